@@ -31,13 +31,16 @@ struct FontKey {
     FT_F26Dot6 size;
     FT_Int32 loadFlags;
     bool subpixel;
+    // Subpixel glyphs kept as their coverage alone (the green channel, which stands in for alpha):
+    // what Cairo adds up in the greyscale mask it draws through under a curved clip.
+    bool coverageOnly = false;
     friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
 struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const {
         return (std::size_t(k.typeface) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.size) << 20) ^
-               std::size_t(k.loadFlags) ^ (k.subpixel ? 1u : 0u);
+               std::size_t(k.loadFlags) ^ (k.subpixel ? 1u : 0u) ^ (k.coverageOnly ? 2u : 0u);
     }
 };
 
@@ -159,7 +162,18 @@ const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, do
     const int width = int(rendered.width) / (key.subpixel ? 3 : 1), height = int(rendered.rows);
     int originX = -slot->bitmap_left, originY = slot->bitmap_top;
     pixman_image_t* image = nullptr;
-    if (width > 0 && height > 0 && key.subpixel) {
+    if (width > 0 && height > 0 && key.subpixel && key.coverageOnly) {
+        const int stride = (width + 3) & -4;
+        m_bitmap.assign(std::size_t(stride) * std::size_t(height), 0);
+        for (int row = 0; row < height; ++row) {
+            const std::uint8_t* src = rendered.buffer + std::ptrdiff_t(row) * rendered.pitch;
+            std::uint8_t* dst = m_bitmap.data() + std::size_t(row) * std::size_t(stride);
+            for (int column = 0; column < width; ++column, src += 3)
+                dst[column] = src[1];
+        }
+        image = pixman_image_create_bits(PIXMAN_a8, width, height,
+                                         reinterpret_cast<std::uint32_t*>(m_bitmap.data()), stride);
+    } else if (width > 0 && height > 0 && key.subpixel) {
         // Red, green and blue coverage per pixel, green standing in for alpha, as Cairo packs them.
         m_bitmap.assign(std::size_t(width) * 4 * std::size_t(height), 0);
         for (int row = 0; row < height; ++row) {
@@ -217,18 +231,19 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     cairo_restore(cr);
     std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clipOwner(
         clip, cairo_rectangle_list_destroy);
-    // A clip of rectangles with edges between pixels, which Cairo cannot list, still holds a run that
-    // lies wholly in its interior, where it covers every pixel and Cairo does not clip the run. Under a
-    // curved clip Cairo draws every run through a mask (subpixel text comes out greyscale): Cairo's.
+    // A clip Cairo cannot list (an edge between pixels, a round corner) still holds a run that lies
+    // wholly in its interior, where it covers every pixel. Cairo leaves such a run unclipped under
+    // rectangles; under a curved clip it adds the glyphs' coverage up in a greyscale mask (subpixel
+    // text comes out greyscale), cuts it to the run's bounds and draws through it.
     const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
-    if (!listed && (clip->status != CAIRO_STATUS_CLIP_NOT_REPRESENTABLE || !interior.Inside || interior.Curved))
-        return false;
+    if (!listed && (clip->status != CAIRO_STATUS_CLIP_NOT_REPRESENTABLE || !interior.Inside)) return false;
+    const bool masked = !listed && interior.Curved;
     if (listed && clip->num_rectangles == 0) return true;
 
     Face* face = FaceOf(run.Typeface->GetImpl());
     if (!face) return false;
     const FontKey key{run.Typeface->GetImpl().uniqueId, FT_F26Dot6(scale * 64.0 + .5),
-                      LoadFlags(run.Hinting, subpixel), subpixel};
+                      LoadFlags(run.Hinting, subpixel), subpixel, subpixel && masked};
     if (face->size != key.size) {
         FT_Set_Transform(face->face, nullptr, nullptr);
         if (FT_Set_Char_Size(face->face, key.size, key.size, 0, 0) != 0) return false;
@@ -307,8 +322,8 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     // Cairo clips a run only when the clip does not hold the run's bounds, and then to the bounds as
     // well (ink beyond a glyph's metrics shows only when nothing clips the run).
     pixman_box32_t inBand{boundsLeft, std::max(boundsTop, 0), boundsRight, std::min(boundsBottom, height)};
-    bool clipped =
-        inBand.y1 < inBand.y2 && pixman_region32_contains_rectangle(&region, &inBand) != PIXMAN_REGION_IN;
+    bool clipped = masked || (inBand.y1 < inBand.y2 &&
+                              pixman_region32_contains_rectangle(&region, &inBand) != PIXMAN_REGION_IN);
     if (clipped) {
         pixman_region32_t bounds;
         pixman_region32_init_rect(&bounds, boundsLeft, boundsTop, unsigned(boundsRight - boundsLeft),
@@ -317,7 +332,7 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
         pixman_region32_fini(&bounds);
     }
     bool drawn = target && source && (!clipped || pixman_image_set_clip_region32(target, &region));
-    if (drawn && overlap) {
+    if (drawn && (overlap || masked)) {
         const int left = std::max(boundsLeft, 0), top = std::max(boundsTop, 0);
         const int right = std::min(boundsRight, width), bottom = std::min(boundsBottom, height);
         if (left < right && top < bottom)

@@ -117,7 +117,7 @@ struct ClipInterior {
 
 // Draws a plain run of glyphs (filled with one colour, blended over) on a band's canvas without
 // Cairo's process-wide glyph lock; false when the run needs Cairo, and then nothing was drawn. A run
-// under a clip of rectangles Cairo cannot list is drawn only when it lies wholly in the interior.
+// under a clip Cairo cannot list is drawn only when it lies wholly in the clip's interior.
 bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
                     const ClipInterior& interior);
 // Gives a fresh canvas the transform and the clip (as its device bounds) of another.

@@ -109,13 +109,14 @@ std::vector<Scene> Scenes() {
          }},
         {"text in round and between-pixel clips, inside them and across their edges",
          [](Canvas& c) {
-             Font body(typeface, 12), big(typeface, 22);
+             Font body(typeface, 12), big(typeface, 22), lcd(typeface, 11.5f);
+             lcd.SetEdging(FontEdging::SubpixelAntialias);
              // A list's rows: clipped by a round box, scrolled so rows cross its top and bottom edges.
              c.Save();
              c.ClipRoundRect(RoundRect(Rect::FromLTRB(4.5f, 6.3f, 100.5f, 113.7f), 8, 8), true);
              for (int row = 0; row < 8; ++row) {
                  const float y = 4.6f + 15.3f * float(row);
-                 c.DrawSimpleText("MSKU 3000017 · Pier", 14.2f, y, body, Paint(0xFF1F2933u));
+                 c.DrawSimpleText("MSKU 3000017 · Pier", 14.2f, y, row % 2 ? lcd : body, Paint(0xFF1F2933u));
                  // Against the round corners and past the side edges.
                  c.DrawSimpleText("ff", 1.5f, y, big, Paint(0xFFC05621u));
              }
