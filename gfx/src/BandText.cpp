@@ -31,13 +31,16 @@ struct FontKey {
     FT_F26Dot6 size;
     FT_Int32 loadFlags;
     bool subpixel;
+    // Subpixel glyphs kept as their coverage alone (the green channel, which stands in for alpha):
+    // what Cairo adds up in the greyscale mask it draws through under a curved clip.
+    bool coverageOnly = false;
     friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
 struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const {
         return (std::size_t(k.typeface) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.size) << 20) ^
-               std::size_t(k.loadFlags) ^ (k.subpixel ? 1u : 0u);
+               std::size_t(k.loadFlags) ^ (k.subpixel ? 1u : 0u) ^ (k.coverageOnly ? 2u : 0u);
     }
 };
 
@@ -79,7 +82,8 @@ public:
     BandGlyphs(const BandGlyphs&) = delete;
     BandGlyphs& operator=(const BandGlyphs&) = delete;
 
-    bool Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color);
+    bool Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
+              const ClipInterior& interior);
 
 private:
     struct Face {
@@ -158,7 +162,18 @@ const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, do
     const int width = int(rendered.width) / (key.subpixel ? 3 : 1), height = int(rendered.rows);
     int originX = -slot->bitmap_left, originY = slot->bitmap_top;
     pixman_image_t* image = nullptr;
-    if (width > 0 && height > 0 && key.subpixel) {
+    if (width > 0 && height > 0 && key.subpixel && key.coverageOnly) {
+        const int stride = (width + 3) & -4;
+        m_bitmap.assign(std::size_t(stride) * std::size_t(height), 0);
+        for (int row = 0; row < height; ++row) {
+            const std::uint8_t* src = rendered.buffer + std::ptrdiff_t(row) * rendered.pitch;
+            std::uint8_t* dst = m_bitmap.data() + std::size_t(row) * std::size_t(stride);
+            for (int column = 0; column < width; ++column, src += 3)
+                dst[column] = src[1];
+        }
+        image = pixman_image_create_bits(PIXMAN_a8, width, height,
+                                         reinterpret_cast<std::uint32_t*>(m_bitmap.data()), stride);
+    } else if (width > 0 && height > 0 && key.subpixel) {
         // Red, green and blue coverage per pixel, green standing in for alpha, as Cairo packs them.
         m_bitmap.assign(std::size_t(width) * 4 * std::size_t(height), 0);
         for (int row = 0; row < height; ++row) {
@@ -198,7 +213,7 @@ const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, do
 }
 
 bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y,
-                      Color color) {
+                      Color color, const ClipInterior& interior) {
     if (!m_cache || !m_library || run.Edging == FontEdging::Alias) return false;
     const bool subpixel = run.Edging == FontEdging::SubpixelAntialias;
     // Drawing into a layer goes through Cairo.
@@ -216,13 +231,19 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     cairo_restore(cr);
     std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clipOwner(
         clip, cairo_rectangle_list_destroy);
-    if (clip->status != CAIRO_STATUS_SUCCESS) return false;
-    if (clip->num_rectangles == 0) return true;
+    // A clip Cairo cannot list (an edge between pixels, a round corner) still holds a run that lies
+    // wholly in its interior, where it covers every pixel. Cairo leaves such a run unclipped under
+    // rectangles; under a curved clip it adds the glyphs' coverage up in a greyscale mask (subpixel
+    // text comes out greyscale), cuts it to the run's bounds and draws through it.
+    const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
+    if (!listed && (clip->status != CAIRO_STATUS_CLIP_NOT_REPRESENTABLE || !interior.Inside)) return false;
+    const bool masked = !listed && interior.Curved;
+    if (listed && clip->num_rectangles == 0) return true;
 
     Face* face = FaceOf(run.Typeface->GetImpl());
     if (!face) return false;
     const FontKey key{run.Typeface->GetImpl().uniqueId, FT_F26Dot6(scale * 64.0 + .5),
-                      LoadFlags(run.Hinting, subpixel), subpixel};
+                      LoadFlags(run.Hinting, subpixel), subpixel, subpixel && masked};
     if (face->size != key.size) {
         FT_Set_Transform(face->face, nullptr, nullptr);
         if (FT_Set_Char_Size(face->face, key.size, key.size, 0, 0) != 0) return false;
@@ -267,12 +288,24 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     if (boundsLeft >= boundsRight || boundsTop >= boundsBottom) return true;
     const int width = cairo_image_surface_get_width(band), height = cairo_image_surface_get_height(band);
     m_clip.clear();
-    for (int r = 0; r < clip->num_rectangles; ++r) {
-        const cairo_rectangle_t& c = clip->rectangles[r];
-        const pixman_box32_t part{std::max(int(c.x + offsetX), 0), std::max(int(c.y + offsetY), 0),
-                                  std::min(int(c.x + offsetX + c.width), width),
-                                  std::min(int(c.y + offsetY + c.height), height)};
+    const auto keep = [&](double left, double top, double right, double bottom) {
+        const pixman_box32_t part{std::max(int(left + offsetX), 0), std::max(int(top + offsetY), 0),
+                                  std::min(int(right + offsetX), width), std::min(int(bottom + offsetY), height)};
         if (part.x1 < part.x2 && part.y1 < part.y2) m_clip.push_back(part);
+    };
+    if (listed) {
+        for (int r = 0; r < clip->num_rectangles; ++r) {
+            const cairo_rectangle_t& c = clip->rectangles[r];
+            keep(c.x, c.y, c.x + c.width, c.y + c.height);
+        }
+    } else {
+        const Rect& inside = *interior.Inside;
+        keep(inside.Left, inside.Top, inside.Right, inside.Bottom);
+        // Past the interior the clip's edge is partly covered: Cairo's to draw.
+        const pixman_box32_t run{boundsLeft, std::max(boundsTop, 0), boundsRight, std::min(boundsBottom, height)};
+        if (run.y1 < run.y2 && (m_clip.empty() || run.x1 < m_clip[0].x1 || run.x2 > m_clip[0].x2 ||
+                                run.y1 < m_clip[0].y1 || run.y2 > m_clip[0].y2))
+            return false;
     }
     if (m_clip.empty()) return true;
     cairo_surface_flush(band);
@@ -289,8 +322,8 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     // Cairo clips a run only when the clip does not hold the run's bounds, and then to the bounds as
     // well (ink beyond a glyph's metrics shows only when nothing clips the run).
     pixman_box32_t inBand{boundsLeft, std::max(boundsTop, 0), boundsRight, std::min(boundsBottom, height)};
-    bool clipped =
-        inBand.y1 < inBand.y2 && pixman_region32_contains_rectangle(&region, &inBand) != PIXMAN_REGION_IN;
+    bool clipped = masked || (inBand.y1 < inBand.y2 &&
+                              pixman_region32_contains_rectangle(&region, &inBand) != PIXMAN_REGION_IN);
     if (clipped) {
         pixman_region32_t bounds;
         pixman_region32_init_rect(&bounds, boundsLeft, boundsTop, unsigned(boundsRight - boundsLeft),
@@ -299,7 +332,7 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
         pixman_region32_fini(&bounds);
     }
     bool drawn = target && source && (!clipped || pixman_image_set_clip_region32(target, &region));
-    if (drawn && overlap) {
+    if (drawn && (overlap || masked)) {
         const int left = std::max(boundsLeft, 0), top = std::max(boundsTop, 0);
         const int right = std::min(boundsRight, width), bottom = std::min(boundsBottom, height);
         if (left < right && top < bottom)
@@ -320,9 +353,10 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
 
 } // namespace
 
-bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color) {
+bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
+                    const ClipInterior& interior) {
     thread_local BandGlyphs glyphs;
-    return glyphs.Draw(cr, band, run, x, y, color);
+    return glyphs.Draw(cr, band, run, x, y, color, interior);
 }
 
 } // namespace Vantrel::Gfx

@@ -236,11 +236,42 @@ struct Canvas::Impl {
         std::uint8_t alpha;
     };
     std::vector<Layer> layers;
+    // A band's clip interior at each save level (the last is the current one).
+    std::vector<ClipInterior> clips;
     std::vector<cairo_glyph_t> glyphs;
     GlyphRun textRun;
 
     ~Impl() {
         if (cr) cairo_destroy(cr);
+    }
+
+    // Narrows a band's clip interior by a rectangle clipped with the current transform (with round
+    // corners when curved).
+    void NarrowClip(const Rect& local, bool curved = false) {
+        if (!band || clips.empty()) return;
+        ClipInterior& clip = clips.back();
+        clip.Curved = clip.Curved || curved;
+        if (!clip.Inside) return;
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) {
+            clip.Inside.reset();
+            return;
+        }
+        const double left = m.xx * double(local.Left) + m.x0, right = m.xx * double(local.Right) + m.x0;
+        const double top = m.yy * double(local.Top) + m.y0, bottom = m.yy * double(local.Bottom) + m.y0;
+        // Only the pixels the clip covers whole.
+        const Rect inside = Rect::FromLTRB(float(std::ceil(left)), float(std::ceil(top)), float(std::floor(right)),
+                                           float(std::floor(bottom)));
+        NarrowInside(clip, inside);
+    }
+
+    static void NarrowInside(ClipInterior& clip, const Rect& pixels) {
+        if (!clip.Inside) return;
+        const Rect& was = *clip.Inside;
+        clip.Inside = Rect::FromLTRB(std::max(was.Left, pixels.Left), std::max(was.Top, pixels.Top),
+                                     std::max(std::max(was.Left, pixels.Left), std::min(was.Right, pixels.Right)),
+                                     std::max(std::max(was.Top, pixels.Top), std::min(was.Bottom, pixels.Bottom)));
     }
 
     void SetSource(const Paint& paint) {
@@ -431,7 +462,7 @@ struct Canvas::Impl {
     }
 
     // Keeps a state change, or a call that covers the whole clip.
-    void Record(Recording::Command&& call) { recording->Entries.push_back({std::move(call), std::nullopt}); }
+    void Record(Recording::Command&& call) { recording->Add(std::move(call), std::nullopt); }
 
     // Keeps a drawing call with the device pixels it can touch: the local bounds of its geometry widened
     // by the stroke, the blur and a pixel of antialiasing.
@@ -446,7 +477,7 @@ struct Canvas::Impl {
         if (paint.BlurSigma > 0) margin += float(std::ceil(3 * paint.BlurSigma * DeviceScale(cr))) + 2;
         // A hairline is one device pixel whatever the transform, within the margin.
         Rect device = CurrentMatrix().MapRect(local).Inflate(margin, margin);
-        recording->Entries.push_back({std::move(call), device});
+        recording->Add(std::move(call), device);
     }
 
     void DrawImageLevel(cairo_surface_t* level, double factor, const Rect& src, const Rect& dst,
@@ -464,6 +495,7 @@ std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRe
         throw vt::OutOfMemoryException("A drawing context could not be made for a band of the surface.");
     cairo_rectangle(impl->cr, bandRect.Left, bandRect.Top, bandRect.Width(), bandRect.Height());
     cairo_clip(impl->cr);
+    impl->clips.push_back({bandRect, false});
     return std::make_unique<Canvas>(std::move(impl));
 }
 
@@ -479,6 +511,7 @@ void CopyMatrixAndClip(const Canvas& from, Canvas& to) {
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
     cairo_clip(cr);
+    to.GetImpl().NarrowClip(clip);
     cairo_set_matrix(cr, &m);
 }
 
@@ -489,6 +522,12 @@ void SetClipAndMatrix(Canvas& canvas, const std::vector<Rect>& clip, const cairo
     for (const Rect& r : clip)
         cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
     cairo_clip(cr);
+    // A clip of several rectangles has no one interior rectangle that stands for it.
+    auto& impl = canvas.GetImpl();
+    if (clip.size() == 1)
+        impl.NarrowClip(clip.front());
+    else if (!impl.clips.empty())
+        impl.clips.back().Inside.reset();
     cairo_set_matrix(cr, &matrix);
 }
 
@@ -507,16 +546,19 @@ Canvas::~Canvas() = default;
 
 int Canvas::Save() {
     cairo_save(m_impl->cr);
+    if (m_impl->band && !m_impl->clips.empty()) m_impl->clips.push_back(m_impl->clips.back());
     if (m_impl->recording) m_impl->Record(Recording::Save{});
     return m_saveCount++;
 }
 
 int Canvas::SaveLayerAlpha(const std::optional<Rect>& bounds, std::uint8_t alpha) {
     cairo_save(m_impl->cr);
+    if (m_impl->band && !m_impl->clips.empty()) m_impl->clips.push_back(m_impl->clips.back());
     int before = m_saveCount++;
     if (bounds) {
         cairo_rectangle(m_impl->cr, bounds->Left, bounds->Top, bounds->Width(), bounds->Height());
         cairo_clip(m_impl->cr);
+        m_impl->NarrowClip(*bounds);
     }
     if (m_impl->recording) {
         // The layer itself is made by each band; here only its clip is kept.
@@ -537,6 +579,7 @@ void Canvas::Restore() {
         m_impl->layers.pop_back();
     }
     cairo_restore(m_impl->cr);
+    if (m_impl->band && m_impl->clips.size() > 1) m_impl->clips.pop_back();
     --m_saveCount;
 }
 
@@ -650,6 +693,7 @@ void Canvas::ClipRect(const Rect& rect, bool antialias) {
     if (!rect.IsEmpty()) cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    m_impl->NarrowClip(rect);
     if (m_impl->recording) m_impl->Record(Recording::ClipRect{rect, antialias});
 }
 
@@ -659,6 +703,7 @@ void Canvas::ClipRoundRect(const RoundRect& rrect, bool antialias) {
     if (!rrect.Rect.IsEmpty()) AppendRoundRect(cr, rrect);
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    m_impl->NarrowClip(rrect.Rect, rrect.EffectiveRadiusX() > 0 && rrect.EffectiveRadiusY() > 0);
     if (m_impl->recording) m_impl->Record(Recording::ClipRoundRect{rrect, antialias});
 }
 
@@ -668,6 +713,7 @@ void Canvas::ClipPath(const Path& path, bool antialias) {
     AppendPath(cr, path);
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    if (m_impl->band && !m_impl->clips.empty()) m_impl->clips.back().Inside.reset();
     if (m_impl->recording) m_impl->Record(Recording::ClipPath{path, antialias});
 }
 
@@ -982,7 +1028,8 @@ void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& pa
     if (plain) {
         if (m_impl->band && !paint.Shader && paint.BlendMode == BlendMode::SrcOver &&
             DrawBandGlyphs(cr, m_impl->target, run, x, y,
-                           paint.ColorFilter ? paint.ColorFilter->Apply(paint.Color) : paint.Color))
+                           paint.ColorFilter ? paint.ColorFilter->Apply(paint.Color) : paint.Color,
+                           m_impl->clips.empty() ? ClipInterior{} : m_impl->clips.back()))
             return;
         m_impl->SetSource(paint);
         cairo_set_operator(cr, Operator(paint.BlendMode));
@@ -1049,9 +1096,53 @@ struct Replayer {
 
 } // namespace
 
+void Recording::Add(Command&& call, std::optional<Rect> touches) {
+    const std::size_t index = Entries.size();
+    const bool opens = std::holds_alternative<Save>(call) || std::holds_alternative<SaveLayer>(call);
+    const bool closes = std::holds_alternative<Restore>(call);
+    const bool covers = std::holds_alternative<Clear>(call) || std::holds_alternative<DrawColor>(call) ||
+                        std::holds_alternative<DrawPaint>(call);
+    Entries.push_back({std::move(call), touches});
+    if (opens) {
+        m_open.push_back({index, std::nullopt, false});
+        return;
+    }
+    if (m_open.empty()) return;
+    if (closes) {
+        Open block = m_open.back();
+        m_open.pop_back();
+        Entry& save = Entries[block.Index];
+        save.BlockEnd = index;
+        if (!block.Whole) save.BlockTouches = block.Touches.value_or(Rect{});
+        // The enclosing block draws whatever this one drew.
+        if (!m_open.empty()) {
+            Open& outer = m_open.back();
+            outer.Whole = outer.Whole || block.Whole;
+            if (block.Touches) outer.Touches = outer.Touches ? outer.Touches->Union(*block.Touches) : *block.Touches;
+        }
+        return;
+    }
+    Open& top = m_open.back();
+    if (touches)
+        top.Touches = top.Touches ? top.Touches->Union(*touches) : *touches;
+    else if (covers)
+        top.Whole = true;
+}
+
+void Recording::Empty() {
+    Entries.clear();
+    m_open.clear();
+}
+
 void Replay(const Recording& recording, Canvas& canvas, const Rect& band) {
     Replayer replayer{canvas};
-    for (const auto& entry : recording.Entries) {
+    const auto& entries = recording.Entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        if (entry.BlockEnd > i && entry.BlockTouches && !entry.BlockTouches->Intersects(band)) {
+            i = entry.BlockEnd;
+            continue;
+        }
         if (entry.Touches && !entry.Touches->Intersects(band)) continue;
         std::visit(replayer, entry.Call);
     }

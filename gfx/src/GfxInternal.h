@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -105,9 +106,20 @@ std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRe
                                        const Rect& surfaceBounds);
 // Makes the canvas record its drawing calls into the recording (null: draw directly again).
 void SetRecording(Canvas& canvas, Recording* recording);
+// What a band's canvas knows of its clip where Cairo cannot list it as whole pixels (an antialiased
+// edge between pixels): whole device pixels, in the surface's coordinates, that every clip since the
+// band began covers fully (none: not known, as under a clip path or a turned transform), and whether
+// a curved clip (a round rectangle) is among them.
+struct ClipInterior {
+    std::optional<Rect> Inside;
+    bool Curved = false;
+};
+
 // Draws a plain run of glyphs (filled with one colour, blended over) on a band's canvas without
-// Cairo's process-wide glyph lock; false when the run needs Cairo, and then nothing was drawn.
-bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color);
+// Cairo's process-wide glyph lock; false when the run needs Cairo, and then nothing was drawn. A run
+// under a clip Cairo cannot list is drawn only when it lies wholly in the clip's interior.
+bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
+                    const ClipInterior& interior);
 // Gives a fresh canvas the transform and the clip (as its device bounds) of another.
 void CopyMatrixAndClip(const Canvas& from, Canvas& to);
 

@@ -129,9 +129,27 @@ struct Recording {
         Command Call;
         // Device pixels the call can change; null for state changes and for calls that cover the clip.
         std::optional<Rect> Touches;
+        // On a save whose restore is recorded: the index of that restore, and the device pixels every
+        // drawing call between them can change (none when one covers the clip). A band that none of
+        // them meets passes over the whole block, its state changes included.
+        std::size_t BlockEnd = 0;
+        std::optional<Rect> BlockTouches;
     };
 
     std::vector<Entry> Entries;
+
+    // Keeps an entry, noting what it draws in the blocks still open.
+    void Add(Command&& call, std::optional<Rect> touches);
+    // Empties the recording (the blocks still open are forgotten with it).
+    void Empty();
+
+private:
+    struct Open {
+        std::size_t Index;
+        std::optional<Rect> Touches;
+        bool Whole = false;
+    };
+    std::vector<Open> m_open;
 };
 
 // Draws the recording on a canvas whose clip is the band (in device pixels), skipping drawing calls

@@ -84,7 +84,7 @@ void Surface::Flush() {
     // The recording is emptied even when a band fails, so a bad call is not drawn again.
     struct Emptied {
         Recording& recording;
-        ~Emptied() { recording.Entries.clear(); }
+        ~Emptied() { recording.Empty(); }
     } emptied{*impl.recording};
     impl.bands->Draw(*impl.recording);
 }

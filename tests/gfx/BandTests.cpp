@@ -107,6 +107,65 @@ std::vector<Scene> Scenes() {
              gradient.Shader = Shader::MakeLinearGradient({0, 100}, {160, 118}, stops);
              c.DrawSimpleText("Shaded text over the seam", 2, 110, body, gradient);
          }},
+        {"text in round and between-pixel clips, inside them and across their edges",
+         [](Canvas& c) {
+             Font body(typeface, 12), big(typeface, 22), lcd(typeface, 11.5f);
+             lcd.SetEdging(FontEdging::SubpixelAntialias);
+             // A list's rows: clipped by a round box, scrolled so rows cross its top and bottom edges.
+             c.Save();
+             c.ClipRoundRect(RoundRect(Rect::FromLTRB(4.5f, 6.3f, 100.5f, 113.7f), 8, 8), true);
+             for (int row = 0; row < 8; ++row) {
+                 const float y = 4.6f + 15.3f * float(row);
+                 c.DrawSimpleText("MSKU 3000017 · Pier", 14.2f, y, row % 2 ? lcd : body, Paint(0xFF1F2933u));
+                 // Against the round corners and past the side edges.
+                 c.DrawSimpleText("ff", 1.5f, y, big, Paint(0xFFC05621u));
+             }
+             c.Restore();
+             // A scroll view between pixels, and inside it a nested round clip.
+             c.Save();
+             c.Translate(0.25f, 0);
+             c.ClipRect(Rect::FromLTRB(104.4f, 10.6f, 158.6f, 100.2f), true);
+             c.DrawSimpleText("Driver 12", 106, 24, body, Paint(0xFF2B6CB0u));
+             c.DrawSimpleText("Cut", 140, 60, big, Paint(0xFF2B6CB0u));
+             c.DrawSimpleText("Seam", 108, 61, body, Paint(0x8040A0F0u));
+             Font subpixel = body;
+             subpixel.SetEdging(FontEdging::SubpixelAntialias);
+             c.DrawSimpleText("Lcd in", 107, 40, subpixel, Paint(0xFF1F2933u));
+             c.DrawSimpleText("Lcd cut", 104, 12, subpixel, Paint(0xFF1F2933u));
+             c.ClipRoundRect(RoundRect(Rect::FromLTRB(106, 70, 156, 118), 6, 6), true);
+             c.DrawSimpleText("Held", 110, 90, body, Paint(0xFF276749u));
+             c.DrawSimpleText("Low", 110, 103, big, Paint(0xFF276749u));
+             c.Restore();
+         }},
+        {"blocks of state and drawing that meet only some bands",
+         [](Canvas& c) {
+             Font body(typeface, 12);
+             // A block drawing in the first band that holds one drawing in the third.
+             c.Save();
+             c.ClipRect(Rect::FromLTRB(0, 0, 160, 100));
+             c.Translate(3, 2);
+             c.DrawRect(Rect::FromLTRB(5, 5, 60, 20), Paint(0xFF2B6CB0u));
+             c.Save();
+             c.Translate(0, 60);
+             c.DrawSimpleText("Third band", 8, 12, body, Paint(0xFF1F2933u));
+             c.Restore();
+             c.Restore();
+             // A block that draws nothing, then one that covers its clip.
+             c.Save();
+             c.ClipRect(Rect::FromLTRB(10, 10, 20, 20));
+             c.Translate(50, 50);
+             c.Restore();
+             c.Save();
+             c.ClipRect(Rect::FromLTRB(100, 35, 150, 50));
+             c.DrawPaint(Paint(0x80C05621u));
+             c.Restore();
+             // A layer in the last band.
+             c.SaveLayerAlpha(Rect::FromLTRB(90, 95, 150, 118), 140);
+             c.DrawCircle(120, 106, 9, Paint(0xFF276749u));
+             c.Restore();
+             // Drawn with the state from before the blocks, in every band.
+             c.DrawLine(0, 0, 160, 120, Paint::MakeStroke(0xFF000000u, 1));
+         }},
         {"an image across edges, shrunk and filtered",
          [](Canvas& c) {
              c.DrawImage(*image, 10, 10);

@@ -104,6 +104,17 @@ protected:
         open.Start.reset();
         return {MakeDuty("org-ana", "Ana"), MakeDuty("org-ben", "Ben", {busy, early, open})};
     }
+    // A light scene of 1280 × 820 showing the page.
+    static std::shared_ptr<Vantrel::UiScene> Staged(const std::shared_ptr<DispatchPage>& page) {
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        scene->SetTheme(Vantrel::ThemeData::Light());
+        auto root = std::make_shared<Vantrel::Panel>();
+        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        root->Children().Add(page);
+        scene->SetRoot(root);
+        return scene;
+    }
     static void PickRow(DispatchPage& page, int32_t index) {
         page.Orders()->SetSelectedIndex(index);
         page.Orders()->ItemInvoked.Raise(index);
@@ -401,17 +412,44 @@ TEST_F(DispatchPageTest, Golden) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     PickRow(*page, 4);
-    auto scene = std::make_shared<Vantrel::UiScene>();
-    scene->SetTheme(Vantrel::ThemeData::Light());
-    auto root = std::make_shared<Vantrel::Panel>();
-    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    root->Children().Add(page);
-    scene->SetRoot(root);
+    auto scene = Staged(page);
     auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
     for (int i = 0; i < 3; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/dispatch-board"));
+}
+
+// The window draws in bands: the board, its order cards scrolled across the list's round edges, comes
+// out as when drawn directly, to the pixel.
+TEST_F(DispatchPageTest, TheBoardDrawnInBandsIsTheBoardDrawnDirectly) {
+    auto board = Board();
+    for (int i = 0; i < 16; ++i)
+        board.push_back(MakeRow("WO-2" + std::to_string(10 + i), "Granite Tools", TripType(i % 4),
+                                i % 2 ? std::optional<std::string>("org-ana") : std::nullopt));
+    Answer(board, Duty());
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    PickRow(*page, 1);
+    auto scene = Staged(page);
+    auto direct = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    direct->DrawInBands(1);
+    auto banded = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    ASSERT_EQ(banded->DrawInBands(6), 6);
+    for (const float scrolled : {130.3f, 611.7f}) {
+        SCOPED_TRACE(scrolled);
+        page->Orders()->SetScrollOffset(scrolled);
+        for (int i = 0; i < 2; ++i)
+            scene->Render(direct->GetCanvas(), 1.0f / 60);
+        for (int i = 0; i < 2; ++i)
+            scene->Render(banded->GetCanvas(), 1.0f / 60);
+        const auto a = direct->Pixels();
+        const auto b = banded->Pixels();
+        ASSERT_EQ(a.size(), b.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            differing += a[i] != b[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 // What of an element and its descendants that are shown reaches past a right edge, by kind of element.
