@@ -3,9 +3,10 @@
 // area), every reference layer switched on, the zone cells and the pins, at 1600 × 960 and 1x:
 //
 // - the first paint: from the page's creation until the first frame that draws every layer's answer for
-//   the view the page frames itself on (and, with the aerial basemap on, every tile the install draws), with frames drawn as the window host draws them (when the scene
-//   asks, at most 60 a second, each advancing the scene by the real time since the last, and no
-//   request performed on the frame thread);
+//   the view the page frames itself on (and, with the aerial basemap on, every tile the install
+//   draws), with frames drawn as the window host draws them (when the scene asks, at most 60 a second,
+//   each advancing the scene by the real time since the last, and no request performed on the frame
+//   thread);
 // - the 60-mile preview of a radius rule around each of the demo's anchors, from the control change to
 //   the frame that shows the install's answer;
 // - the mouse wheel's real step, a quarter of a zoom level about the map's centre, one frame a step,
