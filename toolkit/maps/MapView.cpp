@@ -445,6 +445,8 @@ void MapView::Ask(LayerFetch& f, const ViewKey& key) {
     f.Pending = std::move(task);
     f.PendingKey = key;
     f.Cts = std::move(cts);
+    // The request is made while drawing, after this frame's update: the next frame takes its answer.
+    RequestFrame();
 }
 
 bool MapView::IsLoadingFeatures() const {
@@ -520,6 +522,10 @@ void MapView::Update(float dt) {
             RequestFrame();
         else if (f.RetryAt >= 0)
             RequestFrameIn(static_cast<float>(std::max(0.0, f.RetryAt - m_clock)));
+        else if (f.Asked && *f.Asked == key && f.Shown != key)
+            // Waiting out the settle time: the frame that ends it asks for the view's features, or the
+            // layer would keep the last view's answer until the pointer moves.
+            RequestFrameIn(static_cast<float>(std::max(0.0, SettleSeconds - f.Age)));
     }
     if (m_tiles->InFlightCount() > 0 || m_tiles->IsFading() ||
         (m_raster && (m_raster->Job || m_raster->Scaled)))

@@ -1,5 +1,7 @@
 #include "MapTestSupport.h"
 
+#include "Toolkit/Core/UiScene.h"
+
 #include <gtest/gtest.h>
 
 using namespace Vantrel;
@@ -179,6 +181,42 @@ TEST(MapLoadingTest, AbandonedRequestsAreCappedAndCounted) {
     map.Frames(12);
     EXPECT_LE(map.View->AbandonedRequestCount(), 1);
     EXPECT_GT(map.Source->Requests.size(), asked);
+}
+
+// A host draws only the frames a scene asks for: the map must ask for each frame that takes a load
+// further, or a view stays on the last answer until the pointer moves.
+TEST(MapLoadingTest, AHostThatDrawsOnlyAskedFramesStillReachesEveryViewsAnswer) {
+    LoadingFixture map;
+    auto scene = std::make_shared<UiScene>();
+    scene->SetRoot(map.View);
+    // Draws the frames the scene asks for and no others, with the time they asked to wait.
+    const auto drawAsked = [&](int most) {
+        for (int drawn = 0; drawn < most; ++drawn) {
+            const auto wait = scene->TakeFrameRequest();
+            if (!wait) return drawn;
+            scene->Render(map.Surface->GetCanvas(), std::max(*wait, Step));
+        }
+        return most;
+    };
+    scene->Render(map.Surface->GetCanvas(), Step);
+    ASSERT_EQ(1u, map.Source->Requests.size());
+    // The first request is made while drawing; the frame after it must come to take the answer.
+    ASSERT_TRUE(scene->TakeFrameRequest().has_value());
+    map.Source->Answer(0, {Square("z", Here, 0.01)});
+    scene->Render(map.Surface->GetCanvas(), Step);
+    EXPECT_EQ(std::vector<std::string>{"zones"}, map.Loaded);
+    drawAsked(10);
+    EXPECT_EQ(std::nullopt, scene->TakeFrameRequest());
+
+    // A pan waits for the view to settle; the frame that ends the wait is asked for too.
+    map.View->PanBy(80, 0);
+    scene->Render(map.Surface->GetCanvas(), Step);
+    drawAsked(30);
+    ASSERT_EQ(2u, map.Source->Requests.size());
+    map.Source->Answer(1, {Square("moved", Here, 0.01)});
+    EXPECT_GT(drawAsked(30), 0);
+    EXPECT_EQ(2u, map.Loaded.size());
+    EXPECT_EQ(std::nullopt, scene->TakeFrameRequest());
 }
 
 } // namespace
