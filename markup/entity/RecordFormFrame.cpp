@@ -212,7 +212,10 @@ void RecordFormFrame::Flow(Grid& grid, int32_t columns) {
         if (element->IsVisible()) c = wide ? columns : c + take;
     }
     const int32_t rows = c != 0 ? row + 1 : std::max(1, row);
-    grid.Rows().assign(static_cast<size_t>(rows), GridLength::Auto());
+    // The body sizes its rows to their sections at each layout, and this runs at every layout too:
+    // rows start over only when their number changes, or every frame would change them and ask for
+    // the next, and an open editor would draw sixty frames a second while nothing moves.
+    if (grid.Rows().size() != static_cast<size_t>(rows)) grid.Rows().assign(static_cast<size_t>(rows), GridLength::Auto());
 }
 
 void RecordFormFrame::SpanBody() {

@@ -501,6 +501,20 @@ TEST_F(ZoneEditorTest, Golden) {
     }
 }
 
+// A still editor asks for no frames: the window sleeps until something changes.
+TEST_F(ZoneEditorTest, AStillEditorAsksForNoFrames) {
+    ports->Held = {"33101", "33130"};
+    auto page = Load(Editor(Miami().Zone));
+    RunWork();
+    auto shown = Show(page, 20, 1280, 1100);
+    // What the first frames asked for while the editor settled.
+    (void)shown.Scene->TakeFrameRequest();
+    for (int frame = 0; frame < 3; ++frame) {
+        shown.Render(1);
+        EXPECT_EQ(std::nullopt, shown.Scene->TakeFrameRequest()) << frame;
+    }
+}
+
 // ---- the blades' mini maps -------------------------------------------------------------------------
 
 MapPins Pins() {
