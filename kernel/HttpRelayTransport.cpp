@@ -131,10 +131,12 @@ bool IsRead(const RelayCall& call) {
 
 // Sends the call and reads the answer; with `readValue`, the value of a reply without a fault goes to it
 // instead of into the reply, and a small reply is read where it arrived, on the network's thread.
-vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::string endpoint, RelayCall call,
-                                   vt::CancellationToken cancellation, IRelayTransport::ValueReader readValue) {
+vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::optional<vt::Uri> endpoint,
+                                   RelayCall call, vt::CancellationToken cancellation,
+                                   IRelayTransport::ValueReader readValue) {
     // Building the request is the program's own work: its failures propagate.
-    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(), endpoint);
+    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
+                                                                   std::move(endpoint));
     auto content =
         std::make_shared<vt::http::ByteArrayContent>(vt::json::Serialize(call, RelayEnvelopeJson()));
     content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/json", std::nullopt});
@@ -214,7 +216,7 @@ HttpRelayTransport::HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> cli
     if (const auto& base = m_client->BaseAddress()) {
         if (auto refusal = AddressRules::Refusal(*base)) throw vt::ArgumentException(*refusal, "client");
     }
-    m_endpoint = std::move(pathPrefix) + "call";
+    m_endpoint.emplace(std::move(pathPrefix) + "call", vt::UriKind::RelativeOrAbsolute);
 }
 
 vt::Task<RelayReply> HttpRelayTransport::SendAsync(RelayCall call, vt::CancellationToken cancellation) {

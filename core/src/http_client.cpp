@@ -6,6 +6,10 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+#include <string_view>
+#include <vector>
+
 namespace vt::http {
 
 namespace {
@@ -37,8 +41,34 @@ std::exception_ptr TimedOut(TimeSpan timeout, std::exception_ptr inner, const vt
 
 HttpClient::HttpClient() : HttpClient(std::make_shared<CurlHandler>()) {}
 
+struct HttpClient::ResolvedAddresses {
+    // Each is kept with the base address it was resolved against, which may change. Beyond this many
+    // the oldest are forgotten, so that a client sending everywhere keeps no more.
+    struct Entry {
+        std::string base;
+        std::string relative;
+        Uri resolved;
+    };
+    static constexpr size_t MaxKept = 8;
+    std::mutex mutex;
+    std::vector<Entry> kept;
+
+    std::optional<Uri> Find(const Uri& base, std::string_view relative) {
+        std::scoped_lock lock(mutex);
+        for (const auto& entry : kept)
+            if (entry.relative == relative && entry.base == base.OriginalString()) return entry.resolved;
+        return std::nullopt;
+    }
+    void Keep(const Uri& base, std::string_view relative, const Uri& resolved) {
+        std::scoped_lock lock(mutex);
+        if (kept.size() >= MaxKept) kept.erase(kept.begin());
+        kept.push_back(Entry{base.OriginalString(), std::string(relative), resolved});
+    }
+};
+
 HttpClient::HttpClient(std::shared_ptr<HttpMessageHandler> handler)
-    : m_handler(std::move(handler)), m_timeout(TimeSpan::FromSeconds(100)) {
+    : m_handler(std::move(handler)), m_timeout(TimeSpan::FromSeconds(100)),
+      m_resolved(std::make_shared<ResolvedAddresses>()) {
     ArgumentException::ThrowIfNull(m_handler, "handler");
 }
 
@@ -65,7 +95,14 @@ void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
         request.SetRequestUri(m_baseAddress);
     } else if (!uri->IsAbsoluteUri()) {
         if (!m_baseAddress) throw InvalidOperationException(std::string(InvalidRequestUri));
-        request.SetRequestUri(Uri(*m_baseAddress, uri->OriginalString()));
+        const std::string& relative = uri->OriginalString();
+        if (auto resolved = m_resolved->Find(*m_baseAddress, relative)) {
+            request.SetRequestUri(std::move(resolved));
+        } else {
+            Uri combined(*m_baseAddress, relative);
+            m_resolved->Keep(*m_baseAddress, relative, combined);
+            request.SetRequestUri(std::move(combined));
+        }
     }
     for (const auto& [name, values] : m_defaultRequestHeaders)
         if (!request.Headers().Contains(name)) request.Headers().Add(name, values);

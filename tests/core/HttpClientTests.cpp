@@ -172,6 +172,19 @@ TEST_F(HttpClientTests, ResolvesRelativeUrisAgainstTheBaseAddress) {
     EXPECT_EQ(bare.GetStringAsync(m_server.BaseAddress() + "hello").GetResult(), "hello");
 }
 
+TEST_F(HttpClientTests, ARelativeAddressFollowsAChangedBaseAddress) {
+    LoopbackHttpServer other;
+    other.Map("GET", "/hello",
+              [](const LoopbackRequest&, LoopbackResponse& response) { response.Body = "other"; });
+    other.Start();
+    EXPECT_EQ(m_client.GetStringAsync("hello").GetResult(), "hello");
+    m_client.SetBaseAddress(vt::Uri(other.BaseAddress()));
+    EXPECT_EQ(m_client.GetStringAsync("hello").GetResult(), "other");
+    m_client.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    EXPECT_EQ(m_client.GetStringAsync("hello").GetResult(), "hello");
+    other.Stop();
+}
+
 TEST_F(HttpClientTests, DecodesTextByTheContentTypeCharset) {
     struct Case {
         const char* contentType;

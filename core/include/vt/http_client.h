@@ -92,6 +92,10 @@ private:
     TimeSpan m_timeout;
     HttpRequestHeaders m_defaultRequestHeaders;
     int64_t m_maxResponseContentBufferSize = DefaultMaxResponseContentBufferSize;
+    // Relative addresses already resolved against the base address: a client sends to a handful of
+    // them, and parsing and resolving one again costs more than the rest of preparing its request.
+    struct ResolvedAddresses;
+    std::shared_ptr<ResolvedAddresses> m_resolved;
 };
 
 } // namespace vt::http

@@ -1,14 +1,15 @@
 #pragma once
 
 // The relay over HTTP: each call is one POST of the envelope to <prefix>call under the client's base
-// address, sent once, with no retry at any level, except that a read (a call of a port whose name ends in "Queries" or "Reads") goes out once more when
-// its connection closes before any byte of the answer came.
+// address, sent once, with no retry at any level, except that a read (a call of a port whose name ends in
+// "Queries" or "Reads") goes out once more when its connection closes before any byte of the answer came.
 
 #include "Kernel/Application/Relay/IRelayTransport.h"
 
 #include "vt/http_client.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Vantrel::Application::Relay {
@@ -30,7 +31,8 @@ public:
 
 private:
     std::shared_ptr<vt::http::HttpClient> m_client;
-    std::string m_endpoint;
+    // Parsed once: every call goes to it.
+    std::optional<vt::Uri> m_endpoint;
 };
 
 } // namespace Vantrel::Application::Relay
