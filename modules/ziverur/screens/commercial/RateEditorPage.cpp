@@ -24,6 +24,8 @@
 #include "vt/text.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -55,12 +57,25 @@ std::optional<std::string> EndKey(const std::string& end, RateEndpointType type)
     return std::nullopt;
 }
 
+// What an end kind means, for the summary beside it; none for a kind without a note.
+std::optional<std::string_view> EndKindNote(std::string_view kind) {
+    if (kind == "CY") return "container yard \u2014 the box is picked up or dropped at a terminal or port";
+    if (kind == "SD") return "store door \u2014 the box travels to or from a door";
+    return std::nullopt;
+}
+
 std::string EndKindText(const std::optional<RateEndpoint>& end) {
-    const std::string kind = RateRules::EndKind(end);
-    if (kind == "CY")
-        return kind + " \u00B7 container yard \u2014 the box is picked up or dropped at a terminal or port";
-    if (kind == "SD") return kind + " \u00B7 store door \u2014 the box travels to or from a door";
+    std::string kind = RateRules::EndKind(end);
+    if (const auto note = EndKindNote(kind)) kind += " \u00B7 " + std::string(*note);
     return kind;
+}
+
+// The return type a combo's text names; any text it does not know is none.
+RateReturnType ReturnOf(std::string_view text) {
+    if (text == "Same as origin") return RateReturnType::SameAsOrigin;
+    if (text == "Terminal") return RateReturnType::Terminal;
+    if (text == "Port") return RateReturnType::Port;
+    return RateReturnType::None;
 }
 
 } // namespace
@@ -178,10 +193,7 @@ std::optional<RateReturn> RateEditorPage::ReadReturn() const {
     auto combo = Form()->Field<ComboBox>("return.type");
     const std::string text = combo ? combo->SelectedItem().value_or("") : std::string();
     RateReturn back;
-    back.Type = text == "Same as origin" ? RateReturnType::SameAsOrigin
-                : text == "Terminal"     ? RateReturnType::Terminal
-                : text == "Port"         ? RateReturnType::Port
-                                         : RateReturnType::None;
+    back.Type = ReturnOf(text);
     if (back.Type == RateReturnType::Terminal) back.Ref = SelectedId("return.facility");
     if (back.Type == RateReturnType::Port) back.Ref = SelectedId("return.port");
     return back;
