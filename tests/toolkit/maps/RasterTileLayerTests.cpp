@@ -135,6 +135,9 @@ TEST(RasterTileLayerTest, MemoryCacheGrowsToTwiceTheWantedSet) {
     map.View->Tiles().Draw(*map.View, map.Surface->GetCanvas());
     // 33 columns by 21 rows at least.
     EXPECT_GE(map.View->Tiles().MemoryCapacity(), 2 * 32 * 20);
+    // The hundreds of loads this view started finish before the test ends: pool threads still
+    // decoding tiles while the test program exits could crash it after every test passed.
+    map.Settle();
     map.View->Tiles().Reset();
 }
 

@@ -211,7 +211,7 @@ TEST(SettlementModuleTests, APageThatReadItselfDuringALoadOrWasFilteredBeforeItK
 
     // A list the user has filtered is read again under its filter, not shown the load's whole list.
     m.Settled->Hold = false;
-    m.Accounting->Bills()->Filter()->Segments()->SetSelectedIndex(2);
+    m.Accounting->Bills()->Filters()->Segments()->SetSelectedIndex(2);
     m.Accounting->Work().WhenIdleAsync().GetResult();
     m.BillReads->Asked.clear();
     m.Accounting->LoadAsync().GetResult();
