@@ -273,6 +273,8 @@ struct MapView::TileRaster {
     Gfx::Rect Bounds;
     float Density = 0;
     const ThemeData* Theme = nullptr;
+    // The zoom of the last frame, to tell a zoom that moves from one that stopped.
+    double ShownZoom = 0;
 };
 
 // Pins over a scaled raster: one image per look, copied to every pin of that look. Kept for one theme
@@ -888,9 +890,33 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
                          m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
                          t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Theme == &Theme();
     const bool same = t.Image && settled && t.Centre == m_center && !t.Wide;
-    const bool stillView = t.Zoom == m_zoom && t.Shown == m_center && t.Bounds == b && t.Density == density;
+    const double lastZoom = std::exchange(t.ShownZoom, m_zoom);
+    const bool stillView = lastZoom == m_zoom && t.Shown == m_center && t.Bounds == b && t.Density == density;
     Gfx::Paint copy;
     copy.BlendMode = Gfx::BlendMode::Src;
+    // Zooming over tiles that are all in: the kept image scaled about the place it was drawn for, while
+    // it covers the view (a pixel short of its edge, where the filtering fades) and this zoom draws the
+    // same level of tiles, so no load waits for the zoom to stop.
+    if (!same && lastZoom != m_zoom && t.Image && m_tiles->IsOn() && t.Version == m_tiles->Version() &&
+        !m_tiles->IsFading() && m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() &&
+        t.Style == m_tiles->Style && t.Bounds == b && t.Density == density && t.Theme == &Theme() &&
+        m_tiles->TileZoomFor(t.Zoom) == m_tiles->TileZoomFor(m_zoom)) {
+        const double k = std::exp2(m_zoom - t.Zoom);
+        const auto drawn = WebMercator::Project(t.Centre, m_zoom),
+                   now = WebMercator::Project(m_center, m_zoom);
+        const auto rect = t.Wide ? b.Inflate(TileMargin, TileMargin) : b;
+        const double cx = double(b.CenterX()) + drawn.X - now.X, cy = double(b.CenterY()) + drawn.Y - now.Y;
+        const double halfW = rect.Width() * 0.5 * k, halfH = rect.Height() * 0.5 * k, edge = 1.0 / density;
+        if (cx - halfW <= b.Left - edge && cx + halfW >= b.Right + edge && cy - halfH <= b.Top - edge &&
+            cy + halfH >= b.Bottom + edge) {
+            t.Shown = m_center;
+            canvas.DrawImageRect(*t.Image,
+                                 Gfx::Rect::FromLTRB(float(cx - halfW), float(cy - halfH), float(cx + halfW),
+                                                     float(cy + halfH)),
+                                 Gfx::SamplingOptions::Linear(), &copy);
+            return true;
+        }
+    }
     // Panning over tiles that are all in: the wide image shifted, while the view stays over it.
     if (!same && !stillView && t.Image && t.Wide && settled) {
         const auto drawn = WebMercator::Project(t.Centre, m_zoom), now = WebMercator::Project(m_center, m_zoom);
@@ -904,7 +930,9 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
     if (!same) {
         // A move at the same zoom and size; anything else moving draws directly.
         const bool panning =
-            !stillView && t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Shown != m_center;
+            !stillView && lastZoom == m_zoom && t.Bounds == b && t.Density == density && t.Shown != m_center;
+        // Zooming in, the image made now serves the frames after this one, scaled.
+        const bool zoomingIn = m_zoom > lastZoom && t.Bounds == b && t.Density == density;
         t.Image.reset();
         t.Wide = false;
         t.Zoom = m_zoom;
@@ -915,8 +943,8 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         // While tiles are still arriving or fading in, they are drawn directly; once they are all in they
         // are kept as one image: of the view once it stands still, of the view and a margin around it
         // while it moves.
-        if ((!stillView && !panning) || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
-            !(b.Width() > 0) || !(b.Height() > 0)) {
+        if ((!stillView && !panning && !zoomingIn) || !m_tiles->IsOn() || m_tiles->IsFading() ||
+            m_tiles->InFlightCount() > 0 || !(b.Width() > 0) || !(b.Height() > 0)) {
             canvas.DrawRect(b, water);
             return m_tiles->Draw(*this, canvas, panning ? TileMargin : 0);
         }
