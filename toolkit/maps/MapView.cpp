@@ -228,7 +228,53 @@ struct RasterPlace {
     bool Full = true;
 };
 
+// Raster surfaces kept for reuse by size, so that the rasters drawn again and again at the same sizes
+// while the view moves do not map fresh memory each time; shared with the thread pool's redraws.
+class SurfacePool {
+public:
+    // A transparent surface; what its canvas is given (transforms, clips) is undone by Give.
+    std::unique_ptr<Gfx::Surface> Take(int width, int height, float density) {
+        std::unique_ptr<Gfx::Surface> surface;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = std::find_if(m_free.begin(), m_free.end(), [&](const auto& s) {
+                return s->Width() == width && s->Height() == height && s->Density() == density;
+            });
+            if (found != m_free.end()) {
+                surface = std::move(*found);
+                m_free.erase(found);
+                m_bytes -= Bytes(*surface);
+            }
+        }
+        if (surface)
+            surface->GetCanvas().Clear(Gfx::Colors::Transparent);
+        else
+            surface = Gfx::Surface::MakeRaster(width, height, density);
+        surface->GetCanvas().Save();
+        return surface;
+    }
+    // Back once its pixels are copied out; beyond the pool's bound the oldest go.
+    void Give(std::unique_ptr<Gfx::Surface> surface) {
+        surface->GetCanvas().RestoreToCount(1);
+        std::lock_guard lock(m_mutex);
+        m_bytes += Bytes(*surface);
+        m_free.push_back(std::move(surface));
+        while (m_bytes > MaxBytes) {
+            m_bytes -= Bytes(*m_free.front());
+            m_free.erase(m_free.begin());
+        }
+    }
+
+private:
+    static constexpr size_t MaxBytes = size_t(48) << 20;
+    static size_t Bytes(Gfx::Surface& s) { return size_t(s.Width()) * size_t(s.Height()) * 4; }
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Gfx::Surface>> m_free;
+    size_t m_bytes = 0;
+};
+
 struct MapView::VectorRaster {
+    std::shared_ptr<SurfacePool> Surfaces = std::make_shared<SurfacePool>();
     // The shown raster: its bands cover the view plus the margin, for the centre it was drawn at.
     RasterBands Bands;
     RasterPlace Place;
@@ -950,7 +996,7 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         }
         const float margin = panning ? TileMargin : 0;
         const auto rect = b.Inflate(margin, margin);
-        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * density))),
+        auto surface = m_raster->Surfaces->Take(std::max(1, int(std::ceil(rect.Width() * density))),
                                                 std::max(1, int(std::ceil(rect.Height() * density))), density);
         auto& c = surface->GetCanvas();
         c.Scale(density, density);
@@ -959,6 +1005,7 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         c.DrawRect(rect, water);
         m_tiles->Draw(*this, c, margin);
         t.Image = surface->Snapshot();
+        m_raster->Surfaces->Give(std::move(surface));
         // Tiles of the margin that are not in yet leave the image for this frame only.
         t.Wide = margin > 0 && m_tiles->InFlightCount() == 0 && !m_tiles->IsFading();
         t.Version = m_tiles->Version();
@@ -1030,11 +1077,11 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     // for it or the zoom moves, one after another when a pan redraws it in the background. A band
     // replays only the commands that reach into it; no text is drawn, so the bands take no glyph lock.
     const Gfx::Point origin{b.Left, b.Top};
-    const auto replayBand = [origin](const Sketches& sketches, const RasterPlace& place, int top,
-                                     int height) {
+    const auto replayBand = [origin, pool = r.Surfaces](const Sketches& sketches, const RasterPlace& place,
+                                                        int top, int height) {
         const auto rect = place.Rect.Offset(origin.X, origin.Y);
         const float k = place.Density;
-        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * k))), height, k);
+        auto surface = pool->Take(std::max(1, int(std::ceil(rect.Width() * k))), height, k);
         auto& c = surface->GetCanvas();
         const float topLogical = float(top) / k;
         c.Scale(k, k);
@@ -1048,6 +1095,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
             sketches.Over->Replay(c, &cull);
             band.Image = surface->Snapshot();
         }
+        pool->Give(std::move(surface));
         return band;
     };
     // Each band's first device row and height.
