@@ -278,7 +278,7 @@ void MapLabelPlacement(benchmark::State& state) {
 BENCHMARK(MapPanFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapIdleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(MapHoverFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(MapZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(MapZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BuildingsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BuildingsPanFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BuildingsZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -228,7 +228,53 @@ struct RasterPlace {
     bool Full = true;
 };
 
+// Raster surfaces kept for reuse by size, so that the rasters drawn again and again at the same sizes
+// while the view moves do not map fresh memory each time; shared with the thread pool's redraws.
+class SurfacePool {
+public:
+    // A transparent surface; what its canvas is given (transforms, clips) is undone by Give.
+    std::unique_ptr<Gfx::Surface> Take(int width, int height, float density) {
+        std::unique_ptr<Gfx::Surface> surface;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = std::find_if(m_free.begin(), m_free.end(), [&](const auto& s) {
+                return s->Width() == width && s->Height() == height && s->Density() == density;
+            });
+            if (found != m_free.end()) {
+                surface = std::move(*found);
+                m_free.erase(found);
+                m_bytes -= Bytes(*surface);
+            }
+        }
+        if (surface)
+            surface->GetCanvas().Clear(Gfx::Colors::Transparent);
+        else
+            surface = Gfx::Surface::MakeRaster(width, height, density);
+        surface->GetCanvas().Save();
+        return surface;
+    }
+    // Back once its pixels are copied out; beyond the pool's bound the oldest go.
+    void Give(std::unique_ptr<Gfx::Surface> surface) {
+        surface->GetCanvas().RestoreToCount(1);
+        std::lock_guard lock(m_mutex);
+        m_bytes += Bytes(*surface);
+        m_free.push_back(std::move(surface));
+        while (m_bytes > MaxBytes) {
+            m_bytes -= Bytes(*m_free.front());
+            m_free.erase(m_free.begin());
+        }
+    }
+
+private:
+    static constexpr size_t MaxBytes = size_t(48) << 20;
+    static size_t Bytes(Gfx::Surface& s) { return size_t(s.Width()) * size_t(s.Height()) * 4; }
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Gfx::Surface>> m_free;
+    size_t m_bytes = 0;
+};
+
 struct MapView::VectorRaster {
+    std::shared_ptr<SurfacePool> Surfaces = std::make_shared<SurfacePool>();
     // The shown raster: its bands cover the view plus the margin, for the centre it was drawn at.
     RasterBands Bands;
     RasterPlace Place;
@@ -273,6 +319,8 @@ struct MapView::TileRaster {
     Gfx::Rect Bounds;
     float Density = 0;
     const ThemeData* Theme = nullptr;
+    // The zoom of the last frame, to tell a zoom that moves from one that stopped.
+    double ShownZoom = 0;
 };
 
 // Pins over a scaled raster: one image per look, copied to every pin of that look. Kept for one theme
@@ -894,9 +942,33 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
                          m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
                          t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Theme == &Theme();
     const bool same = t.Image && settled && t.Centre == m_center && !t.Wide;
-    const bool stillView = t.Zoom == m_zoom && t.Shown == m_center && t.Bounds == b && t.Density == density;
+    const double lastZoom = std::exchange(t.ShownZoom, m_zoom);
+    const bool stillView = lastZoom == m_zoom && t.Shown == m_center && t.Bounds == b && t.Density == density;
     Gfx::Paint copy;
     copy.BlendMode = Gfx::BlendMode::Src;
+    // Zooming over tiles that are all in: the kept image scaled about the place it was drawn for, while
+    // it covers the view (a pixel short of its edge, where the filtering fades) and this zoom draws the
+    // same level of tiles, so no load waits for the zoom to stop.
+    if (!same && lastZoom != m_zoom && t.Image && m_tiles->IsOn() && t.Version == m_tiles->Version() &&
+        !m_tiles->IsFading() && m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() &&
+        t.Style == m_tiles->Style && t.Bounds == b && t.Density == density && t.Theme == &Theme() &&
+        m_tiles->TileZoomFor(t.Zoom) == m_tiles->TileZoomFor(m_zoom)) {
+        const double k = std::exp2(m_zoom - t.Zoom);
+        const auto drawn = WebMercator::Project(t.Centre, m_zoom),
+                   now = WebMercator::Project(m_center, m_zoom);
+        const auto rect = t.Wide ? b.Inflate(TileMargin, TileMargin) : b;
+        const double cx = double(b.CenterX()) + drawn.X - now.X, cy = double(b.CenterY()) + drawn.Y - now.Y;
+        const double halfW = rect.Width() * 0.5 * k, halfH = rect.Height() * 0.5 * k, edge = 1.0 / density;
+        if (cx - halfW <= b.Left - edge && cx + halfW >= b.Right + edge && cy - halfH <= b.Top - edge &&
+            cy + halfH >= b.Bottom + edge) {
+            t.Shown = m_center;
+            canvas.DrawImageRect(*t.Image,
+                                 Gfx::Rect::FromLTRB(float(cx - halfW), float(cy - halfH), float(cx + halfW),
+                                                     float(cy + halfH)),
+                                 Gfx::SamplingOptions::Linear(), &copy);
+            return true;
+        }
+    }
     // Panning over tiles that are all in: the wide image shifted, while the view stays over it.
     if (!same && !stillView && t.Image && t.Wide && settled) {
         const auto drawn = WebMercator::Project(t.Centre, m_zoom), now = WebMercator::Project(m_center, m_zoom);
@@ -910,7 +982,9 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
     if (!same) {
         // A move at the same zoom and size; anything else moving draws directly.
         const bool panning =
-            !stillView && t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Shown != m_center;
+            !stillView && lastZoom == m_zoom && t.Bounds == b && t.Density == density && t.Shown != m_center;
+        // Zooming in, the image made now serves the frames after this one, scaled.
+        const bool zoomingIn = m_zoom > lastZoom && t.Bounds == b && t.Density == density;
         t.Image.reset();
         t.Wide = false;
         t.Zoom = m_zoom;
@@ -921,14 +995,14 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         // While tiles are still arriving or fading in, they are drawn directly; once they are all in they
         // are kept as one image: of the view once it stands still, of the view and a margin around it
         // while it moves.
-        if ((!stillView && !panning) || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
-            !(b.Width() > 0) || !(b.Height() > 0)) {
+        if ((!stillView && !panning && !zoomingIn) || !m_tiles->IsOn() || m_tiles->IsFading() ||
+            m_tiles->InFlightCount() > 0 || !(b.Width() > 0) || !(b.Height() > 0)) {
             canvas.DrawRect(b, water);
             return m_tiles->Draw(*this, canvas, panning ? TileMargin : 0);
         }
         const float margin = panning ? TileMargin : 0;
         const auto rect = b.Inflate(margin, margin);
-        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * density))),
+        auto surface = m_raster->Surfaces->Take(std::max(1, int(std::ceil(rect.Width() * density))),
                                                 std::max(1, int(std::ceil(rect.Height() * density))), density);
         auto& c = surface->GetCanvas();
         c.Scale(density, density);
@@ -937,6 +1011,7 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         c.DrawRect(rect, water);
         m_tiles->Draw(*this, c, margin);
         t.Image = surface->Snapshot();
+        m_raster->Surfaces->Give(std::move(surface));
         // Tiles of the margin that are not in yet leave the image for this frame only.
         t.Wide = margin > 0 && m_tiles->InFlightCount() == 0 && !m_tiles->IsFading();
         t.Version = m_tiles->Version();
@@ -1008,11 +1083,11 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     // for it or the zoom moves, one after another when a pan redraws it in the background. A band
     // replays only the commands that reach into it; no text is drawn, so the bands take no glyph lock.
     const Gfx::Point origin{b.Left, b.Top};
-    const auto replayBand = [origin](const Sketches& sketches, const RasterPlace& place, int top,
-                                     int height) {
+    const auto replayBand = [origin, pool = r.Surfaces](const Sketches& sketches, const RasterPlace& place,
+                                                        int top, int height) {
         const auto rect = place.Rect.Offset(origin.X, origin.Y);
         const float k = place.Density;
-        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * k))), height, k);
+        auto surface = pool->Take(std::max(1, int(std::ceil(rect.Width() * k))), height, k);
         auto& c = surface->GetCanvas();
         const float topLogical = float(top) / k;
         c.Scale(k, k);
@@ -1026,6 +1101,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
             sketches.Over->Replay(c, &cull);
             band.Image = surface->Snapshot();
         }
+        pool->Give(std::move(surface));
         return band;
     };
     // Each band's first device row and height.

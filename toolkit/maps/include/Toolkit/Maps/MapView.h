@@ -15,7 +15,9 @@
 // features or theme change. While panning, the raster is offset and redrawn on the thread pool; the
 // frame adopts the new one when it is ready. While zooming, the raster of the layers under the pins is
 // scaled about the view and the pins are drawn over it from sprites at their true places; the thread
-// pool draws wide, coarse rasters while the zoom moves and a full one once it settles.
+// pool draws wide, coarse rasters while the zoom moves and a full one once it settles. The tiles under
+// them are kept as one image too: shifted while the view pans, scaled while the zoom moves within one
+// level of tiles.
 
 #include "Toolkit/Maps/GeoBounds.h"
 #include "Toolkit/Maps/MapFeature.h"
