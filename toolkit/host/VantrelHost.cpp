@@ -33,6 +33,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_HOST_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_HOST_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VANTREL_HOST_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Vantrel {
 
 namespace {
@@ -646,6 +657,11 @@ VantrelHost::PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> option
     auto copied = std::make_shared<const VantrelHostOptions>(options ? *options : VantrelHostOptions{});
     try {
         opening->Thread = std::thread([target, copied] {
+#ifdef VANTREL_HOST_LEAK_CHECKED
+            // What the GL driver and the X client library set up for the window they keep until they are
+            // unloaded, after the leak checker can name them: none of it is this program's to free.
+            __lsan::ScopedDisabler driverAllocations;
+#endif
             try {
                 target->Window = OpenWindow(*copied);
             } catch (...) {
