@@ -6,9 +6,9 @@
 #include "Install/AccountingRelay.h"
 
 #include "Accounting/Application/Hosting/Hosting.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 
 #include "vt/json_reader.h"
 #include "vt/json_writer.h"
@@ -19,7 +19,7 @@
 namespace bench {
 
 namespace Relay = Vantrel::Application::Relay;
-using Carrowen::Install::AccountingRelay;
+using Vantrel::Install::AccountingRelay;
 
 // The install's accounting relay behind the client's own relay, without HTTP. Remembering, a call made
 // before is answered with the reply it had, so that what is timed is the client's own work.

@@ -36,7 +36,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 
 constexpr int VolumePostings = 100000;
 constexpr int VolumeInvoices = 10000;

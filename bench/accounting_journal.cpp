@@ -17,9 +17,9 @@
 #include "Accounting/Application/JournalQueriesRelayClient.h"
 #include "Accounting/Presentation/JournalPage.h"
 #include "Gfx/Surface.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -33,7 +33,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 using namespace Vantrel::Accounting;
 namespace Relay = Vantrel::Application::Relay;
 

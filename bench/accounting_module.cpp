@@ -22,7 +22,7 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/DashboardPage.h"
 #include "Gfx/Surface.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -37,7 +37,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 using namespace Vantrel::Accounting;
 namespace Relay = Vantrel::Application::Relay;
 

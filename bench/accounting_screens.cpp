@@ -23,9 +23,9 @@
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
 #include "Gfx/Surface.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/DataGrid.h"
@@ -43,7 +43,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 using namespace Vantrel::Accounting;
 namespace Relay = Vantrel::Application::Relay;
 

@@ -10,8 +10,8 @@
 #include "Install/InstallServer.h"
 #include "Install/TokenKeys.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "TempDirectory.h"
 
@@ -109,9 +109,9 @@ BENCHMARK(BM_Session5MbSave)->Unit(benchmark::kMillisecond);
 // lists, compares and purges, and moves nothing.
 void BM_SyncPassNothingToDo(benchmark::State& state) {
     vt::testing::TempDirectory temp;
-    Carrowen::Install::InstallServer server(
-        Carrowen::Install::InstallOptions{.DataFolder = temp / "install", .DemoData = false});
-    const auto token = Carrowen::Install::TokenKeys(temp / "install")
+    Vantrel::Install::InstallServer server(
+        Vantrel::Install::InstallOptions{.DataFolder = temp / "install", .DemoData = false});
+    const auto token = Vantrel::Install::TokenKeys(temp / "install")
                            .Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
     auto http = std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(vt::Uri(server.BaseAddress() + "data/"));

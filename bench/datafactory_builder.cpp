@@ -15,9 +15,9 @@
 #include "Install/InstallStore.h"
 #include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
 
 #include "vt/json_bind.h"
 
@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 using namespace Vantrel::Application::Relay;
 using namespace Vantrel::DataFactory::Application;
 

@@ -4,7 +4,7 @@
 
 #include "SceneFrames.h"
 
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/SearchBox.h"

@@ -4,8 +4,8 @@
 // keystroke in a required field that drives a visibility rule, and a collection tab of 200 lines
 // refreshed after a cell edit.
 
-#include "Entity/CollectionTab.h"
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "Toolkit/Controls/TextBox.h"
 

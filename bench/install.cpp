@@ -45,7 +45,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 using namespace Vantrel::Ziverur::Application;
 
 constexpr int VolumeBookings = 28600; // about 1.75 orders and 2 containers a booking: 50,000 orders

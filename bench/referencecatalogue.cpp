@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace Carrowen::Install;
+using namespace Vantrel::Install;
 
 InstallStore& Store() {
     static const auto folder = std::filesystem::temp_directory_path() /

@@ -8,10 +8,10 @@
 #include "CallTimes.h"
 #include "LoopbackServer.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayArgs.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
 
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 

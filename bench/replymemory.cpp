@@ -6,9 +6,9 @@
 
 #include "LoopbackServer.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/json_bind.h"
 

@@ -9,8 +9,8 @@
 #include "GridScroll.h"
 #include "ZiverurInstall.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/QuoteCommandsRelayClient.h"
 #include "Ziverur/Application/QuoteConversionRelayClient.h"
 #include "Ziverur/Application/QuoteQueriesRelayClient.h"
@@ -21,7 +21,7 @@
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RateEditorPage.h"
 
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"

@@ -9,8 +9,8 @@
 #include "SceneFrames.h"
 #include "ZiverurInstall.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/DispatchCommandsRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"

@@ -98,11 +98,11 @@ BENCHMARK(BM_StreetScene)->Unit(benchmark::kMillisecond)->Iterations(100);
 // One 256-pixel aerial tile over the Long Beach terminal: its land, water and roads, and at zoom 15 and
 // finer its buildings.
 void BM_DrawAerialTile(benchmark::State& state) {
-    using Carrowen::Install::InstallStore;
+    using Vantrel::Install::InstallStore;
     vt::testing::TempDirectory temp;
     InstallStore store(temp.Path() / "install.sqlite");
-    store.RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::GeometryTables}));
-    Carrowen::Install::MapGeometry::Refresh(
+    store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::GeometryTables}));
+    Vantrel::Install::MapGeometry::Refresh(
         store, std::filesystem::path(CARROWEN_INSTALL_PROGRAM).parent_path() / "geometry");
     const auto zoom = static_cast<int32_t>(state.range(0));
     const auto pixel = Vantrel::Maps::WebMercator::Project({.Latitude = 33.737, .Longitude = -118.193}, zoom);
@@ -113,7 +113,7 @@ void BM_DrawAerialTile(benchmark::State& state) {
     bench::MeasureFrames(state, [&] {
         bytes = store
                     .Read([&](InstallStore::Session& session) {
-                        return Carrowen::Install::AerialTiles::Draw(session, tile);
+                        return Vantrel::Install::AerialTiles::Draw(session, tile);
                     })
                     .value_or(std::vector<uint8_t>())
                     .size();

@@ -19,8 +19,8 @@
 #include "SceneFrames.h"
 
 #include "Install/AerialTiles.h"
-#include "Kernel/Application/CachedTileSource.h"
-#include "Kernel/Application/TileCacheRelay.h"
+#include "Application/CachedTileSource.h"
+#include "Application/TileCacheRelay.h"
 #include "Ziverur/Application/CityQueriesRelayClient.h"
 #include "Ziverur/Application/MapQueriesRelayClient.h"
 #include "Ziverur/Application/PlaceCommandsRelayClient.h"
@@ -241,7 +241,7 @@ struct Work {
 // tiles), so nothing leaves the machine.
 class NoImagery final : public Maps::ITileSource {
 public:
-    std::string Id() const override { return std::string(Carrowen::Install::AerialTiles::SourceId); }
+    std::string Id() const override { return std::string(Vantrel::Install::AerialTiles::SourceId); }
     std::optional<std::string> Attribution() const override { return std::nullopt; }
     int32_t MinZoom() const override { return 0; }
     int32_t MaxZoom() const override { return 19; }

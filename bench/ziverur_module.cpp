@@ -13,8 +13,8 @@
 #include "ZiverurInstall.h"
 #include "ZiverurRows.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -25,7 +25,7 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"

@@ -8,9 +8,9 @@
 #include "InstallProcess.h"
 
 #include "Install/TokenKeys.h"
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/IRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/IRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderTransitionsRelayClient.h"
@@ -168,7 +168,7 @@ struct LocalInstall {
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(vt::Uri(install.Base() + "data/"));
         const auto token =
-            Carrowen::Install::TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+            Vantrel::Install::TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
         http->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
         return std::make_shared<Relay::RelayClient>(
             std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "dev");

@@ -42,7 +42,7 @@ int Refuse(const std::string& sentence) {
 
 int main(int argc, char** argv) {
     BoundMemory();
-    Carrowen::Install::InstallOptions options;
+    Vantrel::Install::InstallOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     try {
-        Carrowen::Install::InstallServer server(options);
+        Vantrel::Install::InstallServer server(options);
         std::cout << "listening " << server.BaseAddress() << "\n"
                   << "  install '" << options.Name << "', data in " << options.DataFolder.string() << "\n"
                   << "  address to connect to: 127.0.0.1:" << server.Port() << "\n"

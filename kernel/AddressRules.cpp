@@ -1,4 +1,4 @@
-#include "Kernel/Application/AddressRules.h"
+#include "Application/AddressRules.h"
 
 #include <fmt/format.h>
 

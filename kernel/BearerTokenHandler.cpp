@@ -1,6 +1,6 @@
-#include "Kernel/Identity/BearerTokenHandler.h"
+#include "Identity/BearerTokenHandler.h"
 
-#include "Kernel/Application/AddressRules.h"
+#include "Application/AddressRules.h"
 
 #include "vt/exception.h"
 #include "vt/http_message.h"

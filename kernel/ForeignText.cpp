@@ -1,4 +1,4 @@
-#include "Kernel/Application/ForeignText.h"
+#include "Application/ForeignText.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

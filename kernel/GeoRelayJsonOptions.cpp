@@ -1,4 +1,4 @@
-#include "Kernel/Application/GeoRelayJsonOptions.h"
+#include "Application/GeoRelayJsonOptions.h"
 
 namespace Vantrel::Application {
 

@@ -1,9 +1,9 @@
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/HttpRelayTransport.h"
 
-#include "Kernel/Application/AddressRules.h"
-#include "Kernel/Application/ForeignText.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayVersion.h"
+#include "Application/AddressRules.h"
+#include "Application/ForeignText.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayVersion.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayArgs.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

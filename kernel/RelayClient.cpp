@@ -1,6 +1,6 @@
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
-#include "Kernel/Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayArgs.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,6 +1,6 @@
-#include "Kernel/Application/Relay/RelayCall.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayCall.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 
 #include "vt/exception.h"
 #include "vt/value.h"

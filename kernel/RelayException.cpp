@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 namespace Vantrel::Application::Relay {
 

@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Application::Relay {
 

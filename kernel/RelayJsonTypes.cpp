@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayJsonTypes.h"
+#include "Application/Relay/RelayJsonTypes.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayVersion.h"
+#include "Application/Relay/RelayVersion.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

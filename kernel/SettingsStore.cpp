@@ -1,4 +1,4 @@
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

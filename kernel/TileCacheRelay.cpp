@@ -1,7 +1,7 @@
-#include "Kernel/Application/TileCacheRelay.h"
+#include "Application/TileCacheRelay.h"
 
-#include "Kernel/Application/CachedTileSource.h"
-#include "Kernel/Application/TileWire/TileStoreRelayClient.h"
+#include "Application/CachedTileSource.h"
+#include "Application/TileWire/TileStoreRelayClient.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

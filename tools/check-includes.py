@@ -7,7 +7,12 @@
   that includes it), and every system or third-party header in angle brackets;
 - the tests and benchmarks reach a fixture through an include folder (the shared ones under
   TestSupport/, a program's own below its test folder), never by a path that climbs with "../", and
-  only they include TestSupport/.
+  only they include TestSupport/;
+- a header's own namespace (the last one it opens; those before it forward-declare) is the one its
+  prefix names, Markup/Entity/X.h in Vantrel::Markup, Application/Relay/X.h in
+  Vantrel::Application::Relay, Ziverur/Presentation/X.h in Vantrel::Ziverur::..., so that the include
+  line tells where its names live. The toolkit, the desktop, the chat layers and the test fixtures
+  are left out: their headers keep the namespaces of the platform they stand for.
 
 Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
 
@@ -28,18 +33,26 @@ PREFIXES = [
     ("toolkit/host/include", "Toolkit/Host/"),
     ("toolkit/catalogue/include", "Catalogue/"),
     ("markup/include", "Markup/"),
-    ("markup/reveal/include", "Markup/Reveal/"),
-    ("markup/entity/include", "Entity/"),
-    ("kernel/include", "Kernel/"),
+    ("markup/reveal/include", "Reveal/"),
+    ("markup/entity/include", "Markup/Entity/"),
+    ("kernel/include", ("Application/", "Settings/", "Identity/")),
     ("app/desktop/include", "Desktop/"),
     ("install/include", "Install/"),
-    ("install/identity/include", "Identity/"),
+    ("install/identity/include", "Install/Identity/"),
     ("tests/support/include", "TestSupport/"),
 ]
+# The namespace each prefix names (the longest prefix that fits counts); a header's own namespace is
+# this one or nested in it.
+NAMESPACES = [
+    ("Markup/", "Vantrel::Markup"), ("Reveal/", "Vantrel::Reveal"), ("Application/", "Vantrel::Application"),
+    ("Settings/", "Vantrel::Settings"), ("Identity/", "Vantrel::Identity"), ("Install/", "Vantrel::Install"),
+    ("Gfx/", "Vantrel::Gfx"), ("Administration/Platform/", "Vantrel::Platform"),
+] + [("%s/" % name, "Vantrel::%s" % name) for name in MODULES.values()]
+NAMESPACE = re.compile(r"^namespace\s+((?:Vantrel|Carrowen)(?:::\w+)*)\s*\{", re.M)
 # The chat layers keep one prefix over all their folders (chat/data/<domain>/include/Chat/...).
 CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
 # Headers generated into build folders, by the prefixes their tables give them.
-GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Entity/Generated/", "Kernel/Application/"] + \
+GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Markup/Entity/Generated/", "Application/"] + \
     ["%s/" % name for name in MODULES.values()] + ["Chat/"]
 SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "chat", "install", "app", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -55,6 +68,11 @@ def prefix_of(root):
     if m and m.group(1) in MODULES:
         return MODULES[m.group(1)] + "/"
     return None
+
+
+def namespace_of(rel):
+    named = [(p, ns) for p, ns in NAMESPACES if rel.startswith(p)]
+    return max(named, key=lambda pn: len(pn[0]))[1] if named else None
 
 
 def private(top, here, target):
@@ -91,7 +109,13 @@ def main(top):
         elif not rel.startswith(prefix):
             faults.append("%s: a header of %s/include sits outside its prefix %s" % (path, root, prefix))
         public.add(rel)
-    project = tuple(p for _, p in PREFIXES) + tuple(GENERATED)
+        wanted = namespace_of(rel)
+        if wanted:
+            with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+                opened = NAMESPACE.findall(f.read())
+            if opened and not (opened[-1] == wanted or opened[-1].startswith(wanted + "::")):
+                faults.append("%s: its names live in %s, but its prefix names %s" % (path, opened[-1], wanted))
+    project = tuple(q for _, p in PREFIXES for q in (p if isinstance(p, tuple) else (p,))) + tuple(GENERATED)
     # The tests' shared fixtures, reached through the test programs' include folders.
     fixtures = [p for p in sources if p.startswith(("tests/", "bench/")) and p.endswith(".h")]
     # A library's private headers, which its own test program may reach through the library's folder.

@@ -1,6 +1,6 @@
 #include "Desktop/EnvironmentNotice.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

@@ -1,7 +1,7 @@
 #include "Desktop/HostSettingsContributor.h"
 
 #include "Desktop/HostSettingKeys.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
 #include "Desktop/InstallConnection.h"
 
-#include "Kernel/Application/AddressRules.h"
+#include "Application/AddressRules.h"
 #include "Desktop/ProductSettings.h"
 
 #include "vt/http.h"

@@ -1,7 +1,7 @@
 #include "Desktop/InstallTileCache.h"
 
-#include "Kernel/Application/CachedTileSource.h"
-#include "Kernel/Application/TileCacheRelay.h"
+#include "Application/CachedTileSource.h"
+#include "Application/TileCacheRelay.h"
 
 namespace Vantrel::Desktop {
 

@@ -4,7 +4,7 @@
 #include "Desktop/HomeHostedModule.h"
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
-#include "Kernel/Application/IChatHost.h"
+#include "Application/IChatHost.h"
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 

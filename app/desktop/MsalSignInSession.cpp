@@ -4,7 +4,7 @@
 #include "LoopbackRedirect.h"
 #include "TokenCache.h"
 
-#include "Kernel/Application/AddressRules.h"
+#include "Application/AddressRules.h"
 #include "Desktop/Identity/SignInException.h"
 
 #include "vt/crypto.h"

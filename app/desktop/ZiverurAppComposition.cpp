@@ -14,7 +14,7 @@
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurStartup.h"
-#include "Entity/EntityControls.h"
+#include "Markup/Entity/EntityControls.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"

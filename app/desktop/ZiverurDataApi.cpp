@@ -1,12 +1,12 @@
 #include "Desktop/ZiverurDataApi.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
-#include "Kernel/Identity/BearerTokenHandler.h"
+#include "Identity/BearerTokenHandler.h"
 #include "Desktop/Identity/MsalSignInSession.h"
 
 #include "vt/exception.h"

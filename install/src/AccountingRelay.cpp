@@ -2,7 +2,7 @@
 
 #include "relay/accounting/Serve.h"
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 AccountingRelay::AccountingRelay(InstallStore& store, Clock clock)
     : ModuleRelay(store, std::move(clock)), m_kept(store, [this] { return Today(); }) {
@@ -14,4 +14,4 @@ AccountingRelay::AccountingRelay(InstallStore& store, Clock clock)
     Relay::Accounting::ServePricingPorts(*this, m_dispatch);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -17,7 +17,7 @@
 #include <charconv>
 #include <exception>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -193,4 +193,4 @@ std::string AerialTiles::Answer(InstallStore& store, std::string_view key, TileC
     return value;
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

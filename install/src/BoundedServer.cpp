@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -238,4 +238,4 @@ void BoundedServer::ServeWith(httplib::Server& server, size_t workers) {
     if (auto* bounded = dynamic_cast<Bounded*>(&server)) bounded->ServeWith(workers);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -125,4 +125,4 @@ void CatalogueFile::NoteLoaded(InstallStore::Session& session, std::string_view 
                     values);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

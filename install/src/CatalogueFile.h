@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class CatalogueFile final {
 public:
@@ -44,4 +44,4 @@ private:
     std::vector<std::vector<std::string>> m_rows;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -361,4 +361,4 @@ void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int booking
     });
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -15,7 +15,7 @@
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
-#include "Identity/IdentityService.h"
+#include "Install/Identity/IdentityService.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"
@@ -45,7 +45,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -179,7 +179,7 @@ std::string Hash(std::string_view text) {
 
 } // namespace
 
-struct InstallServer::Impl final : Carrowen::Identity::Tokens {
+struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), folderLock(Prepare(options.DataFolder)),
           store(options.DataFolder / "install.sqlite"), keys(options.DataFolder),
@@ -225,7 +225,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     bool Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claims = nullptr);
     void Relay(const httplib::Request& q, httplib::Response& r);
 
-    Carrowen::Identity::IdentityOptions IdentityOptionsNow() const {
+    Vantrel::Install::Identity::IdentityOptions IdentityOptionsNow() const {
         std::vector<std::string> others;
         for (size_t i = 1; i < options.Accounts.size(); ++i)
             others.push_back(options.Accounts[i].DisplayName);
@@ -266,7 +266,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
         {"ziverur", &ziverur},       {"accounting", &accounting}, {"communications", &communications},
         {"monitor", &monitor},       {"datafactory", &factory},   {"chat", &chat},
         {"carrowen", &tiles}};
-    Carrowen::Identity::IdentityService identity;
+    Vantrel::Install::Identity::IdentityService identity;
     PlatformApi platform;
     std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
     httplib::Server& server = *bounded;
@@ -580,4 +580,4 @@ std::string InstallServer::BaseAddress() const {
     return m_impl->Base();
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -474,4 +474,4 @@ InstallStore::Session::Query(std::string_view sql, std::span<const SqlValue> par
     return rows;
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 void KeptAnswers::ReturnFreedMemory() {
     ::malloc_trim(0);
@@ -51,4 +51,4 @@ KeptAnswers::Packed(const std::string& name, const std::function<std::shared_ptr
     return Find(name, &Kept::Packed, make);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -228,4 +228,4 @@ std::vector<RoadFeature> MapGeometry::RoadLayer(const Session& session, std::str
     return Marked(std::move(features), rows.Cut);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

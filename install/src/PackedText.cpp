@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 PackedText::PackedText(std::string head, std::vector<std::shared_ptr<const Block>> blocks, std::string tail)
     : m_head(std::move(head)), m_tail(std::move(tail)), m_blocks(std::move(blocks)) {
@@ -88,4 +88,4 @@ std::string_view PackedText::Reader::Read(size_t offset, size_t most) {
     return piece(text.m_tail, within - text.m_blocks[b]->Length);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -176,4 +176,4 @@ PlatformApi::Answer PlatformApi::GraphStatus(const Caller& caller) const {
         "no directory to read groups from.\",\"consentUrl\":\"\",\"organisation\":null}"};
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

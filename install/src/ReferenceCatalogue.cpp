@@ -10,7 +10,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -392,4 +392,4 @@ std::optional<ServiceAreaCity> ReferenceCatalogue::City(const Session& session, 
     return row ? std::optional(CityOf(*row)) : std::nullopt;
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

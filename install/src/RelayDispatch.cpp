@@ -1,13 +1,13 @@
 #include "Install/RelayDispatch.h"
 
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 
 #include "vt/exception.h"
 
 #include <algorithm>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayException;
@@ -179,4 +179,4 @@ std::shared_ptr<const std::string> RelayDispatch::Enveloped(std::string_view val
     return std::make_shared<const std::string>(std::move(text));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -1,9 +1,9 @@
 #pragma once
 
-// The handlers in the Carrowen::Install namespace reach the relay kit's helpers unqualified.
+// The handlers in the Vantrel::Install namespace reach the relay kit's helpers unqualified.
 
 #include "relay/RelayKit.h"
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 using namespace Relay;
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

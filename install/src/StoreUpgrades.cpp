@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace Carrowen::Install::StoreUpgrades {
+namespace Vantrel::Install::StoreUpgrades {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::vector<InstallStore::Upgrade> Only(std::initializer_list<int32_t> numbers,
     return steps;
 }
 
-} // namespace Carrowen::Install::StoreUpgrades
+} // namespace Vantrel::Install::StoreUpgrades

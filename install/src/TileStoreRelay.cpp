@@ -1,11 +1,11 @@
 #include "Install/ModuleRelays.h"
 
 #include "Install/AerialTiles.h"
-#include "Install/Serving/Kernel/Application/TileWire/TileStoreHandler.h"
+#include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
 #include "vt/json_writer.h"
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -47,4 +47,4 @@ TileStoreRelay::TileStoreRelay(InstallStore& store) : ModuleRelay(store) {
     Vantrel::Application::TileWire::ServeTileStore(m_dispatch, std::make_shared<TileStore>(store));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

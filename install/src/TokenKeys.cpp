@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<std::string> TokenKeys::Verify(std::string_view token, int64_t now
     }
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

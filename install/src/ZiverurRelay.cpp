@@ -7,7 +7,7 @@
 
 #include <shared_mutex>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     : ModuleRelay(store, std::move(clock)), m_kept(store, [this] { return Today(); }),
@@ -59,4 +59,4 @@ Envelope ZiverurRelay::Serve(std::string_view port, std::string_view method, std
     return std::make_shared<const std::string>(std::move(noted));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -1,4 +1,4 @@
-#include "Entity/BladeComponentFactory.h"
+#include "Markup/Entity/BladeComponentFactory.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Entity/BladeEmptyState.h"
+#include "Markup/Entity/BladeEmptyState.h"
 
 #include "Toolkit/Core/Theme.h"
 

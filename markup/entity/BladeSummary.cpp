@@ -1,4 +1,4 @@
-#include "Entity/BladeSummary.h"
+#include "Markup/Entity/BladeSummary.h"
 
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/TextElide.h"

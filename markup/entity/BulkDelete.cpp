@@ -1,4 +1,4 @@
-#include "Entity/BulkDelete.h"
+#include "Markup/Entity/BulkDelete.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,12 +1,12 @@
-#include "Entity/CollectionTab.h"
+#include "Markup/Entity/CollectionTab.h"
 
 #include "EntityCards.h"
 
 #include "Toolkit/Core/Label.h"
 
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordForm.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordForm.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/ScrollView.h"

@@ -1,4 +1,4 @@
-#include "Entity/EditorRequest.h"
+#include "Markup/Entity/EditorRequest.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/Panel.h"

@@ -1,6 +1,6 @@
-#include "Entity/EntityControls.h"
+#include "Markup/Entity/EntityControls.h"
 
-#include "Entity/Generated/CatalogueTypes.h"
+#include "Markup/Entity/Generated/CatalogueTypes.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/SearchBox.h"

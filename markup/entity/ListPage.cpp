@@ -1,4 +1,4 @@
-#include "Entity/ListPage.h"
+#include "Markup/Entity/ListPage.h"
 
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/SearchBox.h"

@@ -1,4 +1,4 @@
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/IconGlyphNames.h"

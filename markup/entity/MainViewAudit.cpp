@@ -1,8 +1,8 @@
 // The audit of a view contract: every member of every object the view knows is sorted into read,
 // host-owned, known but not drawn, author note, or unread, so an author sees what the view ignores.
 
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "vt/exception.h"
 #include "vt/json.h"

@@ -1,6 +1,6 @@
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewContract.h"
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 #include "RecordFormJson.h"
 
 #include "Toolkit/Core/ComposedText.h"

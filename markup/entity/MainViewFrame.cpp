@@ -1,7 +1,7 @@
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "CommandBarFill.h"
 
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "Toolkit/Controls/Expander.h"
 #include "Toolkit/Controls/IconGlyphNames.h"

@@ -1,10 +1,10 @@
-#include "Entity/PartiesTab.h"
+#include "Markup/Entity/PartiesTab.h"
 
 #include "EntityCards.h"
 
 #include "Toolkit/Core/Label.h"
 
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Core/Grid.h"

@@ -1,4 +1,4 @@
-#include "Entity/ReadOnlyTable.h"
+#include "Markup/Entity/ReadOnlyTable.h"
 
 #include "EntityCards.h"
 

@@ -1,6 +1,6 @@
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TabControl.h"

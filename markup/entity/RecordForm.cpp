@@ -1,10 +1,10 @@
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "EntityCards.h"
 
-#include "Entity/ReadOnlyTable.h"
-#include "Entity/RecordFormGrid.h"
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/ReadOnlyTable.h"
+#include "Markup/Entity/RecordFormGrid.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"

@@ -1,7 +1,7 @@
 // The header status with its moves, the parties tab, and the audit that sorts every member of a form
 // contract into read, host-owned, known but not drawn, author note or unread.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "RecordFormJson.h"
 #include "RecordFormKeys.h"

@@ -1,12 +1,12 @@
 // Collection tabs of a form contract: columns with their tracks and cell editors, row actions and
 // rules, header acts and fields, where the rows save, the tab rule, the child dialog and the picker.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "RecordFormJson.h"
 #include "RecordFormKeys.h"
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "vt/regex.h"
 #include "vt/text.h"

@@ -1,10 +1,10 @@
 // The record form contract reader: tabs, sections and fields with their checks, the cross-field checks
 // and the resolution of visibility predicates against the fields of a section or its tab.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "RecordFormJson.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

@@ -1,8 +1,8 @@
-#include "Entity/RecordFormFrame.h"
+#include "Markup/Entity/RecordFormFrame.h"
 #include "CommandBarFill.h"
 
-#include "Entity/RecordFormGrid.h"
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/RecordFormGrid.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/BladePane.h"
 #include "Toolkit/Controls/Breadcrumb.h"

@@ -1,4 +1,4 @@
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "Markup/PatternDocument.h"
 

@@ -2,7 +2,7 @@
 
 // The key sets of every kind of object in a form contract, built once on first use.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 namespace Vantrel::Markup {
 

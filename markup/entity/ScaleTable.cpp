@@ -1,4 +1,4 @@
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "EntityCards.h"
 

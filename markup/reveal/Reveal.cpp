@@ -1,4 +1,4 @@
-#include "Markup/Reveal/Reveal.h"
+#include "Reveal/Reveal.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -16,17 +16,17 @@ namespace fuzz {
 
 struct DemoInstall {
     DemoInstall() {
-        Store = std::make_unique<Carrowen::Install::InstallStore>(Here.Path() / "install.sqlite");
-        Relay = std::make_unique<Carrowen::Install::ZiverurRelay>(*Store);
-        Carrowen::Install::DemoCompany::FillIfEmpty(*Store, Relay->Today());
+        Store = std::make_unique<Vantrel::Install::InstallStore>(Here.Path() / "install.sqlite");
+        Relay = std::make_unique<Vantrel::Install::ZiverurRelay>(*Store);
+        Vantrel::Install::DemoCompany::FillIfEmpty(*Store, Relay->Today());
     }
     ~DemoInstall() {
         Relay.reset();
         Store.reset();
     }
     Folder Here;
-    std::unique_ptr<Carrowen::Install::InstallStore> Store;
-    std::unique_ptr<Carrowen::Install::ZiverurRelay> Relay;
+    std::unique_ptr<Vantrel::Install::InstallStore> Store;
+    std::unique_ptr<Vantrel::Install::ZiverurRelay> Relay;
 };
 
 } // namespace fuzz

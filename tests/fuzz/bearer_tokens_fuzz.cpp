@@ -20,11 +20,11 @@
 namespace {
 
 struct Key {
-    Key() { Keys = std::make_unique<Carrowen::Install::TokenKeys>(Folder); }
+    Key() { Keys = std::make_unique<Vantrel::Install::TokenKeys>(Folder); }
     ~Key() { Keys.reset(); }
     fuzz::Folder Here;
     const std::filesystem::path& Folder = Here.Path();
-    std::unique_ptr<Carrowen::Install::TokenKeys> Keys;
+    std::unique_ptr<Vantrel::Install::TokenKeys> Keys;
 };
 
 } // namespace

@@ -42,14 +42,14 @@ constexpr std::array<File, 5> Files{{
 // One store, with the catalogue and geometry tables made, for the whole run, removed at exit.
 struct Install {
     Install() {
-        Store = std::make_unique<Carrowen::Install::InstallStore>(Here.Path() / "install.sqlite");
-        Store->RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::CatalogueTables, Carrowen::Install::StoreUpgrades::GeometryTables}));
+        Store = std::make_unique<Vantrel::Install::InstallStore>(Here.Path() / "install.sqlite");
+        Store->RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::CatalogueTables, Vantrel::Install::StoreUpgrades::GeometryTables}));
         std::filesystem::create_directories(Files());
     }
     ~Install() { Store.reset(); }
     std::filesystem::path Files() const { return Here.Path() / "files"; }
     fuzz::Folder Here;
-    std::unique_ptr<Carrowen::Install::InstallStore> Store;
+    std::unique_ptr<Vantrel::Install::InstallStore> Store;
 };
 
 void Write(const std::filesystem::path& path, std::string_view text) {
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto generation = install.Store->Generation();
     try {
         if (picked.Geometry)
-            Carrowen::Install::MapGeometry::Refresh(*install.Store, install.Files());
+            Vantrel::Install::MapGeometry::Refresh(*install.Store, install.Files());
         else
-            Carrowen::Install::ReferenceCatalogue::Refresh(*install.Store, install.Files());
+            Vantrel::Install::ReferenceCatalogue::Refresh(*install.Store, install.Files());
     } catch (const std::runtime_error& refused) {
         const std::string_view sentence = refused.what();
         fuzz::Check(sentence.find(picked.Name) != std::string_view::npos, "a refusal that names no file");

@@ -28,8 +28,8 @@
 
 namespace {
 
-using Carrowen::Install::ModuleRelay;
-using Carrowen::Install::RelayCaller;
+using Vantrel::Install::ModuleRelay;
+using Vantrel::Install::RelayCaller;
 
 // One operation a module's relay serves, as port, method and contract id.
 struct Served {
@@ -40,12 +40,12 @@ struct Served {
 // The demo install with its book and data factory, and the relays of the modules over its store.
 struct Install : fuzz::DemoInstall {
     Install() {
-        Store->RunUpgrades(Carrowen::Install::StoreUpgrades::All());
-        Accounting = std::make_unique<Carrowen::Install::AccountingRelay>(*Store);
-        Factory = std::make_unique<Carrowen::Install::DataFactoryRelay>(*Store);
-        Chat = std::make_unique<Carrowen::Install::ChatRelay>(*Store);
-        Communications = std::make_unique<Carrowen::Install::CommunicationsRelay>(*Store);
-        Monitor = std::make_unique<Carrowen::Install::MonitorRelay>(*Store);
+        Store->RunUpgrades(Vantrel::Install::StoreUpgrades::All());
+        Accounting = std::make_unique<Vantrel::Install::AccountingRelay>(*Store);
+        Factory = std::make_unique<Vantrel::Install::DataFactoryRelay>(*Store);
+        Chat = std::make_unique<Vantrel::Install::ChatRelay>(*Store);
+        Communications = std::make_unique<Vantrel::Install::CommunicationsRelay>(*Store);
+        Monitor = std::make_unique<Vantrel::Install::MonitorRelay>(*Store);
         // The communications and the monitor share one pick, as when one relay served them both.
         const std::vector<std::vector<ModuleRelay*>> picks{
             {Accounting.get()}, {Factory.get()}, {Chat.get()}, {Monitor.get(), Communications.get()}};

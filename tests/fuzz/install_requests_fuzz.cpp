@@ -37,8 +37,8 @@ namespace {
 // One install with the demo company for the whole run, signed in to once; removed at exit.
 struct Install {
     Install() {
-        Server = std::make_unique<Carrowen::Install::InstallServer>(
-            Carrowen::Install::InstallOptions{.DataFolder = Folder / "data", .ApproveAtOnce = true});
+        Server = std::make_unique<Vantrel::Install::InstallServer>(
+            Vantrel::Install::InstallOptions{.DataFolder = Folder / "data", .ApproveAtOnce = true});
         httplib::Client http("127.0.0.1", Server->Port());
         const std::string redirect = "http://127.0.0.1:1/cb";
         // The verifier's S256 challenge, worked out beforehand.
@@ -67,7 +67,7 @@ struct Install {
 
     fuzz::Folder Here;
     const std::filesystem::path& Folder = Here.Path();
-    std::unique_ptr<Carrowen::Install::InstallServer> Server;
+    std::unique_ptr<Vantrel::Install::InstallServer> Server;
     std::string Access;
 };
 

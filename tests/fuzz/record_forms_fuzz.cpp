@@ -6,7 +6,7 @@
 //
 // Input: byte 0 picks which reader, the rest is the text.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "vt/exception.h"
 

@@ -10,9 +10,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/datetime.h"
 #include "vt/decimal.h"

@@ -2,8 +2,8 @@
 // the list pages, the editors and module shells read the files carried beside the executable. A text that cannot be read is refused
 // with an exception of the system's own kinds naming why; nothing else may escape and nothing may crash.
 
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 #include "Markup/ShellDocument.h"
 
 #include "vt/exception.h"

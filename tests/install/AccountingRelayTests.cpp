@@ -34,11 +34,11 @@
 namespace {
 
 using namespace Vantrel::Accounting::Application;
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::AccountingRelay;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ZiverurRelay;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::AccountingRelay;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ZiverurRelay;
 
 struct Book {
     vt::testing::TempDirectory temp;

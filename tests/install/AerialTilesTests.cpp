@@ -8,7 +8,7 @@
 #include "Install/StoreUpgrades.h"
 
 #include "Gfx/Image.h"
-#include "Kernel/Application/TileCacheRelay.h"
+#include "Application/TileCacheRelay.h"
 #include "Toolkit/Maps/WebMercator.h"
 
 #include "vt/encoding.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::AerialTiles;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::MapGeometry;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::AerialTiles;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::MapGeometry;
 using Vantrel::Gfx::Color;
 using Vantrel::Maps::TileCoord;
 using Vantrel::Maps::WebMercator;

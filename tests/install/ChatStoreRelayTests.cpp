@@ -21,8 +21,8 @@
 
 namespace {
 
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::RelayDispatch;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::RelayDispatch;
 using Vantrel::Chat::Storage::ChatRelayJsonOptions;
 using Vantrel::Chat::Storage::ChatTombstone;
 
@@ -31,17 +31,17 @@ protected:
     vt::testing::TempDirectory temp;
     InstallStore store{temp.Path() / "install.sqlite"};
     RelayDispatch dispatch;
-    ChatStoreRelayTest() { Carrowen::Install::Relay::ServeChatStorePort(store, dispatch); }
+    ChatStoreRelayTest() { Vantrel::Install::Relay::ServeChatStorePort(store, dispatch); }
 
-    const Carrowen::Install::RelayCaller dana{.Subject = "local-user-1", .Username = "dispatch@harbourline.example",
+    const Vantrel::Install::RelayCaller dana{.Subject = "local-user-1", .Username = "dispatch@harbourline.example",
                                               .Roles = {"User", "Admin"}, .Enforced = true};
-    const Carrowen::Install::RelayCaller priya{.Subject = "local-user-2", .Username = "billing@harbourline.example",
+    const Vantrel::Install::RelayCaller priya{.Subject = "local-user-2", .Username = "billing@harbourline.example",
                                                .Roles = {"User"}, .Enforced = true};
 
     std::string Call(const char* method, std::string_view contract, const std::string& args = "{}") {
         return CallAs(dana, method, contract, args);
     }
-    std::string CallAs(const Carrowen::Install::RelayCaller& caller, const char* method,
+    std::string CallAs(const Vantrel::Install::RelayCaller& caller, const char* method,
                        std::string_view contract, const std::string& args = "{}") {
         return *dispatch.Reply("IChatStore", method, contract, vt::json::Parse(args), caller);
     }
@@ -177,7 +177,7 @@ TEST_F(ChatStoreRelayTest, RecordsOfAStoreMadeBeforeUsersGoToTheFirstAccount) {
         s.Put("chat.settings", "settings", R"({"defaultModel":"old"})");
         s.Put("chat.tombstone", "agent:a9", R"({"kind":"agent","id":"a9","deletedUtc":"2026-03-01T00:00:00Z"})");
     });
-    store.RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::ChatOwners}, {"local-user-1"}));
+    store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::ChatOwners}, {"local-user-1"}));
     EXPECT_NE(Call("LoadSessionAsync",
                    Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync, R"({"id":"s0"})")
                   .find("Before"),

@@ -28,11 +28,11 @@
 
 namespace {
 
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::AccountingRelay;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ZiverurRelay;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::AccountingRelay;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ZiverurRelay;
 
 std::string Value(const std::string& reply) {
     const auto envelope = vt::json::Parse(reply);

@@ -27,9 +27,9 @@
 #include "DataFactory/Application/RunStarterRelayClient.h"
 #include "DataFactory/Application/TriggerCommandsRelayClient.h"
 #include "DataFactory/Application/TriggerStoreReadsRelayClient.h"
-#include "Kernel/Application/Relay/IRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/IRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayException.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +40,11 @@
 namespace {
 
 using namespace Vantrel::DataFactory::Application;
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::DataFactoryRelay;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ZiverurRelay;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::DataFactoryRelay;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ZiverurRelay;
 using namespace Vantrel::Application::Relay;
 
 // Carries each call to the install's dispatch in-process and keeps every reply's text.

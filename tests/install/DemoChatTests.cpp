@@ -50,9 +50,9 @@
 namespace {
 
 using namespace Vantrel::Chat::Storage;
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
 using Vantrel::Chat::Application::ChatRemoteSync;
 using Vantrel::Chat::Application::IChatRemote;
 namespace install = vt::testing::install;
@@ -370,7 +370,7 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
 
     const auto text = [&](std::string_view subject, std::string_view id) {
         const auto json = store.Read([&](InstallStore::Session& s) {
-            return s.Get(Carrowen::Install::Relay::UserKind(Carrowen::Install::Relay::ChatKinds::Session, subject), id);
+            return s.Get(Vantrel::Install::Relay::UserKind(Vantrel::Install::Relay::ChatKinds::Session, subject), id);
         });
         if (!json) return std::string();
         std::string all;
@@ -396,7 +396,7 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     EXPECT_NE(pickups.find(std::to_string(named) + " import pickup"), std::string::npos) << pickups;
 
     // The overdue figures are the book's own, as its totals answer them.
-    Carrowen::Install::AccountingRelay accounting(store);
+    Vantrel::Install::AccountingRelay accounting(store);
     const auto totals = vt::json::Parse(
         accounting.Call("IInvoiceQueries", "TotalsAsync",
                         Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,
@@ -413,8 +413,8 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     own.RunUpgrades(StoreUpgrades::All({Dana, Priya}));
     own.Read([](InstallStore::Session& s) {
         for (const auto* subject : {Dana, Priya})
-            for (const auto kind : {Carrowen::Install::Relay::ChatKinds::Project, Carrowen::Install::Relay::ChatKinds::Session})
-                EXPECT_EQ(s.Count(Carrowen::Install::Relay::UserKind(kind, subject)), 0);
+            for (const auto kind : {Vantrel::Install::Relay::ChatKinds::Project, Vantrel::Install::Relay::ChatKinds::Session})
+                EXPECT_EQ(s.Count(Vantrel::Install::Relay::UserKind(kind, subject)), 0);
     });
 }
 

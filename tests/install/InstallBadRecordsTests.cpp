@@ -43,9 +43,9 @@
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ZiverurRelay;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ZiverurRelay;
 
 class BadRecords : public ::testing::Test {
 protected:
@@ -160,10 +160,10 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
 // Text that is not JSON at all under one record of each kind the administration and accounting reads
 // list: each read still answers, without that record.
 TEST_F(BadRecords, TextThatIsNotJsonUnderARecordLeavesTheReadsAnswering) {
-    Carrowen::Install::AccountingRelay accounting{store};
-    Carrowen::Install::CommunicationsRelay communications{store};
-    Carrowen::Install::MonitorRelay monitor{store};
-    const std::map<std::string_view, Carrowen::Install::ModuleRelay*> relays{
+    Vantrel::Install::AccountingRelay accounting{store};
+    Vantrel::Install::CommunicationsRelay communications{store};
+    Vantrel::Install::MonitorRelay monitor{store};
+    const std::map<std::string_view, Vantrel::Install::ModuleRelay*> relays{
         {"accounting", &accounting}, {"communications", &communications}, {"monitor", &monitor}};
     store.Write([&](InstallStore::Session& session) {
         for (const auto* kind : {"acc.invoice", "acc.bill", "acc.permission", "acc.party", "channel", "fault"})

@@ -275,9 +275,9 @@ TEST_F(InstallModulePorts, TheDesktopsCapturedFaultsReachTheInstall) {
 
 TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelowADay) {
     vt::testing::TempDirectory temp;
-    Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
+    Vantrel::Install::InstallStore store(temp.Path() / "install.sqlite");
     auto now = vt::DateTimeOffset(2026, 3, 10, 12, 0, 0, vt::TimeSpan());
-    Carrowen::Install::MonitorRelay relay(store, [&] { return now; });
+    Vantrel::Install::MonitorRelay relay(store, [&] { return now; });
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
         return relay.Call(port, method, contract, vt::json::Parse(args));
@@ -321,12 +321,12 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
 // as their defaults, it would reset every one), and a retention past ten years.
 TEST(InstallModuleSettings, ASaveWithoutItsSettingsAndARetentionPastTenYearsAreRefused) {
     vt::testing::TempDirectory temp;
-    Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::CommunicationsRelay communications(store);
-    Carrowen::Install::MonitorRelay monitor(store);
+    Vantrel::Install::InstallStore store(temp.Path() / "install.sqlite");
+    Vantrel::Install::CommunicationsRelay communications(store);
+    Vantrel::Install::MonitorRelay monitor(store);
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
-        auto& relay = port.starts_with("IMonitor") ? static_cast<Carrowen::Install::ModuleRelay&>(monitor)
+        auto& relay = port.starts_with("IMonitor") ? static_cast<Vantrel::Install::ModuleRelay&>(monitor)
                                                    : communications;
         return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
     };

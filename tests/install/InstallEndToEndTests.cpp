@@ -7,9 +7,9 @@
 #include "Communications/Application/ChannelStoreRelayClient.h"
 #include "Install/InstallStore.h"
 #include "Install/TokenKeys.h"
-#include "Kernel/Application/Relay/RelayArgs.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayException.h"
 #include "Monitor/Application/FaultStoreReadsRelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
@@ -116,10 +116,10 @@ TEST_F(InstallEndToEnd, RefusesCallsWithoutAGoodTokenOrEnvironment) {
     auto forged = tokens.Access.substr(0, tokens.Access.rfind('.') + 1) + "AAAA" + tokens.Access.substr(tokens.Access.rfind('.') + 5);
     EXPECT_EQ(FaultCode(listWith(forged)), "unauthorized");
     std::filesystem::create_directories(temp.Path() / "elsewhere");
-    Carrowen::Install::TokenKeys otherKey(temp.Path() / "elsewhere");
+    Vantrel::Install::TokenKeys otherKey(temp.Path() / "elsewhere");
     EXPECT_EQ(FaultCode(listWith(otherKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999})"))), "unauthorized");
     // Expired: a token this install signed, past its time.
-    Carrowen::Install::TokenKeys ownKey(Data());
+    Vantrel::Install::TokenKeys ownKey(Data());
     EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":1000})"))), "unauthorized");
     EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"roles":["User"]})"))),
               "none");
@@ -131,7 +131,7 @@ TEST_F(InstallEndToEnd, RefusesCallsWithoutAGoodTokenOrEnvironment) {
 
     // The key is the owner's alone.
     struct stat info {};
-    ASSERT_EQ(::stat((Data() / Carrowen::Install::TokenKeys::FileName).c_str(), &info), 0);
+    ASSERT_EQ(::stat((Data() / Vantrel::Install::TokenKeys::FileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
@@ -548,7 +548,7 @@ TEST_F(InstallEndToEnd, NothingAcknowledgedIsLostWhenTheProgramIsKilledMidWrite)
         ++next;
     }
     {
-        Carrowen::Install::InstallStore store(Data() / "install.sqlite");
+        Vantrel::Install::InstallStore store(Data() / "install.sqlite");
         EXPECT_EQ(store.CheckIntegrity(), "ok");
     }
     InstallProcess install(Data());
@@ -764,8 +764,8 @@ TEST_F(OrderSaves, InvoicedLinesStayAsBilled) {
     }
     // Billing is not served here yet: the line is marked invoiced in the store itself.
     {
-        Carrowen::Install::InstallStore store(Data() / "install.sqlite");
-        store.Write([&](Carrowen::Install::InstallStore::Session& session) {
+        Vantrel::Install::InstallStore store(Data() / "install.sqlite");
+        store.Write([&](Vantrel::Install::InstallStore::Session& session) {
             for (const auto& [key, json] : session.List("charge")) {
                 auto charge = vt::json::Deserialize<Charge>(json, ZiverurRelayJson().Options());
                 if (charge.OwnerRef != ref || charge.ChargeCodeId != "DRAY") continue;

@@ -454,9 +454,9 @@ TEST_F(InstallFieldEndToEnd, ChargesAndTheirCodesPayeesAndContacts) {
 TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
     {
         std::filesystem::create_directories(Data());
-        Carrowen::Install::InstallStore store(Data() / "install.sqlite");
+        Vantrel::Install::InstallStore store(Data() / "install.sqlite");
         const auto& wire = ZiverurRelayJson().Options();
-        store.Write([&](Carrowen::Install::InstallStore::Session& session) {
+        store.Write([&](Vantrel::Install::InstallStore::Session& session) {
             session.Put(
                 "tariff", "TF-STD",
                 vt::json::Serialize(Tariff{.Id = "TF-STD", .Direction = TariffDirection::Income}, wire));

@@ -5,7 +5,7 @@
 #include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
-#include "Identity/IdentityService.h"
+#include "Install/Identity/IdentityService.h"
 #include "Install/BoundedServer.h"
 #include "Install/TokenKeys.h"
 
@@ -33,7 +33,7 @@
 
 namespace {
 
-using Carrowen::Identity::IdentityService;
+using Vantrel::Install::Identity::IdentityService;
 using namespace vt::testing::install;
 
 using Clock = std::chrono::steady_clock;
@@ -166,9 +166,9 @@ TEST_F(InstallHardening, BodiesLargerThanTheirEndpointTakesAreRefusedUnread) {
 class BoundedServing : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = Carrowen::Install::BoundedServer::Make({.HeaderSeconds = 1, .HeaderBytes = 4096});
+        server = Vantrel::Install::BoundedServer::Make({.HeaderSeconds = 1, .HeaderBytes = 4096});
         server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-            Carrowen::Install::BoundedServer::AllowBody(1024);
+            Vantrel::Install::BoundedServer::AllowBody(1024);
             return httplib::Server::HandlerResponse::Unhandled;
         });
         server->Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
@@ -236,7 +236,7 @@ TEST_F(InstallHardening, ASecondInstallOnTheSameFolderOrPortIsRefused) {
 
 TEST_F(InstallHardening, AKeyFileThatIsAPipeIsRefusedAtOnce) {
     std::filesystem::create_directories(Data());
-    ASSERT_EQ(::mkfifo((Data() / Carrowen::Install::TokenKeys::FileName).c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((Data() / Vantrel::Install::TokenKeys::FileName).c_str(), 0600), 0);
     const auto started = Clock::now();
     const auto [status, output] = RunInstall("--data " + Data().string() + " --no-demo");
     EXPECT_EQ(status, 2) << output;
@@ -433,9 +433,9 @@ TEST_F(InstallHardening, TheInstallKeepsAConnectionAcrossAPauseOfSeconds) {
 }
 
 TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
-    auto server = Carrowen::Install::BoundedServer::Make({});
+    auto server = Vantrel::Install::BoundedServer::Make({});
     server->set_keep_alive_timeout(60);
-    Carrowen::Install::BoundedServer::ServeWith(*server, 1);
+    Vantrel::Install::BoundedServer::ServeWith(*server, 1);
     server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
     const int port = server->bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server->listen_after_bind(); });

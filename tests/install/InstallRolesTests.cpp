@@ -10,8 +10,8 @@
 #include "Install/ModuleRelays.h"
 #include "Install/RelayDispatch.h"
 
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
 
 #include "Accounting/Application/BookAdministrationRelayClient.h"
 
@@ -32,8 +32,8 @@
 
 namespace {
 
-using Carrowen::Install::InstallRole;
-using Carrowen::Install::RelayCaller;
+using Vantrel::Install::InstallRole;
+using Vantrel::Install::RelayCaller;
 using Vantrel::Application::Relay::RelayFault;
 using namespace vt::testing::install;
 
@@ -52,10 +52,10 @@ struct Operation {
 // administration.
 std::vector<Operation> AdministrationOperations() {
     vt::testing::TempDirectory temp;
-    Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::DataFactoryRelay factory(store);
-    Carrowen::Install::MonitorRelay monitor(store);
-    Carrowen::Install::CommunicationsRelay communications(store);
+    Vantrel::Install::InstallStore store(temp.Path() / "install.sqlite");
+    Vantrel::Install::DataFactoryRelay factory(store);
+    Vantrel::Install::MonitorRelay monitor(store);
+    Vantrel::Install::CommunicationsRelay communications(store);
     std::vector<Operation> operations{
         {"accounting", "IBookAdministration", "SetPermissionAsync",
          Vantrel::Accounting::Application::BookAdministrationRelayClient::Contract::SetPermissionAsync},
@@ -109,13 +109,13 @@ TEST(RelayCallerRoles, AdminIncludesUserAndEnforcementOffLetsEveryonePass) {
 }
 
 TEST(RelayCallerRoles, ARefusedCallerIsToldTheRoleBeforeItsArgumentsAreRead) {
-    Carrowen::Install::RelayDispatch dispatch;
+    Vantrel::Install::RelayDispatch dispatch;
     bool reached = false;
     // A port of the test's own, so its contract id is the test's too.
     dispatch.Add("IPort", "ReadAsync", "00000000000000aa", InstallRole::Admin,
                  [&](const RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
                      reached = true;
-                     return Carrowen::Install::RelayDispatch::Done();
+                     return Vantrel::Install::RelayDispatch::Done();
                  });
     const RelayCaller user{.Subject = "s", .Username = "u", .Roles = {"User"}, .Enforced = true};
     const auto served = dispatch.Serve("IPort", "ReadAsync", "00000000000000aa", vt::json::Parse("[]"), user);

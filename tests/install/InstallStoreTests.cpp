@@ -11,8 +11,8 @@
 
 namespace {
 
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::TokenKeys;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::TokenKeys;
 
 TEST(InstallStore, ACommandThatFailsLeavesNothingBehindAndKeysAreValuesNotSql) {
     vt::testing::TempDirectory temp;

@@ -10,7 +10,7 @@
 #include "Ziverur/Application/RoadFeature.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -29,9 +29,9 @@
 
 namespace {
 
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::MapGeometry;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::MapGeometry;
 using Vantrel::Application::GeoBounds;
 using namespace Vantrel::Ziverur::Application;
 
@@ -210,7 +210,7 @@ TEST(MapGeometry, TheCutMarkIsAMemberEarlierReadersSkip) {
 TEST(MapGeometry, AViewportWithoutItsFourSidesIsRefused) {
     using Contract = Vantrel::Ziverur::Application::MapQueriesRelayClient::Contract;
     Geometry geometry;
-    Carrowen::Install::ZiverurRelay relay(geometry.store);
+    Vantrel::Install::ZiverurRelay relay(geometry.store);
     const auto call = [&](const std::string& method, const std::string& contract, const std::string& args) {
         return vt::json::Parse(relay.Call("IMapQueries", method, contract, vt::json::Parse(args)));
     };

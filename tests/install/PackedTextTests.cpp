@@ -10,7 +10,7 @@
 
 namespace {
 
-using Carrowen::Install::PackedText;
+using Vantrel::Install::PackedText;
 
 // The text as the install sends it: read from the front in pieces of at most `most` bytes.
 std::string Sent(const std::shared_ptr<const PackedText>& text, size_t most) {

@@ -23,9 +23,9 @@
 
 namespace {
 
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ReferenceCatalogue;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ReferenceCatalogue;
 using namespace Vantrel::Ziverur::Application;
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {

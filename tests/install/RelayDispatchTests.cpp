@@ -8,9 +8,9 @@
 #include "Install/RelayDispatch.h"
 #include "Install/ZiverurRelay.h"
 
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayException.h"
-#include "Kernel/Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayException.h"
+#include "Application/Relay/RelayReply.h"
 #include "Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::RelayDispatch;
-using Carrowen::Install::ZiverurRelay;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::RelayDispatch;
+using Vantrel::Install::ZiverurRelay;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
@@ -112,12 +112,12 @@ TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClien
     using Vantrel::Ziverur::Application::AccountingNotComposedException;
     RelayDispatch dispatch;
     // A port of the test's own, so its contract id is the test's too.
-    dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Carrowen::Install::InstallRole::User,
-                 [](const Carrowen::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
-                     throw Carrowen::Install::Refused("Accounting is not composed here.",
+    dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Vantrel::Install::InstallRole::User,
+                 [](const Vantrel::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
+                     throw Vantrel::Install::Refused("Accounting is not composed here.",
                                                       AccountingNotComposedException::FullName);
                  });
-    EXPECT_THROW(dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Carrowen::Install::InstallRole::User, {}),
+    EXPECT_THROW(dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Vantrel::Install::InstallRole::User, {}),
                  vt::InvalidOperationException);
     const auto fault =
         FaultOf(*dispatch.Reply("IPort", "ReadAsync", "00000000000000aa", vt::json::Parse("{}")));

@@ -25,9 +25,9 @@
 
 namespace {
 
-namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
+namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
 
 std::string Fixture(const std::string& name) {
     std::ifstream file(std::filesystem::path(CARROWEN_INSTALL_FIXTURES) / name);
@@ -161,8 +161,8 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
         EXPECT_EQ(s.Count("acc.account"), 45);
         EXPECT_GE(s.Count("acc.invoice"), 300);
     });
-    Carrowen::Install::ZiverurRelay ziverur(store);
-    Carrowen::Install::AccountingRelay accounting(store);
+    Vantrel::Install::ZiverurRelay ziverur(store);
+    Vantrel::Install::AccountingRelay accounting(store);
     const auto totals =
         accounting.Call("IInvoiceQueries", "TotalsAsync",
                         Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,

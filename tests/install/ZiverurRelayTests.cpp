@@ -47,9 +47,9 @@
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-using Carrowen::Install::DemoCompany;
-using Carrowen::Install::InstallStore;
-using Carrowen::Install::ZiverurRelay;
+using Vantrel::Install::DemoCompany;
+using Vantrel::Install::InstallStore;
+using Vantrel::Install::ZiverurRelay;
 
 template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, ZiverurRelayJson().Options());

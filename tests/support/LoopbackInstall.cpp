@@ -1,6 +1,6 @@
 #include "LoopbackInstall.h"
 
-#include "Identity/IdentityService.h"
+#include "Install/Identity/IdentityService.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"
@@ -36,10 +36,10 @@ std::string Quoted(std::string_view text) {
 
 // The stand-in's tokens: unsigned, numbered, and each refresh token good for as long as the install
 // lasts.
-struct LoopbackInstall::Impl final : Carrowen::Identity::Tokens {
+struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
     explicit Impl(LoopbackInstall& owner) : owner(owner), identity([this] { return Options(); }, *this) {}
 
-    Carrowen::Identity::IdentityOptions Options() const {
+    Vantrel::Install::Identity::IdentityOptions Options() const {
         return {.Base = owner.SignInInstance(), .ClientId = owner.ClientId, .Name = owner.Name,
                 .DisplayName = "Ada Lovelace", .ApproveAtOnce = true, .SigningAlgorithm = "none"};
     }
@@ -68,7 +68,7 @@ struct LoopbackInstall::Impl final : Carrowen::Identity::Tokens {
     std::string NewCode() override { return "code-" + std::to_string(++owner.m_authorizations); }
 
     LoopbackInstall& owner;
-    Carrowen::Identity::IdentityService identity;
+    Vantrel::Install::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;
     int port = 0;

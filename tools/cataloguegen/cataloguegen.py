@@ -446,14 +446,14 @@ def ident(text):
 LIBRARY_SCOPES = [
     ("Toolkit/Core", ["Vantrel"]), ("Toolkit/Controls", ["Vantrel"]), ("Toolkit/Views", ["Vantrel"]),
     ("Toolkit/Host", ["Vantrel"]), ("Toolkit/Maps", ["Vantrel", "Maps"]), ("Catalogue", ["Vantrel"]),
-    ("Markup/Reveal", ["Vantrel", "Reveal"]), ("Markup", ["Vantrel", "Markup"]), ("Entity", ["Vantrel", "Markup"]),
+    ("Reveal", ["Vantrel", "Reveal"]), ("Markup/Entity", ["Vantrel", "Markup"]), ("Markup", ["Vantrel", "Markup"]),
     ("Gfx", ["Vantrel", "Gfx"]),
 ]
 
 
 def scope_of(header):
     """The namespace a header's types live in, from its library and folders: Toolkit/Maps/X.h holds
-    Vantrel::Maps, Entity/X.h holds Vantrel::Markup."""
+    Vantrel::Maps, Markup/Entity/X.h holds Vantrel::Markup."""
     folders = (header or "").split("/")[:-1]
     for prefix, scope in LIBRARY_SCOPES:
         parts = prefix.split("/")

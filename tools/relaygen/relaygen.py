@@ -498,7 +498,7 @@ def write_client_header(table, port):
     out.append("#include <memory>")
     out.append("#include <string_view>")
     out.append("")
-    out.append(include_line("Kernel/Application/Relay/RelayClient.h"))
+    out.append(include_line("Application/Relay/RelayClient.h"))
     out.append(include_line("%s/%s.h" % (ns_dir(table), port.name)))
     out += ["", "namespace %s {" % table.namespace, ""]
     out.append("// Serves %s over the relay: each operation is one call, module \"%s\"." % (port.name, table.module))
@@ -524,7 +524,7 @@ def write_client_source(table, port):
     out.append("")
     if port.operations:
         out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
-        out.append(include_line("Kernel/Application/Relay/RelayArgs.h"))
+        out.append(include_line("Application/Relay/RelayArgs.h"))
         # vt/exception.h is included below in any case.
         headers = sorted({table.exceptions[e].header for e in port.maps} - {"vt/exception.h"})
         for header in headers:
@@ -649,7 +649,7 @@ def write_registry_header(table):
     for header in STD_HEADERS:
         out.append("#include %s" % header)
     out.append("")
-    out.append(include_line("Kernel/Application/Relay/RelayJsonTypes.h"))
+    out.append(include_line("Application/Relay/RelayJsonTypes.h"))
     out.append("")
     for header in VT_HEADERS:
         if header not in ('"vt/cancellation.h"', '"vt/task.h"'):
@@ -699,7 +699,7 @@ def write_registration_header(table):
     out.append("#include <string_view>")
     out.append("#include <vector>")
     out.append("")
-    out.append(include_line("Kernel/Application/Relay/RelayClient.h"))
+    out.append(include_line("Application/Relay/RelayClient.h"))
     out.append("")
     out.append('#include "vt/services.h"')
     out += ["", "namespace %s {" % table.namespace, ""]
@@ -773,7 +773,7 @@ def outputs(table, outdir):
 
 # Where the install's dispatch table and typed answers are declared, and their namespace.
 SERVING_HEADER = "Install/RelayDispatch.h"
-SERVING_NAMESPACE = "Carrowen::Install"
+SERVING_NAMESPACE = "Vantrel::Install"
 
 
 def handler_name(port):

@@ -224,17 +224,17 @@ port IBookingQueries maps AccountingNotComposedException
         port = table.ports[0]
         header = relaygen.write_handler_header(table, port)
         self.assertIn("class BookingQueriesHandler {", header)
-        self.assertIn("    virtual Carrowen::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync() = 0;", header)
+        self.assertIn("    virtual Vantrel::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync() = 0;", header)
         # Past 110 columns the parameters stand one a line.
         self.assertIn("    virtual void MoveAsync(\n            std::string reference,\n            BookingStatus target,\n"
                       "            std::optional<vt::DateTimeOffset> at) = 0;", header)
         self.assertIn('#include "Ziverur/Application/Booking.h"', header)
-        self.assertIn("void ServeBookingQueries(Carrowen::Install::RelayDispatch& dispatch, "
+        self.assertIn("void ServeBookingQueries(Vantrel::Install::RelayDispatch& dispatch, "
                       "std::shared_ptr<BookingQueriesHandler> handler);", header)
         source = relaygen.write_handler_source(table, port)
         self.assertIn('dispatch.Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", '
-                      'Carrowen::Install::InstallRole::User,\n'
-                      '                 [handler, &wire](const Carrowen::Install::RelayCaller&, '
+                      'Vantrel::Install::InstallRole::User,\n'
+                      '                 [handler, &wire](const Vantrel::Install::RelayCaller&, '
                       'const vt::json::Value&) {\n'
                       '        return RelayDispatch::Answer(handler->ListAsync(), wire);', source)
         self.assertIn('        auto reference = RelayDispatch::Arg<std::string>(args, "reference", wire);\n'
@@ -278,16 +278,16 @@ port IBookingCommands requires User maps AccountingNotComposedException
         queries, commands = table.ports
         self.assertEqual(commands.maps, ["AccountingNotComposedException"])
         self.assertEqual([table.required(p) for p in table.ports], ["Admin", "User"])
-        self.assertIn("    virtual Carrowen::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync(\n"
-                      "            const Carrowen::Install::RelayCaller& caller) = 0;",
+        self.assertIn("    virtual Vantrel::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync(\n"
+                      "            const Vantrel::Install::RelayCaller& caller) = 0;",
                       relaygen.write_handler_header(table, queries))
         source = relaygen.write_handler_source(table, queries)
-        self.assertIn('"91bc2080bc4441b9", Carrowen::Install::InstallRole::Admin,\n'
-                      '                 [handler, &wire](const Carrowen::Install::RelayCaller& caller, '
+        self.assertIn('"91bc2080bc4441b9", Vantrel::Install::InstallRole::Admin,\n'
+                      '                 [handler, &wire](const Vantrel::Install::RelayCaller& caller, '
                       'const vt::json::Value&) {\n'
                       '        return RelayDispatch::Answer(handler->ListAsync(caller), wire);', source)
         source = relaygen.write_handler_source(table, commands)
-        self.assertIn("Carrowen::Install::InstallRole::User,", source)
+        self.assertIn("Vantrel::Install::InstallRole::User,", source)
         self.assertIn("handler->MoveAsync(caller, std::move(reference));", source)
         # The clients are the same whatever the install demands.
         plain = parse("""

@@ -1,7 +1,7 @@
 #include "Chat/Storage/ChatJsonRead.h"
 #include "Chat/Storage/ChatRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Chat::Storage {
 

@@ -1,6 +1,6 @@
 #include "Chat/Application/ChatRemoteSync.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

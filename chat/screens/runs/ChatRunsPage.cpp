@@ -2,7 +2,7 @@
 
 #include "Chat/Screens/ElementPlacement.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Markup/PatternFrameV2.h"
 
 #include "Toolkit/Controls/MenuItem.h"

@@ -1,4 +1,4 @@
-#include "Identity/IdentityService.h"
+#include "Install/Identity/IdentityService.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <string_view>
 
-namespace Carrowen::Identity {
+namespace Vantrel::Install::Identity {
 
 namespace {
 
@@ -251,4 +251,4 @@ void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {
                   "application/json");
 }
 
-} // namespace Carrowen::Identity
+} // namespace Vantrel::Install::Identity

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class AccountingRelay final : public ModuleRelay {
 public:
@@ -35,4 +35,4 @@ private:
     KeptAnswers m_kept;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class AerialTiles final {
 public:
@@ -52,4 +52,4 @@ public:
     static std::string Answer(InstallStore& store, std::string_view key, Vantrel::Maps::TileCoord tile);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

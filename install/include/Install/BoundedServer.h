@@ -14,7 +14,7 @@ namespace httplib {
 class Server;
 }
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 struct RequestLimits {
     // Seconds from a request's first byte until its headers must all have come.
@@ -47,4 +47,4 @@ public:
     static void ServeWith(httplib::Server& server, size_t workers);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class DataFactoryRelay final : public ModuleRelay {
 public:
@@ -26,4 +26,4 @@ public:
     explicit DataFactoryRelay(InstallStore& store, Clock clock = &vt::DateTimeOffset::UtcNow);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

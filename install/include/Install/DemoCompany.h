@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class DemoCompany {
 public:
@@ -56,4 +56,4 @@ public:
     static void AddBookVolumeOnce(InstallStore& store, vt::DateOnly today);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

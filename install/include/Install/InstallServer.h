@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 // A person who may sign in to the install, with the app roles their access token carries ("User":
 // the desktop; "Admin": both apps).
@@ -70,4 +70,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

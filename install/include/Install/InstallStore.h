@@ -34,7 +34,7 @@
 
 struct sqlite3;
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class InstallStore {
 public:
@@ -171,4 +171,4 @@ private:
     uint64_t m_logFloor = 0;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

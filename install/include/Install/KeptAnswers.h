@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class KeptAnswers {
 public:
@@ -54,4 +54,4 @@ private:
     std::map<std::string, std::unique_ptr<Kept>, std::less<>> m_kept;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -9,8 +9,8 @@
 
 #include "Install/InstallStore.h"
 
-#include "Kernel/Application/GeoBounds.h"
-#include "Kernel/Application/GeometryFeature.h"
+#include "Application/GeoBounds.h"
+#include "Application/GeometryFeature.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,7 @@ namespace Vantrel::Ziverur::Application {
 struct RoadFeature;
 }
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class MapGeometry final {
 public:
@@ -61,4 +61,4 @@ public:
               const Vantrel::Application::GeoBounds& viewport, int32_t zoom);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class ModuleRelay {
 public:
@@ -65,4 +65,4 @@ private:
     Clock m_clock;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -4,7 +4,7 @@
 
 #include "Install/ModuleRelay.h"
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 // The communications ports: the channels and their switch, the messages the modules send with each
 // one's delivery attempts and resends, the per-module report of a period and the sending settings.
@@ -36,4 +36,4 @@ public:
     explicit TileStoreRelay(InstallStore& store);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class PackedText {
 public:
@@ -59,4 +59,4 @@ private:
     size_t m_size = 0;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class InstallStore;
 
@@ -61,4 +61,4 @@ private:
     std::atomic<bool> m_enforced{true};
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

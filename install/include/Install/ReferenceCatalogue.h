@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class ReferenceCatalogue final {
 public:
@@ -92,4 +92,4 @@ public:
     City(const InstallStore::Session& session, std::string_view geoid);
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -16,8 +16,8 @@
 
 #include "Install/PackedText.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
-#include "Kernel/Application/Relay/RelayFault.h"
+#include "Application/Relay/RelayException.h"
+#include "Application/Relay/RelayFault.h"
 
 #include "vt/json.h"
 #include "vt/json_bind.h"
@@ -35,7 +35,7 @@
 #include <variant>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 using Vantrel::Application::Relay::InstallRole;
 
@@ -205,4 +205,4 @@ private:
     std::map<std::string, Operation, std::less<>> m_operations;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace Carrowen::Install::StoreUpgrades {
+namespace Vantrel::Install::StoreUpgrades {
 
 inline constexpr int32_t DemoMarked = 2;
 inline constexpr int32_t DemoBook = 3;
@@ -43,4 +43,4 @@ std::vector<InstallStore::Upgrade> Before(int32_t version, const std::vector<std
 std::vector<InstallStore::Upgrade> Only(std::initializer_list<int32_t> numbers,
                                         const std::vector<std::string>& subjects = {});
 
-} // namespace Carrowen::Install::StoreUpgrades
+} // namespace Vantrel::Install::StoreUpgrades

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 class TokenKeys {
 public:
@@ -32,4 +32,4 @@ private:
     std::vector<uint8_t> m_key;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

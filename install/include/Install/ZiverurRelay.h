@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 namespace Relay {
 struct RecordMirror;
@@ -63,4 +63,4 @@ private:
     std::unique_ptr<Relay::RecordMirror> m_mirror;
 };
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 namespace {
 
@@ -160,4 +160,4 @@ void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created) {
               .Basis = "Whatever no zone, city or county covers"});
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -16,7 +16,7 @@
 #include <array>
 #include <map>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 namespace {
 
@@ -596,9 +596,9 @@ void AddBook(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
     AddReconciliation(session, today);
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoices) {
     using namespace Relay::Accounting;
@@ -635,4 +635,4 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Relay;
@@ -140,4 +140,4 @@ void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 namespace {
 
@@ -584,4 +584,4 @@ void AddChats(Session& session, const std::vector<std::string>& subjects, vt::Da
     if (subjects.size() > 1 && !subjects[1].empty()) AddBilling(session, subjects[1], facts, at);
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -8,7 +8,7 @@
 #include <array>
 #include <cctype>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Relay;
@@ -86,4 +86,4 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

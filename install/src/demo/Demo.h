@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using Session = InstallStore::Session;
 
@@ -54,4 +54,4 @@ void AddNotebookCells(Session& session);
 // workflows, runners, schedules and runs; a record of an id the user already has is kept as it is.
 void AddChats(Session& session, const std::vector<std::string>& subjects, vt::DateTimeOffset now);
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

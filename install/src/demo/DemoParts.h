@@ -8,7 +8,7 @@
 #include "vt/date_only.h"
 #include "vt/datetime.h"
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 // Ports and inland places, the country and UN/LOCODE directories, the terminal catalogue, the
 // terminals beyond the four the bookings use, the shipping lines' terms and every company's contacts.
@@ -20,4 +20,4 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
 // The system's floor zone, which catches whatever no zone, city or county covers; kept once.
 void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created);
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

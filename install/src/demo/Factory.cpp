@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::DataFactory::Application;
 using namespace Relay::Factory;
@@ -423,4 +423,4 @@ void AddDataFactory(Session& session, vt::DateTimeOffset now) {
     AddAlerts(session, now);
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

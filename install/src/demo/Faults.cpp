@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Monitor::Application;
 
@@ -103,4 +103,4 @@ void AddFaults(Session& session, vt::DateTimeOffset now) {
     Relay::MonitorRecords::KeepRetention(session, vt::TimeSpan::FromTicks(30 * vt::TimeSpan::TicksPerDay));
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

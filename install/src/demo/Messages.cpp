@@ -11,7 +11,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Communications::Application;
 using namespace Vantrel::Communications::Application::Messages;
@@ -160,4 +160,4 @@ void AddMessages(Session& session, vt::DateTimeOffset now) {
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

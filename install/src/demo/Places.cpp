@@ -13,7 +13,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 namespace {
 
@@ -310,4 +310,4 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

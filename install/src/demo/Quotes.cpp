@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Relay;
@@ -84,4 +84,4 @@ void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

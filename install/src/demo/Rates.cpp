@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 namespace {
 
@@ -185,4 +185,4 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
               .Miles = 24});
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

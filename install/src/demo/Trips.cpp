@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Relay;
@@ -195,4 +195,4 @@ void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset ma
         }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace Carrowen::Install::Demo {
+namespace Vantrel::Install::Demo {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Relay;
@@ -97,4 +97,4 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
     }
 }
 
-} // namespace Carrowen::Install::Demo
+} // namespace Vantrel::Install::Demo

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -318,4 +318,4 @@ void ServeAppointmentPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeAppointmentCommands(dispatch, std::make_shared<AppointmentCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -11,8 +11,8 @@
 #include "relay/Ports.h"
 #include "relay/RelayKit.h"
 
-#include "Kernel/Application/GeoBounds.h"
-#include "Kernel/Application/GeometryFeature.h"
+#include "Application/GeoBounds.h"
+#include "Application/GeometryFeature.h"
 #include "Ziverur/Application/CityListing.h"
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/LocodeEntry.h"
@@ -39,7 +39,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -192,7 +192,7 @@ struct ZoneEdit {
     std::string Reason;
     vt::DateTimeOffset At;
 };
-VT_RECORD(ZoneEdit, "Carrowen.Install.ZoneEdit", (ZoneId, EffFrom, Codes, Reason, At), ())
+VT_RECORD(ZoneEdit, "Vantrel.Install.ZoneEdit", (ZoneId, EffFrom, Codes, Reason, At), ())
 
 bool HeldOn(const ZoneMembership& membership, vt::DateOnly day) {
     return membership.ValidFrom <= day && (!membership.ValidTo || day <= *membership.ValidTo);
@@ -934,4 +934,4 @@ void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
         dispatch.Screen(MapQueriesHandler::Port, method, RequireWholeViewport);
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

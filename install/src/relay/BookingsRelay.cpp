@@ -22,7 +22,7 @@
 
 #include <unordered_map>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -266,4 +266,4 @@ void ServeBookingPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeBookingTransitions(dispatch, std::make_shared<BookingTransitionsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

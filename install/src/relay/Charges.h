@@ -9,7 +9,7 @@
 #include "Ziverur/Application/ChargeLineInput.h"
 #include "Ziverur/Application/PartyContact.h"
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
@@ -40,4 +40,4 @@ vt::ReadOnlyList<Z::PartyContact> PartyContacts(InstallStore& store, const std::
 // Removes the record's own charges.
 void RemoveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <array>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -285,4 +285,4 @@ void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeChargeRating(dispatch, std::make_shared<ChargeRatingPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

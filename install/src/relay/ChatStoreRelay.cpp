@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -189,12 +189,12 @@ void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch) {
     ServeChatStore(dispatch, std::make_shared<ChatStoreRelay>(store));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 ChatRelay::ChatRelay(InstallStore& store) : ModuleRelay(store) {
     Relay::ServeChatStorePort(store, m_dispatch);
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

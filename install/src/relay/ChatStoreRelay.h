@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 // The kinds of chat records, each kept per user (UserKind), keyed by the record's id.
 namespace ChatKinds {
@@ -47,4 +47,4 @@ void OwnChatRecords(InstallStore::Session& session, const std::string& owner);
 // Adds the chat store's operations to the dispatch.
 void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch);
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

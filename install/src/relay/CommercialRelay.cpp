@@ -26,7 +26,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -402,4 +402,4 @@ void ServeCommercialPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeTariffCommands(dispatch, std::make_shared<TariffCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

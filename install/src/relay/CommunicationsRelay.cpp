@@ -20,7 +20,7 @@
 #include <cctype>
 #include <map>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Communications::Application;
 using namespace Vantrel::Communications::Application::Messages;
@@ -317,9 +317,9 @@ void RequireEverySetting(const vt::json::Value& args) {
 
 } // namespace
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 CommunicationsRelay::CommunicationsRelay(InstallStore& store, Clock clock) : ModuleRelay(store, std::move(clock)) {
     using namespace Relay;
@@ -332,4 +332,4 @@ CommunicationsRelay::CommunicationsRelay(InstallStore& store, Clock clock) : Mod
     ServeSettingsStore(m_dispatch, std::make_shared<SettingsStorePort>(*this));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

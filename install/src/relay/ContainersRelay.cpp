@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 bool LastFreeDayCounts(ContainerStatus status) {
     return status == ContainerStatus::OnVessel || status == ContainerStatus::Available ||
@@ -217,4 +217,4 @@ void ServeContainerPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeContainerTransitions(dispatch, std::make_shared<ContainerTransitionsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -217,4 +217,4 @@ void ServeDispatchPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeDispatchCommands(dispatch, std::make_shared<DispatchCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -198,4 +198,4 @@ void ServeDriverPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeDriverQueries(dispatch, std::make_shared<DriverQueriesPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -166,4 +166,4 @@ void ServeEquipmentPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeEquipmentCommands(dispatch, std::make_shared<EquipmentCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

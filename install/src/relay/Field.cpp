@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -226,4 +226,4 @@ std::vector<DutyRow> Field::OnDuty() const {
     return rows;
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

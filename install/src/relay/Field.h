@@ -21,7 +21,7 @@
 
 #include <unordered_map>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
@@ -92,9 +92,9 @@ struct Field {
     Z::DutyRow DutyOf(const Z::ZiverurDriver& driver) const;
 };
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 // Stands the unit in the first free position of the block of the yard; none when the block is full or
 // the yard lacks it.
@@ -108,4 +108,4 @@ std::vector<vt::TimeOnly> WindowsOf(std::string_view terminalId);
 // Takes the unit out of whatever yard position it stands in.
 void GateOut(Session& session, std::string_view unitNum);
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

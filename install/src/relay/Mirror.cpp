@@ -1,6 +1,6 @@
 #include "relay/Mirror.h"
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -245,4 +245,4 @@ Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Sessio
     m_lock.lock();
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -336,4 +336,4 @@ inline uint64_t HashOf(std::string_view text) {
     return std::hash<std::string_view>{}(text);
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

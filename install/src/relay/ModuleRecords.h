@@ -15,7 +15,7 @@ namespace Vantrel::Monitor::Application {
 struct Fault;
 }
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace CommunicationsRecords {
 inline constexpr std::string_view Channels = "channel";
@@ -36,4 +36,4 @@ void KeepResolution(InstallStore::Session& session, std::string_view fingerprint
 void KeepRetention(InstallStore::Session& session, vt::TimeSpan retention);
 } // namespace MonitorRecords
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

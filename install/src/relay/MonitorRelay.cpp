@@ -22,7 +22,7 @@
 #include <mutex>
 #include <set>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Monitor::Application;
 
@@ -364,9 +364,9 @@ void MonitorRecords::KeepRetention(Session& session, vt::TimeSpan retention) {
     session.Put(Settings, RetentionKey, Write(retention));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 MonitorRelay::MonitorRelay(InstallStore& store, Clock clock) : ModuleRelay(store, std::move(clock)) {
     using namespace Relay;
@@ -377,4 +377,4 @@ MonitorRelay::MonitorRelay(InstallStore& store, Clock clock) : ModuleRelay(store
     ServeMonitorSettingsCommands(m_dispatch, std::make_shared<MonitorSettingsPort>(state));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

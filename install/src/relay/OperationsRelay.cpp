@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -127,4 +127,4 @@ void ServeOperationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeOperationsStatus(dispatch, std::make_shared<OperationsStatusPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -27,7 +27,7 @@
 #include <set>
 #include <unordered_map>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -490,4 +490,4 @@ void ServeOrderPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeOrderTransitions(dispatch, std::make_shared<OrderTransitionsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -235,4 +235,4 @@ void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeBillingCommands(dispatch, std::make_shared<BillingCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 namespace {
 
@@ -578,4 +578,4 @@ void ServePlacePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeShippingLineCommands(dispatch, std::make_shared<ShippingLineCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -3,12 +3,12 @@
 // The groups of ziverur ports the install serves, one source file each: each adds its ports' handlers to the
 // dispatch through the entries generated from the ports table.
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 class RelayDispatch;
 class ZiverurRelay;
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 // Orders, their queries, commands and status moves.
 void ServeOrderPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
@@ -41,4 +41,4 @@ void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 // Cities, the service area, zones and the map.
 void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -309,4 +309,4 @@ void ServeQuotePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeQuoteConversion(dispatch, std::make_shared<QuoteConversionPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using Session = InstallStore::Session;
 
@@ -169,4 +169,4 @@ protected:
     RecordMirror* m_mirror;
 };
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -14,7 +14,7 @@
 #include <cctype>
 #include <set>
 
-namespace Carrowen::Install::Relay {
+namespace Vantrel::Install::Relay {
 
 using namespace Vantrel::Ziverur::Application;
 
@@ -263,4 +263,4 @@ void ServeYardPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeYardCommands(dispatch, std::make_shared<YardCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Vantrel::Install::Relay

@@ -12,7 +12,7 @@
 #include "Toolkit/Core/IMarkupChildren.h"
 #include "Markup/AnimationView.h"
 #include "Toolkit/Core/Panel.h"
-#include "Markup/Reveal/Reveal.h"
+#include "Reveal/Reveal.h"
 
 namespace Vantrel::Markup {
 

@@ -13,7 +13,7 @@
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Storage/LocalChatCache.h"
 #include "Chat/Workflows/WorkflowService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "TempDirectory.h"

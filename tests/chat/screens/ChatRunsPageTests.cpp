@@ -3,7 +3,7 @@
 
 #include "Chat/Screens/ChatRunsPage.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -4,7 +4,7 @@
 #include "TestSupport/ScriptedStore.h"
 #include "TempDirectory.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/AddressRules.h"
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayArgs.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Identity/BearerTokenHandler.h"
+#include "Application/AddressRules.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayClient.h"
+#include "Identity/BearerTokenHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/GeoBounds.h"
-#include "Kernel/Application/GeometryFeature.h"
-#include "Kernel/Application/GeometryTilesRelayClient.h"
-#include "Kernel/Application/MapTilesRelayClient.h"
+#include "Application/GeoBounds.h"
+#include "Application/GeometryFeature.h"
+#include "Application/GeometryTilesRelayClient.h"
+#include "Application/MapTilesRelayClient.h"
 
 #include "vt/json_reader.h"
 

@@ -1,7 +1,7 @@
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayVersion.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayVersion.h"
 
 #include "vt/json_reader.h"
 #include "vt/text.h"

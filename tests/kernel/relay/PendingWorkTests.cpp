@@ -1,4 +1,4 @@
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 
 #include "vt/exception.h"
 #include "vt/thread_pool.h"

@@ -1,9 +1,9 @@
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/GeoRelayJson.h"
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayArgs.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/GeoRelayJson.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/json_reader.h"
 

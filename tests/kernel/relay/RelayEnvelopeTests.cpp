@@ -1,9 +1,9 @@
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/Relay/RelayCall.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
-#include "Kernel/Application/Relay/RelayReply.h"
-#include "Kernel/Application/Relay/RelayVersion.h"
+#include "Application/Relay/RelayCall.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/RelayReply.h"
+#include "Application/Relay/RelayVersion.h"
 
 #include "vt/json_reader.h"
 

@@ -1,5 +1,5 @@
-#include "Kernel/Settings/SettingsSchema.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsSchema.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/exception.h"
 

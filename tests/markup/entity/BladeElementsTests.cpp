@@ -1,7 +1,7 @@
-#include "Entity/BladeComponentFactory.h"
-#include "Entity/BladeEmptyState.h"
-#include "Entity/BladeSection.h"
-#include "Entity/BladeSummary.h"
+#include "Markup/Entity/BladeComponentFactory.h"
+#include "Markup/Entity/BladeEmptyState.h"
+#include "Markup/Entity/BladeSection.h"
+#include "Markup/Entity/BladeSummary.h"
 
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Grid.h"

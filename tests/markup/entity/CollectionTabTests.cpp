@@ -1,5 +1,5 @@
-#include "Entity/CollectionTab.h"
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "Toolkit/Controls/TextBox.h"
 

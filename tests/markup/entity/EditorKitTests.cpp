@@ -1,8 +1,8 @@
 // The entity screens' kits on their own: the typed records adapter and the record editor base, over
 // a record type and a contract source of the test's own.
 
-#include "Entity/RecordEditorPage.h"
-#include "Entity/TypedRecords.h"
+#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/TypedRecords.h"
 #include "TempDirectory.h"
 
 #include "Toolkit/Controls/ComboBox.h"

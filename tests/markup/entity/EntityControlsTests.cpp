@@ -1,14 +1,14 @@
-#include "Entity/EntityControls.h"
+#include "Markup/Entity/EntityControls.h"
 
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/InspectableTypes.h"
-#include "Entity/BladeEmptyState.h"
-#include "Entity/BladeSummary.h"
-#include "Entity/CollectionTab.h"
+#include "Markup/Entity/BladeEmptyState.h"
+#include "Markup/Entity/BladeSummary.h"
+#include "Markup/Entity/CollectionTab.h"
 #include "Markup/ControlRegistry.h"
-#include "Entity/Generated/CatalogueTypes.h"
-#include "Entity/PartiesTab.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/Generated/CatalogueTypes.h"
+#include "Markup/Entity/PartiesTab.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "vt/live_list.h"
 

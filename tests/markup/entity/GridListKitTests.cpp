@@ -1,8 +1,8 @@
 // The kit for list pages that draw their own columns: rows replaced with the selection kept by a key,
 // and the filter strip whose segments and search tell the page to read again.
 
-#include "Entity/BladeListPage.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/BladeListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"

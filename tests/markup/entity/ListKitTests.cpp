@@ -1,7 +1,7 @@
 // The list kit on its own: a record list page over ports of the test's own, whose faults read as the
 // test's reader says, so that each meaning of a fault is seen on the page without any relay.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "TempDirectory.h"
 
 #include "Toolkit/Core/TextBlock.h"

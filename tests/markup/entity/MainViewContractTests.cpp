@@ -1,5 +1,5 @@
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "vt/exception.h"
 

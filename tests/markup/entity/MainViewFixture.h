@@ -3,7 +3,7 @@
 // A small entity for the list view's tests and benchmarks: orders with a kind, a customer and an
 // amount, and a records adapter over them that counts what it is asked.
 
-#include "Entity/IMainViewRecords.h"
+#include "Markup/Entity/IMainViewRecords.h"
 
 #include "vt/record.h"
 

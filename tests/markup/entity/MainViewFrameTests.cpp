@@ -1,4 +1,4 @@
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FilterStrip.h"

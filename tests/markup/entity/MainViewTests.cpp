@@ -1,4 +1,4 @@
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 
 #include "MainViewFixture.h"
 

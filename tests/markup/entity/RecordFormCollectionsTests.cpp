@@ -1,4 +1,4 @@
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Entity/RecordFormContract.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "vt/exception.h"
 

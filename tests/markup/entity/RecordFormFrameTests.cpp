@@ -1,6 +1,6 @@
-#include "Entity/ReadOnlyTable.h"
-#include "Entity/RecordFormFrame.h"
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/ReadOnlyTable.h"
+#include "Markup/Entity/RecordFormFrame.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CommandBar.h"

@@ -1,5 +1,5 @@
-#include "Entity/PartiesTab.h"
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/PartiesTab.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "TestSupport/GoldenImage.h"
 

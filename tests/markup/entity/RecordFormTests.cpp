@@ -1,4 +1,4 @@
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/RecordForm.h"
 
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"

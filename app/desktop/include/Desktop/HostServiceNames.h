@@ -3,9 +3,9 @@
 // The names under which the host's container knows services that do not name themselves: the relay
 // client, the settings contributors, the logger factory and the clock.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 #include "Desktop/IHostSettingsStore.h"
-#include "Kernel/Settings/ISettingsContributor.h"
+#include "Settings/ISettingsContributor.h"
 
 #include "vt/clock.h"
 #include "vt/logging.h"

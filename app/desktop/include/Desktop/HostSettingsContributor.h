@@ -3,7 +3,7 @@
 // Shows the profile's environment on the settings surface.
 
 #include "Desktop/ProfileHostSettings.h"
-#include "Kernel/Settings/ISettingsContributor.h"
+#include "Settings/ISettingsContributor.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #include "Administration/Application/AdministrationSeams.h"
 #include "Desktop/InstallConnection.h"
 #include "Desktop/ZiverurAppOptions.h"
-#include "Kernel/Identity/BearerTokenHandler.h"
-#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Identity/BearerTokenHandler.h"
+#include "Identity/IAccessTokenSource.h"
 #include "Desktop/Identity/MsalSignInSession.h"
 #include "Desktop/Identity/SignInOptions.h"
 

@@ -4,7 +4,7 @@
 // its forms watcher, the background work, and the load failures the footer and the notice report.
 // Disposing it cancels its work, stops the watcher and disposes the container.
 
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Desktop/HomeForms.h"
 #include "Desktop/HomeFormsWatcher.h"
 #include "Desktop/HomeHostedModule.h"

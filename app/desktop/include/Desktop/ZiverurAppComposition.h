@@ -4,12 +4,12 @@
 // modules, puts the host shell into the scene, and starts the sign-in and every module's load in the
 // background. Also the window options the entry opens the window with.
 
-#include "Kernel/Application/IHostedModule.h"
+#include "Application/IHostedModule.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurAppManifest.h"
 #include "Desktop/ZiverurAppOptions.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/cancellation.h"
 #include "vt/services.h"

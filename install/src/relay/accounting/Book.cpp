@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <array>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -492,4 +492,4 @@ std::vector<BookDocument> Allocate(const Session& session, std::string_view orga
     return documents;
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

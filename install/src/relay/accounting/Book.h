@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 using Session = InstallStore::Session;
 namespace App = Vantrel::Accounting::Application;
@@ -161,7 +161,7 @@ struct BookDocument {
     // What is still open on the whole document, never below 0.
     vt::Decimal Outstanding() const;
 };
-VT_RECORD(BookDocument, "Carrowen.Install.Accounting.BookDocument",
+VT_RECORD(BookDocument, "Vantrel.Install.Accounting.BookDocument",
           (Number, OrganizationId, Issued, Due, Status, Kind, HasDocument, Lines, Allocations, Delivery,
            SourceModule, SourceKey, EntryId, EntryMonth),
           ())
@@ -174,7 +174,7 @@ struct PartyExtras {
     std::string TaxId;
     std::string Email;
 };
-VT_RECORD(PartyExtras, "Carrowen.Install.Accounting.PartyExtras", (Status, Roles, TradingName, TaxId, Email),
+VT_RECORD(PartyExtras, "Vantrel.Install.Accounting.PartyExtras", (Status, Roles, TradingName, TaxId, Email),
           ())
 
 // What accounting keeps of a contact beyond the ziverur record it shares.
@@ -182,7 +182,7 @@ struct ContactExtras {
     std::string Title;
     std::string Mobile;
 };
-VT_RECORD(ContactExtras, "Carrowen.Install.Accounting.ContactExtras", (Title, Mobile), ())
+VT_RECORD(ContactExtras, "Vantrel.Install.Accounting.ContactExtras", (Title, Mobile), ())
 
 // The kind a month's journal entries are kept under: "acc.journal:" and yyyy-MM, so that a month is
 // read without reading the others.
@@ -283,4 +283,4 @@ std::vector<BookDocument> Allocate(const Session& session, std::string_view orga
 // Keeps a document under its kind.
 void KeepDocument(Session& session, const BookDocument& document, bool bill);
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -527,4 +527,4 @@ void ServeBookPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeBookAdministration(dispatch, std::make_shared<BookAdministrationPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -1,6 +1,6 @@
 #include "relay/accounting/Chart.h"
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::vector<std::string> Periods(const Session& session, const vt::DateOnly& tod
     return labels;
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -9,14 +9,14 @@
 
 #include <vector>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 // What the book keeps of its frame: its periods run from the first month for so many months.
 struct BookFrame {
     vt::DateOnly FirstMonth;
     int32_t Months = 0;
 };
-VT_RECORD(BookFrame, "Carrowen.Install.Accounting.BookFrame", (FirstMonth, Months), ())
+VT_RECORD(BookFrame, "Vantrel.Install.Accounting.BookFrame", (FirstMonth, Months), ())
 
 std::vector<App::Books::SampleLedger> SampleLedgers();
 // The accounts of a sample ledger, parents before their children.
@@ -30,4 +30,4 @@ void SetUpBook(Session& session, std::string_view templateId, const vt::DateOnly
 // The book's periods, the latest first.
 std::vector<std::string> Periods(const Session& session, const vt::DateOnly& today);
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -8,7 +8,7 @@
 
 #include "vt/text.h"
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 class BookContext {
 public:
@@ -30,4 +30,4 @@ protected:
 // Whether a search text (trimmed; empty matches everything) is found in any of the texts, ignoring case.
 bool Matches(std::string_view query, std::initializer_list<std::string_view> texts);
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <set>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -554,4 +554,4 @@ void ServeDocumentPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeBillCommands(dispatch, std::make_shared<BillCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -136,4 +136,4 @@ void ServeLedgerPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeJournalCommands(dispatch, std::make_shared<JournalCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

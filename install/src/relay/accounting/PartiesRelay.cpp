@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -256,4 +256,4 @@ void ServePartyPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeContactCommands(dispatch, std::make_shared<ContactCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -206,4 +206,4 @@ void ServePricingPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeRateCommands(dispatch, std::make_shared<RateCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -2,12 +2,12 @@
 
 // The groups of accounting ports the install serves, one source file each.
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 class AccountingRelay;
 class RelayDispatch;
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 // Invoices and bills, their queries and commands.
 void ServeDocumentPorts(AccountingRelay& relay, RelayDispatch& dispatch);
@@ -22,4 +22,4 @@ void ServeSettlementPorts(AccountingRelay& relay, RelayDispatch& dispatch);
 // Charge codes and tariffs.
 void ServePricingPorts(AccountingRelay& relay, RelayDispatch& dispatch);
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

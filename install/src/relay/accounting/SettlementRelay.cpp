@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace Carrowen::Install::Relay::Accounting {
+namespace Vantrel::Install::Relay::Accounting {
 
 namespace {
 
@@ -252,4 +252,4 @@ void ServeSettlementPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
     App::ServeSettlementStoreReads(dispatch, std::make_shared<SettlementStoreReadsPort>(relay));
 }
 
-} // namespace Carrowen::Install::Relay::Accounting
+} // namespace Vantrel::Install::Relay::Accounting

@@ -28,7 +28,7 @@
 #include <cctype>
 #include <set>
 
-namespace Carrowen::Install {
+namespace Vantrel::Install {
 
 using namespace Vantrel::DataFactory::Application;
 using namespace Relay::Factory;
@@ -640,4 +640,4 @@ DataFactoryRelay::DataFactoryRelay(InstallStore& store, Clock clock) : ModuleRel
     ServeTriggerStoreReads(m_dispatch, std::make_shared<TriggerReads>(state));
 }
 
-} // namespace Carrowen::Install
+} // namespace Vantrel::Install

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Carrowen::Install::Relay::Factory {
+namespace Vantrel::Install::Relay::Factory {
 
 using namespace Vantrel::DataFactory::Application;
 
@@ -168,4 +168,4 @@ bool Advance(Session& session, vt::DateTimeOffset now, vt::TimeSpan quiet) {
     return changed;
 }
 
-} // namespace Carrowen::Install::Relay::Factory
+} // namespace Vantrel::Install::Relay::Factory

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Carrowen::Install::Relay::Factory {
+namespace Vantrel::Install::Relay::Factory {
 
 using Session = InstallStore::Session;
 
@@ -96,4 +96,4 @@ bool Advance(Session& session, vt::DateTimeOffset now, vt::TimeSpan quiet);
 // The time between scheduled runs while a client watches.
 vt::TimeSpan ScheduledGap();
 
-} // namespace Carrowen::Install::Relay::Factory
+} // namespace Vantrel::Install::Relay::Factory

@@ -1,6 +1,6 @@
 #include "Accounting/Application/AccountingRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Accounting::Application {
 

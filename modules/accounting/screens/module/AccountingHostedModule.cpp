@@ -3,7 +3,7 @@
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/ChargeCodeEditorPage.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"

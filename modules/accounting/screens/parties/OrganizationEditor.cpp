@@ -1,7 +1,7 @@
 #include "Accounting/Presentation/OrganizationEditor.h"
 
 #include "Accounting/Presentation/FormSectionGrid.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"

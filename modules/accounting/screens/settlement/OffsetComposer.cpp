@@ -2,7 +2,7 @@
 
 #include "Accounting/Application/Settlement/SettlementRules.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextOf.h"
 

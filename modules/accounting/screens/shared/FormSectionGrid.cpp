@@ -1,6 +1,6 @@
 #include "Accounting/Presentation/FormSectionGrid.h"
 
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 namespace Vantrel::Accounting::Presentation {
 

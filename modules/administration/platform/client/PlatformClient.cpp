@@ -1,7 +1,7 @@
 #include "Administration/Platform/PlatformClient.h"
 
-#include "Kernel/Application/AddressRules.h"
-#include "Kernel/Identity/BearerTokenHandler.h"
+#include "Application/AddressRules.h"
+#include "Identity/BearerTokenHandler.h"
 
 #include "vt/exception.h"
 #include "vt/http_content.h"

@@ -2,8 +2,8 @@
 
 #include "Administration/Presentation/ShellLines.h"
 
-#include "Kernel/Settings/SettingDefinition.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingDefinition.h"
+#include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 

@@ -1,6 +1,6 @@
 #include "Administration/Presentation/EnvironmentsPage.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"
 

@@ -1,6 +1,6 @@
 #include "Administration/Presentation/PlaceholderPages.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Markup/PatternFrameV2.h"
 
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
 #include "Communications/Application/CommunicationsRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Communications::Application {
 

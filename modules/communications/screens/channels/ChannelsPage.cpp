@@ -4,7 +4,7 @@
 #include "Communications/Presentation/StatusDot.h"
 
 #include "Communications/Presentation/ListColumns.h"
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Views/ViewItem.h"
 
 #include "vt/culture.h"

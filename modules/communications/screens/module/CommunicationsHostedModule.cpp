@@ -4,7 +4,7 @@
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Toolkit/Controls/StubPage.h"
 
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Toast.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"

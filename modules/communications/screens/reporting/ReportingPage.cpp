@@ -1,7 +1,7 @@
 #include "Communications/Presentation/ReportingPage.h"
 
 #include "Communications/Presentation/ListColumns.h"
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Views/ViewItem.h"

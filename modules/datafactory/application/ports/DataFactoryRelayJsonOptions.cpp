@@ -1,6 +1,6 @@
 #include "DataFactory/Application/DataFactoryRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::DataFactory::Application {
 

@@ -1,6 +1,6 @@
 #include "DataFactory/Presentation/MonitoringPage.h"
 
-#include "Entity/GridRows.h"
+#include "Markup/Entity/GridRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"

@@ -1,6 +1,6 @@
 #include "Monitor/Storage/MonitorLogExporter.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Monitor/Application/FaultFactory.h"
 #include "Monitor/Application/FaultSink.h"
 

@@ -1,6 +1,6 @@
 #include "Monitor/Application/MonitorRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Monitor::Application {
 

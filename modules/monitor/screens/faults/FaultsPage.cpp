@@ -1,7 +1,7 @@
 #include "Monitor/Presentation/FaultsPage.h"
 
-#include "Entity/GridRows.h"
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/GridRows.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Views/ViewItem.h"
 

@@ -2,7 +2,7 @@
 
 #include "Toolkit/Controls/StubPage.h"
 
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/InfoBar.h"

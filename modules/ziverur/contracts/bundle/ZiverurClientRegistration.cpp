@@ -1,6 +1,6 @@
 #include "Ziverur/Application/ZiverurClientRegistration.h"
 
-#include "Kernel/Application/TileRelayRegistration.h"
+#include "Application/TileRelayRegistration.h"
 #include "Ziverur/Application/ZiverurRelayRegistration.h"
 
 #include "vt/exception.h"

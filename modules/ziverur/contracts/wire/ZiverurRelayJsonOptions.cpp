@@ -1,6 +1,6 @@
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
-#include "Kernel/Application/Relay/RelayJsonOptions.h"
+#include "Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Ziverur::Application {
 

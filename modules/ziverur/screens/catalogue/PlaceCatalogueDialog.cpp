@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/CataloguePicksCommit.h"
 #include "Ziverur/Application/PlaceFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"

@@ -1,10 +1,10 @@
 #include "Ziverur/Presentation/CitiesPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Entity/BladeComponentFactory.h"
+#include "Markup/Entity/BladeComponentFactory.h"
 
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/PostalCodePicker.h"

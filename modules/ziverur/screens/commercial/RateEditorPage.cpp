@@ -6,8 +6,8 @@
 #include "Ziverur/Presentation/RatesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 
-#include "Entity/CollectionTab.h"
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"

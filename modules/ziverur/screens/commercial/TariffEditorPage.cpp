@@ -7,7 +7,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/RecordTexts.h"
 
-#include "Entity/CollectionTab.h"
+#include "Markup/Entity/CollectionTab.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"

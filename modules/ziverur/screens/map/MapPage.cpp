@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/MapPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/ServiceAreaRules.h"
 #include "Ziverur/Presentation/BuildingFeatures.h"
 #include "Ziverur/Presentation/CountyFeatures.h"

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/ServiceAreaPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/MapSidePane.h"
 #include "Ziverur/Presentation/ServiceAreaPanel.h"

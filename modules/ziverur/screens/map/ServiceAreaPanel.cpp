@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/ServiceAreaPanel.h"
 
-#include "Entity/BulkDelete.h"
+#include "Markup/Entity/BulkDelete.h"
 #include "Ziverur/Application/ServiceAreaRules.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"

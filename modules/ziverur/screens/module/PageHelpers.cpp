@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "Toolkit/Core/Grid.h"
 

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Markup/PatternDocument.h"
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Presentation/PageHelpers.h"

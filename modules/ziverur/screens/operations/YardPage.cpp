@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/YardPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 

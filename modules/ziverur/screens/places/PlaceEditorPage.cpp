@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/PlaceEditorPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/PlaceFacts.h"
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/ZoneEditorPage.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Application/ZoneListing.h"
 #include "Ziverur/Application/ZoneRules.h"

@@ -17,8 +17,8 @@
 #include "Chat/Screens/ApprovalView.h"
 #include "Chat/Screens/ChatPanel.h"
 #include "Chat/Screens/ChatWorkbench.h"
-#include "Kernel/Application/PendingWork.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/PendingWork.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/Dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kernel/Application/IHostedModule.h"
+#include "Application/IHostedModule.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"

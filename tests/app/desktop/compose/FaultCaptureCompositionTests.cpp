@@ -3,8 +3,8 @@
 
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Desktop/HomeShell.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/ZiverurAppComposition.h"

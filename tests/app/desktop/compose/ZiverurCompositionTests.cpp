@@ -1,4 +1,4 @@
-#include "Kernel/Application/GeometryTilesRelayClient.h"
+#include "Application/GeometryTilesRelayClient.h"
 #include "Desktop/HomeShell.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ProfileHostSettings.h"

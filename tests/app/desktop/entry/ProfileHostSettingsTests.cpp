@@ -1,7 +1,7 @@
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/HostSettingsContributor.h"
 #include "Desktop/ProfileHostSettings.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 
 #include "TempDirectory.h"
 

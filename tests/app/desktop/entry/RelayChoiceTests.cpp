@@ -2,7 +2,7 @@
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/ZiverurDataApi.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "TempDirectory.h"
 

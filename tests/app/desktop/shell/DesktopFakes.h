@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kernel/Application/IHostedModule.h"
+#include "Application/IHostedModule.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/Rectangle.h"

@@ -6,7 +6,7 @@
 #include "Desktop/LiveFormPage.h"
 #include "Desktop/ModuleLinks.h"
 #include "Desktop/ZiverurHostShell.h"
-#include "Kernel/Application/IChatHost.h"
+#include "Application/IChatHost.h"
 #include "Markup/AnimationView.h"
 #include "Markup/Form.h"
 #include "Toolkit/Controls/Button.h"

@@ -1,4 +1,4 @@
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Desktop/EnvironmentNotice.h"
 
 #include <gtest/gtest.h>

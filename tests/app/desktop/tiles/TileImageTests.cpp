@@ -1,4 +1,4 @@
-#include "Kernel/Application/CachedTileSource.h"
+#include "Application/CachedTileSource.h"
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"
 #include "Gfx/Surface.h"

@@ -5,7 +5,7 @@
 #include "TempDirectory.h"
 
 #include "Administration/Application/PlatformAdminStore.h"
-#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Identity/IAccessTokenSource.h"
 #include "Administration/Platform/PlatformClient.h"
 
 #include "vt/exception.h"

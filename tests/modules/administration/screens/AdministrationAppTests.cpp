@@ -1,6 +1,6 @@
 #include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Administration/Presentation/ShellLines.h"
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"

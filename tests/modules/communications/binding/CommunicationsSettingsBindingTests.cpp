@@ -4,7 +4,7 @@
 
 #include "Communications/Application/CommunicationsSettingsBinding.h"
 
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 
 #include <gtest/gtest.h>
 

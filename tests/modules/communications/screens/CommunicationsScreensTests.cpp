@@ -6,11 +6,11 @@
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "Toolkit/Controls/StubPage.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 
 #include "TestSupport/GoldenImage.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

@@ -16,7 +16,7 @@
 #include "DataFactory/Application/TriggerCommandsRelayClient.h"
 #include "DataFactory/Application/TriggerStoreReadsRelayClient.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

@@ -6,7 +6,7 @@
 
 #include "DataFactory/Presentation/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "Entity/GridRows.h"
+#include "Markup/Entity/GridRows.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SegmentedControl.h"

@@ -3,7 +3,7 @@
 // Fakes for the capture tests: an ingest port that records what it is given and answers as told, and
 // a listener on the process's trace.
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Monitor/Application/IFaultIngest.h"
 
 #include "vt/task.h"

@@ -6,10 +6,10 @@
 
 #include "TestSupport/GoldenImage.h"
 
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewFrame.h"
 
 #include "Gfx/Surface.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/IClipboard.h"

@@ -1,7 +1,7 @@
 #include "BundleFakes.h"
 #include "TestSupport/RecordingTransport.h"
 
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsStore.h"
 #include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/OperationsStatusRelayClient.h"
 #include "Ziverur/Application/PlaceQueriesRelayClient.h"

@@ -1,6 +1,6 @@
 #include "PortCallTest.h"
 
-#include "Kernel/Application/GeoBounds.h"
+#include "Application/GeoBounds.h"
 #include "Ziverur/Application/BillingCommandsRelayClient.h"
 #include "Ziverur/Application/BillingQueriesRelayClient.h"
 #include "Ziverur/Application/DriverCommandsRelayClient.h"

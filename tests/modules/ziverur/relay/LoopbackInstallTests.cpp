@@ -2,8 +2,8 @@
 
 #include "TestSupport/RelayFakes.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/Testing/SamplePlacesRelayClient.h"
 #include "Ziverur/Application/Testing/SampleQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurExceptions.h"

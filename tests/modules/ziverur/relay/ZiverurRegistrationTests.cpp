@@ -1,7 +1,7 @@
 #include "TestSupport/RecordingTransport.h"
 
-#include "Kernel/Application/GeometryTilesRelayClient.h"
-#include "Kernel/Application/MapTilesRelayClient.h"
+#include "Application/GeometryTilesRelayClient.h"
+#include "Application/MapTilesRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/IBookingQueries.h"
 #include "Ziverur/Application/IZoneReads.h"

@@ -6,7 +6,7 @@
 
 #include "ScreenFixture.h"
 
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "Toolkit/Views/ViewItem.h"
 

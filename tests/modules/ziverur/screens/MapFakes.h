@@ -3,7 +3,7 @@
 // Hand-driven ports for the map and service area screens: each answer is given by the test, either at
 // once or later through a pending completion, so that the order in which answers arrive is the test's.
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/IServiceAreaCities.h"

@@ -6,7 +6,7 @@
 #include "WireForm.h"
 #include "TestSupport/RecordingTransport.h"
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 

@@ -1,8 +1,8 @@
 #include "WireForm.h"
 #include "SampleRecords.h"
 
-#include "Kernel/Application/GeoBounds.h"
-#include "Kernel/Application/GeometryFeature.h"
+#include "Application/GeoBounds.h"
+#include "Application/GeometryFeature.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 

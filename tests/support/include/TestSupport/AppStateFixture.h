@@ -9,7 +9,7 @@
 #include "Chat/Composition/SingleThreadedPump.h"
 #include "Chat/Storage/IChatStore.h"
 
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "TempDirectory.h"
 
 #include "Gfx/Surface.h"

@@ -5,9 +5,9 @@
 
 #include "InstallProcess.h"
 
-#include "Kernel/Application/Relay/HttpRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

@@ -5,8 +5,8 @@
 // by port and operation. An operation the table does not know is answered the way an install answers
 // a method it lacks.
 
-#include "Kernel/Application/Relay/IRelayTransport.h"
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/IRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/json_reader.h"
 

@@ -5,8 +5,8 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "Kernel/Application/Relay/IRelayTransport.h"
-#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Application/Relay/IRelayTransport.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
 
 #include "vt/http.h"
 #include "vt/json_bind.h"

@@ -6,7 +6,7 @@
 // with the refresh token, and keeps its tokens in an owner-only cache file. It has no user interface
 // and writes no log; screens show its state and message.
 
-#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Identity/IAccessTokenSource.h"
 #include "Desktop/Identity/SignInOptions.h"
 #include "Desktop/Identity/SignedInAccount.h"
 

@@ -5,8 +5,8 @@
 // contributes nothing. Each module's stub derives its own types from these, so that registering
 // "once per implementation" keeps modules apart exactly as their real types will.
 
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Settings/ISettingsContributor.h"
+#include "Application/IHostedModule.h"
+#include "Settings/ISettingsContributor.h"
 
 #include <memory>
 #include <string>

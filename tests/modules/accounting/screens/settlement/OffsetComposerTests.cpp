@@ -1,5 +1,5 @@
 #include "Accounting/Presentation/OffsetComposer.h"
-#include "Entity/RecordFormGrid.h"
+#include "Markup/Entity/RecordFormGrid.h"
 
 #include "LedgerScreenFakes.h"
 

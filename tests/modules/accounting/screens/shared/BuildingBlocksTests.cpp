@@ -1,7 +1,7 @@
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/Tile.h"
-#include "Entity/BladeEmptyState.h"
+#include "Markup/Entity/BladeEmptyState.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FilterStrip.h"
 #include "Toolkit/Views/FootStrip.h"

@@ -27,8 +27,8 @@
 #include "Ziverur/Presentation/ShippingLineEditorPage.h"
 #include "Ziverur/Presentation/YardEditorPage.h"
 
-#include "Entity/CollectionTab.h"
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TextBox.h"

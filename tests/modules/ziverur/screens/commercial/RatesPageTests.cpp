@@ -10,7 +10,7 @@
 
 #include "TestSupport/GoldenImage.h"
 
-#include "Entity/ScaleTable.h"
+#include "Markup/Entity/ScaleTable.h"
 
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"

@@ -1,11 +1,11 @@
 #include "ScreenFixture.h"
 
-#include "Entity/MainViewContract.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "Entity/RecordFormContract.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Markup/Entity/RecordFormContract.h"
+#include "Settings/SettingsStore.h"
 #include "Ziverur/Application/SettingsPostingLedger.h"
 #include "Ziverur/Presentation/ZiverurSettings.h"
 

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "Entity/RecordForm.h"
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordForm.h"
+#include "Markup/Entity/RecordFormContract.h"
 #include "Ziverur/Application/ChargeRatingRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Presentation/ChargesTab.h"

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "ListPageFixture.h"
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 
 #include "Ziverur/Application/EquipmentCommandsRelayClient.h"
 #include "Ziverur/Application/EquipmentQueriesRelayClient.h"

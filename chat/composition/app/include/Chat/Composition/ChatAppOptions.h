@@ -5,7 +5,7 @@
 #include "Chat/ModelEndpoint.h"
 #include "Chat/Screens/ChatAppShell.h"
 
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 

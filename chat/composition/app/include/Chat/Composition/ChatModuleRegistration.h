@@ -5,8 +5,8 @@
 
 #include "Chat/Composition/ChatAppOptions.h"
 
-#include "Kernel/Application/IChatHost.h"
-#include "Kernel/Application/IHostedModule.h"
+#include "Application/IChatHost.h"
+#include "Application/IHostedModule.h"
 
 #include "vt/services.h"
 

@@ -42,7 +42,7 @@
 #include "Chat/Workflows/WorkflowBuildContext.h"
 #include "Chat/Workflows/WorkflowRouting.h"
 #include "Chat/Workflows/WorkflowService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/async_generator.h"

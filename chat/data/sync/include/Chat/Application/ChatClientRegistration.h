@@ -2,7 +2,7 @@
 
 // The chat module's client registration: the remote chat store over the host's relay client.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

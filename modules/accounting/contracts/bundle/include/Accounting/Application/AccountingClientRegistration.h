@@ -3,7 +3,7 @@
 // The accounting client's entry into the service container: one relay client per accounting port, all
 // over the one shared relay client. The relay clients are the only implementation of the ports.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

@@ -9,7 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"

@@ -14,7 +14,7 @@
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Presentation/InvoiceLineRows.h"
 #include "Accounting/Presentation/LatestLookup.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/date_only.h"

@@ -9,8 +9,8 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
-#include "Entity/BladeListPage.h"
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/BladeListPage.h"
+#include "Markup/Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"

@@ -8,7 +8,7 @@
 #include "Accounting/Application/IAccountCommands.h"
 #include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Views/TreeView.h"
 
 #include "vt/cancellation.h"

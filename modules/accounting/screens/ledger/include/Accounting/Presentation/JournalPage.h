@@ -9,7 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IJournalQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Controls/InfoBar.h"
 
 #include "vt/cancellation.h"

@@ -23,7 +23,7 @@
 #include "Accounting/Presentation/SampleLedgersPage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Accounting/Presentation/SettingsPage.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Core/UiElement.h"
 
 #include "vt/collections.h"

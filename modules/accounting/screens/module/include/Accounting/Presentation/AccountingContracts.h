@@ -4,7 +4,7 @@
 // invoices, contacts and charge-code pages and their editors read contracts; the other pages build
 // the same frame in code.
 
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
 #include <memory>

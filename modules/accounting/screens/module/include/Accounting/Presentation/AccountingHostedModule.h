@@ -55,8 +55,8 @@
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Accounting/Presentation/SettingsPage.h"
 #include "Accounting/Presentation/TariffVersionDialog.h"
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/IHostedModule.h"
+#include "Application/PendingWork.h"
 #include "Markup/CarriedContracts.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 

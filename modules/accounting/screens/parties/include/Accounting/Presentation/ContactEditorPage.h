@@ -9,8 +9,8 @@
 #include "Accounting/Application/IContactCommands.h"
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
-#include "Entity/CollectionTab.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"

@@ -9,8 +9,8 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Entity/BladeListPage.h"
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/BladeListPage.h"
+#include "Markup/Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"

@@ -8,7 +8,7 @@
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/IOrganizationQueries.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"

@@ -9,7 +9,7 @@
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"

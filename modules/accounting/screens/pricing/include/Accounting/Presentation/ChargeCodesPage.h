@@ -8,8 +8,8 @@
 #include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Entity/BladeListPage.h"
-#include "Entity/MainViewContract.h"
+#include "Markup/Entity/BladeListPage.h"
+#include "Markup/Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"

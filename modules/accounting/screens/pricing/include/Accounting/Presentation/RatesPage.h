@@ -7,7 +7,7 @@
 
 #include "Accounting/Application/IRateQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"

@@ -7,7 +7,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Entity/BladeListPage.h"
+#include "Markup/Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Entity/MainViewContract.h"
-#include "Entity/MainViewFrame.h"
+#include "Markup/Entity/MainViewContract.h"
+#include "Markup/Entity/MainViewFrame.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // A column of an accounting roster grid over rows of one record type: the cell function sees the row
 // as its record, and a view item of another kind shows no text.
 
-#include "Entity/GridRows.h"
+#include "Markup/Entity/GridRows.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/ViewItem.h"
 

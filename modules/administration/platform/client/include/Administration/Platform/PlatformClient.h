@@ -5,7 +5,7 @@
 // that keep the status, and the requests the administration module makes. Every request takes the
 // caller's cancellation.
 
-#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Identity/IAccessTokenSource.h"
 #include "Administration/Platform/PlatformRecords.h"
 
 #include "vt/cancellation.h"

@@ -12,7 +12,7 @@
 #include "Administration/Presentation/PlaceholderPages.h"
 #include "Administration/Presentation/SecurityPage.h"
 #include "Administration/Presentation/SessionPage.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

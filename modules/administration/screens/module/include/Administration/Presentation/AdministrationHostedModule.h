@@ -4,8 +4,8 @@
 // opens the session. Its registration adds the module for one edition with its settings.
 
 #include "Administration/Presentation/AdministrationApp.h"
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Settings/ISettingsContributor.h"
+#include "Application/IHostedModule.h"
+#include "Settings/ISettingsContributor.h"
 
 #include "vt/services.h"
 

@@ -9,8 +9,8 @@
 #include "Communications/Application/ISettingsCommands.h"
 #include "Communications/Application/ISettingsStore.h"
 #include "Communications/Application/Messages/CommunicationsSettings.h"
-#include "Kernel/Application/PendingWork.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Application/PendingWork.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/event.h"
 

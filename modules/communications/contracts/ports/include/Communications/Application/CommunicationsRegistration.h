@@ -3,7 +3,7 @@
 // The communications client's entry into the service container: the port clients over the shared
 // relay client, and the services the module's screens and agent tools use.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

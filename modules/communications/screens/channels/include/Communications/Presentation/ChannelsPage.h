@@ -5,7 +5,7 @@
 // EnabledChanged and the module shows the new roster.
 
 #include "Communications/Application/Channels/Channel.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/TextBlock.h"

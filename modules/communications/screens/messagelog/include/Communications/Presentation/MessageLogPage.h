@@ -7,7 +7,7 @@
 
 #include "Communications/Application/Messages/Message.h"
 #include "Communications/Application/Messages/MessageDetail.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"

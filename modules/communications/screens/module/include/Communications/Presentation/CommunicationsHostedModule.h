@@ -21,10 +21,10 @@
 #include "Communications/Presentation/MessageLogPage.h"
 #include "Communications/Presentation/ReportingPage.h"
 
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Application/PendingWork.h"
-#include "Kernel/Settings/ISettingsContributor.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Application/IHostedModule.h"
+#include "Application/PendingWork.h"
+#include "Settings/ISettingsContributor.h"
+#include "Settings/SettingsStore.h"
 #include "Toolkit/Core/IFileDialogService.h"
 
 #include "vt/clock.h"

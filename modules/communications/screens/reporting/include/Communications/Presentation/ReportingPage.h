@@ -5,7 +5,7 @@
 // The module loads a report whenever the period changes.
 
 #include "Communications/Application/Reporting/Report.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/BarChart.h"
 #include "Toolkit/Controls/SegmentedControl.h"

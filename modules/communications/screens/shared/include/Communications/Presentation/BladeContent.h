@@ -3,7 +3,7 @@
 // The blade content the communications pages share: their facts as one section of pairs, followed by
 // a free text (a transport's response, a channel's reason) as a section of its own when there is one.
 
-#include "Entity/BladeSection.h"
+#include "Markup/Entity/BladeSection.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // The communications lists' columns: a column whose cell is a text made from the row's record, and
 // the record a row holds.
 
-#include "Entity/GridRows.h"
+#include "Markup/Entity/GridRows.h"
 #include "Toolkit/Views/DataGridColumn.h"
 #include "Toolkit/Views/ViewItem.h"
 

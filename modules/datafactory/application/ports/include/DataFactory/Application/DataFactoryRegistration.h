@@ -2,7 +2,7 @@
 
 // Puts the data factory's relay clients and its services into the service container.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

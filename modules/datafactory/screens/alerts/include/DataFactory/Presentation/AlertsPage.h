@@ -4,7 +4,7 @@
 // selected one fired, with its acknowledgement and a way to its target.
 
 #include "DataFactory/Application/AlertService.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

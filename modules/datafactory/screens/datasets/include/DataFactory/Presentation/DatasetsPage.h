@@ -5,7 +5,7 @@
 // the install's agents, so nothing here creates, changes or deletes one.
 
 #include "DataFactory/Application/DatasetService.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

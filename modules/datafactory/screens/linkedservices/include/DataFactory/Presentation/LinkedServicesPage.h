@@ -5,7 +5,7 @@
 // are never shown.
 
 #include "DataFactory/Application/LinkedServiceService.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

@@ -18,7 +18,7 @@
 #include "DataFactory/Presentation/RunDetailPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
 #include "DataFactory/Presentation/TriggersPage.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Core/KeyEvent.h"
 #include "Toolkit/Core/UiScene.h"
 

@@ -4,7 +4,7 @@
 // commands to re-run it from the failed activity or open its logs. It reads nothing itself.
 
 #include "DataFactory/Application/Run.h"
-#include "Entity/RecordFormFrame.h"
+#include "Markup/Entity/RecordFormFrame.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/ModuleShell.h"

@@ -4,7 +4,7 @@
 // pipeline whose trigger runs is refused with the rule's sentence).
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Core/FrameDispatcher.h"

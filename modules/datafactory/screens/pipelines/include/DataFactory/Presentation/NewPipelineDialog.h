@@ -4,7 +4,7 @@
 // bar that stays until the name is typed again.
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/TextBox.h"

@@ -5,7 +5,7 @@
 // raises events for everything that changes the install; the module's controller answers them.
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

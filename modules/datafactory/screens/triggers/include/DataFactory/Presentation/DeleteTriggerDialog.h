@@ -3,7 +3,7 @@
 // Deletes a trigger after saying what stops running with it.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 

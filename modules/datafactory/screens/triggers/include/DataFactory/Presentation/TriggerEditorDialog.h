@@ -5,7 +5,7 @@
 // save under a new name would leave the old trigger beside the new one, both starting the same runs.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/InfoBar.h"

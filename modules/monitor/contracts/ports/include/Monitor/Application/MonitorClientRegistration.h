@@ -3,7 +3,7 @@
 // The monitor client's entry into the service container: one relay client per port over the shared
 // relay client, and the store-shaped adapters over them.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

@@ -8,7 +8,7 @@
 #include "Monitor/Application/Fault.h"
 #include "Monitor/Application/FaultReadModels.h"
 
-#include "Entity/GridListPage.h"
+#include "Markup/Entity/GridListPage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SearchBox.h"

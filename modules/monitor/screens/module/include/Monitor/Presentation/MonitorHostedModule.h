@@ -13,10 +13,10 @@
 #include "Monitor/Presentation/MonitorSettingsBinding.h"
 #include "Monitor/Presentation/MonitorShell.h"
 
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Application/PendingWork.h"
-#include "Kernel/Settings/ISettingsContributor.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Application/IHostedModule.h"
+#include "Application/PendingWork.h"
+#include "Settings/ISettingsContributor.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/clock.h"
 #include "vt/services.h"

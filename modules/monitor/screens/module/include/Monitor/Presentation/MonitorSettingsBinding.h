@@ -8,8 +8,8 @@
 #include "Monitor/Application/IMonitorSettingsCommands.h"
 #include "Monitor/Application/RetentionSaves.h"
 
-#include "Kernel/Application/PendingWork.h"
-#include "Kernel/Settings/SettingsStore.h"
+#include "Application/PendingWork.h"
+#include "Settings/SettingsStore.h"
 
 #include "vt/event.h"
 #include "vt/task.h"

@@ -3,7 +3,7 @@
 // The module's own posting ledger: the ledger chosen in the ziverur settings. A host without a
 // settings store simply has no ledger.
 
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsStore.h"
 #include "Ziverur/Application/IPostingLedger.h"
 
 #include <memory>

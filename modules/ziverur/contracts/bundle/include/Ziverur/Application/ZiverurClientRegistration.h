@@ -3,7 +3,7 @@
 // The ziverur client's entry into the service container: the two tile clients of the shared
 // application layer, then one relay client per ziverur port, all over the one shared relay client.
 
-#include "Kernel/Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayClient.h"
 
 #include "vt/services.h"
 

@@ -3,7 +3,7 @@
 // The one shape every road layer record turns into, so that the map draws, tints and describes a
 // low bridge, a hazmat route or a weigh station the same way.
 
-#include "Kernel/Application/GeoBounds.h"
+#include "Application/GeoBounds.h"
 
 #include "vt/collections.h"
 #include "vt/enum.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kernel/Application/GeoBounds.h"
+#include "Application/GeoBounds.h"
 #include "Ziverur/Application/RoadFeature.h"
 
 #include "vt/enum.h"

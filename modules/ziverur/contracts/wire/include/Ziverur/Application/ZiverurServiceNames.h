@@ -4,7 +4,7 @@
 // themselves: the shared yard selection and the host's settings store, which the posting ledger is
 // built over.
 
-#include "Kernel/Settings/SettingsStore.h"
+#include "Settings/SettingsStore.h"
 #include "Ziverur/Application/YardSelection.h"
 
 #include "vt/type_name.h"

@@ -9,7 +9,7 @@
 // Add with more than ConfirmAbove picks asks once more in the footer before anything is sent, and while
 // a commit is out its progress shows there and Add stays shut, so that a second click sends nothing twice.
 
-#include "Kernel/Application/Relay/RelayException.h"
+#include "Application/Relay/RelayException.h"
 #include "Ziverur/Presentation/CatalogueBody.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 

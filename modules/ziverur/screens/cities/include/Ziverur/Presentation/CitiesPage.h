@@ -5,7 +5,7 @@
 // excluded or included again from the blade (a refusal shows as the list's rule note), cities are
 // added from the census-place catalogue, and the primary button leads to the service-area screen.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/CityListing.h"
 #include "Ziverur/Application/ICityCommands.h"
 #include "Ziverur/Application/ICityQueries.h"

@@ -6,7 +6,7 @@
 // zone, is refused with Save shut; a distance that is not a whole number of miles is refused before
 // anything is sent; the install's refusals show in the footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/Lane.h"

@@ -4,7 +4,7 @@
 // with its service type, distance and how many active rates price it; single and bulk delete, and the
 // way into the lane editor.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/Lane.h"

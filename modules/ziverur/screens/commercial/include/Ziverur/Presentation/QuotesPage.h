@@ -4,7 +4,7 @@
 // single and bulk delete (a booked quote stays), the booking of an accepted quote through the
 // conversion port, and a warning bar over a selected quote that is past its valid date.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IQuoteCommands.h"
 #include "Ziverur/Application/IQuoteConversion.h"
 #include "Ziverur/Application/IQuoteQueries.h"

@@ -8,7 +8,7 @@
 // the empty goes). A scale price with a ticked size that has no amount above 0 is refused before
 // anything is sent; the install's refusals show in the footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/Rate.h"

@@ -4,7 +4,7 @@
 // bulk delete, the way into the rate editor and the header's way to the tariffs list. The page also
 // owns the texts every rate screen shows for a tariff's kind, a price, its basis and an amount.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/Rate.h"

@@ -11,13 +11,13 @@
 // the answer of the latest one lands, so a slow answer for the organisation picked before cannot put
 // its desk under the one picked now.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Entity/CollectionTab.h"
+#include "Markup/Entity/CollectionTab.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/LookupBox.h"

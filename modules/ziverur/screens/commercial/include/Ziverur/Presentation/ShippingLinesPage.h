@@ -5,7 +5,7 @@
 // delete, a notice bar that also warns about a selected line whose organisation or desk contact
 // accounting no longer knows, and the way into the shipping line editor.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"

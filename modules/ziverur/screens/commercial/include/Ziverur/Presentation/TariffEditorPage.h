@@ -6,7 +6,7 @@
 // between Draft, Active, Superseded and Archived from the header's badge, and asks for a new rate
 // under the tariff from the Rates tab. The install's refusals show in the footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"

@@ -4,7 +4,7 @@
 // tariff with its market, period, status and rates; single and bulk delete of tariffs that carry no
 // rates, the way into the tariff editor, and a new rate under the selected tariff.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"

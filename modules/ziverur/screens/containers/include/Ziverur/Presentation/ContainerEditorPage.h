@@ -5,7 +5,7 @@
 // container commands, and moves it only along the moves a person may make by hand (a hold, its
 // release, a box off the vessel made available); every refusal shows in its footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"

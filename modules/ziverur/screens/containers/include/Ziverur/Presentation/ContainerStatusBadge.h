@@ -3,7 +3,7 @@
 // The header badge of an editor whose record moves along a container's life (the container and the
 // order editors): the status in its tone, and the moves a person may make by hand from it.
 
-#include "Entity/RecordForm.h"
+#include "Markup/Entity/RecordForm.h"
 #include "Ziverur/Application/Container.h"
 
 #include "Toolkit/Controls/StatusTone.h"

@@ -6,7 +6,7 @@
 // contact's phone and e-mail, and edits the driver's own facts. Drivers have no status moves, and the
 // install alone decides whether a save stands; its refusal shows in the footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"

@@ -4,7 +4,7 @@
 // days on hire from the install's date, checks the per diem before saving, and moves the unit between
 // its statuses from the form's badge; every refusal shows in its footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"

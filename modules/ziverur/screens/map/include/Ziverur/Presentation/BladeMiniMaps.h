@@ -7,7 +7,7 @@
 // failed call is tried again at the next blade that needs a map, and pins marked stale (the list was
 // reloaded after a save or a catalogue commit) are read again while the old ones stay on screen.
 
-#include "Entity/MainView.h"
+#include "Markup/Entity/MainView.h"
 #include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Application/MapPins.h"
 

@@ -4,8 +4,8 @@
 // feature with its own geometry and severity, and a geometry feature split into one line or polygon
 // feature per part of its GeoJSON. Stateless; every call parses the geometry afresh.
 
-#include "Kernel/Application/GeoBounds.h"
-#include "Kernel/Application/GeometryFeature.h"
+#include "Application/GeoBounds.h"
+#include "Application/GeometryFeature.h"
 #include "Toolkit/Maps/GeoBounds.h"
 #include "Toolkit/Maps/GeoJson.h"
 #include "Toolkit/Maps/MapFeature.h"

@@ -8,9 +8,9 @@
 // Pages not built yet stand in as StubPages, all made in one place (PageStandIns); a stand-in may be
 // given a first load of its own by the host, so that the module still reads the install for them.
 
-#include "Entity/RecordListPage.h"
-#include "Kernel/Application/IHostedModule.h"
-#include "Kernel/Application/PendingWork.h"
+#include "Markup/Entity/RecordListPage.h"
+#include "Application/IHostedModule.h"
+#include "Application/PendingWork.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/MapContract.h"

@@ -13,7 +13,7 @@
 //   PageEvent::On<ContainersPage>("Containers", "AppointmentRequested", &ContainersPage::AppointmentRequested,
 //       [](ZiverurLinks& links, const std::string& number) { links.AppointmentForContainer(number); })
 
-#include "Kernel/Application/PendingWork.h"
+#include "Application/PendingWork.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/ZiverurShell.h"

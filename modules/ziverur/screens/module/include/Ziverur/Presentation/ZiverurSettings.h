@@ -5,9 +5,9 @@
 // only one the module's code reads is the posting ledger ("ziverur.postingLedger").
 
 #include "Markup/CarriedContracts.h"
-#include "Entity/RecordFormContract.h"
-#include "Kernel/Settings/ISettingsContributor.h"
-#include "Kernel/Settings/SettingsSchema.h"
+#include "Markup/Entity/RecordFormContract.h"
+#include "Settings/ISettingsContributor.h"
+#include "Settings/SettingsSchema.h"
 
 #include <memory>
 #include <optional>

@@ -5,7 +5,7 @@
 // foot action; the outcome (the invoice, or the install's refusal) is told in a dialog and the list
 // reloads. A line's "edit" opens the quote, booking or order that owns it.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/Billing.h"
 #include "Ziverur/Application/IBillingCommands.h"
 #include "Ziverur/Application/IBillingQueries.h"

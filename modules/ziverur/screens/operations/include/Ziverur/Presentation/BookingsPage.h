@@ -4,7 +4,7 @@
 // refusals of each booking, search, single and bulk delete, and the way into the booking editor (a
 // stored booking, or a new one from the create button or the shell's new-booking row).
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/IBookingCommands.h"
 #include "Ziverur/Application/IBookingQueries.h"

@@ -6,7 +6,7 @@
 // Save. The charge codes are read with the codes of the record's charges kept; without Accounting
 // composed the Charges tab refuses new lines with NoChargeCodes.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/IChargeRating.h"

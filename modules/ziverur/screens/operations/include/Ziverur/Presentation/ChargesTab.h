@@ -5,8 +5,8 @@
 // their choices, each row shows its amount, moved and invoiced lines follow the contract's row rules,
 // and unrated lines are rated through the install's rating port on the "Rate lines" act.
 
-#include "Entity/CollectionTab.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/CollectionTab.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/ChargeLineInput.h"

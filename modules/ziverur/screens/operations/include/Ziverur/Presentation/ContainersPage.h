@@ -6,7 +6,7 @@
 // the container editor, and the request for a terminal appointment, which the composition hands to the
 // appointments board.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"

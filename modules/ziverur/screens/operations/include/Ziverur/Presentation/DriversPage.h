@@ -5,7 +5,7 @@
 // a driver is marked off for today or back on duty, and a payroll driver can be opened in its editor
 // ready to become a subcontractor.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"

@@ -3,8 +3,8 @@
 // The module's editors on the entity editor kit: the kit's request and editor names in the module's
 // namespace, and the module's editor page shape.
 
-#include "Entity/EditorRequest.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/EditorRequest.h"
+#include "Markup/Entity/RecordEditorPage.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // per diem, days on hire and the boxes a unit carries; search, single and bulk delete without a
 // dialog, the way into the equipment editor, and taking a unit off hire once it is due.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"

@@ -4,7 +4,7 @@
 // order, search, single and bulk delete, and the way into the order editor (on its first tab, or on
 // its trips). Orders are raised from their booking, so the page creates none.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/OrderRow.h"

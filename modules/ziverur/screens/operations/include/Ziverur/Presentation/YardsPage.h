@@ -3,7 +3,7 @@
 // The company's yards over "yard.view.json": how full each one is, single and bulk delete of empty
 // yards, the way into the yard editor, and the request to open the yard board on one yard.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"

@@ -4,7 +4,7 @@
 // they act for, with the Ziverur records that name them. Read-only: New and Edit open Accounting's
 // contact editor through the composition.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ContactSummary.h"
 #include "Ziverur/Presentation/PartyListPage.h"
 

@@ -4,7 +4,7 @@
 // organisation that does not exist yet: the dialog that names it, and the lookup row that stands for it
 // until the install creates it with the record.
 
-#include "Entity/RecordFormContract.h"
+#include "Markup/Entity/RecordFormContract.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/LookupBox.h"

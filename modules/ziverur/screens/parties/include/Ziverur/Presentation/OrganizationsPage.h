@@ -4,7 +4,7 @@
 // Ziverur classes that decorate it, its Accounting roles and the people who act for it. Read-only:
 // New and Edit open Accounting's organisation editor through the composition.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/OrganizationRow.h"
 #include "Ziverur/Presentation/PartyListPage.h"
 

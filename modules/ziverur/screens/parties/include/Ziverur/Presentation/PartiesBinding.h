@@ -5,8 +5,8 @@
 // back as the record's parties. The party editors themselves (organisations and contacts) belong to
 // the accounting module; IPartyEditors is the seam, and NoPartyEditors stands while it is not composed.
 
-#include "Entity/PartiesTab.h"
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/PartiesTab.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/PartyContact.h"
 #include "Ziverur/Application/RecordParty.h"
 

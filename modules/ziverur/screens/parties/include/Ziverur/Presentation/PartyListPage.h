@@ -13,7 +13,7 @@
 //       using Records = ContactRecords;
 //   };
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IPartyViews.h"
 
 #include "vt/event.h"

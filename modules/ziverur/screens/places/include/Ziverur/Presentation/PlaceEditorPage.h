@@ -6,7 +6,7 @@
 // install's country list; when that list cannot be read the lookup says why, and a save keeps the
 // country the place had rather than sending none.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IPlaceCommands.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"

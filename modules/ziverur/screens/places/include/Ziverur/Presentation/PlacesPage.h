@@ -4,7 +4,7 @@
 // the reference catalogue) over "ports.view.json", with the terminals the module knows at each. A
 // place is never removed from here: the delete is refused for every place, singly and in bulk.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IPlaceCommands.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"

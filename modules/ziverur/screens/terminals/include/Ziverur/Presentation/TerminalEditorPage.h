@@ -8,7 +8,7 @@
 // gave them. An operator, port or contact the choices no longer hold stays the terminal's until the
 // person picks another.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/ITerminalCommands.h"
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"

@@ -5,7 +5,7 @@
 // single and bulk delete (an install that refuses a delete says so in the rule note), the SMDG
 // catalogue, the way into the terminal editor and the hand-on of a terminal to the appointments board.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/ITerminalCommands.h"
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"

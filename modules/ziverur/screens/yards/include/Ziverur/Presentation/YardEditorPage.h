@@ -6,7 +6,7 @@
 // a block, or a block given twice, is refused before anything is sent; the install's refusals show in
 // the footer.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"

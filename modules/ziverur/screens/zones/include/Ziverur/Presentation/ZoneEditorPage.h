@@ -8,7 +8,7 @@
 // checks are numbered, and only the latest one started sets the header and the footer. The fallback
 // zone opens locked.
 
-#include "Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/ICityQueries.h"
 #include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Application/IZoneCommands.h"

@@ -5,7 +5,7 @@
 // starts a new one, and zones are deleted one at a time (confirmed with the zone's name) or ticked
 // and deleted together, after which the list is read once.
 
-#include "Entity/RecordListPage.h"
+#include "Markup/Entity/RecordListPage.h"
 #include "Ziverur/Application/IZoneCommands.h"
 #include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/ZoneListing.h"

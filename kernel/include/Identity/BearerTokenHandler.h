@@ -1,0 +1,33 @@
+#pragma once
+
+// Puts the signed-in user's access token on every request of a client that talks to the install.
+// Without a token nothing leaves the machine: the handler answers 401 "Not signed in" itself. A token
+// is only ever sent over https, or over plain http to this machine, and never appears in a log line
+// or an exception message.
+
+#include "Identity/IAccessTokenSource.h"
+
+#include "vt/http_handler.h"
+
+#include <memory>
+
+namespace Vantrel::Identity {
+
+class BearerTokenHandler final : public vt::http::DelegatingHandler {
+public:
+    // A missing token source throws ArgumentNullException ("tokens"). Without an inner handler the
+    // requests go to a network handler of its own.
+    explicit BearerTokenHandler(std::shared_ptr<IAccessTokenSource> tokens,
+                                std::shared_ptr<vt::http::HttpMessageHandler> innerHandler = nullptr);
+
+    // A request to an address that is neither https nor http to this machine throws
+    // InvalidOperationException before any token is asked for.
+    vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>
+    SendAsync(std::shared_ptr<vt::http::HttpRequestMessage> request,
+              vt::CancellationToken cancellation) override;
+
+private:
+    std::shared_ptr<IAccessTokenSource> m_tokens;
+};
+
+} // namespace Vantrel::Identity

@@ -1,0 +1,128 @@
+#pragma once
+
+// A list page over one record type, on the shared list page: its queries port lists the records (each
+// one row of the view), its commands port deletes one by the record's key, and "edit" or the create
+// button ask for the record's editor under the adapter's noun. The page names its adapter as
+// Records; the adapter names the key and the noun:
+//
+//   class YardsPage final : public RecordListPage<YardsPage, YardRow, IYardQueries, IYardCommands> {
+//       class YardRecords final : public PageRecords<YardRecords, YardRow> {
+//           static constexpr const char* RowName = "a yard row";   // for TypedRecords
+//           static constexpr const char* Noun = "yard";            // the editor request's noun
+//           static std::string KeyOf(const YardRow& row);          // what delete and the editor get
+//           ...
+//       };
+//       using Records = YardRecords;
+//   };
+//
+// so that a page's own file holds its sentences, its adapter and the actions that are its own.
+
+#include "Markup/Entity/BulkDelete.h"
+#include "Markup/Entity/ListPage.h"
+#include "Markup/Entity/TypedRecords.h"
+
+#include "vt/exception.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace Vantrel::Markup {
+
+// The records adapter of a record list page: a typed adapter whose bulk delete skips the rows the
+// adapter refuses to delete.
+template <class Adapter, class T> class PageRecords : public TypedRecords<Adapter, T> {
+public:
+    using Row = IMainViewRecords::Row;
+    bool CanBulk(const Row& row, const std::string& action) override {
+        return BulkDelete::Allows(*this, row, action);
+    }
+};
+
+template <class Page, class Record, class Queries, class Commands> class RecordListPage : public ListPage {
+public:
+    // The selected row's record, when a record is selected.
+    std::optional<Record> Selected() const { return SelectedAs<Record>(); }
+
+protected:
+    RecordListPage(Texts texts, std::shared_ptr<Queries> queries, std::shared_ptr<Commands> commands,
+                   const CarriedContracts& contracts)
+        : RecordListPage(std::move(texts), std::move(queries), std::move(commands), contracts,
+                         std::make_shared<typename Page::Records>()) {}
+    // For an adapter that is made with more than nothing (one that reads the page, say).
+    RecordListPage(Texts texts, std::shared_ptr<Queries> queries, std::shared_ptr<Commands> commands,
+                   const CarriedContracts& contracts, std::shared_ptr<IMainViewRecords> records)
+        : ListPage(std::move(texts), queries != nullptr, std::move(records), contracts),
+          m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+    // The page's switches with its own sentences: its ContractFile, NoDatabase and NoneYet, and its
+    // AccountingMissing when it has one.
+    static Texts WithSentences(Texts texts) {
+        texts.ContractFile = Page::ContractFile;
+        texts.NoDatabase = Page::NoDatabase;
+        texts.NoneYet = Page::NoneYet;
+        if constexpr (requires { Page::AccountingMissing; })
+            texts.AccountingMissing = std::string(Page::AccountingMissing);
+        return texts;
+    }
+
+    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override {
+        return List(m_queries, std::move(token));
+    }
+    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override {
+        return Remove(m_commands, Page::Records::KeyOf(Page::Records::Of(row)), std::move(token));
+    }
+    std::string ReferenceOf(const Row& row) const override {
+        return Page::Records::KeyOf(Page::Records::Of(row));
+    }
+
+    // Asks for the row's editor (a null row: a new record), only with a queries port.
+    void OpenEditor(const Row& row, std::optional<std::string> tab = std::nullopt,
+                    bool subcontractor = false) {
+        if (!HasQueries()) return;
+        std::string reference;
+        if (const auto* record = Page::Records::TryOf(row)) reference = Page::Records::KeyOf(*record);
+        EditorRequested.Raise(
+            EditorRequest{Page::Records::Noun, row, std::move(reference), std::move(tab), subcontractor});
+    }
+
+    const std::shared_ptr<Queries>& QueriesPort() const { return m_queries; }
+    const std::shared_ptr<Commands>& CommandsPort() const { return m_commands; }
+
+private:
+    static vt::Task<Rows> List(std::shared_ptr<Queries> queries, vt::CancellationToken token) {
+        auto records = co_await queries->ListAsync(token);
+        // A page whose list operation answers a listing rather than rows reads its rows itself.
+        if constexpr (requires { records.begin(); })
+            co_return ItemsOf<Record>(records);
+        else
+            throw vt::InvalidOperationException("the page reads its rows from its listing itself");
+    }
+    // Some installs' deletes answer nothing: a refusal then comes back as a "refused" fault, which the
+    // list page shows as its rule note.
+    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Commands> commands, std::string key,
+                                                       vt::CancellationToken token) {
+        if (!commands)
+            throw vt::InvalidOperationException(std::string("the ") + Page::Records::Noun +
+                                                " list deletes through its commands port");
+        if constexpr (!requires(Commands & port) {
+                          port.DeleteAsync(std::string(), vt::CancellationToken());
+                      }) {
+            throw vt::InvalidOperationException(std::string("the ") + Page::Records::Noun +
+                                                " list deletes nothing");
+        } else if constexpr (std::is_same_v<decltype(commands->DeleteAsync(std::move(key), token)),
+                                            vt::Task<>>) {
+            co_await commands->DeleteAsync(std::move(key), token);
+            co_return std::nullopt;
+        } else {
+            co_return co_await commands->DeleteAsync(std::move(key), token);
+        }
+    }
+
+    std::shared_ptr<Queries> m_queries;
+    std::shared_ptr<Commands> m_commands;
+};
+
+} // namespace Vantrel::Markup
