@@ -23,6 +23,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/json_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -124,7 +125,8 @@ void BM_JournalScroll100kPostings1x(benchmark::State& state) {
     const auto count = rows.size();
     auto scene = std::make_shared<Vantrel::UiScene>();
     auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    auto page = std::make_shared<Presentation::JournalPage>(book.journal, std::make_shared<bench::NoHost>());
+    auto page = std::make_shared<Presentation::JournalPage>(Vantrel::Markup::ControlRegistry::Create(),
+                                                            book.journal, std::make_shared<bench::NoHost>());
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     scene->SetTheme(Vantrel::ThemeData::Light());
     scene->SetRoot(page);

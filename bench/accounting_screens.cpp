@@ -30,6 +30,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/DataGrid.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/json_reader.h"
 #include "vt/json_writer.h"
 
@@ -74,7 +75,8 @@ struct Book {
     AccountingRelay accounting{store};
     std::optional<Ports> ports;
     std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts =
-        Presentation::AccountingContracts::Over(ACCOUNTING_CARRIED_DIR);
+        Presentation::AccountingContracts::Over(Vantrel::Markup::ControlRegistry::Create(),
+                                                ACCOUNTING_CARRIED_DIR);
 
     static const std::filesystem::path& Folder(const std::filesystem::path& folder) {
         std::filesystem::remove_all(folder);
@@ -118,9 +120,9 @@ void BM_InvoicesFirstFrame10k(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         Screen screen;
-        auto page = std::make_shared<Presentation::InvoicesPage>(book.ports->Invoices, book.ports->Commands,
-                                                                 std::make_shared<bench::NoHost>(), today,
-                                                                 book.contracts);
+        auto page = std::make_shared<Presentation::InvoicesPage>(
+            book.contracts->Controls(), book.ports->Invoices, book.ports->Commands,
+            std::make_shared<bench::NoHost>(), today, book.contracts);
         screen.Show(page);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
         const auto start = std::chrono::steady_clock::now();
@@ -142,7 +144,8 @@ void BM_InvoicesScroll10k1x(benchmark::State& state) {
     const auto reads = ReadRoster(book, today);
     Screen screen;
     auto page = std::make_shared<Presentation::InvoicesPage>(
-        book.ports->Invoices, book.ports->Commands, std::make_shared<bench::NoHost>(), today, book.contracts);
+        book.contracts->Controls(), book.ports->Invoices, book.ports->Commands,
+        std::make_shared<bench::NoHost>(), today, book.contracts);
     screen.Show(page);
     page->Show(reads.Rows, reads.Totals);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);

@@ -11,6 +11,7 @@
 #include "Chat/Screens/ChatPanel.h"
 #include "Chat/Storage/LocalChatCache.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/io.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,7 @@ void Seed(const std::string& folder, int sessions) {
 std::shared_ptr<vt::ServiceProvider> Provider(const std::string& folder) {
     vt::ServiceCollection services;
     Vantrel::FrameDispatcherRegistration::AddFrameDispatcher(services);
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Markup::ControlRegistry::Create());
     ChatModuleRegistration::AddChatModule(
         services, std::make_shared<const ChatAppOptions>(ChatAppOptions{
                       .Args = vt::ReadOnlyList<std::string>::Empty(), .DataDir = folder, .AllowRemote = false}));

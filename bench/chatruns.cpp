@@ -5,6 +5,7 @@
 #include "SceneFrames.h"
 
 #include "Chat/Screens/ChatRunsPage.h"
+#include "Markup/ControlRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,7 @@ vt::ReadOnlyList<ChatRunRow> Runs() {
 void BM_RunsRefresh10k(benchmark::State& state) {
     const auto runs = Runs();
     bench::Screen screen(Width, Height);
-    auto page = std::make_shared<ChatRunsPage>();
+    auto page = std::make_shared<ChatRunsPage>(Vantrel::Markup::ControlRegistry::Create());
     screen.Show(page);
     page->SetHealth(vt::ReadOnlyList<ChatRunnerHealthRow>({{"local", "up", true}, {"yard box", "down", false}}));
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
@@ -82,7 +83,7 @@ BENCHMARK(BM_RunsRefresh10k)->Unit(benchmark::kMillisecond);
 // One wheel step through the list and the frame that shows it, down the whole list and back.
 void BM_RunsScrollFrame10k(benchmark::State& state) {
     bench::Screen screen(Width, Height);
-    auto page = std::make_shared<ChatRunsPage>();
+    auto page = std::make_shared<ChatRunsPage>(Vantrel::Markup::ControlRegistry::Create());
     screen.Show(page);
     page->SetRuns(Runs(), "10000 runs");
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);

@@ -4,6 +4,7 @@
 
 #include "SceneFrames.h"
 
+#include "Markup/ControlRegistry.h"
 #include "Markup/Entity/MainView.h"
 
 #include "Toolkit/Core/Panel.h"
@@ -98,8 +99,11 @@ struct Page {
 };
 
 Page MakePage(int32_t count) {
-    Page page{std::make_shared<MainView>(MainViewContract::Parse(Contract), std::make_shared<Records>()),
-              std::make_shared<UiScene>(), Gfx::Surface::MakeRaster(int(Width), int(Height), 1), {}};
+    Page page{std::make_shared<MainView>(MainViewContract::Parse(Contract), std::make_shared<Records>(),
+                                         ControlRegistry::Create()),
+              std::make_shared<UiScene>(),
+              Gfx::Surface::MakeRaster(int(Width), int(Height), 1),
+              {}};
     const char* const customers[] = {"Acme Freight", "Bolt Logistics", "Crane & Sons", "Delta Haulage", "Echo Lines"};
     const char* const statuses[] = {"Open", "Planned", "On the road", "Delivered"};
     for (int32_t i = 0; i < count; ++i)

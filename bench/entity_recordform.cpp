@@ -4,6 +4,7 @@
 // keystroke in a required field that drives a visibility rule, and a collection tab of 200 lines
 // refreshed after a cell edit.
 
+#include "Markup/ControlRegistry.h"
 #include "Markup/Entity/CollectionTab.h"
 #include "Markup/Entity/RecordForm.h"
 
@@ -19,6 +20,11 @@ using namespace Vantrel;
 using namespace Vantrel::Markup;
 
 namespace {
+
+ControlRegistry* Controls() {
+    static const auto registry = ControlRegistry::Create();
+    return registry.get();
+}
 
 std::string FormJson() {
     static const char* controls[] = {"TextBox", "ComboBox", "DatePicker", "CheckBox", "TextBox"};
@@ -55,12 +61,12 @@ BENCHMARK(RecordFormParse)->Unit(benchmark::kMillisecond);
 void RecordFormBuildAndWire(benchmark::State& state) {
     auto contract = RecordFormContract::Parse(FormJson());
     for (auto _ : state)
-        benchmark::DoNotOptimize(RecordForm::Build(contract, false));
+        benchmark::DoNotOptimize(RecordForm::Build(contract, false, Controls()));
 }
 BENCHMARK(RecordFormBuildAndWire)->Unit(benchmark::kMillisecond);
 
 void RecordFormLoadRecord(benchmark::State& state) {
-    auto form = RecordForm::Build(RecordFormContract::Parse(FormJson()), false);
+    auto form = RecordForm::Build(RecordFormContract::Parse(FormJson()), false, Controls());
     std::vector<std::pair<std::string, std::string>> values;
     for (int k = 0; k < 200; ++k) {
         static const char* texts[] = {"Text", "Air", "2024-03-05", "True", "More"};
@@ -79,7 +85,7 @@ void RecordFormLoadRecord(benchmark::State& state) {
 BENCHMARK(RecordFormLoadRecord)->Unit(benchmark::kMillisecond);
 
 void RecordFormKeystroke(benchmark::State& state) {
-    auto form = RecordForm::Build(RecordFormContract::Parse(FormJson()), false);
+    auto form = RecordForm::Build(RecordFormContract::Parse(FormJson()), false, Controls());
     auto box = form->Field<TextBox>("f0");
     std::string text;
     for (auto _ : state) {
@@ -97,7 +103,7 @@ void CollectionTabRefreshAfterEdit(benchmark::State& state) {
                    {"key":"n","label":"#","width":"40px","derive":"position"}],
         "rowActions":[{"act":"add","label":"Add"},{"act":"remove","label":"Remove"}]}]})");
     auto collection = std::shared_ptr<const RecordFormCollection>(contract, &*contract->Tabs[0].Collection);
-    CollectionTab tab("Charges", collection, true);
+    CollectionTab tab("Charges", collection, Controls(), true);
     std::vector<CollectionTab::Row> rows;
     for (int i = 0; i < 200; ++i)
         rows.push_back({{"code", "C" + std::to_string(i)}, {"kind", "A"}, {"amount", std::to_string(i)}});

@@ -6,6 +6,7 @@
 #include "Gfx/Canvas.h"
 #include "Gfx/Surface.h"
 #include "Markup/AnimationView.h"
+#include "Markup/ControlRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,9 @@ const std::string& TwoHundredLayers() {
 }
 
 std::shared_ptr<Markup::AnimationView> View() {
+    static const auto controls = Markup::ControlRegistry::Create();
     auto view = std::make_shared<Markup::AnimationView>();
+    view->SetRegistry(controls.get());
     view->SetDocument(std::make_shared<const Markup::AnimationDocument>(
         Markup::AnimationJson::Deserialize(TwoHundredLayers())));
     view->Place({0, 0, 800, 600});

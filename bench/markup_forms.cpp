@@ -2,6 +2,7 @@
 // from saved text to the first drawn frame.
 
 #include "Gfx/Surface.h"
+#include "Markup/ControlRegistry.h"
 #include "Markup/FormLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,8 @@ BENCHMARK(BM_ParseThousandElementForm)->Unit(benchmark::kMillisecond);
 
 void BM_LoadThousandElementForm(benchmark::State& state) {
     const auto document = Markup::FormJson::Deserialize(ThousandElementForm());
-    Markup::FormLoader loader;
+    const auto controls = Markup::ControlRegistry::Create();
+    Markup::FormLoader loader(controls.get());
     loader.Load(document); // the registry and the attribute table are built once per process
     for (auto _ : state)
         benchmark::DoNotOptimize(loader.Load(document));
@@ -70,7 +72,8 @@ BENCHMARK(BM_LoadThousandElementForm)->Unit(benchmark::kMillisecond);
 
 void BM_SavedTextToFirstFrame(benchmark::State& state) {
     auto surface = Gfx::Surface::MakeRaster(1280, 820);
-    Markup::FormLoader loader;
+    const auto controls = Markup::ControlRegistry::Create();
+    Markup::FormLoader loader(controls.get());
     loader.Load(Markup::FormJson::Deserialize(ThousandElementForm()));
     for (auto _ : state) {
         auto instance = loader.Load(Markup::FormJson::Deserialize(ThousandElementForm()));

@@ -24,10 +24,10 @@ public:
 
 void BM_EntityMainViewFrame(benchmark::State& state) {
     ListHost host;
-    Markup::ControlRegistry::WithPlatformComponents(); // the registry is built once per process
+    const auto controls = Markup::ControlRegistry::Create(); // the registry is built once per run
     for (auto _ : state) {
         const auto pattern = Markup::PatternLibrary::LoadPattern("entity-main-view");
-        auto frame = Markup::PatternFrameV2::Build(&pattern, nullptr, &host);
+        auto frame = Markup::PatternFrameV2::Build(&pattern, controls.get(), &host);
         frame->RuleBelow("header");
         frame->Split("list", "blade");
         frame->CollapseUnfilled();

@@ -4,6 +4,7 @@
 #include "SceneFrames.h"
 
 #include "Desktop/SettingsSurface.h"
+#include "Markup/ControlRegistry.h"
 
 #include <fmt/format.h>
 
@@ -41,7 +42,7 @@ public:
 std::shared_ptr<SettingsSurface> Build() {
     auto catalog = SettingsCatalog::From({std::make_shared<FortySettings>()});
     auto store = std::make_shared<SettingsStore>(catalog->Schema());
-    return std::make_shared<SettingsSurface>(catalog, store);
+    return std::make_shared<SettingsSurface>(catalog, store, Vantrel::Markup::ControlRegistry::Create());
 }
 
 void BM_SettingsSurfaceBuild(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"
+#include "Markup/ControlRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +94,8 @@ private:
 };
 
 void BM_AppointmentsBoardFrame1x(benchmark::State& state) {
-    auto page = std::make_shared<AppointmentsPage>(std::make_shared<Board>(), nullptr);
+    auto page = std::make_shared<AppointmentsPage>(Vantrel::Markup::ControlRegistry::Create(),
+                                                   std::make_shared<Board>(), nullptr);
     page->RequeryAsync().GetResult();
     page->Needs()->SetSelectedIndex(2);
     auto scene = std::make_shared<Vantrel::UiScene>();

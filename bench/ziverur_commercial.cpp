@@ -29,6 +29,7 @@
 
 #include "Gfx/Surface.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/http_client.h"
 #include "vt/json_bind.h"
 
@@ -151,7 +152,8 @@ std::shared_ptr<Relay::RelayClient> FreshClient() {
 }
 
 const std::shared_ptr<const Vantrel::Markup::CarriedContracts>& Contracts() {
-    static const auto contracts = ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    static const auto contracts =
+        ZiverurContracts::Over(Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
     return contracts;
 }
 

@@ -23,6 +23,7 @@
 
 #include "Gfx/Surface.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/http_client.h"
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -136,7 +137,8 @@ struct Screen {
         http->SetBaseAddress(vt::Uri(TheInstall().DataAddress()));
         auto client =
             std::make_shared<Relay::RelayClient>(std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "bench");
-        Page = std::make_shared<DispatchPage>(std::make_shared<DispatchBoardRelayClient>(client),
+        Page = std::make_shared<DispatchPage>(Vantrel::Markup::ControlRegistry::Create(),
+                                              std::make_shared<DispatchBoardRelayClient>(client),
                                               std::make_shared<DispatchCommandsRelayClient>(client));
         Page->SetFrame(Frame);
         auto root = std::make_shared<Vantrel::Panel>();

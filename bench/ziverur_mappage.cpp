@@ -49,6 +49,7 @@
 
 #include "Gfx/Surface.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/http_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -100,7 +101,8 @@ Install& Shared() {
 }
 
 const Markup::CarriedContracts& Contracts() {
-    static const auto contracts = ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    static const auto contracts =
+        ZiverurContracts::Over(Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
     return *contracts;
 }
 

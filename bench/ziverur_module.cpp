@@ -34,6 +34,7 @@
 
 #include "Gfx/Surface.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/http_client.h"
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -109,7 +110,8 @@ struct Screen {
         Client = std::make_shared<Relay::RelayClient>(
             std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "bench");
         auto useCases = std::make_shared<ZiverurUseCases>();
-        useCases->Contracts = ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+        useCases->Contracts = ZiverurContracts::Over(Vantrel::Markup::ControlRegistry::Create(),
+                                                     std::string(ZIVERUR_CARRIED_DIR));
         useCases->Orders = std::make_shared<OrderQueriesRelayClient>(Client);
         useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(Client);
         useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(Client);

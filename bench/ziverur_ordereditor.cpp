@@ -27,6 +27,7 @@
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
+#include "Markup/ControlRegistry.h"
 #include "vt/http_client.h"
 
 #include <algorithm>
@@ -136,8 +137,8 @@ void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order&
 }
 
 void BM_OpenOrderEditor(benchmark::State& state) {
-    const auto contracts =
-        Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    const auto contracts = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+        Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
     auto client = std::make_shared<Relay::RelayClient>(Install(), "bench");
     Order order;
     order.Ref = "WO-000042";
@@ -176,8 +177,8 @@ struct LocalInstall {
 };
 
 void BM_OpenOrderEditorOverLocalInstall(benchmark::State& state) {
-    const auto contracts =
-        Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    const auto contracts = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+        Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
     LocalInstall local;
     auto client = local.Client();
     // The demo order with the most trips and charges: the fullest form a user opens.

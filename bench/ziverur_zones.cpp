@@ -18,6 +18,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"
+#include "Markup/ControlRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,8 +155,8 @@ BENCHMARK(BM_BladeMiniMapBuild)->Unit(benchmark::kMillisecond);
 // A click on a postal-code cell toggles its code, and the next frames draw the cell recoloured.
 void BM_ZoneCellClickToRecolour(benchmark::State& state) {
     auto port = std::make_shared<MemoryMap>();
-    static const auto contracts =
-        Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    static const auto contracts = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+        Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
     auto page = ZoneEditorPage::Create(port, Zone{.Id = "zone-la", .Name = "LA basin"},
                                        std::make_shared<NoCities>(), port, port, *contracts);
     std::vector<vt::Task<>> work;

@@ -177,8 +177,11 @@ void AnimationView::Adopt(std::shared_ptr<const AnimationDocument> document,
 
 std::vector<AnimationView::LayerInstance>
 AnimationView::BuildLayers(const AnimationDocument& document) const {
-    const FormLoader loader(m_registry);
     std::vector<LayerInstance> layers;
+    if (document.Layers.empty()) return layers;
+    // Layers are built with the controls of the form that holds the view; a view made in code gets
+    // them through SetRegistry.
+    const FormLoader loader(m_registry);
     layers.reserve(document.Layers.size());
     for (const auto& layer : document.Layers)
         layers.push_back(BuildLayer(layer, loader));

@@ -149,16 +149,6 @@ FormDocument ComponentLibrary::Load(std::string_view component) {
 
 // ---- registration -----------------------------------------------------------------------------------
 
-ControlRegistry& ControlRegistry::WithPlatformComponents() {
-    // Built in place: the component factories keep the registry's address.
-    static ControlRegistry* registry = [] {
-        auto* created = new ControlRegistry(CreateDefault());
-        created->RegisterPlatformComponents();
-        return created;
-    }();
-    return *registry;
-}
-
 void ControlRegistry::RegisterPlatformComponents() {
     RegisterComponentDocuments(ComponentLibrary::Ids(), [](const std::string& id) { return ComponentLibrary::Load(id); });
 }

@@ -248,11 +248,6 @@ std::once_flag InspectorOnce;
 std::atomic<int> InspectorCount{0};
 } // namespace
 
-ControlRegistry& ControlRegistry::Default() {
-    static ControlRegistry registry = CreateDefault();
-    return registry;
-}
-
 std::shared_ptr<ControlRegistry>
 ControlRegistry::Create(std::span<const MarkupControlTable::Extension* const> kits) {
     for (const auto* kit : kits) {

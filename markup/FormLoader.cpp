@@ -14,6 +14,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Views/LineGrid.h"
+#include "vt/exception.h"
 #include "vt/type_name.h"
 
 #include <algorithm>
@@ -76,8 +77,9 @@ std::string FormInstance::SimpleName(const std::type_info& type) {
     return std::string(cut == std::string::npos ? full : full.substr(cut + 1));
 }
 
-FormLoader::FormLoader(ControlRegistry* registry)
-    : m_registry(registry ? registry : &ControlRegistry::Default()) {}
+FormLoader::FormLoader(ControlRegistry* registry) : m_registry(registry) {
+    if (!m_registry) throw vt::ArgumentNullException("registry");
+}
 
 FormInstance FormLoader::Load(const FormDocument& document) const {
     if (!document.Root) throw MarkupException("The document has no root element.");
@@ -87,6 +89,7 @@ FormInstance FormLoader::Load(const FormDocument& document) const {
         instance.FormElement = form;
     } else {
         instance.FormElement = std::make_shared<Form>();
+        instance.FormElement->Island()->SetRegistry(m_registry);
         instance.FormElement->SetContent(instance.Root);
     }
     return instance;
@@ -98,6 +101,7 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
     if (!node.Bind.Empty() && records) records->Bindings[element.get()] = node.Bind;
     // An animation's layers are built with the same names as the form around it.
     if (auto* view = dynamic_cast<AnimationView*>(element.get())) view->SetRegistry(m_registry);
+    if (auto* form = dynamic_cast<Form*>(element.get())) form->Island()->SetRegistry(m_registry);
     const TypeHandle type = MarkupProperties::TypeOf(*element);
 
     CaseFoldedMap<std::string> tokenTexts;

@@ -113,7 +113,8 @@ std::shared_ptr<PatternFrameV2> PatternFrameV2::Build(const PatternDocument* pat
                                                       const IHostValues* host, IMountProvider* mounts,
                                                       const RegionInputs* regionInputs) {
     if (!pattern) throw vt::ArgumentNullException("pattern");
-    ControlRegistry& components = registry ? *registry : ControlRegistry::WithPlatformComponents();
+    if (!registry) throw vt::ArgumentNullException("registry");
+    ControlRegistry& components = *registry;
     IMountProvider& provider = mounts ? *mounts : NoMounts::Instance();
 
     std::shared_ptr<PatternFrameV2> frame(new PatternFrameV2(*pattern));

@@ -19,9 +19,10 @@ public:
 
 } // namespace
 
-SettingsFrame SettingsFrame::Build(std::shared_ptr<UiElement> categories, std::shared_ptr<UiElement> search,
-                                   ControlRegistry* registry) {
+SettingsFrame SettingsFrame::Build(std::shared_ptr<UiElement> categories, ControlRegistry* registry,
+                                   std::shared_ptr<UiElement> search) {
     if (!categories) throw vt::ArgumentNullException("categories");
+    if (!registry) throw vt::ArgumentNullException("registry");
     const auto pattern = PatternLibrary::LoadPattern("settings");
     SettingsFrame frame;
     frame.m_frame = PatternFrameV2::Build(&pattern, registry, nullptr, nullptr, nullptr);
@@ -36,10 +37,13 @@ void SettingsFrame::ShowCategory(std::shared_ptr<UiElement> editors) {
     if (auto slot = m_frame->Slot("editors")) slot->SetContent(std::move(editors));
 }
 
-std::shared_ptr<WorkbenchFrame> WorkbenchFrame::Build(std::shared_ptr<UiElement> surface, std::shared_ptr<UiElement> nav,
-                                                      std::shared_ptr<UiElement> aside, std::shared_ptr<UiElement> foot,
-                                                      ControlRegistry* registry) {
+std::shared_ptr<WorkbenchFrame> WorkbenchFrame::Build(std::shared_ptr<UiElement> surface,
+                                                      ControlRegistry* registry,
+                                                      std::shared_ptr<UiElement> nav,
+                                                      std::shared_ptr<UiElement> aside,
+                                                      std::shared_ptr<UiElement> foot) {
     if (!surface) throw vt::ArgumentNullException("surface");
+    if (!registry) throw vt::ArgumentNullException("registry");
     static const WorkbenchHostValues host;
     const auto pattern = PatternLibrary::LoadPattern("canvas-workbench");
     auto workbench = std::make_shared<WorkbenchFrame>();

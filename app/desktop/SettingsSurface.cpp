@@ -384,7 +384,7 @@ SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog,
     m_scroll->SetContentInsetRight(12);
     m_scroll->SetScrollSpeed(40);
     m_scroll->SetContent(m_rows);
-    m_frame = Markup::SettingsFrame::Build(m_list, m_search, m_controls.get());
+    m_frame = Markup::SettingsFrame::Build(m_list, m_controls.get(), m_search);
     m_frame.ShowCategory(m_scroll);
     Children().Add(m_frame.Frame()->Root());
 

@@ -206,6 +206,8 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
         return SeededStore(catalog->Schema(), settings.get());
     });
     services.AddSingleton<ZiverurHostServices>(std::make_shared<ZiverurHostServices>());
+    // The home forms' registry is the app's one: every module builds its pages with it.
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(home->Controls());
     // The home module is the first hosted module, so the host opens on it.
     services.AddSingleton<Vantrel::Application::IHostedModule>(std::make_shared<HomeHostedModule>(home));
 
@@ -236,7 +238,6 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         });
 
         auto services = BuildServices(manifest, options, home, nullptr, session, relay);
-        services.AddSingleton<Vantrel::Markup::ControlRegistry>(controls);
         std::shared_ptr<vt::ServiceProvider> provider = services.BuildServiceProvider();
 
         auto modules = provider->GetServices<Vantrel::Application::IHostedModule>();
@@ -331,7 +332,7 @@ ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServicePr
     auto store = provider->GetService<Settings::SettingsStore>();
     if (!store) store = SeededStore(catalog->Schema(), hostSettings.get());
     auto surface = std::make_shared<Settings::SettingsSurface>(
-        catalog, store, provider->GetService<Vantrel::Markup::ControlRegistry>());
+        catalog, store, provider->GetRequiredService<Vantrel::Markup::ControlRegistry>());
     if (hostSettings) {
         std::weak_ptr<Settings::SettingsSurface> weak = surface;
         surface->Edited = [weak, store, hostSettings] {

@@ -5,6 +5,7 @@
 #include "Desktop/AccountingPartyEditorsAdapter.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZiverurSettings.h"
@@ -33,9 +34,14 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 // The map's aerial basemap and its disk tile cache, as the start-up registered them.
                 Ziverur::Presentation::ZiverurMapTiles mapTiles;
                 if (auto tiles = provider.GetService<ZiverurMapTiles>()) mapTiles = *tiles;
+                // Without the module's ports the bundle is the empty one, carrying the app's registry.
+                auto useCases = provider.GetService<Ziverur::Application::ZiverurUseCases>();
+                if (!useCases) {
+                    useCases = std::make_shared<Ziverur::Application::ZiverurUseCases>();
+                    useCases->Controls = provider.GetRequiredService<Markup::ControlRegistry>();
+                }
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
-                    provider.GetService<Ziverur::Application::ZiverurUseCases>(),
-                    provider.GetService<FrameDispatcher>(),
+                    std::move(useCases), provider.GetService<FrameDispatcher>(),
                     provider.GetService<Ziverur::Presentation::IPartyEditors>(), std::move(mapTiles), nullptr,
                     std::move(standIns));
             });

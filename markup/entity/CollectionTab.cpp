@@ -166,10 +166,12 @@ std::optional<std::string> CollectionTab::ValueIn(const Row& row, const std::str
     return found == row.end() ? std::nullopt : found->second;
 }
 
-CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract, bool parentSaved,
-                             std::shared_ptr<UiElement> header)
-    : m_title(std::move(title)), m_contract(std::move(contract)), m_parentSaved(parentSaved) {
+CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract,
+                             ControlRegistry* registry, bool parentSaved, std::shared_ptr<UiElement> header)
+    : m_title(std::move(title)), m_contract(std::move(contract)), m_registry(registry),
+      m_parentSaved(parentSaved) {
     if (!m_contract) throw vt::ArgumentNullException("contract");
+    if (!m_registry) throw vt::ArgumentNullException("registry");
     const auto& c = *m_contract;
     SetOrientation(Orientation::Vertical);
     SetSpacing(8);
@@ -714,7 +716,7 @@ void CollectionTab::OpenDialog(int32_t index) {
     if (!c.Dialog || c.ReadOnly || index >= static_cast<int32_t>(m_rows.size())) return;
     ForgetDialog();
     const auto& childContract = c.Dialog->Form;
-    auto form = RecordForm::Build(childContract, index < 0);
+    auto form = RecordForm::Build(childContract, index < 0, m_registry);
     const auto& firstTab = childContract->Tabs.front();
     auto body = form->TabBody(firstTab.Label);
     const int32_t n = firstTab.Sections.size() < 2 ? 1 : 2;

@@ -5,6 +5,7 @@
 #include "Toolkit/Controls/SegmentedControl.h"
 
 #include "vt/culture.h"
+#include "vt/exception.h"
 #include "vt/format.h"
 
 namespace Vantrel::Markup {
@@ -28,8 +29,10 @@ void ShowEmptyBlade(MainViewFrame& frame, const std::string& hint, const std::op
     frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip)
-    : m_dispatcher(std::move(dispatcher)) {
+GridListPage::GridListPage(std::shared_ptr<ControlRegistry> controls,
+                           std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip)
+    : m_dispatcher(std::move(dispatcher)), m_controls(std::move(controls)) {
+    if (!m_controls) throw vt::ArgumentNullException("registry");
     SetRows({GridLength::Star()});
     SetColumns({GridLength::Star()});
     if (filterStrip) m_filters = std::make_shared<FilterStrip>();
@@ -54,7 +57,7 @@ void GridListPage::BuildFrame() {
 }
 
 void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter) {
-    m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter));
+    m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter), m_controls);
     if (auto bar = m_frame->BladeActions(); bar && m_wrapsActions) bar->SetWrap(true);
     Add(m_frame->Root(), 0, 0);
 }

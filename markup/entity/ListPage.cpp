@@ -27,7 +27,7 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecord
     SetRows({GridLength::Star(1)});
     SetColumns({GridLength::Star(1)});
     auto contract = MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));
-    m_view = std::make_shared<MainView>(contract, std::move(records));
+    m_view = std::make_shared<MainView>(contract, std::move(records), contracts.Controls());
     Add(m_view, 0, 0);
     if (m_texts.BulkDeletes && m_texts.BulkReloadsOnce)
         m_bulk = std::make_unique<BulkDelete>(

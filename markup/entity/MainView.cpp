@@ -40,6 +40,7 @@ MainView::MainView(std::shared_ptr<const MainViewContract> contract, std::shared
       m_strip(std::make_shared<FilterStrip>()) {
     if (!contract) throw vt::ArgumentNullException("contract");
     if (!records) throw vt::ArgumentNullException("records");
+    if (!registry) throw vt::ArgumentNullException("registry");
     m_contract = std::move(contract);
     m_records = std::move(records);
     const auto& c = *m_contract;

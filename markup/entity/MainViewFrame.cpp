@@ -94,6 +94,7 @@ std::shared_ptr<MainViewFrame> MainViewFrame::Build(std::shared_ptr<UiElement> l
     if (!list) throw vt::ArgumentNullException("list");
     if (!foot) throw vt::ArgumentNullException("foot");
     if (!filter) throw vt::ArgumentNullException("filter");
+    if (!registry) throw vt::ArgumentNullException("registry");
     std::shared_ptr<MainViewFrame> frame(new MainViewFrame());
     frame->m_host = std::make_shared<Host>();
     frame->m_mounts = std::make_shared<Mounts>(filter, foot);

@@ -148,9 +148,9 @@ void SectionCard::Layout() {
 
 // ---- building ----------------------------------------------------------------------------------------
 
-RecordForm::RecordForm(std::shared_ptr<const RecordFormContract> contract, std::shared_ptr<RecordFormFrame> frame,
-                       bool isNew)
-    : m_contract(std::move(contract)), m_frame(std::move(frame)), m_isNew(isNew) {
+RecordForm::RecordForm(std::shared_ptr<const RecordFormContract> contract,
+                       std::shared_ptr<RecordFormFrame> frame, bool isNew, ControlRegistry* registry)
+    : m_contract(std::move(contract)), m_frame(std::move(frame)), m_isNew(isNew), m_registry(registry) {
     m_frame->SetSaveNeedsChanges(!isNew);
     m_frame->ApplySave();
 }
@@ -158,8 +158,9 @@ RecordForm::RecordForm(std::shared_ptr<const RecordFormContract> contract, std::
 std::shared_ptr<RecordForm> RecordForm::Build(std::shared_ptr<const RecordFormContract> contract, bool isNew,
                                               ControlRegistry* registry) {
     if (!contract) throw vt::ArgumentNullException("contract");
+    if (!registry) throw vt::ArgumentNullException("registry");
     auto frame = RecordFormFrame::Build(std::make_shared<Panel>(), registry);
-    std::shared_ptr<RecordForm> form(new RecordForm(contract, frame, isNew));
+    std::shared_ptr<RecordForm> form(new RecordForm(contract, frame, isNew, registry));
     for (const auto& tab : contract->Tabs) {
         if (vt::text::IsNullOrWhiteSpace(tab.Label) || form->TabBody(tab.Label)) continue;
         std::shared_ptr<UiElement> body;
@@ -257,7 +258,7 @@ std::shared_ptr<CollectionTab> RecordForm::CollectionBody(const std::string& lab
     std::shared_ptr<Grid> header;
     if (collection->Header) header = HeaderFields(*collection->Header);
     const bool parentSaved = !m_isNew || collection->Embedded;
-    auto tab = std::make_shared<CollectionTab>(label, collection, parentSaved, header);
+    auto tab = std::make_shared<CollectionTab>(label, collection, m_registry, parentSaved, header);
     if (header) m_frame->TrackEdits(header);
     std::weak_ptr<RecordFormFrame> frame = m_frame;
     tab->Changed.Add([frame] {

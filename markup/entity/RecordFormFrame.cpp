@@ -95,6 +95,7 @@ const std::vector<std::string>& RecordFormFrame::DiscardButtons() {
 
 std::shared_ptr<RecordFormFrame> RecordFormFrame::Build(std::shared_ptr<UiElement> body, ControlRegistry* registry) {
     if (!body) throw vt::ArgumentNullException("body");
+    if (!registry) throw vt::ArgumentNullException("registry");
     auto tabs = std::make_shared<TabControl>();
     tabs->SetHeaderHeight(36);
     RecordHost host;

@@ -6,6 +6,7 @@
 #include "Gfx/Canvas.h"
 #include "Gfx/Surface.h"
 #include "Markup/AnimationView.h"
+#include "Markup/ControlRegistry.h"
 
 #include "vt/exception.h"
 
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto document = std::make_shared<const Vantrel::Markup::AnimationDocument>(
             Vantrel::Markup::AnimationJson::Deserialize(text));
+        static const auto controls = Vantrel::Markup::ControlRegistry::Create();
         auto view = std::make_shared<Vantrel::Markup::AnimationView>();
+        view->SetRegistry(controls.get());
         view->SetDocument(document);
         view->Update(0.4f);
         view->Place({0, 0, 64, 48});

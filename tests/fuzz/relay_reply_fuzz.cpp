@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 
+#include "Application/MapTilesRelayClient.h"
 #include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/RelayClient.h"
 #include "Application/Relay/RelayException.h"
@@ -111,12 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::make_shared<fuzz::AnsweringHandler>(status, std::move(headers), std::string(input)));
     http->SetBaseAddress(vt::Uri("https://install.example/data/"));
     Relay::HttpRelayTransport transport(http, "relay/");
-    Relay::RelayCall call{.Module = "ziverur",
-                          .Port = "IOrderQueries",
-                          .Method = "ListAsync",
-                          .Environment = "fuzz",
-                          .Args = vt::json::Value::Object(),
-                          .Contract = "abdf779e820f839c"};
+    Relay::RelayCall call{
+        .Module = "ziverur",
+        .Port = "IMapTiles",
+        .Method = "GetCoverageAsync",
+        .Environment = "fuzz",
+        .Args = vt::json::Value::Object(),
+        .Contract = std::string(Vantrel::Application::MapTilesRelayClient::Contract::GetCoverageAsync)};
     const Relay::RelayReply reply = transport.SendAsync(call, {}).GetResult();
     if (reply.Fault) {
         const auto& fault = *reply.Fault;
@@ -134,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto invoke = [&](auto type) {
         ExpectRelayOutcome([&] {
             (void)client
-                .InvokeAsync("ziverur", "IOrderQueries", "ListAsync", "abdf779e820f839c",
-                             vt::json::Value::Object(), type, mapper)
+                .InvokeAsync(
+                    "ziverur", "IMapTiles", "GetCoverageAsync",
+                    std::string(Vantrel::Application::MapTilesRelayClient::Contract::GetCoverageAsync),
+                    vt::json::Value::Object(), type, mapper)
                 .GetResult();
         });
     };

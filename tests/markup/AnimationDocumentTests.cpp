@@ -3,6 +3,7 @@
 
 #include "Catalogue/Generated/CatalogueTypes.h"
 #include "Markup/FormLoader.h"
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Rectangle.h"
 #include "Toolkit/Controls/RegularPolygon.h"
 #include "Toolkit/Core/InspectableTypes.h"
@@ -186,7 +187,9 @@ TEST(AnimationChannels, KindsOfValueTypes) {
 }
 
 ElementRef Build(const std::string& node) {
-    return FormLoader().Load(FormJson::Deserialize("{\"root\":" + node + "}")).Root;
+    return FormLoader(Vantrel::Testing::TestControls().get())
+        .Load(FormJson::Deserialize("{\"root\":" + node + "}"))
+        .Root;
 }
 
 // An element type with no attribute rows, known only by the properties its inspector rows describe.

@@ -13,8 +13,9 @@
 #include "Toolkit/Core/UiScene.h"
 #include "vt/io.h"
 
-#include "TestSupport/GoldenImage.h"
 #include "TempDirectory.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ constexpr const char* Scene = R"({"duration": 2, "width": 200, "height": 100, "l
 
 TEST(AnimationView, GoldenFramesOfAnAnimation) {
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     view.SetDocument(Parse(Scene));
     const struct {
         float seconds;
@@ -104,11 +106,14 @@ TEST(AnimationView, GoldenFramesOfAnAnimation) {
 
 TEST(AnimationView, Placeholders) {
     AnimationView empty;
+    empty.SetRegistry(Vantrel::Testing::TestControls().get());
     empty.Update(0);
     EXPECT_FALSE(empty.IsLoading());
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*Draw(empty, 200, 80), "markup/animation-none"));
 
     AnimationView missing;
+
+    missing.SetRegistry(Vantrel::Testing::TestControls().get());
     missing.SetSource("missing.animation.json");
     Settle(missing);
     EXPECT_EQ(missing.Document(), nullptr);
@@ -117,6 +122,7 @@ TEST(AnimationView, Placeholders) {
 
     // A document with no canvas area draws the placeholder too.
     AnimationView flat;
+    flat.SetRegistry(Vantrel::Testing::TestControls().get());
     flat.SetDocument(Parse(R"({"width": 0})"));
     const auto image = Draw(flat, 300, 80)->Snapshot();
     int stroked = 0;
@@ -129,6 +135,7 @@ TEST(AnimationView, Placeholders) {
 TEST_F(AnimationFiles, ReadsOffTheFrameThreadAndNotAgainUntilTheSourceChanges) {
     const auto path = Write("wave.animation.json", R"({"duration": 3})");
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     view.SetSource(path);
     EXPECT_EQ(view.Document(), nullptr);
     view.Update(0.5f);
@@ -204,6 +211,7 @@ TEST_F(AnimationFiles, AFormsAnimationReadsOnlyInsideTheFormsFolder) {
         {"element": {"type": "Image", "properties": {"source": "art/dot.png", "bounds": "0,0,40,40",
                                                      "stretch": "Fill"}}}]})";
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     view.SetAssetFolder(forms);
     view.SetSource(Write("forms/dot.animation.json", inside));
     Settle(view);
@@ -241,6 +249,7 @@ TEST_F(AnimationFiles, AFormsAnimationReadsOnlyInsideTheFormsFolder) {
 
     // The program's own animations are not confined.
     AnimationView own;
+    own.SetRegistry(Vantrel::Testing::TestControls().get());
     own.SetSource(Write("elsewhere.animation.json", "{}"));
     Settle(own);
     EXPECT_NE(own.Document(), nullptr);
@@ -251,6 +260,7 @@ TEST_F(AnimationFiles, APostedReadWakesTheSceneAndPlayingAsksForFrames) {
     auto dispatcher = std::make_shared<FrameDispatcher>();
     scene->SetDispatcher(dispatcher);
     auto view = std::make_shared<AnimationView>();
+    view->SetRegistry(Vantrel::Testing::TestControls().get());
     scene->SetRoot(view);
     auto surface = Gfx::Surface::MakeRaster(100, 100);
     view->SetSource(Write("a.animation.json", R"({"duration": 1})"));
@@ -273,6 +283,7 @@ TEST_F(AnimationFiles, APostedReadWakesTheSceneAndPlayingAsksForFrames) {
 
 TEST(AnimationView, PlayheadLoopsStopsAndRunsBackwards) {
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     int completed = 0;
     view.Completed.Add([&] { ++completed; });
     view.SetLoop(false);
@@ -311,6 +322,7 @@ TEST(AnimationView, PlayheadLoopsStopsAndRunsBackwards) {
 
 TEST(AnimationView, FitsTheCanvasAndSkipsTransparentLayers) {
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     view.SetDocument(Parse(R"({"layers": [
         {"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "strokeWidth": 0, "fill": "#FFE0303A"}}},
         {"tracks": [{"channel": "opacity", "keys": [{"value": -0.5}]}],
@@ -326,7 +338,8 @@ TEST(AnimationView, FitsTheCanvasAndSkipsTransparentLayers) {
 }
 
 TEST(AnimationView, TheFormCarriesItsIsland) {
-    auto instance = FormLoader().Load(FormJson::Deserialize(R"({"root":{"type":"Form","children":[
+    auto instance = FormLoader(Vantrel::Testing::TestControls().get())
+                        .Load(FormJson::Deserialize(R"({"root":{"type":"Form","children":[
         {"type":"Grid","children":[{"type":"AnimationView","name":"wave","properties":{
             "source":"wave.animation.json","autoPlay":false,"loop":false,"speed":2}}]}]}})"));
     auto& form = *instance.FormElement;
@@ -351,7 +364,7 @@ TEST(AnimationView, TheFormCarriesItsIsland) {
     EXPECT_FALSE(wave->AutoPlay());
     EXPECT_FALSE(wave->Loop());
     EXPECT_EQ(wave->Speed(), 2);
-    EXPECT_EQ(wave->Registry(), &ControlRegistry::Default())
+    EXPECT_EQ(wave->Registry(), Vantrel::Testing::TestControls().get())
         << "layers are built with the form's own registry";
 }
 
@@ -381,6 +394,7 @@ TEST(AnimationView, AFrameDrawnInBandsIsTheFrameDrawnLayerByLayer) {
         {"channel":"rotation","keys":[{"value":33}]},{"channel":"opacity","keys":[{"value":0.6}]}],
         "layers":[{"element":{"type":"Rectangle","properties":{"bounds":"-10,-140,10,140","fill":"#FFE0C030"}}}]})";
     AnimationView view;
+    view.SetRegistry(Vantrel::Testing::TestControls().get());
     view.SetDocument(Parse(R"({"duration":1,"width":400,"height":512,"layers":[)" + layers + "]}"));
     const Gfx::Rect bounds{0, 0, 380, 512};
     view.Place(bounds);

@@ -5,6 +5,7 @@
 #include "Toolkit/Core/Label.h"
 
 #include "MarkupTestText.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ using Testing::Message;
 using Testing::Tracks;
 
 std::shared_ptr<ComponentInstance> Place(std::string_view name) {
-    return std::dynamic_pointer_cast<ComponentInstance>(ControlRegistry::WithPlatformComponents().CreateInstance(name));
+    return std::dynamic_pointer_cast<ComponentInstance>(
+        Vantrel::Testing::TestControls()->CreateInstance(name));
 }
 
 TEST(ComponentLibrary, ShipsTheFiveComponentsByNameAndGroup) {
@@ -41,7 +43,7 @@ TEST(ComponentLibrary, OnlyTheComponentRegistryPlacesComponents) {
         EXPECT_EQ(component->Children()[0], component->Content());
     }
     EXPECT_NE(Place("reCORDheader"), nullptr);
-    EXPECT_THROW(ControlRegistry::Default().CreateInstance("RecordHeader"), MarkupException);
+    EXPECT_THROW(ControlRegistry::CreateDefault().CreateInstance("RecordHeader"), MarkupException);
 }
 
 TEST(ComponentInstance, ContractsWithImplicitInputs) {

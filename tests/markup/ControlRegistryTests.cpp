@@ -1,10 +1,19 @@
 #include "Markup/ControlRegistry.h"
 
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Markup/AnimationDocument.h"
+#include "Markup/AnimationView.h"
+#include "Markup/Form.h"
+#include "Markup/FormDocument.h"
+#include "Markup/FormLoader.h"
+#include "Markup/PatternDocument.h"
+#include "Markup/SettingsFrame.h"
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Core/Label.h"
-#include "Markup/Form.h"
+
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +27,7 @@ namespace {
 namespace Types = Generated::Types;
 
 TEST(ControlRegistry, CreatesByNameInAnyCase) {
-    auto& registry = ControlRegistry::Default();
+    auto registry = ControlRegistry::CreateDefault();
     for (const char* name : {"Grid", "grid", "GRID", "gRiD"})
         EXPECT_NE(std::dynamic_pointer_cast<Grid>(registry.CreateInstance(name)), nullptr) << name;
     EXPECT_NE(std::dynamic_pointer_cast<Form>(registry.CreateInstance("form")), nullptr);
@@ -111,6 +120,40 @@ TEST(MarkupProperty, NonScalarRowHasNoSetter) {
         EXPECT_EQ(e.Message(), "Grid.Columns has no public setter.");
     }
     EXPECT_THROW(columns->GetValue(nullptr), vt::ArgumentNullException);
+}
+
+// Nothing that builds controls falls back to a registry of its own: each is handed its host's, and
+// one given none names the registry it lacks before it builds anything.
+TEST(ControlRegistry, EveryBuilderRefusesToBuildWithoutTheHostsRegistry) {
+    auto refused = [](auto&& build) {
+        try {
+            build();
+        } catch (const vt::ArgumentNullException& e) {
+            return e.ParamName();
+        }
+        return std::string("built");
+    };
+    const auto pattern = PatternLibrary::LoadPattern("page");
+    const auto document = FormJson::Deserialize(R"({"root":{"type":"Grid"}})");
+    const auto layered = std::make_shared<const AnimationDocument>(AnimationJson::Deserialize(
+        R"({"width":10,"height":10,"layers":[{"element":{"type":"Rectangle"}}]})"));
+    const auto label = std::make_shared<Label>();
+    EXPECT_EQ(refused([&] { FormLoader loader(nullptr); }), "registry");
+    EXPECT_EQ(refused([&] { PatternFrameV2::Build(&pattern, nullptr); }), "registry");
+    EXPECT_EQ(refused([&] { SettingsFrame::Build(label, nullptr); }), "registry");
+    EXPECT_EQ(refused([&] { WorkbenchFrame::Build(label, nullptr); }), "registry");
+    EXPECT_EQ(refused([&] { std::make_shared<AnimationView>()->SetDocument(layered); }), "registry");
+
+    // With the host's registry each builds, and a loaded form's animation island takes it too.
+    auto* controls = Vantrel::Testing::TestControls().get();
+    EXPECT_EQ(refused([&] { PatternFrameV2::Build(&pattern, controls); }), "built");
+    EXPECT_EQ(FormLoader(controls).Load(document).FormElement->Island()->Registry(), controls);
+    // A document without layers needs no controls.
+    EXPECT_EQ(refused([&] {
+                  std::make_shared<AnimationView>()->SetDocument(std::make_shared<const AnimationDocument>(
+                      AnimationJson::Deserialize(R"({"width":10,"height":10,"layers":[]})")));
+              }),
+              "built");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Toolkit/Views/LineGrid.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ namespace Vantrel::Markup {
 namespace {
 
 FormInstance Load(const std::string& root) {
-    return FormLoader().Load(FormJson::Deserialize("{\"root\":" + root + "}"));
+    return FormLoader(Vantrel::Testing::TestControls().get())
+        .Load(FormJson::Deserialize("{\"root\":" + root + "}"));
 }
 
 std::string Failure(const std::string& root) {
@@ -48,7 +50,9 @@ TEST(FormLoader, RefusalsNameWhatIsWrong) {
     EXPECT_TRUE(Failure(R"({"type":"Label","name":"title","properties":{"fontSize":"big"}})")
                     .starts_with("Label 'title'.FontSize: "));
     EXPECT_TRUE(Failure(R"({"type":"Nope"})").starts_with("Control type 'Nope' is not registered."));
-    EXPECT_THROW(FormLoader().Load(FormJson::Deserialize(R"({"root":null})")), MarkupException);
+    EXPECT_THROW(
+        FormLoader(Vantrel::Testing::TestControls().get()).Load(FormJson::Deserialize(R"({"root":null})")),
+        MarkupException);
 }
 
 TEST(FormLoader, SizingDefaults) {

@@ -1,13 +1,14 @@
 #include "Markup/ControlRegistry.h"
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Core/InspectableTypes.h"
 #include "Markup/AnimationView.h"
 #include "Markup/ComponentInstance.h"
 #include "Markup/Form.h"
 #include "Markup/FormLoader.h"
 #include "Markup/HostValues.h"
+#include "TestSupport/TestControls.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Core/StackPanel.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,9 @@ std::string Lower(std::string text) {
 
 std::shared_ptr<ComponentInstance> Instance() {
     return std::make_shared<ComponentInstance>(
-        "Probe", FormLoader().Load(FormJson::Deserialize(R"({"root":{"type":"Grid"}})")),
+        "Probe",
+        FormLoader(Vantrel::Testing::TestControls().get())
+            .Load(FormJson::Deserialize(R"({"root":{"type":"Grid"}})")),
         std::vector<ComponentInput>{}, std::vector<ComponentOutput>{}, std::vector<ComponentEvent>{});
 }
 
@@ -80,14 +83,17 @@ TEST(MarkupControlTable, AttributesAreSetFromMarkup) {
         SCOPED_TRACE(std::string(c.Type) + "." + c.Attribute);
         const auto document = std::string(R"({"root":{"type":"Form","children":[{"type":")") + c.Type +
                               R"(","name":"subject","properties":{")" + c.Attribute + "\":" + c.Json + "}}]}}";
-        const auto form = FormLoader().Load(FormJson::Deserialize(document));
+        const auto form =
+            FormLoader(Vantrel::Testing::TestControls().get()).Load(FormJson::Deserialize(document));
         const auto subject = form.FormElement->Content();
         ASSERT_NE(subject, nullptr);
         EXPECT_TRUE(c.Holds(*subject));
     }
-    const auto form = FormLoader().Load(FormJson::Deserialize(
-        R"({"root":{"type":"Form","properties":{"revealOnLoad":true,"contentWipeStyle":"Columns",)"
-        R"("contentWipeDirection":"OutToIn"},"children":[{"type":"Grid"}]}})"));
+    const auto form =
+        FormLoader(Vantrel::Testing::TestControls().get())
+            .Load(FormJson::Deserialize(
+                R"({"root":{"type":"Form","properties":{"revealOnLoad":true,"contentWipeStyle":"Columns",)"
+                R"("contentWipeDirection":"OutToIn"},"children":[{"type":"Grid"}]}})"));
     EXPECT_TRUE(form.FormElement->RevealOnLoad());
     EXPECT_EQ(form.FormElement->ContentWipeStyle(), Reveal::WipeStyle::Columns);
     EXPECT_EQ(form.FormElement->ContentWipeDirection(), Reveal::WipeDirection::OutToIn);
@@ -139,7 +145,8 @@ TEST(MarkupControlTable, InspectorListsTheOwnElements) {
 }
 
 TEST(MarkupControlTable, FormDocumentUsingTheOwnElementsLoads) {
-    const auto form = FormLoader().Load(FormJson::Deserialize(R"({"root":{"type":"Form",
+    const auto form = FormLoader(Vantrel::Testing::TestControls().get())
+                          .Load(FormJson::Deserialize(R"({"root":{"type":"Form",
         "properties":{"revealOnLoad":false},
         "children":[{"type":"StackPanel","children":[
             {"type":"animationview","name":"intro","properties":{"loop":true,"speed":0.5}},

@@ -11,6 +11,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "MarkupTestText.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using Testing::Tracks;
 std::shared_ptr<PatternFrameV2> Frame(std::string_view id, const IHostValues* host = nullptr,
                                       IMountProvider* mounts = nullptr) {
     const auto pattern = PatternLibrary::LoadPattern(id);
-    return PatternFrameV2::Build(&pattern, nullptr, host, mounts);
+    return PatternFrameV2::Build(&pattern, Vantrel::Testing::TestControls().get(), host, mounts);
 }
 
 TEST(PatternLibrary, ShipsSixPatternsByExactId) {
@@ -177,7 +178,7 @@ TEST(PatternFrame, ReportsRegionsThatBuiltNothing) {
         {"name":"a","kind":"component"},{"name":"b","kind":"component","component":"nope"},
         {"name":"c","kind":"component","component":"view-header","inputs":{"colour":"red"}},
         {"name":"d","kind":"code","mount":"view.foot","scroll":true}]})");
-    auto built = PatternFrameV2::Build(&broken);
+    auto built = PatternFrameV2::Build(&broken, Vantrel::Testing::TestControls().get());
     ASSERT_EQ(built->Problems().size(), 6u);
     EXPECT_EQ(built->Problems()[0], "region 'a' is a component region and names no component");
     EXPECT_EQ(built->Problems()[1], "region 'a' (Component) built nothing");

@@ -132,7 +132,7 @@ TEST(PropertyValues, ListsAreReplacedOnlyWhenEveryElementConverts) {
 }
 
 TEST(PropertyValues, ItemListsAreBuiltFromObjects) {
-    ControlRegistry::Default();
+    (void)ControlRegistry::CreateDefault();
     auto nav = std::make_shared<NavigationView>();
     const auto* items = MarkupProperties::Describe(&Types::NavigationView, "items");
     ASSERT_NE(items, nullptr);

@@ -1,16 +1,17 @@
 #include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/AppShortcuts.h"
+#include "Chat/Composition/ChatRoutes.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Composition/DictationWiring.h"
-#include "Chat/Composition/ProjectsWiring.h"
-#include "Chat/Composition/SettingsPageWiring.h"
-#include "Chat/Composition/AgentsWiring.h"
-#include "Chat/Composition/ChatRoutes.h"
 #include "Chat/Composition/HomeWiring.h"
+#include "Chat/Composition/ProjectsWiring.h"
 #include "Chat/Composition/RunsWiring.h"
+#include "Chat/Composition/SettingsPageWiring.h"
 #include "Chat/Composition/SkillDialogs.h"
 #include "Chat/Composition/ToolDiscovery.h"
 #include "Chat/Composition/WorkflowDesigner.h"
+#include "Markup/ControlRegistry.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -80,7 +81,10 @@ template <class T> std::shared_ptr<T> Required(vt::IServiceProvider& services) {
 // The pages other parts of the workspace make.
 std::shared_ptr<Presentation::ChatHomePage> NewHomePage() { return std::make_shared<Presentation::ChatHomePage>(); }
 std::shared_ptr<Presentation::ChatAgentsPage> NewAgentsPage() { return std::make_shared<Presentation::ChatAgentsPage>(); }
-std::shared_ptr<Presentation::ChatRunsPage> NewRunsPage() { return std::make_shared<Presentation::ChatRunsPage>(); }
+std::shared_ptr<Presentation::ChatRunsPage> NewRunsPage(vt::IServiceProvider& services) {
+    return std::make_shared<Presentation::ChatRunsPage>(
+        services.GetRequiredService<Markup::ControlRegistry>());
+}
 
 // The chat remote's retrieval as documentation hits.
 vt::Task<std::vector<RagHit>> RetrieveAsync(std::shared_ptr<Application::IChatRemote> remote, std::string question,
@@ -331,7 +335,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     pages.Workbench = workbench;
     state->HomePage = NewHomePage();
     state->AgentsPage = NewAgentsPage();
-    state->RunsPage = NewRunsPage();
+    state->RunsPage = NewRunsPage(services);
     pages.Home = state->HomePage;
     pages.HomeComposer = [home = std::weak_ptr<Presentation::ChatHomePage>(state->HomePage)]() -> std::shared_ptr<UiElement> {
         auto page = home.lock();

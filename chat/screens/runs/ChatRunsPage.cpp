@@ -391,7 +391,8 @@ private:
     std::shared_ptr<TextBlock> m_note;
 };
 
-ChatRunsPage::ChatRunsPage() : m_filter(ChatRunFilter::Empty()) {
+ChatRunsPage::ChatRunsPage(std::shared_ptr<Markup::ControlRegistry> controls)
+    : m_filter(ChatRunFilter::Empty()) {
     m_healthStrip = std::make_shared<StackPanel>();
     m_healthStrip->SetOrientation(Orientation::Horizontal);
     m_healthStrip->SetSpacing(14);
@@ -423,7 +424,7 @@ ChatRunsPage::ChatRunsPage() : m_filter(ChatRunFilter::Empty()) {
     }
     m_filterArea->Children().Add(m_filterBar);
 
-    m_frame = Markup::MainViewFrame::Build(m_scroll, m_foot, m_filterArea);
+    m_frame = Markup::MainViewFrame::Build(m_scroll, m_foot, m_filterArea, std::move(controls));
     m_frame->PrimaryInvoked.Add([this] { ScheduleRequested.Raise(); });
     m_frame->PatternFrame()->CollapseUnfilled();
     ShowHeader();

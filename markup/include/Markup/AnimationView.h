@@ -81,7 +81,8 @@ public:
     const std::string& Source() const { return m_source; }
     // A different path is read on the next update.
     void SetSource(std::string value);
-    // The registry layer elements are built with; null uses the default one. Read at the next rebuild.
+    // The registry layer elements are built with (a form loader sets its own); a document with layers
+    // and no registry is an ArgumentNullException naming "registry". Read at the next rebuild.
     ControlRegistry* Registry() const { return m_registry; }
     void SetRegistry(ControlRegistry* value) { m_registry = value; }
     // What the host answers for a relative Source (a designer resolves against its open solution);

@@ -4,10 +4,13 @@
 // that ship beside the executable under contracts/<module>/. A module names the files it expects in a
 // manifest written in its code; only those names can be read, and a file that is missing says where it
 // comes from and which design revision this build carries. Beside the files it carries how the
-// module's faults read on its list pages (ListFaults), which the module sets while it builds the source.
+// module's faults read on its list pages (ListFaults), which the module sets while it builds the source,
+// and the composition's control registry that the module's pages build their frames and forms with.
 // Immutable once built; share it freely.
 
 #include "Markup/ListFaults.h"
+
+#include <memory>
 
 #include <optional>
 #include <set>
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace Vantrel::Markup {
+
+class ControlRegistry;
 
 class CarriedContracts {
 public:
@@ -47,12 +52,21 @@ public:
     const ListFaults& Faults() const { return m_faults; }
     void SetFaults(ListFaults faults) { m_faults = std::move(faults); }
 
+    // The control registry of the composition the module runs in; none until the module sets it. The
+    // kit's pages refuse contracts without one (ArgumentNullException naming "registry"), so that no page
+    // quietly builds with controls other than its host's.
+    const std::shared_ptr<ControlRegistry>& Controls() const { return m_controls; }
+    void SetControls(std::shared_ptr<ControlRegistry> controls) { m_controls = std::move(controls); }
+    // The registry, refused when there is none.
+    ControlRegistry& RequireControls() const;
+
 private:
     std::set<std::string, std::less<>> m_names;
     std::string m_module;
     std::vector<std::string> m_manifest;
     std::string m_folder;
     ListFaults m_faults;
+    std::shared_ptr<ControlRegistry> m_controls;
 };
 
 } // namespace Vantrel::Markup

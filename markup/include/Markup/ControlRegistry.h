@@ -150,12 +150,9 @@ public:
     static std::shared_ptr<ControlRegistry>
     Create(std::span<const MarkupControlTable::Extension* const> kits = {});
 
-    // The built-in registry (the toolkit's controls, then the markup runtime's own; no kits, no
-    // components), made once and not changed afterwards: what a loader given no registry uses.
-    static ControlRegistry& Default();
+    // A registry of the built-in controls (the toolkit's, then the markup runtime's own; no kits, no
+    // components).
     static ControlRegistry CreateDefault();
-    // The default registry with the system components registered.
-    static ControlRegistry& WithPlatformComponents();
 
     // Registers control rows in order; a row whose type is not an element fails with ArgumentException.
     void RegisterTable(std::span<const Generated::ControlRow> rows);

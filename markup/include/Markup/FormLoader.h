@@ -59,7 +59,8 @@ private:
 
 class FormLoader {
 public:
-    explicit FormLoader(ControlRegistry* registry = nullptr);
+    // Builds with the host's registry; none is an ArgumentNullException naming "registry".
+    explicit FormLoader(ControlRegistry* registry);
 
     FormInstance Load(const FormDocument& document) const;
     // Builds one node and its subtree; names go to `elements`, bindings and token texts to `records`

@@ -30,10 +30,11 @@ public:
     using RegionInputs = std::map<std::string, std::map<std::string, std::string>>;
     using RaisedCallback = std::function<void(const std::string& region, const std::string& event)>;
 
-    // Null pattern: ArgumentNullException. Null registry: ControlRegistry::WithPlatformComponents. Null
-    // host: tokens have no value (pass SampleHostValues for a preview). Null mounts: NoMounts.
-    static std::shared_ptr<PatternFrameV2> Build(const PatternDocument* pattern, ControlRegistry* registry = nullptr,
-                                                 const IHostValues* host = nullptr, IMountProvider* mounts = nullptr,
+    // Null pattern or registry: ArgumentNullException naming it. Null host: tokens have no value (pass
+    // SampleHostValues for a preview). Null mounts: NoMounts.
+    static std::shared_ptr<PatternFrameV2> Build(const PatternDocument* pattern, ControlRegistry* registry,
+                                                 const IHostValues* host = nullptr,
+                                                 IMountProvider* mounts = nullptr,
                                                  const RegionInputs* regionInputs = nullptr);
     // "desktop" from 1100, "tablet" from 700, else "phone".
     static std::string BreakpointFor(float width);

@@ -16,9 +16,9 @@ namespace Vantrel::Markup {
 
 class SettingsFrame {
 public:
-    // Null categories: ArgumentNullException "categories".
-    static SettingsFrame Build(std::shared_ptr<UiElement> categories, std::shared_ptr<UiElement> search = nullptr,
-                               ControlRegistry* registry = nullptr);
+    // Null categories or registry: ArgumentNullException naming it.
+    static SettingsFrame Build(std::shared_ptr<UiElement> categories, ControlRegistry* registry,
+                               std::shared_ptr<UiElement> search = nullptr);
     // Null editors: ArgumentNullException "editors".
     void ShowCategory(std::shared_ptr<UiElement> editors);
 
@@ -30,12 +30,12 @@ private:
 
 class WorkbenchFrame {
 public:
-    // Null surface: ArgumentNullException "surface".
+    // Null surface or registry: ArgumentNullException naming it.
     static std::shared_ptr<WorkbenchFrame> Build(std::shared_ptr<UiElement> surface,
+                                                 ControlRegistry* registry,
                                                  std::shared_ptr<UiElement> nav = nullptr,
                                                  std::shared_ptr<UiElement> aside = nullptr,
-                                                 std::shared_ptr<UiElement> foot = nullptr,
-                                                 ControlRegistry* registry = nullptr);
+                                                 std::shared_ptr<UiElement> foot = nullptr);
     // Writes the header's title and counts line; failures are ignored.
     void ShowHeader(std::string_view title, std::string_view counts);
 

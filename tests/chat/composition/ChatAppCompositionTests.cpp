@@ -10,6 +10,7 @@
 
 #include "TempDirectory.h"
 
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ protected:
 
     std::shared_ptr<vt::ServiceProvider> Provider(bool dispatcher = true) {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         if (dispatcher) FrameDispatcherRegistration::AddFrameDispatcher(services);
         ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(Options()));
         return services.BuildServiceProvider();

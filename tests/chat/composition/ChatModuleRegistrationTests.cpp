@@ -10,6 +10,7 @@
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/KeyEvent.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/environment.h"
 #include "vt/io.h"
 
@@ -56,6 +57,7 @@ TEST(ChatAppOptionsTests, ChatDirForKeepsAGivenFolderAndDefaultsUnderTheProfile)
 TEST(ChatModuleRegistrationTests, RegisteringTwiceKeepsOneOfEachAndBothTypesGiveOneModule) {
     vt::testing::TempDirectory temp;
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     FrameDispatcherRegistration::AddFrameDispatcher(services);
     ChatModuleRegistration::AddChatModule(services, OptionsFor(temp.Path().string()));
     ChatModuleRegistration::AddChatModule(services, OptionsFor((temp / "other").string()));
@@ -93,6 +95,7 @@ TEST(ChatModuleRegistrationTests, RegisteringTwiceKeepsOneOfEachAndBothTypesGive
 
 TEST(ChatModuleRegistrationTests, MissingArgumentsAreRefusedAndAHostsOwnStoreIsKept) {
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     try {
         ChatModuleRegistration::AddChatModule(services, nullptr);
         ADD_FAILURE() << "no refusal";
@@ -110,6 +113,7 @@ TEST(ChatModuleRegistrationTests, MissingArgumentsAreRefusedAndAHostsOwnStoreIsK
 TEST(ChatHostedModuleTests, LoadRunsReloadOnTheFrameThreadAndRefusesACancelledToken) {
     vt::testing::TempDirectory temp;
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     FrameDispatcherRegistration::AddFrameDispatcher(services);
     ChatModuleRegistration::AddChatModule(services, OptionsFor(temp.Path().string()));
     auto provider = services.BuildServiceProvider();

@@ -29,6 +29,7 @@
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/io.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
 
     void SetUp() override {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         FrameDispatcherRegistration::AddFrameDispatcher(services);
         ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(Options()));
         m_provider = services.BuildServiceProvider();
@@ -529,6 +531,7 @@ TEST(ChatStartSync, TheShownHomePageTakesWhatTheStartsSynchronisationBringsDown)
     auto remoteStore = std::make_shared<LocalChatCache>((temp.Path() / "remote").string());
     remoteStore->SaveProjectAsync(ChatProjectData::Create("p1", "Harbour", Now())).GetResult();
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     FrameDispatcherRegistration::AddFrameDispatcher(services);
     services.AddSingleton<Application::IChatRemote>(std::make_shared<Application::RelayChatRemote>(remoteStore));
     const ChatAppOptions options{.Args = vt::ReadOnlyList<std::string>::Empty(),

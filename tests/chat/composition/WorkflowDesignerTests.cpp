@@ -20,12 +20,13 @@
 #include "Gfx/Canvas.h"
 #include "Gfx/Surface.h"
 
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/IClipboard.h"
-#include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ protected:
 
     std::shared_ptr<ChatAppState> Build() {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         FrameDispatcherRegistration::AddFrameDispatcher(services);
         ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(Options()));
         m_provider = services.BuildServiceProvider();

@@ -4,6 +4,7 @@
 #include "Chat/Screens/ChatRunsFeed.h"
 #include "Chat/Screens/RunRows.h"
 
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -29,7 +30,7 @@ protected:
     std::shared_ptr<App::RunnerRegistry> registry =
         std::make_shared<App::RunnerRegistry>(store, App::NoRunnerProbe::Shared(), clock);
     std::shared_ptr<Vantrel::FrameDispatcher> dispatcher = std::make_shared<Vantrel::FrameDispatcher>();
-    std::shared_ptr<ChatRunsPage> page = std::make_shared<ChatRunsPage>();
+    std::shared_ptr<ChatRunsPage> page = std::make_shared<ChatRunsPage>(Vantrel::Testing::TestControls());
     std::shared_ptr<ChatRunsFeed> feed;
     std::vector<vt::Task<>> work;
     std::vector<std::string> said;

@@ -5,6 +5,7 @@
 
 #include "Markup/Entity/MainViewFrame.h"
 
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
 
     void SetUp() override {
         RootPanelScene::SetUp();
-        page = std::make_shared<ChatRunsPage>();
+        page = std::make_shared<ChatRunsPage>(Vantrel::Testing::TestControls());
         Size(1024, 700);
         root->Children().Add(page);
         page->StopRequested.Add([this](const std::string& id) { events.push_back("stop " + id); });
@@ -106,7 +107,7 @@ TEST(ChatRunsTextTest, TheEmptyCardSaysWhyNothingRunsFromTheRunnersHealth) {
          "Agents assigned to the b will start when it comes back. The a and c are idle and available."},
     };
     for (const auto& c : cases) {
-        ChatRunsPage page;
+        ChatRunsPage page(Vantrel::Testing::TestControls());
         page.SetHealth(vt::ReadOnlyList<ChatRunnerHealthRow>(c.health));
         EXPECT_EQ(page.EmptyActiveText(), std::make_pair(c.title, c.body)) << c.body;
     }
@@ -220,7 +221,7 @@ TEST_F(ChatRunsPageTest, FilterMenusOfferAnyThenEveryValueOfAllRunsInOrder) {
     EXPECT_EQ(page->FilterChoices("Project"), (std::vector<std::string>{"Any", "Chat", "Yard"}));
 
     // Outside a scene the menu does not open; in one it opens under its button and choosing filters.
-    ChatRunsPage loose;
+    ChatRunsPage loose(Vantrel::Testing::TestControls());
     loose.OpenFilterMenu("Agent", *loose.FilterButton("Agent"));
     Settle();
     page->OpenFilterMenu("Runner", *page->FilterButton("Runner"));

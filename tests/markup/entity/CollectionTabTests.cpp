@@ -3,6 +3,7 @@
 
 #include "Toolkit/Controls/TextBox.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ TEST(CollectionTab, ColumnsGiveWayFlexibleFirstThenFixedAndNeverTheActs) {
 }
 
 TEST(CollectionTab, TheTableFrameHoldsEveryLine) {
-    auto tab = std::make_shared<CollectionTab>("Charges", Collection(Columns), true);
+    auto tab = std::make_shared<CollectionTab>("Charges", Collection(Columns),
+                                               Vantrel::Testing::TestControls().get(), true);
     for (size_t lines : {0u, 1u, 5u}) {
         tab->Show(std::vector<Row>(lines, Row{{"code", "THC"}}));
         tab->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 600));
@@ -84,8 +86,13 @@ TEST(CollectionTab, TheTableFrameHoldsEveryLine) {
 }
 
 TEST(CollectionTab, ShowAndAddOnAnInlineTab) {
-    EXPECT_THROW(CollectionTab("X", nullptr, true), vt::ArgumentNullException);
-    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"add","label":"Add"},{"act":"remove","label":"Remove"}])"), true);
+    EXPECT_THROW(CollectionTab("X", nullptr, Vantrel::Testing::TestControls().get(), true),
+                 vt::ArgumentNullException);
+    CollectionTab tab(
+        "Charges",
+        Collection(Columns +
+                   R"(,"rowActions":[{"act":"add","label":"Add"},{"act":"remove","label":"Remove"}])"),
+        Vantrel::Testing::TestControls().get(), true);
     int changed = 0;
     tab.Changed.Add([&] { ++changed; });
     tab.Show({});
@@ -110,7 +117,8 @@ TEST(CollectionTab, ShowAndAddOnAnInlineTab) {
 }
 
 TEST(CollectionTab, ARefreshAfterAnEditKeepsTheOtherLines) {
-    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"), true);
+    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"),
+                      Vantrel::Testing::TestControls().get(), true);
     std::vector<Row> rows;
     for (int i = 0; i < 200; ++i)
         rows.push_back({{"code", "C" + std::to_string(i)}, {"amount", std::to_string(i)}});
@@ -141,7 +149,8 @@ TEST(CollectionTab, TextsTheHostDerivesFollowTheLinesEdits) {
     CollectionTab tab("Charges", Collection(R"("columns":[
         {"key":"qty","label":"Qty","width":"60px","edit":{"control":"TextBox"}},
         {"key":"rate","label":"Rate","width":"80px","edit":{"control":"TextBox"}},
-        {"key":"amount","label":"Amount","width":"90px","align":"right"}])"), true);
+        {"key":"amount","label":"Amount","width":"90px","align":"right"}])"),
+                      Vantrel::Testing::TestControls().get(), true);
     tab.Derive = [](const Row& row, int32_t, const RecordFormCollectionColumn& column) -> std::optional<std::string> {
         if (column.Key != "amount") return std::nullopt;
         const auto qty = row.at("qty"), rate = row.at("rate");
@@ -159,10 +168,13 @@ TEST(CollectionTab, TextsTheHostDerivesFollowTheLinesEdits) {
 }
 
 TEST(CollectionTab, ANewRecordOfALinkedCollectionWaits) {
-    CollectionTab tab("Stops", Collection(Columns + R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"}])"), false);
+    CollectionTab tab(
+        "Stops", Collection(Columns + R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"}])"),
+        Vantrel::Testing::TestControls().get(), false);
     EXPECT_EQ(tab.EmptyText()->Text(), "Nothing here yet. A line cannot exist without the record it belongs to.");
     EXPECT_FALSE(tab.CanAdd());
-    CollectionTab saved("Stops", Collection(Columns + R"(,"rowActions":[{"act":"add","label":"Add"}])"), true);
+    CollectionTab saved("Stops", Collection(Columns + R"(,"rowActions":[{"act":"add","label":"Add"}])"),
+                        Vantrel::Testing::TestControls().get(), true);
     saved.SetAddRefusal("Pick a lane first");
     EXPECT_FALSE(saved.CanAdd());
     saved.SetAddRefusal("");
@@ -170,7 +182,12 @@ TEST(CollectionTab, ANewRecordOfALinkedCollectionWaits) {
 }
 
 TEST(CollectionTab, AddOnOtherAuthoringsGoesToTheHost) {
-    CollectionTab none("Lines", Collection(Columns + R"(,"authoring":"none","rowActions":[{"act":"add","label":"Add"},{"act":"rate","label":"Rate"}])"), true);
+    CollectionTab none(
+        "Lines",
+        Collection(
+            Columns +
+            R"(,"authoring":"none","rowActions":[{"act":"add","label":"Add"},{"act":"rate","label":"Rate"}])"),
+        Vantrel::Testing::TestControls().get(), true);
     std::vector<std::pair<std::string, int32_t>> acts;
     none.ActRequested.Add([&](const std::string& act, int32_t row) { acts.emplace_back(act, row); });
     none.PressAdd();
@@ -179,7 +196,8 @@ TEST(CollectionTab, AddOnOtherAuthoringsGoesToTheHost) {
 }
 
 TEST(CollectionTab, LockedRowsShowTheirRule) {
-    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"), true);
+    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"),
+                      Vantrel::Testing::TestControls().get(), true);
     tab.RowRule = [](const Row& row) -> std::optional<RecordFormRowRule> {
         if (row.contains("invoiceNumber")) return RecordFormRowRule{"invoiced", "Invoiced {invoiceNumber}", true};
         return std::nullopt;
@@ -193,7 +211,12 @@ TEST(CollectionTab, LockedRowsShowTheirRule) {
 }
 
 TEST(CollectionTab, HeaderActsAndTheRule) {
-    CollectionTab tab("Charges", Collection(Columns + R"(,"headerActs":[{"act":"rate","label":"Rate","enabledWhen":"lane is set"}],"rule":"At most three lines")"), true);
+    CollectionTab tab(
+        "Charges",
+        Collection(
+            Columns +
+            R"(,"headerActs":[{"act":"rate","label":"Rate","enabledWhen":"lane is set"}],"rule":"At most three lines")"),
+        Vantrel::Testing::TestControls().get(), true);
     std::optional<std::string> lane;
     tab.RecordValue = [&](const std::string&) { return lane; };
     std::vector<std::string> acts;
@@ -218,7 +241,7 @@ TEST(CollectionTab, ChildDialogAddsAndReplacesRows) {
     const std::string dialog = R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"},{"act":"edit","label":"Edit"}],
         "dialog":{"title":"Add charge","fields":[{"key":"code","label":"Code","control":"TextBox","width":150,"required":true},
                                                {"key":"amount","label":"Amount","control":"TextBox","width":150}]})";
-    CollectionTab tab("Charges", Collection(Columns + dialog), true);
+    CollectionTab tab("Charges", Collection(Columns + dialog), Vantrel::Testing::TestControls().get(), true);
     std::vector<std::pair<std::string, int32_t>> acts;
     tab.ActRequested.Add([&](const std::string& act, int32_t row) { acts.emplace_back(act, row); });
     std::vector<int32_t> committed;
@@ -251,7 +274,8 @@ TEST(CollectionTab, ChildDialogAddsAndReplacesRows) {
 TEST(CollectionTab, PickerLinksRecordsNotYetLinked) {
     CollectionTab tab("Orders", Collection(R"("columns":[{"key":"ref","width":"120px"}],"authoring":"link",
         "rowActions":[{"act":"add","label":"Link order"}],
-        "picker":{"control":"LookupBox","options":{"source":"orders","holds":"id","filter":"not already linked"}})"), true);
+        "picker":{"control":"LookupBox","options":{"source":"orders","holds":"id","filter":"not already linked"}})"),
+                      Vantrel::Testing::TestControls().get(), true);
     tab.PickerRows = [](const RecordFormPicker&) {
         return std::optional<std::vector<LookupRow>>(
             {LookupRow::Of({{"id", "1"}, {"ref", "A"}}), LookupRow::Of({{"id", "2"}, {"ref", "B"}})});
@@ -269,7 +293,7 @@ TEST(CollectionTab, PickerLinksRecordsNotYetLinked) {
 TEST(CollectionTab, RecordFormsBuildCollectionTabs) {
     auto contract = RecordFormContract::Parse(R"({"label":"Order","tabs":[{"label":"Charges","kind":"collection",
         "columns":[{"key":"code","width":"120px"}],"rule":"Balanced","header":[{"key":"lane","label":"Lane","control":"TextBox","width":150}]}]})");
-    auto form = RecordForm::Build(contract, false);
+    auto form = RecordForm::Build(contract, false, Vantrel::Testing::TestControls().get());
     auto tab = form->Collection("Charges");
     ASSERT_TRUE(tab);
     EXPECT_TRUE(tab->ParentSaved());

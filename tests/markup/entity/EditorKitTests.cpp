@@ -13,6 +13,7 @@
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -192,8 +193,11 @@ protected:
         std::ofstream(m_dir / "contracts" / "kit" / name, std::ios::binary) << text;
     }
     CarriedContracts Contracts() const {
-        return CarriedContracts("kit", std::vector<std::string>{"crates.form.json", "crates.view.json", "checked.form.json"},
-                                m_dir.Path().string());
+        CarriedContracts contracts(
+            "kit", std::vector<std::string>{"crates.form.json", "crates.view.json", "checked.form.json"},
+            m_dir.Path().string());
+        contracts.SetControls(Vantrel::Testing::TestControls());
+        return contracts;
     }
     vt::testing::TempDirectory m_dir;
 };
@@ -204,6 +208,17 @@ TEST_F(RecordEditorKit, TheFormSitsUnderItsListsCrumbAndTextFieldsAreReadByKey) 
     editor->Form()->Field<Vantrel::TextBox>("code")->SetText("C-9");
     EXPECT_EQ(editor->Text("code"), "C-9");
     EXPECT_THROW(editor->Text("weight"), vt::InvalidOperationException);
+}
+
+TEST_F(RecordEditorKit, ContractsThatCarryNoControlRegistryBuildNoEditor) {
+    auto contracts = Contracts();
+    contracts.SetControls(nullptr);
+    try {
+        CrateEditor::Create(contracts);
+        FAIL() << "an editor was built without its host's controls";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "registry");
+    }
 }
 
 TEST_F(RecordEditorKit, GesturesStartWorkOnlyWhileSomeoneTracksItAndLeavingTellsWhetherAMoveStored) {

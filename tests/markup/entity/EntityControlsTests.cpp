@@ -10,6 +10,7 @@
 #include "Markup/Entity/PartiesTab.h"
 #include "Markup/Entity/RecordFormContract.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/live_list.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST(EntityControls, RecordRowsCrossTheInspectorAsDictionaries) {
         R"({"label":"Charges","kind":"collection","columns":[{"key":"code","label":"Code","width":"120px"}],
             "rowActions":[{"act":"remove","label":"Remove"}]})");
     auto tab = std::make_shared<CollectionTab>(
-        "Charges", std::shared_ptr<const RecordFormCollection>(contract, &*contract->Tabs.at(0).Collection), true);
+        "Charges", std::shared_ptr<const RecordFormCollection>(contract, &*contract->Tabs.at(0).Collection),
+        Vantrel::Testing::TestControls().get(), true);
     tab->Show({{{"code", "THC"}, {"note", std::nullopt}}});
     const vt::Object target{ElementRef(tab)};
 

@@ -8,6 +8,7 @@
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/Panel.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::string NumberOf(const Doc& doc) {
 
 class StripPage final : public Vantrel::Markup::GridListPage {
 public:
-    StripPage() : GridListPage(nullptr) {
+    StripPage() : GridListPage(Vantrel::Testing::TestControls(), nullptr) {
         FilterBy({"All", "Open"}, "Search docs\u2026", Changed);
         BuildFrame();
     }
@@ -78,7 +79,7 @@ TEST(GridListKit, TheStripsSegmentsAndSearchAskThePageToReadAgain) {
 
 class SentencePage final : public Vantrel::Markup::GridListPage {
 public:
-    SentencePage() : GridListPage(nullptr, false) {
+    SentencePage() : GridListPage(Vantrel::Testing::TestControls(), nullptr, false) {
         BuildFrameWithEmptyText(std::make_shared<Vantrel::Panel>(), "Nothing yet.");
     }
     using GridListPage::ShowEmptyText;
@@ -103,7 +104,7 @@ TEST(GridListKit, TheEmptySentenceTakesTheGridsPlaceOnlyWhileNoRowShows) {
 class ContractPage final : public Vantrel::Markup::BladeListPage {
 public:
     explicit ContractPage(std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts)
-        : BladeListPage(nullptr, "0 docs") {
+        : BladeListPage(Vantrel::Testing::TestControls(), nullptr, "0 docs") {
         ReadViewFrom(std::move(contracts), "docs.view.json");
     }
 };

@@ -6,6 +6,7 @@
 
 #include "Toolkit/Core/TextBlock.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ protected:
     std::shared_ptr<BoxesPage> Page(ListFaults own, ListFaults carried, bool accountingNotice = true) {
         CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string());
         contracts.SetFaults(std::move(carried));
+        contracts.SetControls(Vantrel::Testing::TestControls());
         return std::make_shared<BoxesPage>(ports, contracts, accountingNotice, std::move(own));
     }
     static ListFaults TestFaults() { return {.Reading = ReadTestFault, .Deleting = ReadTestFault}; }

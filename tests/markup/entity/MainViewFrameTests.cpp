@@ -5,6 +5,7 @@
 #include "Toolkit/Views/FootStrip.h"
 #include "Toolkit/Core/GlyphFallback.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 std::shared_ptr<MainViewFrame> MakeFrame() {
     return MainViewFrame::Build(std::make_shared<DataGrid>(), std::make_shared<FootStrip>(),
-                                std::make_shared<FilterStrip>());
+                                std::make_shared<FilterStrip>(), Vantrel::Testing::TestControls());
 }
 
 float HeaderRow(const MainViewFrame& frame) {
@@ -33,9 +34,14 @@ TEST(MainViewFrame, BuildRefusesMissingParts) {
         }
         return std::string();
     };
-    EXPECT_EQ(param([&] { MainViewFrame::Build(nullptr, nullptr, filter); }), "list");
-    EXPECT_EQ(param([&] { MainViewFrame::Build(list, nullptr, filter); }), "foot");
-    EXPECT_EQ(param([&] { MainViewFrame::Build(list, foot, nullptr); }), "filter");
+    EXPECT_EQ(
+        param([&] { MainViewFrame::Build(nullptr, nullptr, filter, Vantrel::Testing::TestControls()); }),
+        "list");
+    EXPECT_EQ(param([&] { MainViewFrame::Build(list, nullptr, filter, Vantrel::Testing::TestControls()); }),
+              "foot");
+    EXPECT_EQ(param([&] { MainViewFrame::Build(list, foot, nullptr, Vantrel::Testing::TestControls()); }),
+              "filter");
+    EXPECT_EQ(param([&] { MainViewFrame::Build(list, foot, filter, nullptr); }), "registry");
 }
 
 TEST(MainViewFrame, TheHeaderRowFollowsTheSubhead) {

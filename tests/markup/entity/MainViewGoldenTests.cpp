@@ -7,6 +7,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ const char* const Contract = R"J({
 
 void Render(int width, const std::string& name) {
     auto records = std::make_shared<OrderRecords>();
-    auto view = std::make_shared<MainView>(MainViewContract::Parse(Contract), records);
+    auto view = std::make_shared<MainView>(MainViewContract::Parse(Contract), records,
+                                           Vantrel::Testing::TestControls());
     std::vector<ViewItem> rows;
     const char* const customers[] = {"Acme Freight", "Bolt Logistics", "Crane & Sons", "Delta Haulage"};
     for (int i = 0; i < 40; ++i)

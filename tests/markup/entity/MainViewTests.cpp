@@ -6,6 +6,7 @@
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ class MainViewTest : public ::testing::Test {
 protected:
     std::shared_ptr<MainView> Make(std::string_view json = OrdersContract) {
         m_records = std::make_shared<OrderRecords>();
-        return std::make_shared<MainView>(MainViewContract::Parse(json), m_records);
+        return std::make_shared<MainView>(MainViewContract::Parse(json), m_records,
+                                          Vantrel::Testing::TestControls());
     }
     std::vector<ViewItem> Rows() {
         return {Order("A-1", "Import", "Acme", 100), Order("A-2", "Export", "Bolt", 200),
@@ -64,8 +66,10 @@ TEST_F(MainViewTest, ANewViewShowsNothingAndTheEmptyBlade) {
     EXPECT_EQ(view->Frame()->EmptyState()->Body()->Text(), "Pick an order.");
     EXPECT_TRUE(view->Frame()->EmptyState()->IsVisible());
     EXPECT_EQ(view->Strip()->Search()->Placeholder(), "Search orders");
-    EXPECT_THROW(MainView(nullptr, std::make_shared<OrderRecords>()), vt::ArgumentNullException);
-    EXPECT_THROW(MainView(MainViewContract::Parse("{}"), nullptr), vt::ArgumentNullException);
+    EXPECT_THROW(MainView(nullptr, std::make_shared<OrderRecords>(), Vantrel::Testing::TestControls()),
+                 vt::ArgumentNullException);
+    EXPECT_THROW(MainView(MainViewContract::Parse("{}"), nullptr, Vantrel::Testing::TestControls()),
+                 vt::ArgumentNullException);
 }
 
 TEST_F(MainViewTest, ShowFiltersByKindAndSearchAndCountsEveryRow) {

@@ -11,6 +11,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ namespace Vantrel::Markup {
 namespace {
 
 std::shared_ptr<RecordFormFrame> MakeFrame(std::shared_ptr<UiElement> body = nullptr) {
-    return RecordFormFrame::Build(body ? body : std::make_shared<Grid>());
+    return RecordFormFrame::Build(body ? body : std::make_shared<Grid>(),
+                                  Vantrel::Testing::TestControls().get());
 }
 
 std::shared_ptr<UiElement> Section(int32_t span) {
@@ -76,7 +78,8 @@ TEST(RecordFormFrame, TabsNeedLabels) {
     EXPECT_THROW(frame->ShowTabs({}), vt::ArgumentException);
     EXPECT_THROW(frame->ShowTabs({"A", "  "}), vt::ArgumentException);
     EXPECT_THROW(frame->ShowBody(nullptr), vt::ArgumentNullException);
-    EXPECT_THROW(RecordFormFrame::Build(nullptr), vt::ArgumentNullException);
+    EXPECT_THROW(RecordFormFrame::Build(nullptr, Vantrel::Testing::TestControls().get()),
+                 vt::ArgumentNullException);
     EXPECT_THROW(frame->LoadRecord(nullptr), vt::ArgumentNullException);
 }
 

@@ -12,6 +12,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ const char* const Contract = R"J({
 })J";
 
 void Render(int width, const std::string& name) {
-    auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
+    auto form =
+        RecordForm::Build(RecordFormContract::Parse(Contract), false, Vantrel::Testing::TestControls().get());
     auto scene = std::make_shared<UiScene>();
     auto root = std::make_shared<Panel>();
     root->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
@@ -72,8 +74,9 @@ struct ShownForm {
 };
 
 ShownForm ShowNew(int width) {
-    ShownForm shown{RecordForm::Build(RecordFormContract::Parse(Contract), true), std::make_shared<UiScene>(),
-                    Gfx::Surface::MakeRaster(width, 760, 1)};
+    ShownForm shown{
+        RecordForm::Build(RecordFormContract::Parse(Contract), true, Vantrel::Testing::TestControls().get()),
+        std::make_shared<UiScene>(), Gfx::Surface::MakeRaster(width, 760, 1)};
     auto root = std::make_shared<Panel>();
     root->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
     shown.Form->Frame()->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
@@ -130,7 +133,8 @@ TEST(RecordFormGolden, Tablet) {
 
 // Each party card is as tall as its heading, pickers and facts, and the cards stack without overlapping.
 TEST(RecordFormLayout, PartyCardsHoldTheirPickersAndFacts) {
-    auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
+    auto form =
+        RecordForm::Build(RecordFormContract::Parse(Contract), false, Vantrel::Testing::TestControls().get());
     auto contract = form->Parties("Parties")->Contract();
     contract.Roles.push_back({.Key = "consignee", .Label = "Consignee"});
     auto tab = std::make_shared<PartiesTab>(contract);

@@ -8,6 +8,7 @@
 #include "Toolkit/Controls/PostalCodePicker.h"
 #include "Toolkit/Controls/TokenBox.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/date_only.h"
 #include "vt/exception.h"
 
@@ -26,7 +27,7 @@ std::shared_ptr<RecordForm> Form(const std::string& fields, bool isNew = false, 
     auto contract = RecordFormContract::Parse(std::optional<std::string>(
         R"({"label":"Order","subline":"Ocean")" + root + R"(,"tabs":[{"label":"General","sections":[{"label":"Main","fields":[)" +
         fields + "]}]}]}"));
-    return RecordForm::Build(contract, isNew);
+    return RecordForm::Build(contract, isNew, Vantrel::Testing::TestControls().get());
 }
 
 TEST(RecordForm, CheckBoxesTickOnlyForTrue) {
@@ -110,18 +111,21 @@ TEST(RecordForm, DatesCombosAndEndpoints) {
 }
 
 TEST(RecordForm, TabsSkipBlankAndRepeatedLabels) {
-    auto blank = RecordForm::Build(RecordFormContract::Parse(R"({"tabs":[{"label":" ","sections":[]}]})"), true);
+    auto blank = RecordForm::Build(RecordFormContract::Parse(R"({"tabs":[{"label":" ","sections":[]}]})"),
+                                   true, Vantrel::Testing::TestControls().get());
     EXPECT_TRUE(blank->Frame()->TabLabels().empty());
     EXPECT_EQ(blank->CurrentTab(), "");
     auto repeated = RecordForm::Build(
-        RecordFormContract::Parse(R"({"tabs":[{"label":"A","sections":[{"label":"S","fields":[]}]},{"label":"A","kind":"parties","roles":[{"key":"x"}]}, {"label":"B","kind":"collection"}]})"),
-        true);
+        RecordFormContract::Parse(
+            R"({"tabs":[{"label":"A","sections":[{"label":"S","fields":[]}]},{"label":"A","kind":"parties","roles":[{"key":"x"}]}, {"label":"B","kind":"collection"}]})"),
+        true, Vantrel::Testing::TestControls().get());
     EXPECT_EQ(repeated->Frame()->TabLabels(), (Lines{"A", "B"}));
     EXPECT_EQ(repeated->SectionFrames("A").size(), 1u);
     EXPECT_TRUE(repeated->SectionFrames("B").empty());
     repeated->Frame()->Tabs()->SetSelectedIndex(1);
     EXPECT_EQ(repeated->CurrentTab(), "B");
-    EXPECT_THROW(RecordForm::Build(nullptr, true), vt::ArgumentNullException);
+    EXPECT_THROW(RecordForm::Build(nullptr, true, Vantrel::Testing::TestControls().get()),
+                 vt::ArgumentNullException);
     EXPECT_THROW(repeated->SetTabBody("C", std::make_shared<Panel>()), vt::ArgumentException);
     auto body = std::make_shared<Panel>();
     repeated->SetTabBody("B", body);
@@ -233,7 +237,7 @@ std::shared_ptr<RecordForm> PartiesForm(bool linked) {
         Field("shipper", "ComboBox", R"(,"options":{"source":"orgs","holds":"id"})") +
         R"(]}]},{"label":"Parties","kind":"parties","roles":[)" + role +
         R"(],"card":{"organization":{"options":{"holds":"id"}},"contact":{"options":{"holds":"id"}}},"cardFields":[{"label":"City","derive":"city"}]}]})"));
-    return RecordForm::Build(contract, true);
+    return RecordForm::Build(contract, true, Vantrel::Testing::TestControls().get());
 }
 
 TEST(RecordForm, PartiesCountAsRequiredUnlessLinked) {

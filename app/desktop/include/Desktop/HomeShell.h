@@ -37,6 +37,8 @@ public:
     ~HomeShell() override;
 
     const std::string& FormsFolder() const { return m_formsFolder; }
+    // The registry the home forms load through: the app's one, which the modules are handed too.
+    const std::shared_ptr<Markup::ControlRegistry>& Controls() const { return m_controls; }
     const std::shared_ptr<Panel>& Pages() const { return m_pageHost; }
     const std::vector<std::shared_ptr<LiveFormPage>>& FormPages() const { return m_formPages; }
     const std::shared_ptr<Vantrel::Desktop::AskPage>& AskPage() const { return m_askPage; }

@@ -119,10 +119,10 @@ private:
 
 class SettingsSurface : public Panel {
 public:
-    // Null catalog or store: ArgumentNullException "catalog" / "store". The settings pattern is built
-    // through the given control registry (the built-in one with the system components without).
+    // Null catalog, store or registry: ArgumentNullException "catalog" / "store" / "registry". The
+    // settings pattern is built through the app's control registry.
     SettingsSurface(std::shared_ptr<SettingsCatalog> catalog, std::shared_ptr<SettingsStore> store,
-                    std::shared_ptr<Markup::ControlRegistry> controls = nullptr);
+                    std::shared_ptr<Markup::ControlRegistry> controls);
 
     void Select(std::optional<std::string> name);
     void ShowTree(std::vector<SettingsCategory> categories);

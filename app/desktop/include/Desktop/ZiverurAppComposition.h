@@ -50,7 +50,8 @@ public:
     static std::shared_ptr<VantrelHostOptions>
     HostOptions(const ZiverurAppManifest& manifest, std::function<std::shared_ptr<ZiverurStartup>()> startup);
 
-    // The frame dispatcher first, then the host core, the relay, the host's own services, the home
+    // The frame dispatcher first, then the host core, the relay, the host's own services (the home
+    // shell's control registry among them, which the modules build their pages with), the home
     // module, the manifest's modules, and the fault capture when the manifest has the monitor. A relay
     // that cannot be chosen throws (InvalidOperationException).
     static vt::ServiceCollection

@@ -48,10 +48,11 @@ std::string Lower(const std::string& text) {
 
 } // namespace
 
-BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
-                     std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : BladeListPage(nullptr, "0 bills"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today) {
+BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries,
+                     std::shared_ptr<IBillCommands> commands, std::shared_ptr<IAccountingHostServices> host,
+                     vt::DateOnly today)
+    : BladeListPage(std::move(controls), nullptr, "0 bills"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy(Segments(), "Search bills\u2026", FilterChanged);
 

@@ -52,12 +52,13 @@ std::string LineText(const DocumentLine& line) {
 
 } // namespace
 
-InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
+InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                           std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(nullptr, "0 invoices"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today) {
+    : BladeListPage(std::move(controls), nullptr, "0 invoices"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     ReadViewFrom(std::move(contracts), "invoices.view.json");
     FilterBy(Segments(), "Search invoices\u2026", FilterChanged);

@@ -38,11 +38,12 @@ const Account* AccountOf(const std::shared_ptr<TreeNode>& node) {
 
 } // namespace
 
-ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries,
+ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                         std::shared_ptr<IAccountQueries> queries,
                                          std::shared_ptr<IAccountCommands> commands,
                                          std::shared_ptr<IAccountingHostServices> host)
-    : BladeListPage(nullptr, "0 accounts"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
+    : BladeListPage(std::move(controls), nullptr, "0 accounts"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"Active", "All", "Archived"}, "Search accounts\u2026", FilterChanged);
     // The tree filters as the user types.

@@ -33,9 +33,11 @@ std::string IdOf(const JournalRow& row) {
 
 } // namespace
 
-JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
+JournalPage::JournalPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                         std::shared_ptr<IJournalQueries> queries,
                          std::shared_ptr<IAccountingHostServices> host)
-    : BladeListPage(nullptr, "0 entries"), m_queries(std::move(queries)), m_host(std::move(host)) {
+    : BladeListPage(std::move(controls), nullptr, "0 entries"), m_queries(std::move(queries)),
+      m_host(std::move(host)) {
     m_filters->SetShowSearch(false);
     m_filters->List()->SelectionChanged.Add([this](int32_t) {
         if (!m_fillingMonths) FilterChanged.Raise();

@@ -11,9 +11,12 @@ const std::vector<std::string>& AccountingContracts::Manifest() {
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
-AccountingContracts::Over(std::optional<std::string> baseDirectory) {
-    return std::make_shared<const Markup::CarriedContracts>("accounting", Manifest(),
-                                                            std::move(baseDirectory));
+AccountingContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls,
+                          std::optional<std::string> baseDirectory) {
+    auto contracts =
+        std::make_shared<Markup::CarriedContracts>("accounting", Manifest(), std::move(baseDirectory));
+    contracts->SetControls(std::move(controls));
+    return contracts;
 }
 
 std::shared_ptr<const Markup::MainViewContract>

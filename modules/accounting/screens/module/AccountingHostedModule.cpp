@@ -4,6 +4,7 @@
 #include "Accounting/Presentation/ChargeCodeEditorPage.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
 #include "Application/Relay/RelayException.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
@@ -120,8 +121,8 @@ void AccountingHostedModule::Compose() {
 }
 
 void AccountingHostedModule::ComposeInvoices() {
-    m_app.Invoices = std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host,
-                                                    m_today, m_contracts);
+    m_app.Invoices = std::make_shared<InvoicesPage>(m_contracts->Controls(), m_useCases->InvoiceQueries,
+                                                    m_useCases->Invoices, m_host, m_today, m_contracts);
     m_app.Invoices->SetFrame(m_dispatcher);
     m_app.Invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_app.Invoices->FilterChanged.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
@@ -140,7 +141,8 @@ void AccountingHostedModule::ComposeBills() {
         m_pages["Bills"] = std::make_shared<StubPage>("Bills", "Supplier bills and their pay runs.");
         return;
     }
-    m_app.Bills = std::make_shared<BillsPage>(m_useCases->BillQueries, m_useCases->Bills, m_host, m_today);
+    m_app.Bills = std::make_shared<BillsPage>(m_contracts->Controls(), m_useCases->BillQueries,
+                                              m_useCases->Bills, m_host, m_today);
     m_app.Bills->SetFrame(m_dispatcher);
     m_app.Bills->SetPermissions(m_permissions);
     m_app.Bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
@@ -150,8 +152,9 @@ void AccountingHostedModule::ComposeBills() {
 
 void AccountingHostedModule::ComposePricing() {
     if (m_useCases->ChargeCodes) {
-        m_app.ChargeCodes = std::make_shared<ChargeCodesPage>(m_useCases->ChargeCodeQueries,
-                                                              m_useCases->ChargeCodes, m_host, m_contracts);
+        m_app.ChargeCodes =
+            std::make_shared<ChargeCodesPage>(m_contracts->Controls(), m_useCases->ChargeCodeQueries,
+                                              m_useCases->ChargeCodes, m_host, m_contracts);
         m_app.ChargeCodes->SetFrame(m_dispatcher);
         m_app.ChargeCodes->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.ChargeCodes->FilterChanged.Add([this] { Track(Reread(m_app.ChargeCodes)); });
@@ -162,7 +165,7 @@ void AccountingHostedModule::ComposePricing() {
         m_pages["Charge codes"] = std::make_shared<StubPage>("Charge codes", "What the book charges for.");
     }
     if (m_useCases->Rates) {
-        m_app.Rates = std::make_shared<RatesPage>(m_useCases->RateQueries, m_today);
+        m_app.Rates = std::make_shared<RatesPage>(m_contracts->Controls(), m_useCases->RateQueries, m_today);
         m_app.Rates->SetFrame(m_dispatcher);
         m_app.Rates->FilterChanged.Add([this] { Track(Reread(m_app.Rates)); });
         auto track = [this](vt::Task<> task) { Track(std::move(task)); };
@@ -180,8 +183,8 @@ void AccountingHostedModule::ComposePricing() {
 
 void AccountingHostedModule::ComposeParties() {
     if (m_useCases->Organizations) {
-        m_app.Organizations = std::make_shared<OrganizationsPage>(m_useCases->OrganizationQueries,
-                                                                  m_useCases->Organizations, m_host);
+        m_app.Organizations = std::make_shared<OrganizationsPage>(
+            m_contracts->Controls(), m_useCases->OrganizationQueries, m_useCases->Organizations, m_host);
         m_app.Organizations->SetFrame(m_dispatcher);
         m_app.Organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.Organizations->FilterChanged.Add([this] { Track(Reread(m_app.Organizations)); });
@@ -202,8 +205,8 @@ void AccountingHostedModule::ComposeParties() {
         m_pages["Organizations"] = std::make_shared<StubPage>("Organizations", "Customers and suppliers.");
     }
     if (m_useCases->Contacts && m_useCases->ContactQueries) {
-        m_app.Contacts = std::make_shared<ContactsPage>(m_useCases->ContactQueries, m_useCases->Contacts,
-                                                        m_host, m_contracts);
+        m_app.Contacts = std::make_shared<ContactsPage>(m_contracts->Controls(), m_useCases->ContactQueries,
+                                                        m_useCases->Contacts, m_host, m_contracts);
         m_app.Contacts->SetFrame(m_dispatcher);
         m_app.Contacts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.Contacts->FilterChanged.Add([this] { Track(Reread(m_app.Contacts)); });
@@ -397,31 +400,31 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
-                               provider.GetRequiredService<IInvoiceCommands>(),
-                               provider.GetService<Application::IChargeCodeQueries>(),
-                               provider.GetService<Application::IContactQueries>(),
-                               provider.GetService<Application::IBillQueries>(),
-                               provider.GetService<Application::IBillCommands>(),
-                               AccountingContracts::Over(),
-                               provider.GetService<Application::IBookReads>(),
-                               provider.GetService<Application::IAccountQueries>(),
-                               provider.GetService<Application::IAccountCommands>(),
-                               provider.GetService<Application::IJournalQueries>(),
-                               provider.GetService<Application::IJournalCommands>(),
-                               FirstOf(provider.GetServices<Application::ISettlementQueries>()),
-                               FirstOf(provider.GetServices<Application::ISettlementCommands>()),
-                               provider.GetService<Application::ISettlementStoreReads>(),
-                               provider.GetService<Application::IChargeCodeCommands>(),
-                               provider.GetService<Application::IRateQueries>(),
-                               provider.GetService<Application::IRateCommands>(),
-                               provider.GetService<Application::IOrganizationQueries>(),
-                               provider.GetService<Application::IOrganizationCommands>(),
-                               provider.GetService<Application::IContactCommands>(),
-                               provider.GetService<Application::IReconcileQueries>(),
-                               provider.GetService<Application::IReconcileCommands>(),
-                               provider.GetService<Application::IDashboardQueries>()});
+        auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{
+            provider.GetRequiredService<IInvoiceQueries>(),
+            provider.GetRequiredService<IInvoiceCommands>(),
+            provider.GetService<Application::IChargeCodeQueries>(),
+            provider.GetService<Application::IContactQueries>(),
+            provider.GetService<Application::IBillQueries>(),
+            provider.GetService<Application::IBillCommands>(),
+            AccountingContracts::Over(provider.GetRequiredService<Markup::ControlRegistry>()),
+            provider.GetService<Application::IBookReads>(),
+            provider.GetService<Application::IAccountQueries>(),
+            provider.GetService<Application::IAccountCommands>(),
+            provider.GetService<Application::IJournalQueries>(),
+            provider.GetService<Application::IJournalCommands>(),
+            FirstOf(provider.GetServices<Application::ISettlementQueries>()),
+            FirstOf(provider.GetServices<Application::ISettlementCommands>()),
+            provider.GetService<Application::ISettlementStoreReads>(),
+            provider.GetService<Application::IChargeCodeCommands>(),
+            provider.GetService<Application::IRateQueries>(),
+            provider.GetService<Application::IRateCommands>(),
+            provider.GetService<Application::IOrganizationQueries>(),
+            provider.GetService<Application::IOrganizationCommands>(),
+            provider.GetService<Application::IContactCommands>(),
+            provider.GetService<Application::IReconcileQueries>(),
+            provider.GetService<Application::IReconcileCommands>(),
+            provider.GetService<Application::IDashboardQueries>()});
         useCases->Settings = provider.GetService<Application::ISettingsQueries>();
         useCases->SampleLedgers = provider.GetService<Application::ISampleLedgerQueries>();
         useCases->Administration = provider.GetService<Application::IBookAdministration>();

@@ -30,10 +30,10 @@ std::string MessageOf(const std::exception_ptr& failure) {
 void AccountingHostedModule::ComposeSettlement() {
     const auto& queries = m_useCases->SettlementQueries;
     const auto& commands = m_useCases->Settlements;
-    m_app.Offsets = std::make_shared<OffsetsPage>(queries);
+    m_app.Offsets = std::make_shared<OffsetsPage>(m_contracts->Controls(), queries);
     m_app.OffsetComposer = std::make_shared<OffsetComposer>(m_host);
-    m_app.ReceivePayments = std::make_shared<ReceivePaymentsPage>(queries);
-    m_app.SendPayments = std::make_shared<SendPaymentsPage>(queries);
+    m_app.ReceivePayments = std::make_shared<ReceivePaymentsPage>(m_contracts->Controls(), queries);
+    m_app.SendPayments = std::make_shared<SendPaymentsPage>(m_contracts->Controls(), queries);
     m_app.Offsets->SetFrame(m_dispatcher);
     m_app.OffsetComposer->SetFrame(m_dispatcher);
     m_app.OffsetComposer->SetSource(m_useCases->SettlementDocuments, m_useCases->BillQueries);
@@ -94,7 +94,8 @@ void AccountingHostedModule::ComposeSettlement() {
 
 void AccountingHostedModule::ComposeLedger() {
     if (m_useCases->JournalQueries) {
-        m_app.Journal = std::make_shared<JournalPage>(m_useCases->JournalQueries, m_host);
+        m_app.Journal =
+            std::make_shared<JournalPage>(m_contracts->Controls(), m_useCases->JournalQueries, m_host);
         m_app.Journal->SetFrame(m_dispatcher);
         m_app.Journal->SetPermissions(m_permissions);
         m_app.Journal->FilterChanged.Add([this] { Track(m_app.Journal->RequeryAsync()); });
@@ -108,8 +109,8 @@ void AccountingHostedModule::ComposeLedger() {
         m_pages["Journal"] = m_app.Journal;
     }
     if (m_useCases->AccountQueries && m_useCases->Accounts) {
-        m_app.ChartOfAccounts =
-            std::make_shared<ChartOfAccountsPage>(m_useCases->AccountQueries, m_useCases->Accounts, m_host);
+        m_app.ChartOfAccounts = std::make_shared<ChartOfAccountsPage>(
+            m_contracts->Controls(), m_useCases->AccountQueries, m_useCases->Accounts, m_host);
         m_app.ChartOfAccounts->SetFrame(m_dispatcher);
         m_app.ChartOfAccounts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.ChartOfAccounts->FilterChanged.Add([this] { Track(m_app.ChartOfAccounts->RequeryAsync()); });

@@ -4,6 +4,7 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
 #include "Accounting/Presentation/OrganizationEditor.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/exception.h"
@@ -37,7 +38,9 @@ AccountingPartyEditors::Resolve(vt::IServiceProvider* services, std::shared_ptr<
     if (!services) throw vt::ArgumentNullException("services");
     // The module's own reader when the accounting module is composed, else one over the program's folder.
     auto useCases = services->GetService<AccountingUseCases>();
-    auto contracts = useCases && useCases->Contracts ? useCases->Contracts : AccountingContracts::Over();
+    auto contracts = useCases && useCases->Contracts
+                         ? useCases->Contracts
+                         : AccountingContracts::Over(services->GetRequiredService<Markup::ControlRegistry>());
     return std::make_shared<AccountingPartyEditors>(
         services->GetRequiredService<IOrganizationQueries>(),
         services->GetRequiredService<IOrganizationCommands>(),

@@ -26,12 +26,13 @@ std::optional<std::string> Unless(bool archived, const char* why) {
 
 } // namespace
 
-ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
+ContactsPage::ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                           std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(nullptr, "0 people"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
+    : BladeListPage(std::move(controls), nullptr, "0 people"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);

@@ -48,10 +48,11 @@ std::string EnabledKinds(const Organization& organization) {
 
 } // namespace
 
-OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
+OrganizationsPage::OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                     std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)),
+    : BladeListPage(std::move(controls), nullptr, "0 organizations"), m_queries(std::move(queries)),
       m_commands(std::move(commands)), m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);

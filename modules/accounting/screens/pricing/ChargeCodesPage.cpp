@@ -29,12 +29,13 @@ std::string PostsTo(const ChargeCode& code) {
 
 } // namespace
 
-ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
+ChargeCodesPage::ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                 std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IChargeCodeCommands> commands,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(nullptr, "0 codes"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
+    : BladeListPage(std::move(controls), nullptr, "0 codes"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({}, "Search codes\u2026", FilterChanged);

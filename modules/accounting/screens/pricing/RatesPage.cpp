@@ -29,8 +29,10 @@ std::string VersionRate(const TariffVersion& version, const char* between) {
 
 } // namespace
 
-RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
-    : BladeListPage(nullptr, "0 tariffs"), m_queries(std::move(queries)), m_today(today) {
+RatesPage::RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IRateQueries> queries,
+                     vt::DateOnly today)
+    : BladeListPage(std::move(controls), nullptr, "0 tariffs"), m_queries(std::move(queries)),
+      m_today(today) {
     FilterBy({}, "Search rates\u2026", FilterChanged);
     using Row = Tariff;
     m_grid->SetFitsContent(true);

@@ -22,8 +22,9 @@ std::string IdOf(const OffsettablePair& pair) {
 
 } // namespace
 
-OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
-    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)) {
+OffsetsPage::OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                         std::shared_ptr<ISettlementQueries> queries)
+    : BladeListPage(std::move(controls), nullptr, "0 organizations"), m_queries(std::move(queries)) {
     FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
     m_grid->SetFitsContent(true);

@@ -25,7 +25,8 @@ const SettlementRosterWords& ReceivePaymentsPage::Words() {
     return words;
 }
 
-ReceivePaymentsPage::ReceivePaymentsPage(std::shared_ptr<ISettlementQueries> queries)
-    : SettlementRosterPage(std::move(queries), Words()) {}
+ReceivePaymentsPage::ReceivePaymentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                         std::shared_ptr<ISettlementQueries> queries)
+    : SettlementRosterPage(std::move(controls), std::move(queries), Words()) {}
 
 } // namespace Vantrel::Accounting::Presentation

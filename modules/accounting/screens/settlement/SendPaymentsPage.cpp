@@ -24,7 +24,8 @@ const SettlementRosterWords& SendPaymentsPage::Words() {
     return words;
 }
 
-SendPaymentsPage::SendPaymentsPage(std::shared_ptr<ISettlementQueries> queries)
-    : SettlementRosterPage(std::move(queries), Words()) {}
+SendPaymentsPage::SendPaymentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                   std::shared_ptr<ISettlementQueries> queries)
+    : SettlementRosterPage(std::move(controls), std::move(queries), Words()) {}
 
 } // namespace Vantrel::Accounting::Presentation

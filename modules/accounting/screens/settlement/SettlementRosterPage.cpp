@@ -29,9 +29,10 @@ template <class Row> std::string IdOf(const Row& row) {
 } // namespace
 
 template <class Row>
-SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries,
+SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                                std::shared_ptr<ISettlementQueries> queries,
                                                 const SettlementRosterWords& words)
-    : BladeListPage(nullptr, {}), m_queries(std::move(queries)), m_words(words) {
+    : BladeListPage(std::move(controls), nullptr, {}), m_queries(std::move(queries)), m_words(words) {
     m_countText = Count(0);
     FilterBy({}, words.Placeholder, FilterChanged);
 

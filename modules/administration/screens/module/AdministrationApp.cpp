@@ -123,7 +123,7 @@ void AdministrationApp::Apply(const SessionState& state) {
 
 std::shared_ptr<UiElement> AdministrationApp::PageFor(const std::string& key) {
     if (auto found = m_pages.find(key); found != m_pages.end()) return found->second;
-    auto page = AdministrationStubs::StubFor(key);
+    auto page = AdministrationStubs::StubFor(key, m_parts.Controls);
     m_pages[key] = page;
     return page;
 }

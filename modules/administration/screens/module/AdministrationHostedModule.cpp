@@ -1,6 +1,7 @@
 #include "Administration/Presentation/AdministrationHostedModule.h"
 
 #include "Administration/Presentation/ShellLines.h"
+#include "Markup/ControlRegistry.h"
 
 #include "Settings/SettingDefinition.h"
 #include "Settings/SettingsSchema.h"
@@ -36,33 +37,33 @@ std::shared_ptr<SettingDefinition> Setting(std::string id, SettingKind kind, std
 
 } // namespace
 
-AdministrationHostedModule::AdministrationHostedModule(std::shared_ptr<const AdministrationOptions> options,
-                                                       std::shared_ptr<EnvironmentsService> environments,
-                                                       std::shared_ptr<AdministrationSession> session,
-                                                       std::shared_ptr<EnvironmentContext> context,
-                                                       std::shared_ptr<SecurityService> security,
-                                                       std::shared_ptr<HubSources> hubSources,
-                                                       std::shared_ptr<FrameDispatcher> dispatcher) {
+AdministrationHostedModule::AdministrationHostedModule(
+    std::shared_ptr<const AdministrationOptions> options, std::shared_ptr<EnvironmentsService> environments,
+    std::shared_ptr<AdministrationSession> session, std::shared_ptr<EnvironmentContext> context,
+    std::shared_ptr<SecurityService> security, std::shared_ptr<HubSources> hubSources,
+    std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<FrameDispatcher> dispatcher) {
     vt::ArgumentException::ThrowIfNull(hubSources, "hubSources");
     vt::ArgumentException::ThrowIfNull(options, "options");
     vt::ArgumentException::ThrowIfNull(environments, "environments");
     vt::ArgumentException::ThrowIfNull(session, "session");
     vt::ArgumentException::ThrowIfNull(context, "context");
     vt::ArgumentException::ThrowIfNull(security, "security");
+    vt::ArgumentException::ThrowIfNull(controls, "registry");
     auto description = AdministrationShellDocument::TryDescribe(options->Edition, m_shellFailure);
     AdministrationApp::Parts parts{
         .Shell = std::make_shared<AdministrationShell>(options->Edition, std::move(description)),
-        .Overview = std::make_shared<AdministrationOverviewPage>(AdministrationStubs::OverviewText),
-        .Environments = std::make_shared<EnvironmentsPage>(environments, dispatcher),
+        .Overview = std::make_shared<AdministrationOverviewPage>(AdministrationStubs::OverviewText, controls),
+        .Environments = std::make_shared<EnvironmentsPage>(environments, controls, dispatcher),
         .Unreachable = std::make_shared<UnreachablePage>(),
         .Locked = std::make_shared<LockedPage>(),
-        .Security = std::make_shared<SecurityPage>(),
+        .Security = std::make_shared<SecurityPage>(controls),
         .Session = std::move(session),
         .Context = std::move(context),
         .EnvironmentsService = std::move(environments),
         .SecurityService = std::move(security),
         .Hub = std::move(hubSources),
-        .Dispatcher = std::move(dispatcher)};
+        .Dispatcher = std::move(dispatcher),
+        .Controls = std::move(controls)};
     m_app = std::make_shared<AdministrationApp>(std::move(parts));
     m_app->Wire();
 }
@@ -121,6 +122,7 @@ vt::ServiceCollection& AddAdministrationModule(vt::ServiceCollection& services,
                 provider.GetRequiredService<AdministrationSession>(),
                 provider.GetRequiredService<EnvironmentContext>(),
                 provider.GetRequiredService<SecurityService>(), provider.GetRequiredService<HubSources>(),
+                provider.GetRequiredService<Markup::ControlRegistry>(),
                 provider.GetService<FrameDispatcher>());
         });
     services.TryAddEnumerable<Vantrel::Settings::ISettingsContributor, AdministrationSettings>(

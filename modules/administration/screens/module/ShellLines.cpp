@@ -148,11 +148,13 @@ std::optional<std::string> AdministrationStubs::TextFor(const std::string& desti
     return found->second;
 }
 
-std::shared_ptr<UiElement> AdministrationStubs::StubFor(const std::string& destination) {
+std::shared_ptr<UiElement>
+AdministrationStubs::StubFor(const std::string& destination,
+                             const std::shared_ptr<Markup::ControlRegistry>& controls) {
     auto text = TextFor(destination).value_or("");
     const auto& list = ListDestinations();
     if (std::find(list.begin(), list.end(), destination) != list.end())
-        return std::make_shared<AdministrationListPage>(destination, std::move(text));
+        return std::make_shared<AdministrationListPage>(destination, std::move(text), controls);
     return std::make_shared<StubPage>(destination, std::move(text));
 }
 

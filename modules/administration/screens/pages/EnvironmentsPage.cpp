@@ -45,6 +45,7 @@ DataGridColumn Column(std::string id, std::string header, GridLength width,
 } // namespace
 
 EnvironmentsPage::EnvironmentsPage(std::shared_ptr<EnvironmentsService> service,
+                                   std::shared_ptr<Markup::ControlRegistry> controls,
                                    std::shared_ptr<FrameDispatcher> dispatcher)
     : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
@@ -65,7 +66,7 @@ EnvironmentsPage::EnvironmentsPage(std::shared_ptr<EnvironmentsService> service,
     m_foot = std::make_shared<FootStrip>();
     m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
     m_foot->SetGrid(m_grid);
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, std::make_shared<Panel>());
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, std::make_shared<Panel>(), std::move(controls));
     m_frame->ShowHeader("Environments", "");
     m_frame->HidePrimary();
     Add(m_frame->Root(), 0, 0);

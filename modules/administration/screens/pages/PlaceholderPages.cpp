@@ -17,9 +17,10 @@ void Fill(UiElement& page, const std::shared_ptr<UiElement>& root) {
 
 } // namespace
 
-AdministrationOverviewPage::AdministrationOverviewPage(std::string text) {
+AdministrationOverviewPage::AdministrationOverviewPage(std::string text,
+                                                       std::shared_ptr<Markup::ControlRegistry> controls) {
     m_surface = std::make_shared<StubPage>("Overview", std::move(text));
-    m_frame = Markup::WorkbenchFrame::Build(m_surface);
+    m_frame = Markup::WorkbenchFrame::Build(m_surface, controls.get());
     m_frame->ShowHeader("Overview", "");
     Children().Add(m_frame->Frame()->Root());
 }
@@ -28,11 +29,13 @@ void AdministrationOverviewPage::Layout() {
     Fill(*this, m_frame->Frame()->Root());
 }
 
-AdministrationListPage::AdministrationListPage(const std::string& title, std::string text) {
+AdministrationListPage::AdministrationListPage(const std::string& title, std::string text,
+                                               const std::shared_ptr<Markup::ControlRegistry>& controls) {
     if (vt::text::IsNullOrWhiteSpace(title))
         throw vt::ArgumentException("A list page needs a title.", "title");
     m_surface = std::make_shared<StubPage>(title, std::move(text));
-    m_frame = Markup::MainViewFrame::Build(m_surface, std::make_shared<Panel>(), std::make_shared<Panel>());
+    m_frame = Markup::MainViewFrame::Build(m_surface, std::make_shared<Panel>(), std::make_shared<Panel>(),
+                                           controls);
     m_frame->ShowHeader(title, "");
     m_frame->HidePrimary();
     m_frame->PatternFrame()->CollapseUnfilled();

@@ -52,12 +52,12 @@ const std::vector<std::pair<std::string, std::string>>& SecurityPage::Permission
     return permissions;
 }
 
-SecurityPage::SecurityPage() {
+SecurityPage::SecurityPage(std::shared_ptr<Markup::ControlRegistry> controls) {
     m_list = std::make_shared<ListView>();
     m_search = std::make_shared<TextBox>();
     m_search->SetFontSize(12.5f);
     m_search->SetPlaceholder("Search categories");
-    m_frame = Markup::SettingsFrame::Build(m_list, m_search);
+    m_frame = Markup::SettingsFrame::Build(m_list, controls.get(), m_search);
 
     auto header = std::make_shared<StackPanel>();
     header->SetSpacing(2);

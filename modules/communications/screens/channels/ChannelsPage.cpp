@@ -26,7 +26,8 @@ std::string Plain(int64_t value) {
 
 } // namespace
 
-ChannelsPage::ChannelsPage() : GridListPage(nullptr, false) {
+ChannelsPage::ChannelsPage(std::shared_ptr<Markup::ControlRegistry> controls)
+    : GridListPage(std::move(controls), nullptr, false) {
     m_filter = std::make_shared<SegmentedControl>();
     m_filter->Items() = {"All", "Sending", "Paused", "Off"};
     m_filter->SetSelectedIndex(0);

@@ -39,7 +39,8 @@ std::string Milliseconds(vt::TimeSpan span) {
 
 } // namespace
 
-MessageLogPage::MessageLogPage() : GridListPage(nullptr, false) {
+MessageLogPage::MessageLogPage(std::shared_ptr<Markup::ControlRegistry> controls)
+    : GridListPage(std::move(controls), nullptr, false) {
     m_search = std::make_shared<SearchBox>();
     m_filter = std::make_shared<SegmentedControl>();
     m_filter->Items() = FilterNames;

@@ -2,6 +2,7 @@
 
 #include "Communications/Application/Channels/Channel.h"
 #include "Communications/Application/CommunicationsRegistration.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -65,13 +66,15 @@ std::string Refusals(const std::vector<Application::Channels::FieldError>& error
 
 } // namespace
 
-CommunicationsApp CommunicationsHostedModule::Compose(std::optional<ShellDescription> description) {
+CommunicationsApp
+CommunicationsHostedModule::Compose(std::optional<ShellDescription> description,
+                                    const std::shared_ptr<Markup::ControlRegistry>& controls) {
     CommunicationsApp app;
     app.Shell = std::make_shared<CommunicationsShell>(std::move(description));
     app.Overview = std::make_shared<Dashboard::OverviewPage>();
-    app.MessageLog = std::make_shared<MessageLog::MessageLogPage>();
-    app.Channels = std::make_shared<Channels::ChannelsPage>();
-    app.Reporting = std::make_shared<Reporting::ReportingPage>();
+    app.MessageLog = std::make_shared<MessageLog::MessageLogPage>(controls);
+    app.Channels = std::make_shared<Channels::ChannelsPage>(controls);
+    app.Reporting = std::make_shared<Reporting::ReportingPage>(controls);
     app.Pages = {{"Overview", app.Overview},
                  {"Message log", app.MessageLog},
                  {"Channels", app.Channels},
@@ -90,7 +93,8 @@ CommunicationsHostedModule::CommunicationsHostedModule(
     std::shared_ptr<Application::Messages::MessageLogService> log,
     std::shared_ptr<Application::IMessageCommands> dispatch,
     std::shared_ptr<Application::Reporting::ReportingService> reporting,
-    std::optional<ShellDescription> description, std::shared_ptr<IFileDialogService> fileDialogs,
+    std::shared_ptr<Markup::ControlRegistry> controls, std::optional<ShellDescription> description,
+    std::shared_ptr<IFileDialogService> fileDialogs,
     std::shared_ptr<Application::ISettingsStore> settingsStore,
     std::shared_ptr<Application::ISettingsCommands> settingsCommands,
     std::shared_ptr<Settings::SettingsStore> hostSettings, std::shared_ptr<FrameDispatcher> dispatcher,
@@ -106,7 +110,8 @@ CommunicationsHostedModule::CommunicationsHostedModule(
     vt::ArgumentException::ThrowIfNull(m_log, "log");
     vt::ArgumentException::ThrowIfNull(m_dispatch, "dispatch");
     vt::ArgumentException::ThrowIfNull(m_reporting, "reporting");
-    m_app = Compose(std::move(description));
+    vt::ArgumentException::ThrowIfNull(controls, "registry");
+    m_app = Compose(std::move(description), controls);
     auto& app = m_app;
 
     m_subscriptions.push_back(app.Shell->Nav()->SelectionChanged.Subscribe([this](int32_t index) {
@@ -329,7 +334,8 @@ CommunicationsModuleRegistration::AddCommunicationsModule(vt::ServiceCollection&
                 provider.GetRequiredService<Application::IChannelCommands>(),
                 provider.GetRequiredService<Application::Messages::MessageLogService>(),
                 provider.GetRequiredService<Application::IMessageCommands>(),
-                provider.GetRequiredService<Application::Reporting::ReportingService>(), std::nullopt,
+                provider.GetRequiredService<Application::Reporting::ReportingService>(),
+                provider.GetRequiredService<Markup::ControlRegistry>(), std::nullopt,
                 provider.GetService<IFileDialogService>(), provider.GetService<Application::ISettingsStore>(),
                 provider.GetService<Application::ISettingsCommands>(),
                 provider.GetService<Settings::SettingsStore>(), provider.GetService<FrameDispatcher>(),

@@ -58,7 +58,8 @@ std::shared_ptr<TextBlock> Note(std::string text) {
 
 } // namespace
 
-ReportingPage::ReportingPage() : GridListPage(nullptr, false) {
+ReportingPage::ReportingPage(std::shared_ptr<Markup::ControlRegistry> controls)
+    : GridListPage(std::move(controls), nullptr, false) {
     m_period = std::make_shared<SegmentedControl>();
     for (const auto period : vt::EnumValues<ReportPeriod>())
         m_period->Items().push_back(Report::Label(period));

@@ -45,8 +45,10 @@ std::string AlertsPage::CountText(int64_t count) {
     return Markup::CountOf(count, "alert", "alerts");
 }
 
-AlertsPage::AlertsPage(std::shared_ptr<AlertService> service, std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
+AlertsPage::AlertsPage(std::shared_ptr<AlertService> service,
+                       std::shared_ptr<Markup::ControlRegistry> controls,
+                       std::shared_ptr<FrameDispatcher> dispatcher)
+    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_filters->Segments()->Items() = {"Firing", "Acknowledged", "All"};
     m_filters->Segments()->SetSelectedIndex(0);

@@ -44,8 +44,9 @@ std::string DatasetsPage::Plural(int64_t count) {
 }
 
 DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
+                           std::shared_ptr<Markup::ControlRegistry> controls,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
+    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_filters->Segments()->Items() = {"All", "Fresh", "Stale"};
     m_filters->Segments()->SetSelectedIndex(0);

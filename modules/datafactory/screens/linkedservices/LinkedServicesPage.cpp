@@ -30,8 +30,9 @@ std::string LinkedServicesPage::CountText(int64_t count) {
 }
 
 LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> service,
+                                       std::shared_ptr<Markup::ControlRegistry> controls,
                                        std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
+    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_filters->SetShowSearch(false);
     auto& columns = m_grid->Columns();

@@ -64,7 +64,8 @@ vt::Task<> DataFactoryApp::LoadAsync(vt::CancellationToken cancellation) {
 }
 
 void DataFactoryApp::WirePipelines() {
-    m_pipelines = std::make_shared<Pipelines::PipelinesPage>(m_parts.Services.Pipelines, m_parts.Dispatcher);
+    m_pipelines = std::make_shared<Pipelines::PipelinesPage>(m_parts.Services.Pipelines, m_parts.Controls,
+                                                             m_parts.Dispatcher);
     m_pages.emplace("Pipelines", m_pipelines);
     auto& page = *m_pipelines;
     m_subscriptions.push_back(page.NewPipelineRequested.Subscribe([this] { OpenNewPipeline(); }));
@@ -215,7 +216,7 @@ vt::Task<> DataFactoryApp::SaveGraphAsync(PipelineGraph graph) {
 
 void DataFactoryApp::WireLinkedServices() {
     m_services = std::make_shared<LinkedServices::LinkedServicesPage>(m_parts.Services.LinkedServices,
-                                                                      m_parts.Dispatcher);
+                                                                      m_parts.Controls, m_parts.Dispatcher);
     m_pages.emplace("Linked services", m_services);
     m_subscriptions.push_back(
         m_services->SelectionChanged.Subscribe([this] { Track(m_services->BindDetailAsync()); }));
@@ -233,7 +234,8 @@ void DataFactoryApp::WireLinkedServices() {
 }
 
 void DataFactoryApp::WireAlerts() {
-    m_alerts = std::make_shared<Alerts::AlertsPage>(m_parts.Services.Alerts, m_parts.Dispatcher);
+    m_alerts =
+        std::make_shared<Alerts::AlertsPage>(m_parts.Services.Alerts, m_parts.Controls, m_parts.Dispatcher);
     m_pages.emplace("Alerts", m_alerts);
     m_subscriptions.push_back(m_alerts->FilterChanged.Subscribe([this] { Track(m_alerts->RefreshAsync()); }));
     m_subscriptions.push_back(m_alerts->SelectionChanged.Subscribe([this] { m_alerts->ShowSelection(); }));
@@ -252,7 +254,7 @@ vt::Task<> DataFactoryApp::AckAsync(Alert alert) {
 void DataFactoryApp::WireMonitoring() {
     m_monitoring =
         std::make_shared<Monitoring::MonitoringPage>(m_parts.Services.Monitoring, m_parts.Dispatcher);
-    m_runDetail = std::make_shared<Monitoring::RunDetailPage>();
+    m_runDetail = std::make_shared<Monitoring::RunDetailPage>(m_parts.Controls);
     m_pages.emplace("Monitoring", m_monitoring);
     m_subscriptions.push_back(m_monitoring->OpenRunRequested.Subscribe([this](const RunSummary& run) {
         m_runDetail->Show(run);
@@ -271,7 +273,8 @@ void DataFactoryApp::WireMonitoring() {
 }
 
 void DataFactoryApp::WireTriggers() {
-    m_triggers = std::make_shared<Triggers::TriggersPage>(m_parts.Services.Triggers, m_parts.Dispatcher);
+    m_triggers = std::make_shared<Triggers::TriggersPage>(m_parts.Services.Triggers, m_parts.Controls,
+                                                          m_parts.Dispatcher);
     m_pages.emplace("Triggers", m_triggers);
     m_subscriptions.push_back(
         m_triggers->SelectionChanged.Subscribe([this] { Track(m_triggers->BindDetailAsync()); }));
@@ -298,7 +301,8 @@ vt::Task<> DataFactoryApp::ToggleTriggerAsync(TriggerSummary trigger) {
 }
 
 void DataFactoryApp::WireDatasets() {
-    m_datasets = std::make_shared<Datasets::DatasetsPage>(m_parts.Services.Datasets, m_parts.Dispatcher);
+    m_datasets = std::make_shared<Datasets::DatasetsPage>(m_parts.Services.Datasets, m_parts.Controls,
+                                                          m_parts.Dispatcher);
     m_datasetDetail = std::make_shared<Datasets::DatasetDetailPage>();
     m_pages.emplace("Datasets", m_datasets);
     m_subscriptions.push_back(

@@ -14,6 +14,7 @@ DataFactoryHostedModule::DataFactoryHostedModule(std::shared_ptr<const DataFacto
                                                  std::shared_ptr<IPipelineStoreReads> pipelines,
                                                  std::shared_ptr<ILinkedServiceStoreReads> linkedServices,
                                                  std::shared_ptr<const DataFactoryServices> services,
+                                                 std::shared_ptr<Markup::ControlRegistry> controls,
                                                  std::optional<ShellDescription> description,
                                                  std::shared_ptr<FrameDispatcher> dispatcher,
                                                  std::shared_ptr<IAlertCommands> alertCommands) {
@@ -21,11 +22,13 @@ DataFactoryHostedModule::DataFactoryHostedModule(std::shared_ptr<const DataFacto
     vt::ArgumentException::ThrowIfNull(pipelines, "pipelines");
     vt::ArgumentException::ThrowIfNull(linkedServices, "linkedServices");
     vt::ArgumentException::ThrowIfNull(services, "services");
+    vt::ArgumentException::ThrowIfNull(controls, "registry");
     m_app =
         std::make_shared<DataFactoryApp>(DataFactoryApp::Parts{.Options = *options,
                                                                .PipelineReads = std::move(pipelines),
                                                                .ServiceReads = std::move(linkedServices),
                                                                .Services = *services,
+                                                               .Controls = std::move(controls),
                                                                .Description = std::move(description),
                                                                .Dispatcher = std::move(dispatcher),
                                                                .AlertCommands = std::move(alertCommands)});
@@ -67,7 +70,8 @@ vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
                 provider.GetRequiredService<DataFactoryAppOptions>(),
                 provider.GetRequiredService<IPipelineStoreReads>(),
                 provider.GetRequiredService<ILinkedServiceStoreReads>(),
-                provider.GetRequiredService<DataFactoryServices>(), std::nullopt,
+                provider.GetRequiredService<DataFactoryServices>(),
+                provider.GetRequiredService<Markup::ControlRegistry>(), std::nullopt,
                 provider.GetService<FrameDispatcher>(), provider.GetService<IAlertCommands>());
         });
     services.TryAddSingleton<DataFactoryHostedModule>([](P& provider) {

@@ -53,7 +53,7 @@ std::string RunDetailPage::DurationText(const std::optional<vt::TimeSpan>& durat
     return Pipelines::PipelinesPage::DurationText(duration);
 }
 
-RunDetailPage::RunDetailPage() {
+RunDetailPage::RunDetailPage(std::shared_ptr<Markup::ControlRegistry> controls) {
     SetRows({GridLength::Star()});
     SetColumns({GridLength::Star()});
 
@@ -79,7 +79,7 @@ RunDetailPage::RunDetailPage() {
     m_body->Add(CardOf({SectionTitle("Run"), m_facts}), 0, 0);
     m_body->Add(m_failureCard, 0, 1);
 
-    m_frame = Markup::RecordFormFrame::Build(m_body);
+    m_frame = Markup::RecordFormFrame::Build(m_body, controls.get());
     m_frame->ShowTabs({"Run"});
     m_frame->ReadOnly();
     m_frame->ShowFooter("A run is a record of what happened \u2014 it cannot be edited.", false);

@@ -78,8 +78,9 @@ std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
 }
 
 PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
+                             std::shared_ptr<Markup::ControlRegistry> controls,
                              std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
+    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_filters->Segments()->Items() = {"All", "Enabled", "Failing", "Paused"};
     m_filters->Segments()->SetSelectedIndex(0);

@@ -80,8 +80,9 @@ std::string TriggersPage::CountText(int64_t count) {
 }
 
 TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
+                           std::shared_ptr<Markup::ControlRegistry> controls,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
+    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_filters->SetShowSearch(false);
 

@@ -61,7 +61,8 @@ std::vector<Markup::BladeSection> BladeSections(const std::vector<std::pair<std:
 
 } // namespace
 
-FaultsPage::FaultsPage() : GridListPage(nullptr, false) {
+FaultsPage::FaultsPage(std::shared_ptr<Markup::ControlRegistry> controls)
+    : GridListPage(std::move(controls), nullptr, false) {
     m_states = std::make_shared<SegmentedControl>();
     m_states->Items() = StateNames;
     m_states->SetSelectedIndex(0);

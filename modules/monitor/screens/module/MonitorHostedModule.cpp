@@ -1,5 +1,6 @@
 #include "Monitor/Presentation/MonitorHostedModule.h"
 
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -46,19 +47,20 @@ std::shared_ptr<Button> DialogButton(const std::string& text, ButtonVariant vari
 
 MonitorHostedModule::MonitorHostedModule(
     std::shared_ptr<IFaultStoreReads> faults, std::shared_ptr<IFaultCommands> commands,
-    std::shared_ptr<const vt::TimeProvider> clock, std::optional<ShellDescription> description,
-    std::shared_ptr<IMonitorSettingsCommands> retention, std::shared_ptr<Settings::SettingsStore> settings,
-    std::optional<AlertsSummary> alerts, std::shared_ptr<FrameDispatcher> dispatcher,
-    Application::RetentionSaves::Delay delay)
+    std::shared_ptr<const vt::TimeProvider> clock, std::shared_ptr<Markup::ControlRegistry> controls,
+    std::optional<ShellDescription> description, std::shared_ptr<IMonitorSettingsCommands> retention,
+    std::shared_ptr<Settings::SettingsStore> settings, std::optional<AlertsSummary> alerts,
+    std::shared_ptr<FrameDispatcher> dispatcher, Application::RetentionSaves::Delay delay)
     : m_faults(std::move(faults)), m_commands(std::move(commands)), m_clock(std::move(clock)),
       m_dispatcher(std::move(dispatcher)) {
     vt::ArgumentException::ThrowIfNull(m_faults, "faults");
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_clock, "clock");
+    vt::ArgumentException::ThrowIfNull(controls, "registry");
 
     m_parts.Shell = std::make_shared<MonitorShell>(std::move(description));
-    m_parts.Overview = std::make_shared<Overview::OverviewPage>();
-    m_parts.Faults = std::make_shared<Faults::FaultsPage>();
+    m_parts.Overview = std::make_shared<Overview::OverviewPage>(controls);
+    m_parts.Faults = std::make_shared<Faults::FaultsPage>(controls);
     m_parts.Pending = std::make_shared<Vantrel::Application::PendingWork>();
     m_parts.Pages = {{"Overview", m_parts.Overview},
                      {"Faults", m_parts.Faults},
@@ -270,7 +272,8 @@ vt::ServiceCollection& AddMonitorModule(vt::ServiceCollection& services) {
             return std::make_shared<MonitorHostedModule>(
                 provider.GetRequiredService<IFaultStoreReads>(),
                 provider.GetRequiredService<IFaultCommands>(),
-                provider.GetRequiredService<vt::TimeProvider>(), std::nullopt,
+                provider.GetRequiredService<vt::TimeProvider>(),
+                provider.GetRequiredService<Markup::ControlRegistry>(), std::nullopt,
                 provider.GetService<IMonitorSettingsCommands>(),
                 provider.GetService<Settings::SettingsStore>(), std::nullopt,
                 provider.GetService<FrameDispatcher>());

@@ -33,12 +33,12 @@ private:
 
 } // namespace
 
-OverviewPage::OverviewPage() {
+OverviewPage::OverviewPage(std::shared_ptr<Markup::ControlRegistry> controls) {
     m_surface = std::make_shared<OverviewSurface>();
     m_allFaults = std::make_shared<Button>("All faults");
     m_allFaults->SetFontSize(13);
     m_strip = std::make_shared<FootStripPanel>(m_allFaults);
-    m_frame = Markup::WorkbenchFrame::Build(m_surface, nullptr, nullptr, m_strip);
+    m_frame = Markup::WorkbenchFrame::Build(m_surface, controls.get(), nullptr, nullptr, m_strip);
     Add(m_frame->Frame()->Root(), 0, 0);
     m_allFaults->Clicked.Add([this] { FaultsRequested.Raise(); });
     m_surface->AppFilterChanged.Add(

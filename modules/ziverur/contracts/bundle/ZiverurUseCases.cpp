@@ -2,6 +2,8 @@
 
 #include "Ziverur/Application/ZiverurServiceNames.h"
 
+#include "Markup/ControlRegistry.h"
+
 #include "vt/value.h"
 
 #include <utility>
@@ -33,6 +35,7 @@ ZiverurUseCases ZiverurUseCases::FromServices(vt::IServiceProvider& services) {
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_RESOLVE)
 #undef VANTREL_ZIVERUR_USE_CASES_RESOLVE
     bundle.Contracts = services.GetService<Markup::CarriedContracts>();
+    bundle.Controls = services.GetService<Markup::ControlRegistry>();
     return bundle;
 }
 

@@ -115,18 +115,25 @@ const std::vector<std::string>& ZiverurContracts::Manifest() {
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
-ZiverurContracts::Over(std::optional<std::string> baseDirectory) {
+ZiverurContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls,
+                       std::optional<std::string> baseDirectory) {
     auto contracts =
         std::make_shared<Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
     contracts->SetFaults(Faults());
+    contracts->SetControls(std::move(controls));
     return contracts;
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
-ZiverurContracts::Reading(std::shared_ptr<const Markup::CarriedContracts> contracts) {
-    if (!contracts || contracts->Faults().Reading || contracts->Faults().Deleting) return contracts;
+ZiverurContracts::Reading(std::shared_ptr<const Markup::CarriedContracts> contracts,
+                          std::shared_ptr<Markup::ControlRegistry> controls) {
+    if (!contracts) return contracts;
+    const bool reads = contracts->Faults().Reading || contracts->Faults().Deleting;
+    const bool framed = contracts->Controls() || !controls;
+    if (reads && framed) return contracts;
     auto carrying = std::make_shared<Markup::CarriedContracts>(*contracts);
-    carrying->SetFaults(Faults());
+    if (!reads) carrying->SetFaults(Faults());
+    if (!framed) carrying->SetControls(std::move(controls));
     return carrying;
 }
 

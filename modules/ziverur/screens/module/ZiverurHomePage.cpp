@@ -146,10 +146,11 @@ void ZiverurHomePage::ExceptionCard::Fill(std::optional<int32_t> value, const st
 
 // ---- the page ---------------------------------------------------------------------------------------
 
-ZiverurHomePage::ZiverurHomePage(std::shared_ptr<Application::IOperationsQueries> operations)
+ZiverurHomePage::ZiverurHomePage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                 std::shared_ptr<Application::IOperationsQueries> operations)
     : m_operations(std::move(operations)) {
     const auto pattern = Markup::PatternLibrary::LoadPattern("page");
-    m_pattern = Markup::PatternFrameV2::Build(&pattern);
+    m_pattern = Markup::PatternFrameV2::Build(&pattern, controls.get());
     if (auto slot = m_pattern->Slot("content")) slot->SetContent(BuildBoard());
     Children().Add(m_pattern->Root());
     if (m_operations) {

@@ -261,8 +261,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Frame = dispatcher;
     // Every page and editor reads its contracts from the bundle's source; a bundle without one reads
     // them from beside the executable.
-    const auto contracts =
-        ZiverurContracts::Reading(useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over());
+    const auto contracts = ZiverurContracts::Reading(
+        useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over(useCases.Controls),
+        useCases.Controls);
+    if (!contracts->Controls()) throw vt::ArgumentNullException("registry");
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(
@@ -278,7 +280,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Shell = state->Shell;
     app.Work = state->Work;
     app.MapContract = std::make_shared<const ParsedMapContract>(MapContract::Checked(*contracts));
-    auto home = std::make_shared<ZiverurHomePage>(useCases.Operations);
+    auto home = std::make_shared<ZiverurHomePage>(contracts->Controls(), useCases.Operations);
     home->SetFrame(dispatcher);
     home->SetStatusLine(useCases.StatusLine);
     app.Home = home;
@@ -293,8 +295,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Containers =
         std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands, *contracts);
     WireListPage(state, app.Containers);
-    app.Dispatch =
-        std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
+    app.Dispatch = std::make_shared<DispatchPage>(contracts->Controls(), useCases.Dispatch,
+                                                  useCases.DispatchCommands, useCases.DispatchBoard);
     WireDispatch(state, app.Dispatch, useCases);
     app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
     WireListPage(state, app.Drivers);
@@ -385,8 +387,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         if (auto s = weak.lock()) Track(s, task);
     });
     app.Pages["Billing"] = billing;
-    app.Appointments = std::make_shared<AppointmentsPage>(useCases.Appointments, useCases.AppointmentCommands,
-                                                          useCases.AppointmentBoard);
+    app.Appointments =
+        std::make_shared<AppointmentsPage>(contracts->Controls(), useCases.Appointments,
+                                           useCases.AppointmentCommands, useCases.AppointmentBoard);
     app.Appointments->SetFrame(dispatcher);
     app.Appointments->SetStatusLine(useCases.StatusLine);
     app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {

@@ -120,7 +120,7 @@ ZiverurSettings::Definitions ZiverurSettings::From(const Markup::RecordFormContr
 }
 
 ZiverurSettings::ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : m_contracts(contracts ? std::move(contracts) : ZiverurContracts::Over()) {}
+    : m_contracts(contracts ? std::move(contracts) : ZiverurContracts::Over(nullptr)) {}
 
 void ZiverurSettings::Contribute(Vantrel::Settings::SettingsSchema& schema) {
     auto contract = Markup::RecordFormContract::Parse(m_contracts->Read(ContractFile));

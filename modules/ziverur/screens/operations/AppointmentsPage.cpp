@@ -59,10 +59,12 @@ std::string ShortDay(const vt::DateOnly& day) {
 
 } // namespace
 
-AppointmentsPage::AppointmentsPage(std::shared_ptr<IAppointmentBoard> board,
+AppointmentsPage::AppointmentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                                   std::shared_ptr<IAppointmentBoard> board,
                                    std::shared_ptr<IAppointmentCommands> commands,
                                    std::shared_ptr<IAppointmentBoard> reads)
-    : m_boardPort(std::move(board)), m_commands(std::move(commands)), m_reads(reads ? std::move(reads) : m_boardPort) {
+    : m_controls(std::move(controls)), m_boardPort(std::move(board)), m_commands(std::move(commands)),
+      m_reads(reads ? std::move(reads) : m_boardPort) {
     BuildBoard();
     m_needs->SetItemTemplate(PickableCards::Template([this](const ViewItem& item) -> std::shared_ptr<UiElement> {
         const auto* row = item ? item->TryAs<NeedsRow>() : nullptr;
@@ -85,7 +87,7 @@ AppointmentsPage::AppointmentsPage(std::shared_ptr<IAppointmentBoard> board,
     });
 
     const auto pattern = Markup::PatternLibrary::LoadPattern("page");
-    m_pattern = Markup::PatternFrameV2::Build(&pattern);
+    m_pattern = Markup::PatternFrameV2::Build(&pattern, m_controls.get());
     if (auto slot = m_pattern->Slot("content"))
         slot->SetContent(m_boardGrid);
     Children().Add(m_pattern->Root());

@@ -190,10 +190,12 @@ struct DispatchPage::Reading {
     std::string Status;
 };
 
-DispatchPage::DispatchPage(std::shared_ptr<Application::IDispatchBoard> board,
+DispatchPage::DispatchPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                           std::shared_ptr<Application::IDispatchBoard> board,
                            std::shared_ptr<Application::IDispatchCommands> commands,
                            std::shared_ptr<Application::IDispatchBoard> reads)
-    : m_boardPort(std::move(board)), m_commands(std::move(commands)), m_reads(reads ? std::move(reads) : m_boardPort),
+    : m_controls(std::move(controls)), m_boardPort(std::move(board)), m_commands(std::move(commands)),
+      m_reads(reads ? std::move(reads) : m_boardPort),
       m_today(vt::DateOnly::FromDateTime(vt::DateTime::Now())) {
     Build();
     Show({}, {});
@@ -334,7 +336,7 @@ void DispatchPage::Build() {
 
     // Framed by the carried "page" pattern, the board in its content slot.
     auto pattern = Markup::PatternLibrary::LoadPattern("page");
-    auto frame = Markup::PatternFrameV2::Build(&pattern);
+    auto frame = Markup::PatternFrameV2::Build(&pattern, m_controls.get());
     if (auto slot = frame->Slot("content")) slot->SetContent(m_boardGrid);
     m_root = frame->Root();
     Children().Add(m_root);

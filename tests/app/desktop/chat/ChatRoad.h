@@ -21,6 +21,7 @@
 #include "Application/Relay/RelayClient.h"
 
 #include "Gfx/Surface.h"
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
@@ -58,6 +59,7 @@ public:
                     .AgentEndpoint = ModelEndpoint{server.BaseUrl()}},
           m_surface(Vantrel::Gfx::Surface::MakeRaster(Width, Height)) {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         Vantrel::FrameDispatcherRegistration::AddFrameDispatcher(services);
         services.AddSingleton<Application::IModelClientFactory>(std::make_shared<Testing::ScriptedModelClients>());
         Vantrel::Accounting::Application::AccountingClientRegistration::AddAccountingClient(services, relay);

@@ -46,6 +46,7 @@
 #include "MemoryLoggerProvider.h"
 #include "TempDirectory.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 #include "vt/io.h"
 
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePerImplementation) {
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     const std::vector<std::function<void()>> nullRelay = {
         [&] { Monitor::Application::AddMonitorClient(services, nullptr); },
         [&] {
@@ -152,6 +154,7 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
 
 TEST_F(CompositionTest, AdministrationHasOneEdition) {
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     using Administration::Application::AdministrationEdition;
     Administration::AddAdministrationModule(services, AdministrationEdition::Customer);
     Administration::AddAdministrationModule(services, AdministrationEdition::Customer);
@@ -410,6 +413,7 @@ protected:
         auto factory = vt::LoggerFactory::Create();
         factory->AddProvider(m_logs);
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         services.AddSingleton<vt::ILoggerFactory>(std::static_pointer_cast<vt::ILoggerFactory>(factory));
         auto scene = std::make_shared<UiScene>();
         if (withDispatcher) {

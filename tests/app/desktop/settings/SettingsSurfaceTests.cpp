@@ -1,8 +1,9 @@
 #include "Desktop/SettingsSurface.h"
 
-#include "Toolkit/Controls/ComboBox.h"
 #include "Desktop/IHostSettingsStore.h"
 #include "Desktop/ZiverurAppComposition.h"
+#include "TestSupport/TestControls.h"
+#include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/NumericUpDown.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "vt/exception.h"
@@ -53,7 +54,7 @@ struct Fixture {
         Store = std::make_shared<SettingsStore>(Catalog->Schema());
     }
     SettingsSurface& Open() {
-        Surface = std::make_shared<SettingsSurface>(Catalog, Store);
+        Surface = std::make_shared<SettingsSurface>(Catalog, Store, Vantrel::Testing::TestControls());
         Surface->Edited = [this] { ++Edits; };
         return *Surface;
     }
@@ -98,7 +99,9 @@ TEST(SettingsSurface, SearchNarrowsTheListAndKeepsTheSelectedCategory) {
     EXPECT_EQ(f.Row("app.b"), nullptr);
     surface.SearchBox()->SetText("");
     EXPECT_EQ(surface.SelectedCategory(), "Alpha");
-    EXPECT_THROW(SettingsSurface(nullptr, f.Store), vt::ArgumentNullException);
+    EXPECT_THROW(SettingsSurface(nullptr, f.Store, Vantrel::Testing::TestControls()),
+                 vt::ArgumentNullException);
+    EXPECT_THROW(SettingsSurface(f.Catalog, f.Store, nullptr), vt::ArgumentNullException);
 }
 
 TEST(SettingRow, AStoredValueOutsideTheChoicesShowsNoneAndAnyPickWrites) {

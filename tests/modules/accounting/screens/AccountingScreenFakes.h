@@ -13,6 +13,7 @@
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "FakeTimeProvider.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 #include "vt/task_core.h"
 
@@ -68,7 +69,8 @@ inline std::shared_ptr<const vt::TimeProvider> ClockOn(vt::DateOnly day) {
 }
 
 inline const std::shared_ptr<const Markup::CarriedContracts>& Carried() {
-    static const auto carried = AccountingContracts::Over(ACCOUNTING_CARRIED_DIR);
+    static const auto carried =
+        AccountingContracts::Over(Vantrel::Testing::TestControls(), ACCOUNTING_CARRIED_DIR);
     return carried;
 }
 

@@ -8,6 +8,7 @@
 
 #include "TestSupport/GoldenImage.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 #include "vt/task_core.h"
 #include "vt/timezone.h"
@@ -112,6 +113,7 @@ struct Composed {
 
     explicit Composed(bool withPlatform = true, std::shared_ptr<ISignIn> signIn = nullptr) {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         services.AddSingleton<vt::TimeProvider>(std::make_shared<FixedClock>());
         AddAdministrationModule(services, AdministrationEdition::Customer);
         if (withPlatform) {
@@ -278,7 +280,7 @@ TEST(AdministrationAppTests, EnforcementOffPassesTheDialogAndShowsTheFreshRead) 
 }
 
 TEST(AdministrationAppTests, TheSecuritySearchNarrowsTheCategories) {
-    SecurityPage page;
+    SecurityPage page(Vantrel::Testing::TestControls());
     page.ShowCategories("graph");
     EXPECT_EQ(page.ShownCategories(), std::vector<std::string>{"Graph consent"});
     EXPECT_EQ(page.SelectedCategory(), "Graph consent");
@@ -294,6 +296,7 @@ TEST(AdministrationAppTests, TheSecuritySearchNarrowsTheCategories) {
 
 TEST(AdministrationAppTests, AnEditionIsRegisteredOnce) {
     vt::ServiceCollection services;
+    services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
     AddAdministrationModule(services, AdministrationEdition::Customer);
     AddAdministrationModule(services, AdministrationEdition::Customer);
     try {
@@ -318,8 +321,10 @@ TEST(AdministrationAppTests, TheRailsPerEdition) {
     EXPECT_EQ(factory[6], "Tenants");
     EXPECT_EQ(std::count(customer.begin(), customer.end(), "Tenants"), 0);
     EXPECT_EQ(factory.back(), "Settings");
-    EXPECT_TRUE(std::dynamic_pointer_cast<AdministrationListPage>(AdministrationStubs::StubFor("Tenants")));
-    EXPECT_TRUE(std::dynamic_pointer_cast<StubPage>(AdministrationStubs::StubFor("Settings")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AdministrationListPage>(
+        AdministrationStubs::StubFor("Tenants", Vantrel::Testing::TestControls())));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StubPage>(
+        AdministrationStubs::StubFor("Settings", Vantrel::Testing::TestControls())));
 }
 
 TEST(AdministrationAppTests, TheShellLines) {
@@ -347,8 +352,8 @@ TEST(AdministrationAppTests, TheShellLines) {
 
 TEST(AdministrationAppTests, TheEnvironmentsPageSaysWhatTheListAnswered) {
     auto platform = std::make_shared<ScriptedPlatform>();
-    EnvironmentsPage page(std::make_shared<EnvironmentsService>(platform));
-    EXPECT_THROW(EnvironmentsPage(nullptr), vt::ArgumentNullException);
+    EnvironmentsPage page(std::make_shared<EnvironmentsService>(platform), Vantrel::Testing::TestControls());
+    EXPECT_THROW(EnvironmentsPage(nullptr, Vantrel::Testing::TestControls()), vt::ArgumentNullException);
     platform->Environments = ListAnswer::Answer(vt::ReadOnlyList<AdminEnvironment>::Empty());
     page.RefreshAsync().GetResult();
     EXPECT_EQ(page.List()->EmptyMessage(), "No environments yet");

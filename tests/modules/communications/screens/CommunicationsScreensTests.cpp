@@ -18,6 +18,7 @@
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/io.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,9 @@ struct Composed {
         Module = std::make_shared<CommunicationsHostedModule>(
             std::make_shared<Application::Dashboard::OverviewService>(Store, Clock), Store, Channels,
             Channels, std::make_shared<Application::Messages::MessageLogService>(Store), Dispatch,
-            std::make_shared<Application::Reporting::ReportingService>(Store, Clock), std::nullopt,
-            withDialogs ? Dialogs : nullptr, nullptr, nullptr, nullptr, nullptr, Clock);
+            std::make_shared<Application::Reporting::ReportingService>(Store, Clock),
+            Vantrel::Testing::TestControls(), std::nullopt, withDialogs ? Dialogs : nullptr, nullptr, nullptr,
+            nullptr, nullptr, Clock);
         auto shell = Module->Shell();
         shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
         Scene->SetRoot(shell);
@@ -283,7 +285,8 @@ TEST(CommunicationsModuleTests, ASettingsEditTheInstallRefusesIsSaidAndTheStoreS
         std::make_shared<Application::Dashboard::OverviewService>(base.Store, base.Clock), base.Store,
         base.Channels, base.Channels, std::make_shared<Application::Messages::MessageLogService>(base.Store),
         base.Dispatch, std::make_shared<Application::Reporting::ReportingService>(base.Store, base.Clock),
-        std::nullopt, nullptr, settings, settings, host, nullptr, base.Clock);
+        Vantrel::Testing::TestControls(), std::nullopt, nullptr, settings, settings, host, nullptr,
+        base.Clock);
     module->LoadAsync().GetResult();
     const auto key = Application::CommunicationsSettingsBinding::MaxAttempts;
     EXPECT_EQ(host->GetInt(key), 3);

@@ -14,6 +14,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ vt::DateTimeOffset At(int hour) {
 struct Page {
     std::shared_ptr<FakeAlerts> Port = std::make_shared<FakeAlerts>();
     std::shared_ptr<AlertService> Service = std::make_shared<AlertService>(Port);
-    std::shared_ptr<AlertsPage> View = std::make_shared<AlertsPage>(Service);
+    std::shared_ptr<AlertsPage> View =
+        std::make_shared<AlertsPage>(Service, Vantrel::Testing::TestControls());
 
     Page() {
         Port->Alerts = {Alert{.Id = "a1",
@@ -100,8 +102,8 @@ TEST(AlertsController, AcknowledgingToggles) {
     DataFactoryHostedModule module(std::make_shared<DataFactoryAppOptions>(
                                        DataFactoryAppOptions{.DataDir = (temp.Path() / "df").string()}),
                                    std::make_shared<FakePipelineReads>(),
-                                   std::make_shared<FakeServiceReads>(), services, std::nullopt, nullptr,
-                                   page.Port);
+                                   std::make_shared<FakeServiceReads>(), services,
+                                   Vantrel::Testing::TestControls(), std::nullopt, nullptr, page.Port);
     auto& view = *module.App()->AlertsView();
     view.AcknowledgeRequested.Raise(page.Port->Alerts[0]);
     view.AcknowledgeRequested.Raise(page.Port->Alerts[1]);

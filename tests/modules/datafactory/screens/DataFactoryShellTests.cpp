@@ -14,6 +14,7 @@
 
 #include "TestSupport/GoldenImage.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +84,23 @@ TEST(DataFactoryModule, RefusesMissingPartsByName) {
     auto services = std::make_shared<FakeServiceReads>();
     auto record = std::make_shared<DataFactoryServices>();
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-        {"options", [&] { DataFactoryHostedModule(nullptr, pipelines, services, record); }},
-        {"pipelines", [&] { DataFactoryHostedModule(options, nullptr, services, record); }},
-        {"linkedServices", [&] { DataFactoryHostedModule(options, pipelines, nullptr, record); }},
-        {"services", [&] { DataFactoryHostedModule(options, pipelines, services, nullptr); }},
+        {"options",
+         [&] {
+             DataFactoryHostedModule(nullptr, pipelines, services, record, Vantrel::Testing::TestControls());
+         }},
+        {"pipelines",
+         [&] {
+             DataFactoryHostedModule(options, nullptr, services, record, Vantrel::Testing::TestControls());
+         }},
+        {"linkedServices",
+         [&] {
+             DataFactoryHostedModule(options, pipelines, nullptr, record, Vantrel::Testing::TestControls());
+         }},
+        {"services",
+         [&] {
+             DataFactoryHostedModule(options, pipelines, services, nullptr, Vantrel::Testing::TestControls());
+         }},
+        {"registry", [&] { DataFactoryHostedModule(options, pipelines, services, record, nullptr); }},
     };
     for (const auto& [name, make] : cases)
         try {

@@ -17,6 +17,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ std::vector<DatasetDetail> Details() {
 struct Page {
     std::shared_ptr<FakeDatasets> Store = std::make_shared<FakeDatasets>();
     std::shared_ptr<DatasetService> Service = std::make_shared<DatasetService>(Store);
-    std::shared_ptr<DatasetsPage> View = std::make_shared<DatasetsPage>(Service);
+    std::shared_ptr<DatasetsPage> View =
+        std::make_shared<DatasetsPage>(Service, Vantrel::Testing::TestControls());
 
     Page() {
         Store->Datasets = Sample();

@@ -12,6 +12,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ struct Page {
     std::shared_ptr<FakeServiceReads> Reads = std::make_shared<FakeServiceReads>();
     std::shared_ptr<HeldServiceCommands> Commands = std::make_shared<HeldServiceCommands>();
     std::shared_ptr<LinkedServiceService> Service = std::make_shared<LinkedServiceService>(Reads, Commands);
-    std::shared_ptr<LinkedServicesPage> View = std::make_shared<LinkedServicesPage>(Service);
+    std::shared_ptr<LinkedServicesPage> View =
+        std::make_shared<LinkedServicesPage>(Service, Vantrel::Testing::TestControls());
 
     Page() {
         Reads->Services = {
@@ -120,7 +122,7 @@ TEST(LinkedServicesController, ATestStillOnItsWayIsNotStartedAgain) {
     services->LinkedServices = page.Service;
     DataFactoryHostedModule module(std::make_shared<DataFactoryAppOptions>(
                                        DataFactoryAppOptions{.DataDir = (temp.Path() / "df").string()}),
-                                   pipelines, page.Reads, services);
+                                   pipelines, page.Reads, services, Vantrel::Testing::TestControls());
     auto& view = *module.App()->LinkedServicesView();
     view.RefreshAsync().GetResult();
     view.TestAllRequested.Raise();

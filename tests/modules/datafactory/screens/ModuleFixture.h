@@ -8,6 +8,7 @@
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include <memory>
@@ -36,8 +37,8 @@ struct ComposedModule {
         Hosted = std::make_shared<DataFactoryHostedModule>(
             std::make_shared<DataFactoryAppOptions>(
                 DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            std::move(pipelines), std::move(services), std::move(ports), std::nullopt, nullptr,
-            std::move(alertCommands));
+            std::move(pipelines), std::move(services), std::move(ports), Vantrel::Testing::TestControls(),
+            std::nullopt, nullptr, std::move(alertCommands));
     }
     void Make() { Make(PipelineReads, ServiceReads, ModuleServices); }
 

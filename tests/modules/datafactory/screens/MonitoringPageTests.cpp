@@ -17,6 +17,7 @@
 #include "Toolkit/Views/ViewItem.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ std::string FactOf(const RunDetailPage& page, const std::string& key) {
 }
 
 TEST(RunDetailPageShow, AFailedRunSaysWhereItStoppedAndOffersTheRerun) {
-    RunDetailPage page;
+    RunDetailPage page(Vantrel::Testing::TestControls());
     EXPECT_THROW(page.Show(nullptr), vt::ArgumentNullException);
     page.Show(FailedRun());
     EXPECT_EQ(page.StopLine()->Text(), "Stopped at activity 3 of 7");
@@ -229,7 +230,7 @@ TEST(RunDetailPageShow, AFailedRunSaysWhereItStoppedAndOffersTheRerun) {
 }
 
 TEST(RunDetailPageShow, CommandsBeforeAnyRunDoNothing) {
-    RunDetailPage page;
+    RunDetailPage page(Vantrel::Testing::TestControls());
     int raised = 0;
     auto a = page.RerunRequested.Subscribe([&](const RunSummary&) { ++raised; });
     auto b = page.LogsRequested.Subscribe([&](const RunSummary&) { ++raised; });

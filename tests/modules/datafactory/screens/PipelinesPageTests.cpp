@@ -19,6 +19,7 @@
 #include "Toolkit/Views/ViewItem.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ struct Page {
     std::shared_ptr<FakePipelineReads> Reads = std::make_shared<FakePipelineReads>();
     std::shared_ptr<FakePipelineCommands> Commands = std::make_shared<FakePipelineCommands>(Reads);
     std::shared_ptr<PipelineService> Service = std::make_shared<PipelineService>(Reads, Commands);
-    std::shared_ptr<PipelinesPage> View = std::make_shared<PipelinesPage>(Service);
+    std::shared_ptr<PipelinesPage> View =
+        std::make_shared<PipelinesPage>(Service, Vantrel::Testing::TestControls());
 
     Page() { Reads->Pipelines = Sample(); }
     void Refresh() { View->RefreshAsync().GetResult(); }

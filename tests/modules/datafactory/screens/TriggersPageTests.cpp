@@ -16,6 +16,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ std::vector<TriggerSummary> Sample() {
 struct Page {
     std::shared_ptr<FakeTriggers> Store = std::make_shared<FakeTriggers>();
     std::shared_ptr<TriggerService> Service = std::make_shared<TriggerService>(Store, Store);
-    std::shared_ptr<TriggersPage> View = std::make_shared<TriggersPage>(Service);
+    std::shared_ptr<TriggersPage> View =
+        std::make_shared<TriggersPage>(Service, Vantrel::Testing::TestControls());
 
     Page() {
         Store->Triggers = Sample();

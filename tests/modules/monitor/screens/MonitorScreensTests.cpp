@@ -17,6 +17,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "FakeTimeProvider.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +130,9 @@ struct Composed {
             Settings = std::make_shared<Settings::SettingsStore>(schema);
         }
         // The quiet spell passes at once: the calming itself is the saves' own, tested beside them.
-        Module = std::make_shared<MonitorHostedModule>(Install, Install, Clock, std::nullopt, Install,
-                                                       Settings, std::nullopt, nullptr,
-                                                       [](vt::TimeSpan) -> vt::Task<> { co_return; });
+        Module = std::make_shared<MonitorHostedModule>(
+            Install, Install, Clock, Vantrel::Testing::TestControls(), std::nullopt, Install, Settings,
+            std::nullopt, nullptr, [](vt::TimeSpan) -> vt::Task<> { co_return; });
         Scene->SetClipboard(Clipboard);
         auto shell = Module->Shell();
         shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
@@ -158,7 +159,7 @@ std::vector<std::string> Messages(const FaultsPage& page) {
 }
 
 TEST(FaultsPageTests, ClientFiltersNarrowTheGroupsTheInstallGave) {
-    FaultsPage page;
+    FaultsPage page(Vantrel::Testing::TestControls());
     page.Show({Group("a", FaultLevel::Error, "Booking save failed", true, true),
                Group("b", FaultLevel::Warning, "Tile fetch slow", true),
                Group("c", FaultLevel::Critical, "Ledger out of balance", false, true),
@@ -209,7 +210,7 @@ TEST(FaultsPageTests, ClientFiltersNarrowTheGroupsTheInstallGave) {
 }
 
 TEST(FaultsPageTests, RefillingTheAppsKeepsTheChoiceWithoutAReload) {
-    FaultsPage page;
+    FaultsPage page(Vantrel::Testing::TestControls());
     int32_t filters = 0;
     auto subscription = page.FilterChanged.Subscribe([&](bool) { ++filters; });
     page.ShowApps({"Carrowen", "Carrowen Admin"});

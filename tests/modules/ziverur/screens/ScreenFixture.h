@@ -10,9 +10,10 @@
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "Gfx/Surface.h"
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ inline constexpr float PageHeightIn820Window = 745;
 
 // The source every page under test reads its contracts from, as the composition hands it over.
 inline const std::shared_ptr<const Vantrel::Markup::CarriedContracts>& ContractSource() {
-    static const auto source = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(ZIVERUR_CARRIED_DIR);
+    static const auto source = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+        Vantrel::Testing::TestControls(), ZIVERUR_CARRIED_DIR);
     return source;
 }
 inline const Vantrel::Markup::CarriedContracts& Contracts() {

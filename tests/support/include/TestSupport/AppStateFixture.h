@@ -13,6 +13,7 @@
 #include "TempDirectory.h"
 
 #include "Gfx/Surface.h"
+#include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/IFileDialogService.h"
@@ -74,6 +75,7 @@ protected:
     // The app built; extra registrations come before the chat module's.
     Composition::ChatAppState& Build(const std::function<void(vt::ServiceCollection&)>& extra = {}) {
         vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         FrameDispatcherRegistration::AddFrameDispatcher(services);
         if (extra) extra(services);
         Composition::ChatModuleRegistration::AddChatModule(

@@ -34,8 +34,10 @@ public:
     const std::vector<BladeAction>& Actions() const { return m_actions; }
 
 protected:
-    BladeListPage(std::shared_ptr<FrameDispatcher> dispatcher, std::string countText, bool filterStrip = true)
-        : GridListPage(std::move(dispatcher), filterStrip), m_countText(std::move(countText)) {}
+    BladeListPage(std::shared_ptr<ControlRegistry> controls, std::shared_ptr<FrameDispatcher> dispatcher,
+                  std::string countText, bool filterStrip = true)
+        : GridListPage(std::move(controls), std::move(dispatcher), filterStrip),
+          m_countText(std::move(countText)) {}
 
     // The page as its own type, for the tasks that keep it alive while they run.
     template <class Page> std::shared_ptr<Page> SelfAs() {

@@ -32,6 +32,7 @@
 
 namespace Vantrel::Markup {
 
+class ControlRegistry;
 class RecordForm;
 
 class CollectionTab : public StackPanel {
@@ -72,9 +73,10 @@ public:
                                               const std::vector<float>& resolved, float available,
                                               float spacing);
 
-    // A null contract is an argument error naming "contract".
-    CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract, bool parentSaved,
-                  std::shared_ptr<UiElement> header = nullptr);
+    // A null contract or registry (which the row dialog's form is built with) is an ArgumentNullException
+    // naming it.
+    CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract,
+                  ControlRegistry* registry, bool parentSaved, std::shared_ptr<UiElement> header = nullptr);
 
     vt::Event<> Changed;
     vt::Event<std::string, int32_t> ActRequested;
@@ -187,6 +189,7 @@ private:
 
     std::string m_title;
     std::shared_ptr<const RecordFormCollection> m_contract;
+    ControlRegistry* m_registry = nullptr;
     bool m_parentSaved = false;
     std::vector<Row> m_rows;
     std::vector<RowView> m_views;

@@ -52,7 +52,10 @@ public:
     bool IsLatestRead(uint64_t ticket) const { return ticket == m_reads; }
 
 protected:
-    explicit GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip = true);
+    // The page's frame is built with the host's control registry (none is an ArgumentNullException
+    // naming "registry").
+    GridListPage(std::shared_ptr<ControlRegistry> controls, std::shared_ptr<FrameDispatcher> dispatcher,
+                 bool filterStrip = true);
 
     // Frames the grid, its foot and the strip, and puts the frame in the page's cell.
     void BuildFrame();
@@ -84,6 +87,7 @@ protected:
 
 private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<ControlRegistry> m_controls;
     std::shared_ptr<TextBlock> m_empty;
     float m_collapseWidth = 0;
     bool m_wrapsActions = false;

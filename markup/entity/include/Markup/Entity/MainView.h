@@ -36,8 +36,9 @@ public:
     using Rows = std::vector<ViewItem>;
     using FigureFunction = std::function<std::shared_ptr<UiElement>(const Row&)>;
 
+    // A null contract, records or registry is an ArgumentNullException naming it.
     MainView(std::shared_ptr<const MainViewContract> contract, std::shared_ptr<IMainViewRecords> records,
-             std::shared_ptr<ControlRegistry> registry = nullptr);
+             std::shared_ptr<ControlRegistry> registry);
 
     const MainViewContract& Contract() const { return *m_contract; }
     const Rows& Source() const { return m_source; }

@@ -59,10 +59,11 @@ class MainViewFrame {
 public:
     static constexpr float BladeWidth = 340;
 
-    // A missing list, foot or filter is refused, in that order.
-    static std::shared_ptr<MainViewFrame> Build(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> foot,
+    // A missing list, foot, filter or registry is refused, in that order.
+    static std::shared_ptr<MainViewFrame> Build(std::shared_ptr<UiElement> list,
+                                                std::shared_ptr<UiElement> foot,
                                                 std::shared_ptr<UiElement> filter,
-                                                std::shared_ptr<ControlRegistry> registry = nullptr);
+                                                std::shared_ptr<ControlRegistry> registry);
 
     // "desktop" from 1100 px, "tablet" from 700, "phone" below.
     static std::string BreakpointFor(float width) { return PatternFrameV2::BreakpointFor(width); }

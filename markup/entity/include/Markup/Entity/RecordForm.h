@@ -73,9 +73,9 @@ public:
     };
     using ToneFunction = std::function<int32_t(const std::string&)>;
 
-    // A null contract is an argument error naming "contract".
+    // A null contract or registry is an ArgumentNullException naming it.
     static std::shared_ptr<RecordForm> Build(std::shared_ptr<const RecordFormContract> contract, bool isNew,
-                                             ControlRegistry* registry = nullptr);
+                                             ControlRegistry* registry);
 
     const RecordFormContract& Contract() const { return *m_contract; }
     const std::shared_ptr<RecordFormFrame>& Frame() const { return m_frame; }
@@ -147,7 +147,8 @@ public:
     void CloseLines();
 
 private:
-    RecordForm(std::shared_ptr<const RecordFormContract> contract, std::shared_ptr<RecordFormFrame> frame, bool isNew);
+    RecordForm(std::shared_ptr<const RecordFormContract> contract, std::shared_ptr<RecordFormFrame> frame,
+               bool isNew, ControlRegistry* registry);
     std::shared_ptr<RecordFormBody> Sections(const RecordFormTab& tab);
     std::shared_ptr<SectionCard> Section(const RecordFormSection& section);
     std::shared_ptr<StackPanel> Cell(const RecordFormSection& section, const RecordFormField& field);
@@ -170,6 +171,8 @@ private:
     std::shared_ptr<const RecordFormContract> m_contract;
     std::shared_ptr<RecordFormFrame> m_frame;
     bool m_isNew = false;
+    // The registry the form was built with; its collections' dialogs are built with it too.
+    ControlRegistry* m_registry = nullptr;
     std::map<std::string, std::shared_ptr<UiElement>> m_controls;
     std::vector<std::pair<std::string, std::shared_ptr<UiElement>>> m_bodies;
     std::map<std::string, std::vector<std::pair<const RecordFormSection*, std::shared_ptr<SectionCard>>>> m_frames;

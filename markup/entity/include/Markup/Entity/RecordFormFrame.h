@@ -36,9 +36,8 @@ public:
 
     static const std::vector<std::string>& DiscardButtons();
 
-    // A null body is an argument error naming "body".
-    static std::shared_ptr<RecordFormFrame> Build(std::shared_ptr<UiElement> body,
-                                                  ControlRegistry* registry = nullptr);
+    // A null body or registry is an ArgumentNullException naming it.
+    static std::shared_ptr<RecordFormFrame> Build(std::shared_ptr<UiElement> body, ControlRegistry* registry);
 
     const std::shared_ptr<PatternFrameV2>& Pattern() const { return m_pattern; }
     const std::shared_ptr<Grid>& Root() const { return m_pattern->Root(); }

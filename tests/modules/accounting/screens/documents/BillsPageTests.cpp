@@ -2,6 +2,7 @@
 #include "Toolkit/Controls/SegmentedControl.h"
 
 #include "AccountingScreenFakes.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ struct Bills {
     std::shared_ptr<BillQueries> Reads = std::make_shared<BillQueries>();
     std::shared_ptr<BillCommands> Writes = std::make_shared<BillCommands>();
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
-    std::shared_ptr<BillsPage> Page = std::make_shared<BillsPage>(Reads, Writes, Notices, Today);
+    std::shared_ptr<BillsPage> Page =
+        std::make_shared<BillsPage>(Vantrel::Testing::TestControls(), Reads, Writes, Notices, Today);
     std::vector<vt::Task<>> Work;
 
     Bills() {
@@ -131,7 +133,8 @@ struct HeldBills final : Application::IBillQueries {
 TEST(BillsPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
     auto reads = std::make_shared<HeldBills>();
     auto page =
-        std::make_shared<BillsPage>(reads, std::make_shared<BillCommands>(), std::make_shared<Host>(), Today);
+        std::make_shared<BillsPage>(Vantrel::Testing::TestControls(), reads, std::make_shared<BillCommands>(),
+                                    std::make_shared<Host>(), Today);
     auto older = page->RequeryAsync();
     auto newer = page->RequeryAsync();
     ASSERT_EQ(reads->Held.size(), 2u);

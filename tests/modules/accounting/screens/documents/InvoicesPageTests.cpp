@@ -12,6 +12,7 @@
 #include "AccountingScreenFakes.h"
 #include "TestSupport/GoldenImage.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/culture.h"
 #include "vt/task_core.h"
 #include "vt/timezone.h"
@@ -31,8 +32,8 @@ struct Fixture {
     std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
     std::vector<vt::Task<>> Work;
-    std::shared_ptr<InvoicesPage> Page =
-        std::make_shared<InvoicesPage>(Reads, Writes, Notices, Today, Carried());
+    std::shared_ptr<InvoicesPage> Page = std::make_shared<InvoicesPage>(
+        Vantrel::Testing::TestControls(), Reads, Writes, Notices, Today, Carried());
 
     Fixture() {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
@@ -51,12 +52,12 @@ struct Fixture {
 };
 
 TEST(InvoicesPageTests, AMissingCommandsPortOrContractReaderIsRefused) {
-    EXPECT_THROW(
-        InvoicesPage(std::make_shared<Queries>(), nullptr, std::make_shared<Host>(), Today, Carried()),
-        vt::ArgumentNullException);
+    EXPECT_THROW(InvoicesPage(Vantrel::Testing::TestControls(), std::make_shared<Queries>(), nullptr,
+                              std::make_shared<Host>(), Today, Carried()),
+                 vt::ArgumentNullException);
     try {
-        InvoicesPage(std::make_shared<Queries>(), std::make_shared<Commands>(), std::make_shared<Host>(),
-                     Today, nullptr);
+        InvoicesPage(Vantrel::Testing::TestControls(), std::make_shared<Queries>(),
+                     std::make_shared<Commands>(), std::make_shared<Host>(), Today, nullptr);
         ADD_FAILURE() << "a page without its contracts is refused";
     } catch (const vt::ArgumentNullException& refused) {
         EXPECT_EQ(refused.ParamName(), "contracts");

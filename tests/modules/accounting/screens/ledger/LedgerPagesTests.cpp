@@ -5,6 +5,7 @@
 #include "Toolkit/Controls/SegmentedControl.h"
 
 #include "LedgerScreenFakes.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ vt::ReadOnlyList<AccountingPeriod> Months(std::vector<std::string> labels) {
 struct Journal {
     std::shared_ptr<JournalQueries> Reads = std::make_shared<JournalQueries>();
     std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
-    std::shared_ptr<JournalPage> Page = std::make_shared<JournalPage>(Reads, Notices);
+    std::shared_ptr<JournalPage> Page =
+        std::make_shared<JournalPage>(Vantrel::Testing::TestControls(), Reads, Notices);
 };
 
 TEST(JournalPageTests, AnEntryOutOfBalanceSaysByHowMuchAndAManualOneHasNoSource) {
@@ -91,7 +93,8 @@ struct Chart {
     std::shared_ptr<AccountQueries> Reads = std::make_shared<AccountQueries>();
     std::shared_ptr<AccountCommands> Writes = std::make_shared<AccountCommands>();
     std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
-    std::shared_ptr<ChartOfAccountsPage> Page = std::make_shared<ChartOfAccountsPage>(Reads, Writes, Notices);
+    std::shared_ptr<ChartOfAccountsPage> Page =
+        std::make_shared<ChartOfAccountsPage>(Vantrel::Testing::TestControls(), Reads, Writes, Notices);
     std::vector<vt::Task<>> Work;
     Chart() {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });

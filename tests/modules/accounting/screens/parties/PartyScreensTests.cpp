@@ -10,6 +10,7 @@
 #include "Toolkit/Core/TextBlock.h"
 
 #include "PricingPartyFakes.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ namespace {
 struct Organizations {
     std::shared_ptr<OrganizationBook> Book = std::make_shared<OrganizationBook>();
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
-    std::shared_ptr<OrganizationsPage> Page = std::make_shared<OrganizationsPage>(Book, Book, Notices);
+    std::shared_ptr<OrganizationsPage> Page =
+        std::make_shared<OrganizationsPage>(Vantrel::Testing::TestControls(), Book, Book, Notices);
     std::vector<vt::Task<>> Work;
     Organizations() {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
@@ -131,7 +133,7 @@ TEST(OrganizationEditorTests, CancelAsksOnlyWhenEditedAndSaveSendsTheBoxes) {
 TEST(ContactsPageTests, LinksCountsAndTheArchivedPerson) {
     auto book = std::make_shared<PeopleBook>();
     auto host = std::make_shared<Host>();
-    auto page = std::make_shared<ContactsPage>(book, book, host, Carried());
+    auto page = std::make_shared<ContactsPage>(Vantrel::Testing::TestControls(), book, book, host, Carried());
     std::vector<vt::Task<>> work;
     page->Working.Add([&](vt::Task<> task) { work.push_back(std::move(task)); });
     book->People = {Person("c-1", "Renee Castillo",

@@ -12,6 +12,7 @@
 
 #include "PricingPartyFakes.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/culture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ ChargeCode Code(std::string id, std::string code, std::string income, std::strin
 struct Codes {
     std::shared_ptr<CodeBook> Book = std::make_shared<CodeBook>();
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
-    std::shared_ptr<ChargeCodesPage> Page = std::make_shared<ChargeCodesPage>(Book, Book, Notices, Carried());
+    std::shared_ptr<ChargeCodesPage> Page =
+        std::make_shared<ChargeCodesPage>(Vantrel::Testing::TestControls(), Book, Book, Notices, Carried());
     std::vector<vt::Task<>> Work;
     Codes() {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
@@ -159,7 +161,7 @@ TEST(ChargeCodeEditorTests, AFormWithoutTheFamilyFieldFailsTheFillWithItsSentenc
         text.erase(at, text.find('}', at) - at + 3);
         std::ofstream(folder / "contracts" / "accounting" / "charge-codes.form.json") << text;
     }
-    auto contracts = AccountingContracts::Over(folder.string());
+    auto contracts = AccountingContracts::Over(Vantrel::Testing::TestControls(), folder.string());
     auto book = std::make_shared<CodeBook>();
     auto editor = ChargeCodeEditorPage::Create(book, book, std::nullopt, *contracts);
     try {
@@ -173,7 +175,8 @@ TEST(ChargeCodeEditorTests, AFormWithoutTheFamilyFieldFailsTheFillWithItsSentenc
 
 struct Rates {
     std::shared_ptr<RateBook> Book = std::make_shared<RateBook>();
-    std::shared_ptr<RatesPage> Page = std::make_shared<RatesPage>(Book, Today);
+    std::shared_ptr<RatesPage> Page =
+        std::make_shared<RatesPage>(Vantrel::Testing::TestControls(), Book, Today);
     const Markup::BladeAction& Action(const std::string& name) const {
         for (const auto& action : Page->Actions())
             if (action.Name == name) return action;

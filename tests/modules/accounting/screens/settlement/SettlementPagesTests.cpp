@@ -4,6 +4,7 @@
 #include "Toolkit/Controls/SearchBox.h"
 
 #include "LedgerScreenFakes.h"
+#include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutRevers
         ReceiptOf("RCT-1", "100", {AllocationTo("INV-1", "l1", "40"), AllocationTo("INV-1", "l2", "60")}),
         ReceiptOf("RCT-2", "250.50", {AllocationTo("INV-2", "l1", "50"), AllocationTo("INV-3", "l1", "200")}),
         ReceiptOf("RCT-3", "1000", {AllocationTo("INV-4", "l1", "1000")}, true)};
-    auto page = std::make_shared<ReceivePaymentsPage>(queries);
+    auto page = std::make_shared<ReceivePaymentsPage>(Vantrel::Testing::TestControls(), queries);
     page->RequeryAsync().GetResult();
     const auto& count = page->GridView()->Columns()[4];
     EXPECT_EQ(count->Header, "Invoices");
@@ -55,7 +56,7 @@ TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutRevers
 TEST(SettlementPagesTests, ThePaymentsPageSpeaksOfBillsAndWhatWasSent) {
     auto queries = std::make_shared<SettlementQueries>();
     queries->Payments = {Payment{"PAY-1", "org-9", Money("80"), "1-1000", Today, {}}};
-    auto page = std::make_shared<SendPaymentsPage>(queries);
+    auto page = std::make_shared<SendPaymentsPage>(Vantrel::Testing::TestControls(), queries);
     page->RequeryAsync().GetResult();
     EXPECT_EQ(page->GridView()->Columns()[4]->Header, "Bills");
     EXPECT_EQ(page->CountText(), "1 payment");
@@ -69,7 +70,7 @@ TEST(SettlementPagesTests, ThePayeeIsNamedWhereTheInstallSaysTheNameAndByIdOnlyW
     named.OrganizationName = "Chassis Pool West";
     Payment unnamed{"PAY-2", "org-ven-fuel", Money("20"), "1-1000", Today, {}};
     queries->Payments = {named, unnamed};
-    auto page = std::make_shared<SendPaymentsPage>(queries);
+    auto page = std::make_shared<SendPaymentsPage>(Vantrel::Testing::TestControls(), queries);
     page->RequeryAsync().GetResult();
     const auto& payee = page->GridView()->Columns()[1];
     EXPECT_EQ(payee->Header, "Payee");
@@ -78,8 +79,8 @@ TEST(SettlementPagesTests, ThePayeeIsNamedWhereTheInstallSaysTheNameAndByIdOnlyW
 }
 
 TEST(SettlementPagesTests, WithoutQueriesThePagesStayEmptyAndReadNothing) {
-    auto receipts = std::make_shared<ReceivePaymentsPage>(nullptr);
-    auto offsets = std::make_shared<OffsetsPage>(nullptr);
+    auto receipts = std::make_shared<ReceivePaymentsPage>(Vantrel::Testing::TestControls(), nullptr);
+    auto offsets = std::make_shared<OffsetsPage>(Vantrel::Testing::TestControls(), nullptr);
     receipts->RequeryAsync().GetResult();
     offsets->RequeryAsync().GetResult();
     EXPECT_TRUE(receipts->Rows().empty());
@@ -90,7 +91,7 @@ TEST(SettlementPagesTests, WithoutQueriesThePagesStayEmptyAndReadNothing) {
 TEST(SettlementPagesTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
     auto queries = std::make_shared<SettlementQueries>();
     queries->Hold = true;
-    auto page = std::make_shared<ReceivePaymentsPage>(queries);
+    auto page = std::make_shared<ReceivePaymentsPage>(Vantrel::Testing::TestControls(), queries);
     auto older = page->RequeryAsync();
     auto newer = page->RequeryAsync();
     ASSERT_EQ(queries->Held.size(), 2u);
@@ -106,7 +107,7 @@ TEST(SettlementPagesTests, AnOrganizationThatCannotOffsetOffersTheComposerDisabl
     auto queries = std::make_shared<SettlementQueries>();
     queries->Pairs = {OffsettablePair{"org-1", "Pacific Coast Freight", Money("500"), Money("320")},
                       OffsettablePair{"org-2", "Harbor Fuel", Money("0"), Money("90")}};
-    auto page = std::make_shared<OffsetsPage>(queries);
+    auto page = std::make_shared<OffsetsPage>(Vantrel::Testing::TestControls(), queries);
     page->RequeryAsync().GetResult();
     EXPECT_EQ(page->CountText(), "2 organizations");
     EXPECT_EQ(page->Foot()->Text(), "2 organizations hold both roles \u00b7 320.00 offsettable");

@@ -6,6 +6,7 @@
 #include "Toolkit/Views/FilterStrip.h"
 #include "Toolkit/Views/FootStrip.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ TEST(TileTests, TheCaptionShowsOnlyWhereItFitsBelowTheValue) {
 }
 
 TEST(BuildingBlocksTests, HeadersAndEmptyBladesRefuseAMissingFrameOrContract) {
-    auto frame = Markup::MainViewFrame::Build(std::make_shared<DataGrid>(), std::make_shared<FootStrip>(),
-                                              std::make_shared<FilterStrip>());
+    auto frame =
+        Markup::MainViewFrame::Build(std::make_shared<DataGrid>(), std::make_shared<FootStrip>(),
+                                     std::make_shared<FilterStrip>(), Vantrel::Testing::TestControls());
     EXPECT_THROW(ListHeader::Draw(nullptr, "Bills", std::nullopt, "", ""), vt::ArgumentNullException);
     EXPECT_THROW(ListHeader::Draw(frame, nullptr, {}), vt::ArgumentNullException);
     EXPECT_THROW(BladeEmpty::Show(frame, nullptr, ""), vt::ArgumentNullException);

@@ -12,6 +12,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Gfx/Surface.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -74,6 +75,7 @@ class HomePageTest : public ScreenTest {
 protected:
     std::shared_ptr<ZiverurHomePage> Page(bool withPort = true, bool withStatus = false) {
         auto page = std::make_shared<ZiverurHomePage>(
+            Vantrel::Testing::TestControls(),
             withPort ? std::make_shared<OperationsQueriesRelayClient>(relay.Client) : nullptr);
         if (withStatus)
             page->SetStatusLine(std::make_shared<ZiverurStatusLine>(

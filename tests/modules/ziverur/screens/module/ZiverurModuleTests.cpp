@@ -10,6 +10,7 @@
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/NavigationView.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/exception.h"
 
 #include <algorithm>
@@ -61,8 +62,18 @@ TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
 
-    // Over a description alone (none: the code rail) the bundle is the empty one, with no load note.
-    auto bare = std::make_shared<ZiverurHostedModule>(static_cast<const Vantrel::ShellDescription*>(nullptr));
+    // Over a description alone (none: the code rail) and a bundle that carries nothing but the host's
+    // registry, with no load note; without the registry the module is refused.
+    auto only = std::make_shared<ZiverurUseCases>();
+    try {
+        ZiverurHostedModule refused(static_cast<const Vantrel::ShellDescription*>(nullptr), only);
+        ADD_FAILURE() << "a module was composed without its host's controls";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "registry");
+    }
+    only->Controls = Vantrel::Testing::TestControls();
+    auto bare =
+        std::make_shared<ZiverurHostedModule>(static_cast<const Vantrel::ShellDescription*>(nullptr), only);
     EXPECT_FALSE(bare->LoadNote());
     EXPECT_EQ(bare->App().Shell->Nav()->Items().size(), items.size());
     EXPECT_EQ(bare->App().Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
@@ -79,7 +90,7 @@ TEST_F(ZiverurModuleTest, TheMapContractIsCheckedWhenTheModuleStarts) {
         << R"({"layers":[{"id":"zcta","label":"ZIPs"},{"id":"bridges","toggle":true,"one":"bridge"},)"
            R"({"id":"counties"},{"id":"places"},{"id":"terminals"}],"layerPanel":{"sections":"Layers: Rail"}})";
     auto useCases = Bundle();
-    useCases->Contracts = ZiverurContracts::Over(temp.Path().string());
+    useCases->Contracts = ZiverurContracts::Over(Vantrel::Testing::TestControls(), temp.Path().string());
     const ZiverurHostedModule module(nullptr, useCases);
     EXPECT_EQ(module.StartProblems(),
               (std::vector<std::string>{
@@ -91,8 +102,9 @@ TEST_F(ZiverurModuleTest, TheMapContractIsCheckedWhenTheModuleStarts) {
     EXPECT_TRUE(module.App().Pages.count("Orders")) << "the rest of the module composes as ever";
 }
 
-// A contract source made elsewhere carries no readers of the relay's faults: the module's pages read
-// them as the module does all the same, so an install that did not answer is a notice, not a failure.
+// A contract source made elsewhere carries no readers of the relay's faults and no control registry:
+// the module's pages read the faults as the module does all the same, so an install that did not answer
+// is a notice, not a failure, and they are built with the host's registry the bundle hands over.
 TEST_F(ZiverurModuleTest, AContractSourceWithoutFaultReadersStillReadsTheRelaysFaults) {
     relay.Transport->Fault("IOrderQueries", "ListAsync", Unreachable("The install is away."));
     auto useCases = Bundle();
@@ -100,6 +112,10 @@ TEST_F(ZiverurModuleTest, AContractSourceWithoutFaultReadersStillReadsTheRelaysF
     useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
     useCases->Contracts = std::make_shared<const Vantrel::Markup::CarriedContracts>(
         "ziverur", ZiverurContracts::Manifest(), std::string(ZIVERUR_CARRIED_DIR));
+    useCases->Controls = Vantrel::Testing::TestControls();
+    const auto carried = ZiverurContracts::Reading(useCases->Contracts, useCases->Controls);
+    EXPECT_EQ(carried->Controls(), Vantrel::Testing::TestControls());
+    EXPECT_EQ(ZiverurContracts::Reading(carried, nullptr), carried) << "a source that carries both is kept";
     const ZiverurHostedModule module(nullptr, useCases);
     const auto& orders = module.App().Orders;
     EXPECT_NO_THROW(orders->RequeryAsync().GetResult());

@@ -142,7 +142,7 @@ TEST_F(ZiverurSettingsTest, AMissingOrBrokenContractRegistersNothing) {
     const auto base = std::filesystem::temp_directory_path() / ("ziverur-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(base / "contracts" / "ziverur");
     SettingsSchema schema;
-    ZiverurSettings settings(ZiverurContracts::Over(base.string()));
+    ZiverurSettings settings(ZiverurContracts::Over(nullptr, base.string()));
     EXPECT_ANY_THROW(settings.Contribute(schema));
     {
         std::ofstream broken(base / "contracts" / "ziverur" / "ziverur.settings.json");

@@ -13,6 +13,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Gfx/Surface.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/task_core.h"
 
 namespace ziverur_tests {
@@ -83,6 +84,7 @@ class AppointmentsPageTest : public ScreenTest {
 protected:
     std::shared_ptr<AppointmentsPage> Page(bool withBoard = true) {
         auto page = std::make_shared<AppointmentsPage>(
+            Vantrel::Testing::TestControls(),
             withBoard ? std::make_shared<AppointmentBoardRelayClient>(relay.Client) : nullptr,
             std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
@@ -314,7 +316,9 @@ TEST_F(AppointmentsPageTest, UnreachableReloadKeepsTheBoardAndSaysWhy) {
 
 TEST_F(AppointmentsPageTest, AReloadThatLosesTheRaceNeverOverwritesTheLaterOne) {
     auto held = std::make_shared<HeldBoard>();
-    auto page = std::make_shared<AppointmentsPage>(held, std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
+    auto page =
+        std::make_shared<AppointmentsPage>(Vantrel::Testing::TestControls(), held,
+                                           std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
     auto first = page->RequeryAsync();
     auto second = page->RequeryAsync();
     ASSERT_EQ(held->Pending.size(), 2u);
@@ -436,8 +440,9 @@ TEST_F(AppointmentsPageTest, AContainerAskedForThatHoldsALaterWindowShowsThatDay
     slots.Add(AppointmentSlot{"T-500", At(12)}, held);
     tomorrow.Slots = AppointmentSlots(std::move(slots));
     boards->Days[vt::DateOnly(2026, 3, 13)] = tomorrow;
-    auto page = std::make_shared<AppointmentsPage>(
-        boards, std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
+    auto page =
+        std::make_shared<AppointmentsPage>(Vantrel::Testing::TestControls(), boards,
+                                           std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
 
     page->SetFocusContainer("mscu 300 0031");
     page->RequeryAsync().GetResult();

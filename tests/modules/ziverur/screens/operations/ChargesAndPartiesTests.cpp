@@ -11,6 +11,7 @@
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/TestControls.h"
 #include "vt/task_core.h"
 
 #include <deque>
@@ -30,7 +31,8 @@ using Row = ChargesTab::Row;
 
 std::shared_ptr<RecordForm> OrderForm() {
     return RecordForm::Build(
-        RecordFormContract::Parse(std::optional<std::string>(Contracts().Read("orders.form.json"))), false);
+        RecordFormContract::Parse(std::optional<std::string>(Contracts().Read("orders.form.json"))), false,
+        Vantrel::Testing::TestControls().get());
 }
 
 class ChargesTabTest : public ScreenTest {};
@@ -39,7 +41,7 @@ TEST_F(ChargesTabTest, TheOrderFormContractHoldsWhatTheEditorNames) {
     auto contract =
         RecordFormContract::Parse(std::optional<std::string>(Contracts().Read("orders.form.json")));
     EXPECT_EQ(contract->Problems, std::vector<std::string>{});
-    auto form = RecordForm::Build(contract, false);
+    auto form = RecordForm::Build(contract, false, Vantrel::Testing::TestControls().get());
     for (const char* key : {"wo", "bookingRef", "customerId", "containerLine1Id", "containerLine2Id", "lane", "chassisUnitId"})
         EXPECT_TRUE(form->Control(key)) << key;
     EXPECT_TRUE(form->Collection("Charges"));
@@ -95,8 +97,9 @@ TEST_F(ChargesTabTest, ChargesBecomeRowsAndComeBackAsLines) {
 // pick writes a code the save turns back into the code's id.
 TEST_F(ChargesTabTest, TheCodePickerIsKeyedByTheCodeTheRowsCarry) {
     for (const char* file : {"orders.form.json", "bookings.form.json"}) {
-        auto form = RecordForm::Build(
-            RecordFormContract::Parse(std::optional<std::string>(Contracts().Read(file))), false);
+        auto form =
+            RecordForm::Build(RecordFormContract::Parse(std::optional<std::string>(Contracts().Read(file))),
+                              false, Vantrel::Testing::TestControls().get());
         ChargesTab tab(form->Collection("Charges"));
         Charge stored;
         stored.Id = "C1";

@@ -13,6 +13,7 @@
 
 #include <typeinfo>
 
+#include "TestSupport/TestControls.h"
 #include "vt/task_core.h"
 
 #include <string>
@@ -72,6 +73,7 @@ class DispatchPageTest : public ScreenTest {
 protected:
     std::shared_ptr<DispatchPage> Page(bool withBoard = true) {
         auto page = std::make_shared<DispatchPage>(
+            Vantrel::Testing::TestControls(),
             withBoard ? std::make_shared<DispatchBoardRelayClient>(relay.Client) : nullptr,
             std::make_shared<DispatchCommandsRelayClient>(relay.Client));
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
@@ -378,7 +380,8 @@ public:
 
 TEST_F(DispatchPageTest, AReloadOvertakenByALaterOneNeverOverwritesItsRows) {
     auto board = std::make_shared<HeldBoard>();
-    auto page = std::make_shared<DispatchPage>(board, std::make_shared<DispatchCommandsRelayClient>(relay.Client));
+    auto page = std::make_shared<DispatchPage>(Vantrel::Testing::TestControls(), board,
+                                               std::make_shared<DispatchCommandsRelayClient>(relay.Client));
     auto first = page->RequeryAsync();
     auto second = page->RequeryAsync();
     ASSERT_EQ(board->Pending.size(), 2u);

@@ -274,7 +274,7 @@ TEST_F(EquipmentPageTest, ADeleteTheInstallRefusesOrFailsSaysWhyOnTheList) {
 
 TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {
     using Vantrel::Ziverur::Presentation::ZiverurHostedModule;
-    ZiverurHostedModule empty(nullptr, nullptr);
+    ZiverurHostedModule empty(nullptr, Bundle());
     ASSERT_TRUE(empty.App().Equipment);
     EXPECT_EQ(empty.App().Pages.at("Equipment"), empty.App().Equipment);
     EXPECT_EQ(Empty(*empty.App().Equipment), EquipmentPage::NoDatabase);

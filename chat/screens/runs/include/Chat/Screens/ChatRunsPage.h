@@ -31,6 +31,7 @@
 #include <vector>
 
 namespace Vantrel::Markup {
+class ControlRegistry;
 class MainViewFrame;
 }
 
@@ -219,7 +220,9 @@ public:
         "Scheduled runs do not start in this build: schedules are saved, but no runner is set up to fire "
         "them, so none will appear here on their own.";
 
-    ChatRunsPage();
+    // The page is framed with the host's control registry (none is an ArgumentNullException naming
+    // "registry").
+    explicit ChatRunsPage(std::shared_ptr<Markup::ControlRegistry> controls);
     ~ChatRunsPage() override;
 
     // Replaces the runs and the subtitle shown while no filter is set (the count, then " runs").

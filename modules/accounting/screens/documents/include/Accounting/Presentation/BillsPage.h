@@ -42,8 +42,9 @@ public:
         "Tick the approved bills to pay, then commit the pay run: it pays them in one bank line.";
 
     // A missing commands port fails with ArgumentNullException ("commands").
-    BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
-              std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
+    BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries,
+              std::shared_ptr<IBillCommands> commands, std::shared_ptr<IAccountingHostServices> host,
+              vt::DateOnly today);
     vt::Event<BillSummary> AttachRequested;
     vt::Event<BillSummary> ScheduleRequested;
 

@@ -40,9 +40,9 @@ class InvoicesPage final : public Markup::BladeListPage {
 public:
     // A missing commands port or contract reader fails with ArgumentNullException ("commands",
     // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
-    InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared_ptr<IInvoiceCommands> commands,
-                 std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
-                 std::shared_ptr<const Markup::CarriedContracts> contracts);
+    InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IInvoiceQueries> queries,
+                 std::shared_ptr<IInvoiceCommands> commands, std::shared_ptr<IAccountingHostServices> host,
+                 vt::DateOnly today, std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<> CreateRequested;
     vt::Event<InvoiceSummary> EditRequested;

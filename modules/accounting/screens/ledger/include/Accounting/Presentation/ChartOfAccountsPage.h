@@ -34,7 +34,8 @@ using Application::Ledger::AccountTreeNode;
 class ChartOfAccountsPage final : public Markup::BladeListPage {
 public:
     // A missing commands port fails with ArgumentNullException ("commands").
-    ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries, std::shared_ptr<IAccountCommands> commands,
+    ChartOfAccountsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                        std::shared_ptr<IAccountQueries> queries, std::shared_ptr<IAccountCommands> commands,
                         std::shared_ptr<IAccountingHostServices> host);
     vt::Event<> CreateRequested;
 

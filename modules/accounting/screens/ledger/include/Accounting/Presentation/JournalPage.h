@@ -47,7 +47,8 @@ public:
     static constexpr const char* MorePages =
         "This month has more entries than one page. Narrow the window to see the rest.";
 
-    JournalPage(std::shared_ptr<IJournalQueries> queries, std::shared_ptr<IAccountingHostServices> host);
+    JournalPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IJournalQueries> queries,
+                std::shared_ptr<IAccountingHostServices> host);
 
     vt::Event<JournalEntry> ReverseRequested;
     vt::Event<AccountingDestination> NavigationRequested;

@@ -19,9 +19,11 @@ public:
     AccountingContracts() = delete;
 
     static const std::vector<std::string>& Manifest();
-    // The reader over the folder under that base (the executable's directory when none).
+    // The reader over the folder under that base (the executable's directory when none), carrying the
+    // host's control registry for the module's pages.
     static std::shared_ptr<const Markup::CarriedContracts>
-    Over(std::optional<std::string> baseDirectory = std::nullopt);
+    Over(std::shared_ptr<Markup::ControlRegistry> controls,
+         std::optional<std::string> baseDirectory = std::nullopt);
     // A view contract of the reader, parsed.
     static std::shared_ptr<const Markup::MainViewContract> View(const Markup::CarriedContracts& contracts,
                                                                 const std::string& name);

@@ -39,8 +39,8 @@ public:
     static constexpr const char* ViewFile = "contacts.view.json";
 
     // A missing commands port fails with ArgumentNullException ("commands").
-    ContactsPage(std::shared_ptr<IContactQueries> queries, std::shared_ptr<IContactCommands> commands,
-                 std::shared_ptr<IAccountingHostServices> host,
+    ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IContactQueries> queries,
+                 std::shared_ptr<IContactCommands> commands, std::shared_ptr<IAccountingHostServices> host,
                  std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<> CreateRequested;

@@ -34,7 +34,8 @@ public:
     static constexpr const char* Title = "Organizations";
 
     // A missing commands port fails with ArgumentNullException ("commands").
-    OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
+    OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                      std::shared_ptr<IOrganizationQueries> queries,
                       std::shared_ptr<IOrganizationCommands> commands,
                       std::shared_ptr<IAccountingHostServices> host);
     // The organisation to edit, and whether it is a new one.

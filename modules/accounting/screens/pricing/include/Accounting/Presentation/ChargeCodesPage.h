@@ -35,7 +35,8 @@ public:
     static constexpr const char* ViewFile = "charge-codes.view.json";
 
     // A missing commands port fails with ArgumentNullException ("commands").
-    ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
+    ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                    std::shared_ptr<IChargeCodeQueries> queries,
                     std::shared_ptr<IChargeCodeCommands> commands,
                     std::shared_ptr<IAccountingHostServices> host,
                     std::shared_ptr<const Markup::CarriedContracts> contracts);

@@ -26,7 +26,8 @@ using Application::Pricing::Tariff;
 
 class RatesPage final : public Markup::BladeListPage {
 public:
-    RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today);
+    RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IRateQueries> queries,
+              vt::DateOnly today);
 
     vt::Event<Tariff> NewVersionRequested;
     vt::Event<Tariff> EndDateRequested;

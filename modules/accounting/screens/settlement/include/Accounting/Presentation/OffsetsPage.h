@@ -27,7 +27,8 @@ using Application::Settlement::OffsettablePair;
 class OffsetsPage final : public Markup::BladeListPage {
 public:
     // The queries may be none: the page then stays empty and a search reads nothing.
-    explicit OffsetsPage(std::shared_ptr<ISettlementQueries> queries);
+    OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                std::shared_ptr<ISettlementQueries> queries);
 
     vt::Event<> ComposeRequested;
 

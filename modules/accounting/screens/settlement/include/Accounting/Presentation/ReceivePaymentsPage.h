@@ -8,7 +8,8 @@ namespace Vantrel::Accounting::Presentation {
 
 class ReceivePaymentsPage final : public SettlementRosterPage<Application::Settlement::Receipt> {
 public:
-    explicit ReceivePaymentsPage(std::shared_ptr<ISettlementQueries> queries);
+    ReceivePaymentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                        std::shared_ptr<ISettlementQueries> queries);
     static const SettlementRosterWords& Words();
 };
 

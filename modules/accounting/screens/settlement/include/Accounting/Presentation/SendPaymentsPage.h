@@ -8,7 +8,8 @@ namespace Vantrel::Accounting::Presentation {
 
 class SendPaymentsPage final : public SettlementRosterPage<Application::Settlement::Payment> {
 public:
-    explicit SendPaymentsPage(std::shared_ptr<ISettlementQueries> queries);
+    SendPaymentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                     std::shared_ptr<ISettlementQueries> queries);
     static const SettlementRosterWords& Words();
 };
 

@@ -49,7 +49,8 @@ public:
         "Already reversed \u2014 a reversal cannot itself be reversed.";
 
     // The queries may be none: the page then stays empty and a search reads nothing.
-    SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries, const SettlementRosterWords& words);
+    SettlementRosterPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                         std::shared_ptr<ISettlementQueries> queries, const SettlementRosterWords& words);
 
     vt::Event<Row> ReverseRequested;
     // The header's primary action: a new record of the list's kind.

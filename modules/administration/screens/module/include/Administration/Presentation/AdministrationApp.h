@@ -46,6 +46,8 @@ public:
         std::shared_ptr<Application::SecurityService> SecurityService;
         std::shared_ptr<Application::HubSources> Hub;
         std::shared_ptr<FrameDispatcher> Dispatcher;
+        // The host's control registry, which the pages built later (the list stand-ins) are framed with.
+        std::shared_ptr<Markup::ControlRegistry> Controls;
     };
 
     explicit AdministrationApp(Parts parts);

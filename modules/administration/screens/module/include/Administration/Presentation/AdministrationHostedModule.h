@@ -27,6 +27,7 @@ public:
                                std::shared_ptr<Application::EnvironmentContext> context,
                                std::shared_ptr<Application::SecurityService> security,
                                std::shared_ptr<Application::HubSources> hubSources,
+                               std::shared_ptr<Markup::ControlRegistry> controls,
                                std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     std::string Key() const override { return "administration"; }

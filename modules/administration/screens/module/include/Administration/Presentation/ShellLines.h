@@ -14,6 +14,10 @@ namespace Vantrel {
 class UiElement;
 }
 
+namespace Vantrel::Markup {
+class ControlRegistry;
+}
+
 namespace Vantrel::Administration {
 
 class ShellLines final {
@@ -35,7 +39,8 @@ public:
     // The destination's sentence; none for one not in the table.
     static std::optional<std::string> TextFor(const std::string& destination);
     // A list page for a list destination, else a stub page, each with the destination's sentence.
-    static std::shared_ptr<UiElement> StubFor(const std::string& destination);
+    static std::shared_ptr<UiElement> StubFor(const std::string& destination,
+                                              const std::shared_ptr<Markup::ControlRegistry>& controls);
     static constexpr const char* OverviewText =
         "Whether the platform is reachable and which edition it runs, environments Ready, every module's "
         "faults "

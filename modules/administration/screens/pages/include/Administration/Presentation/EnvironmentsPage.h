@@ -22,6 +22,7 @@ class FrameDispatcher;
 }
 
 namespace Vantrel::Markup {
+class ControlRegistry;
 class MainViewFrame;
 }
 
@@ -33,8 +34,9 @@ public:
 
     // A null service: ArgumentNullException ("service"). The dispatcher brings a refresh back to the
     // frame thread after the read (none: it continues where the read completed).
-    explicit EnvironmentsPage(std::shared_ptr<Application::EnvironmentsService> service,
-                              std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    EnvironmentsPage(std::shared_ptr<Application::EnvironmentsService> service,
+                     std::shared_ptr<Markup::ControlRegistry> controls,
+                     std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
     // Applies an answer read elsewhere: the rows, the selection, the header and the blade.

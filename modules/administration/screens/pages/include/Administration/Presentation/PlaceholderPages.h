@@ -12,6 +12,7 @@
 #include <string>
 
 namespace Vantrel::Markup {
+class ControlRegistry;
 class MainViewFrame;
 }
 
@@ -21,7 +22,7 @@ using Vantrel::StubPage;
 
 class AdministrationOverviewPage final : public Panel {
 public:
-    explicit AdministrationOverviewPage(std::string text);
+    AdministrationOverviewPage(std::string text, std::shared_ptr<Markup::ControlRegistry> controls);
     const std::shared_ptr<StubPage>& Surface() const { return m_surface; }
     void Layout() override;
 
@@ -33,7 +34,8 @@ private:
 class AdministrationListPage final : public Panel {
 public:
     // An empty or blank title: ArgumentException ("title").
-    AdministrationListPage(const std::string& title, std::string text);
+    AdministrationListPage(const std::string& title, std::string text,
+                           const std::shared_ptr<Markup::ControlRegistry>& controls);
     const std::shared_ptr<StubPage>& Surface() const { return m_surface; }
     void Layout() override;
 

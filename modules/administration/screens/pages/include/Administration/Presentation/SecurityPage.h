@@ -35,7 +35,7 @@ public:
     // (permission, what it is used for)
     static const std::vector<std::pair<std::string, std::string>>& Permissions();
 
-    SecurityPage();
+    explicit SecurityPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     vt::Event<bool> EnforcementRequested;
 

@@ -22,7 +22,7 @@ class ChannelsPage final : public Markup::GridListPage {
 public:
     using Channel = Application::Channels::Channel;
 
-    ChannelsPage();
+    explicit ChannelsPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     void Show(const std::vector<Channel>& channels);
     void Refresh();

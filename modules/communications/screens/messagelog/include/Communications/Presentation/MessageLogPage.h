@@ -28,7 +28,7 @@ public:
     using MessageDetail = Application::Messages::MessageDetail;
     using MessageState = Application::Messages::MessageState;
 
-    MessageLogPage();
+    explicit MessageLogPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     std::optional<MessageState> FilterState() const;
     std::string SearchText() const;

@@ -58,8 +58,8 @@ class CommunicationsHostedModule final : public Vantrel::Application::IHostedMod
 public:
     static constexpr std::string_view FullName = "Vantrel.Communications.CommunicationsHostedModule";
 
-    // The seven services are required (ArgumentNullException naming each); the settings binding is
-    // made only when all three settings services are given.
+    // The seven services and the host's control registry are required (ArgumentNullException naming
+    // each); the settings binding is made only when all three settings services are given.
     CommunicationsHostedModule(std::shared_ptr<Application::Dashboard::OverviewService> overview,
                                std::shared_ptr<Application::IMessageStore> messages,
                                std::shared_ptr<Application::IChannelStore> channelStore,
@@ -67,6 +67,7 @@ public:
                                std::shared_ptr<Application::Messages::MessageLogService> log,
                                std::shared_ptr<Application::IMessageCommands> dispatch,
                                std::shared_ptr<Application::Reporting::ReportingService> reporting,
+                               std::shared_ptr<Markup::ControlRegistry> controls,
                                std::optional<ShellDescription> description = std::nullopt,
                                std::shared_ptr<IFileDialogService> fileDialogs = nullptr,
                                std::shared_ptr<Application::ISettingsStore> settingsStore = nullptr,
@@ -108,7 +109,8 @@ public:
     static std::string SuggestedName(const vt::DateTime& localNow);
 
 private:
-    static CommunicationsApp Compose(std::optional<ShellDescription> description);
+    static CommunicationsApp Compose(std::optional<ShellDescription> description,
+                                     const std::shared_ptr<Markup::ControlRegistry>& controls);
     void Track(vt::Task<> task);
     vt::Task<> ToFrame();
     std::shared_ptr<IFileDialogService> Dialogs() const;

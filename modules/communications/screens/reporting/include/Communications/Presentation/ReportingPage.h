@@ -23,7 +23,7 @@ public:
     using Report = Application::Reporting::Report;
     using ModuleReport = Application::Reporting::ModuleReport;
 
-    ReportingPage();
+    explicit ReportingPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     void Show(const Report& report);
 

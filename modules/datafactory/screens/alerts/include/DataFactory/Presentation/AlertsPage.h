@@ -19,8 +19,9 @@ using Application::Alert;
 
 class AlertsPage final : public Markup::GridListPage {
 public:
-    explicit AlertsPage(std::shared_ptr<Application::AlertService> service,
-                        std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    AlertsPage(std::shared_ptr<Application::AlertService> service,
+               std::shared_ptr<Markup::ControlRegistry> controls,
+               std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
     vt::Event<> SelectionChanged;

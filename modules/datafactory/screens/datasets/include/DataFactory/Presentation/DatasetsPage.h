@@ -21,8 +21,9 @@ using Application::DatasetSummary;
 
 class DatasetsPage final : public Markup::GridListPage {
 public:
-    explicit DatasetsPage(std::shared_ptr<Application::DatasetService> service,
-                          std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    DatasetsPage(std::shared_ptr<Application::DatasetService> service,
+                 std::shared_ptr<Markup::ControlRegistry> controls,
+                 std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
     vt::Event<> SelectionChanged;

@@ -21,8 +21,9 @@ using Application::LinkedServiceSummary;
 
 class LinkedServicesPage final : public Markup::GridListPage {
 public:
-    explicit LinkedServicesPage(std::shared_ptr<Application::LinkedServiceService> service,
-                                std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    LinkedServicesPage(std::shared_ptr<Application::LinkedServiceService> service,
+                       std::shared_ptr<Markup::ControlRegistry> controls,
+                       std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> SelectionChanged;
     vt::Event<> TestAllRequested;

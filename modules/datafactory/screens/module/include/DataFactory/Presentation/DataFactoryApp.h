@@ -51,6 +51,8 @@ public:
         std::shared_ptr<Application::IPipelineStoreReads> PipelineReads;
         std::shared_ptr<Application::ILinkedServiceStoreReads> ServiceReads;
         DataFactoryServices Services;
+        // The host's control registry, which the pages build their frames with.
+        std::shared_ptr<Markup::ControlRegistry> Controls;
         std::optional<ShellDescription> Description;
         std::shared_ptr<FrameDispatcher> Dispatcher;
         // Acknowledges alerts; the alerts page is built only with it.

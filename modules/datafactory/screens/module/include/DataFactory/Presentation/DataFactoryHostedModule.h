@@ -25,6 +25,7 @@ public:
                             std::shared_ptr<Application::IPipelineStoreReads> pipelines,
                             std::shared_ptr<Application::ILinkedServiceStoreReads> linkedServices,
                             std::shared_ptr<const DataFactoryServices> services,
+                            std::shared_ptr<Markup::ControlRegistry> controls,
                             std::optional<ShellDescription> description = std::nullopt,
                             std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                             std::shared_ptr<Application::IAlertCommands> alertCommands = nullptr);

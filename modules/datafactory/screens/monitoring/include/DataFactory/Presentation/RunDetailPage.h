@@ -25,7 +25,8 @@ using Application::RunSummary;
 
 class RunDetailPage final : public Grid, public ICollapseAware {
 public:
-    RunDetailPage();
+    // The page's frame is built with the host's control registry.
+    explicit RunDetailPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     vt::Event<> BackRequested;
     vt::Event<RunSummary> RerunRequested;

@@ -21,8 +21,9 @@ using Application::PipelineSummary;
 
 class PipelinesPage final : public Markup::GridListPage {
 public:
-    explicit PipelinesPage(std::shared_ptr<Application::PipelineService> service,
-                           std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    PipelinesPage(std::shared_ptr<Application::PipelineService> service,
+                  std::shared_ptr<Markup::ControlRegistry> controls,
+                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
     vt::Event<> SelectionChanged;

@@ -21,8 +21,9 @@ using Application::TriggerSummary;
 
 class TriggersPage final : public Markup::GridListPage {
 public:
-    explicit TriggersPage(std::shared_ptr<Application::TriggerService> service,
-                          std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+    TriggersPage(std::shared_ptr<Application::TriggerService> service,
+                 std::shared_ptr<Markup::ControlRegistry> controls,
+                 std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> SelectionChanged;
     // None asks for a new trigger.

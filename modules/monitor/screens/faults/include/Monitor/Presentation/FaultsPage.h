@@ -28,7 +28,7 @@ class FaultsPage final : public Markup::GridListPage {
 public:
     using FaultGroup = Application::FaultGroup;
 
-    FaultsPage();
+    explicit FaultsPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     // Read by the module for the install's query.
     std::optional<std::string> App();

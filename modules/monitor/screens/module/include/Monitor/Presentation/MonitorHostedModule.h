@@ -56,6 +56,7 @@ public:
     MonitorHostedModule(std::shared_ptr<Application::IFaultStoreReads> faults,
                         std::shared_ptr<Application::IFaultCommands> commands,
                         std::shared_ptr<const vt::TimeProvider> clock,
+                        std::shared_ptr<Markup::ControlRegistry> controls,
                         std::optional<ShellDescription> description = std::nullopt,
                         std::shared_ptr<Application::IMonitorSettingsCommands> retention = nullptr,
                         std::shared_ptr<Settings::SettingsStore> settings = nullptr,

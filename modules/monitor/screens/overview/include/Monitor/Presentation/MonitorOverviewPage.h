@@ -17,6 +17,7 @@
 #include <string>
 
 namespace Vantrel::Markup {
+class ControlRegistry;
 class WorkbenchFrame;
 }
 
@@ -24,7 +25,8 @@ namespace Vantrel::Monitor::Overview {
 
 class OverviewPage final : public Grid, public ICollapseAware {
 public:
-    OverviewPage();
+    // The page's frame is built with the host's control registry.
+    explicit OverviewPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
     void Show(const Application::FaultCounts& counts);
     static std::string HeaderText(const Application::FaultCounts& counts);

@@ -137,6 +137,9 @@ struct ZiverurUseCases {
     // The carried view and form contracts the module's pages read. No port: it is not part of the
     // equality, hash or printed form. None: the composition reads them from beside the executable.
     std::shared_ptr<const Markup::CarriedContracts> Contracts;
+    // The host's control registry, which the module's pages are built with; outside the equality like
+    // the contracts. A source without a registry of its own carries this one.
+    std::shared_ptr<Markup::ControlRegistry> Controls;
 
     // Builds the bundle from what the container offers: members 1 to 17, then the status line over
     // the operations status port, the yard selection and the posting ledger, then members 19 to 52,

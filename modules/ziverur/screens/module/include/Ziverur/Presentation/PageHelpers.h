@@ -102,12 +102,16 @@ public:
     // How the relay's faults read on the list pages: an unreachable install, a failure the install
     // answered, a refused delete, Accounting not composed.
     static Markup::ListFaults Faults();
-    // The source as it is when it carries readers of faults; else a copy carrying the module's.
+    // The source as it is when it carries readers of faults and a control registry; else a copy
+    // carrying the module's readers and, when it has none, the given registry.
     static std::shared_ptr<const Markup::CarriedContracts>
-    Reading(std::shared_ptr<const Markup::CarriedContracts> contracts);
-    // `baseDirectory` stands in for the application directory.
+    Reading(std::shared_ptr<const Markup::CarriedContracts> contracts,
+            std::shared_ptr<Markup::ControlRegistry> controls);
+    // The reader carrying the host's control registry for the module's pages; `baseDirectory` stands in
+    // for the application directory.
     static std::shared_ptr<const Markup::CarriedContracts>
-    Over(std::optional<std::string> baseDirectory = std::nullopt);
+    Over(std::shared_ptr<Markup::ControlRegistry> controls,
+         std::optional<std::string> baseDirectory = std::nullopt);
 };
 
 } // namespace Vantrel::Ziverur::Presentation

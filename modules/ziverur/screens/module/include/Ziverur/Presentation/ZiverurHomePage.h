@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace Vantrel::Markup {
+class ControlRegistry;
 class PatternFrameV2;
 }
 
@@ -90,7 +91,10 @@ public:
         std::shared_ptr<ProgressBar> Bar;
     };
 
-    explicit ZiverurHomePage(std::shared_ptr<Application::IOperationsQueries> operations);
+    // The page is framed with the host's control registry (none is an ArgumentNullException naming
+    // "registry").
+    ZiverurHomePage(std::shared_ptr<Markup::ControlRegistry> controls,
+                    std::shared_ptr<Application::IOperationsQueries> operations);
     ~ZiverurHomePage() override;
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }

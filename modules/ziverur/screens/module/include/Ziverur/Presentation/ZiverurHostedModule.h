@@ -104,6 +104,8 @@ public:
 
     // Reads the shell document beside the executable and keeps its load note. Absent use cases are the
     // empty bundle, absent parties the refusing party editors, absent map tiles a map without aerials.
+    // The pages are built with the host's control registry, which the bundle's contracts or the bundle
+    // itself carry; without one the module is refused (ArgumentNullException naming "registry").
     // The record editors and the stand-ins' first loads are the host's own additions (none: the
     // module's record editors, and stand-ins that read nothing).
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,

@@ -42,6 +42,10 @@ namespace Vantrel::Markup {
 class PatternFrameV2;
 }
 
+namespace Vantrel::Markup {
+class ControlRegistry;
+}
+
 namespace Vantrel::Ziverur::Presentation {
 
 // What one offered window of the matrix holds; members that do not apply are null.
@@ -79,7 +83,10 @@ public:
 
     // A null board port: the host composes no appointment data, and the page neither reloads nor acts.
     // Reads go to the reads port when given, else to the board port.
-    AppointmentsPage(std::shared_ptr<Application::IAppointmentBoard> board,
+    // The board is framed with the host's control registry (none is an ArgumentNullException naming
+    // "registry").
+    AppointmentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                     std::shared_ptr<Application::IAppointmentBoard> board,
                      std::shared_ptr<Application::IAppointmentCommands> commands,
                      std::shared_ptr<Application::IAppointmentBoard> reads = nullptr);
     ~AppointmentsPage() override;
@@ -171,6 +178,7 @@ private:
     AppointmentCell OpenCell(const std::string& terminalId, vt::TimeOnly window);
     AppointmentCell FilledCell(const Application::Appointment& appointment, std::shared_ptr<Card>& card);
 
+    std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<Application::IAppointmentBoard> m_boardPort;
     std::shared_ptr<Application::IAppointmentCommands> m_commands;
     std::shared_ptr<Application::IAppointmentBoard> m_reads;

@@ -41,6 +41,10 @@
 #include <string>
 #include <vector>
 
+namespace Vantrel::Markup {
+class ControlRegistry;
+}
+
 namespace Vantrel::Ziverur::Presentation {
 
 class DispatchPage : public Panel {
@@ -79,7 +83,10 @@ public:
 
     // board: the dispatch data, or null when the host composes none; reads: where the board is read
     // from (null: board).
-    DispatchPage(std::shared_ptr<Application::IDispatchBoard> board,
+    // The board is framed with the host's control registry (none is an ArgumentNullException naming
+    // "registry").
+    DispatchPage(std::shared_ptr<Markup::ControlRegistry> controls,
+                 std::shared_ptr<Application::IDispatchBoard> board,
                  std::shared_ptr<Application::IDispatchCommands> commands,
                  std::shared_ptr<Application::IDispatchBoard> reads = nullptr);
     ~DispatchPage() override;
@@ -169,6 +176,7 @@ private:
     void Store(BoardRows board, DutyRows duty, uint64_t generation);
     void Build();
 
+    std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<Application::IDispatchBoard> m_boardPort;
     std::shared_ptr<Application::IDispatchCommands> m_commands;
     std::shared_ptr<Application::IDispatchBoard> m_reads;
