@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/BillsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -19,11 +20,6 @@
 #include <set>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Documents::BillKind;
-using Application::Documents::BillWords;
-using Application::Hosting::AccountingActions;
-using Application::Hosting::AccountingPermissions;
 
 namespace {
 
@@ -50,7 +46,7 @@ std::string Lower(const std::string& text) {
 
 BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
                      std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : BladeListPage(nullptr, "0 bills"), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : RosterPage(nullptr, "0 bills"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy(Segments(), "Search bills\u2026", FilterChanged);
@@ -95,10 +91,6 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     m_frame->PrimaryInvoked.Add([this] { RaiseWorking(CommitPayRunAsync()); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const BillSummary* BillsPage::Selected() const {
-    return BillOf(m_grid->SelectedItem());
 }
 
 bool BillsPage::Select(const std::string& number) {
@@ -146,15 +138,7 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
         if (row.Status != BillStatus::Paid) toPay = toPay + row.Amount;
     m_foot->SetText(
         ListFoot::Join({ListFoot::Count(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
-    m_frame->ShowHeader(Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void BillsPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<BillSummary>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(Title);
 }
 
 void BillsPage::BindDetail() {
@@ -200,10 +184,7 @@ void BillsPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void BillsPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const BillSummary bill = *selected;
+void BillsPage::Act(const std::string& action, const BillSummary& bill) {
     if (action == "approve") {
         if (bill.CanApprove() &&
             AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills))
@@ -216,14 +197,9 @@ void BillsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<BillsPage>();
     const auto ticket = StartRead();
     const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
-    auto rows = co_await m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (!IsLatestRead(ticket)) co_return;
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation), ticket);
 }
 
 vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -16,10 +17,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Parties::PartyRole;
-using Application::Parties::PartyRoleKind;
-using Application::Parties::PartyStatus;
 
 namespace {
 
@@ -51,8 +48,8 @@ std::string EnabledKinds(const Organization& organization) {
 OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)) {
+    : RosterPage(nullptr, "0 organizations"), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
@@ -94,10 +91,6 @@ PartyShown OrganizationsPage::Shown() const {
 std::string OrganizationsPage::RolesText(const Organization& organization) {
     if (organization.Roles.empty()) return "\u2014";
     return EnabledKinds(organization);
-}
-
-const Organization* OrganizationsPage::Selected() const {
-    return RowOf<Organization>(m_grid->SelectedItem());
 }
 
 bool OrganizationsPage::Select(const std::string& id) {
@@ -143,15 +136,7 @@ void OrganizationsPage::Show(vt::ReadOnlyList<Organization> rows) {
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "organization", "organizations"),
                                     ListFoot::Count(customers, "customer", "customers"),
                                     ListFoot::Count(vendors, "vendor", "vendors")}));
-    m_frame->ShowHeader(Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void OrganizationsPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<Organization>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(Title);
 }
 
 void OrganizationsPage::BindDetail() {
@@ -183,10 +168,7 @@ void OrganizationsPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void OrganizationsPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const Organization organization = *selected;
+void OrganizationsPage::Act(const std::string& action, const Organization& organization) {
     if (action == "edit") {
         EditorRequested.Raise(organization, false);
     } else if (action == "archive") {
@@ -197,10 +179,7 @@ void OrganizationsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<OrganizationsPage>();
-    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
 }
 
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {

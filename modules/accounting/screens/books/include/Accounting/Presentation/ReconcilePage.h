@@ -8,6 +8,7 @@
 #include "Accounting/Application/Books/Reconciliation.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IReconcileCommands.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IReconcileCommands;
-using Application::Books::BankLine;
-using Application::Books::MatchProposal;
-using Application::Books::Reconciliation;
-using Application::Hosting::IAccountingHostServices;
-using Application::Hosting::IAccountingPermissions;
 
 class ReconcilePage final : public Panel {
 public:

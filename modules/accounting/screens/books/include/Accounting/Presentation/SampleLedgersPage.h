@@ -7,6 +7,7 @@
 #include "Accounting/Application/Books/BookSettings.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBookAdministration.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -23,10 +24,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IBookAdministration;
-using Application::Books::SampleLedger;
-using Application::Hosting::IAccountingHostServices;
 
 class SampleLedgersPage final : public Panel {
 public:

@@ -7,6 +7,7 @@
 #include "Accounting/Application/Books/BookSettings.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBookAdministration.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
@@ -24,11 +25,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IBookAdministration;
-using Application::Books::BookSettings;
-using Application::Books::PermissionRow;
-using Application::Hosting::IAccountingPermissions;
 
 class SettingsPage final : public Panel {
 public:

@@ -12,6 +12,7 @@
 #include "Accounting/Application/IBillQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/OffsetLine.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
@@ -30,10 +31,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Hosting::IAccountingHostServices;
-using Application::Settlement::Allocation;
-using Application::Settlement::Offset;
 
 // How a handed-over offset ended.
 enum class OffsetPostEnd : int32_t { Posted = 0, Refused = 1, Failed = 2 };
