@@ -46,9 +46,7 @@ std::string Lower(const std::string& text) {
 
 BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
                      std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : RosterPage(nullptr, "0 bills"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(queries), std::move(commands), std::move(host), "0 bills"), m_today(today) {
     FilterBy(Segments(), "Search bills\u2026", FilterChanged);
 
     using Row = BillSummary;
@@ -85,11 +83,9 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     // Ticks choose the pay run; a bill is never deleted from here.
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
     m_frame->PrimaryInvoked.Add([this] { RaiseWorking(CommitPayRunAsync()); });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 

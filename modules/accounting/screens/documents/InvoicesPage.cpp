@@ -51,9 +51,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : RosterPage(nullptr, "0 invoices"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(queries), std::move(commands), std::move(host), "0 invoices"), m_today(today) {
     ReadViewFrom(std::move(contracts), "invoices.view.json");
     FilterBy(Segments(), "Search invoices\u2026", FilterChanged);
 
@@ -110,11 +108,9 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
         }
     });
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 

@@ -29,9 +29,7 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : RosterPage(nullptr, "0 people"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(queries), std::move(commands), std::move(host), "0 people") {
     ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
@@ -46,15 +44,13 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
         NavigationRequested.Raise(
             AccountingDestination{AccountingModuleId::Organizations, std::optional<std::string>(id)});
     });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     ShowDetail(std::nullopt);
 }
 

@@ -48,9 +48,7 @@ std::string EnabledKinds(const Organization& organization) {
 OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : RosterPage(nullptr, "0 organizations"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(queries), std::move(commands), std::move(host), "0 organizations") {
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
     m_grid->SetFitsContent(true);
@@ -73,14 +71,12 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queri
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::string("Roles carry the money, the organization carries the name."),
                      "New organization", "add");
     m_frame->PrimaryInvoked.Add([this] {
         EditorRequested.Raise(Organization{.Id = "", .Name = "", .Status = PartyStatus::Active}, true);
     });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 

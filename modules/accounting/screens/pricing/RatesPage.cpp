@@ -44,12 +44,10 @@ RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
                      "", "add");
     m_frame->HidePrimary();
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 

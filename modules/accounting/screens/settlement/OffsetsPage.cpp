@@ -39,11 +39,9 @@ OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
     m_frame->HidePrimary();
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 

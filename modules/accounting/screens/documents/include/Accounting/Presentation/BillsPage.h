@@ -26,7 +26,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class BillsPage final : public RosterPage<BillSummary> {
+class BillsPage final : public BookRosterPage<BillSummary, IBillQueries, IBillCommands> {
 public:
     static constexpr const char* Title = "Bills and expenses";
     static constexpr const char* NoDocument =
@@ -35,7 +35,6 @@ public:
     static constexpr const char* NothingTicked =
         "Tick the approved bills to pay, then commit the pay run: it pays them in one bank line.";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
     BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
               std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
     vt::Event<BillSummary> AttachRequested;
@@ -62,9 +61,6 @@ private:
     void Act(const std::string& action, const BillSummary& bill) override;
     void BindDetail() override;
 
-    std::shared_ptr<IBillQueries> m_queries;
-    std::shared_ptr<IBillCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<IAccountingPermissions> m_permissions;
     vt::DateOnly m_today;
     std::optional<std::string> m_approveRule;

@@ -30,7 +30,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class InvoicesPage final : public RosterPage<InvoiceSummary> {
+class InvoicesPage final : public BookRosterPage<InvoiceSummary, IInvoiceQueries, IInvoiceCommands> {
 public:
     // A missing commands port or contract reader fails with ArgumentNullException ("commands",
     // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
@@ -68,9 +68,6 @@ private:
     void BindDetail() override;
     void Replace(const InvoiceSummary& invoice);
 
-    std::shared_ptr<IInvoiceQueries> m_queries;
-    std::shared_ptr<IInvoiceCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     vt::DateOnly m_today;
     std::optional<InvoiceTotals> m_totals;
     std::set<std::string> m_ticked;

@@ -26,11 +26,10 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class ContactsPage final : public RosterPage<Contact> {
+class ContactsPage final : public BookRosterPage<Contact, IContactQueries, IContactCommands> {
 public:
     static constexpr const char* ViewFile = "contacts.view.json";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
     ContactsPage(std::shared_ptr<IContactQueries> queries, std::shared_ptr<IContactCommands> commands,
                  std::shared_ptr<IAccountingHostServices> host,
                  std::shared_ptr<const Markup::CarriedContracts> contracts);
@@ -55,9 +54,6 @@ public:
 
 private:
     void Act(const std::string& action, const Contact& contact) override;
-    std::shared_ptr<IContactQueries> m_queries;
-    std::shared_ptr<IContactCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     std::vector<Markup::MainViewFrame::Link> m_links;
 };
 

@@ -23,11 +23,11 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class OrganizationsPage final : public RosterPage<Organization> {
+class OrganizationsPage final
+    : public BookRosterPage<Organization, IOrganizationQueries, IOrganizationCommands> {
 public:
     static constexpr const char* Title = "Organizations";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
     OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                       std::shared_ptr<IOrganizationCommands> commands,
                       std::shared_ptr<IAccountingHostServices> host);
@@ -50,9 +50,6 @@ private:
     void Act(const std::string& action, const Organization& organization) override;
     void BindDetail() override;
 
-    std::shared_ptr<IOrganizationQueries> m_queries;
-    std::shared_ptr<IOrganizationCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     std::optional<std::string> m_archiveRule;
 };
 

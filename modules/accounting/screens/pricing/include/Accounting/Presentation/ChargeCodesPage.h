@@ -25,11 +25,10 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class ChargeCodesPage final : public RosterPage<ChargeCode> {
+class ChargeCodesPage final : public BookRosterPage<ChargeCode, IChargeCodeQueries, IChargeCodeCommands> {
 public:
     static constexpr const char* ViewFile = "charge-codes.view.json";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
     ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                     std::shared_ptr<IChargeCodeCommands> commands,
                     std::shared_ptr<IAccountingHostServices> host,
@@ -51,9 +50,6 @@ public:
 
 private:
     void Act(const std::string& action, const ChargeCode& code) override;
-    std::shared_ptr<IChargeCodeQueries> m_queries;
-    std::shared_ptr<IChargeCodeCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     std::string m_editNote;
 };
 

@@ -7,12 +7,14 @@
 // keeps tickets; and while the install cannot be reached the list shows no rows and says why. A page
 // keeps in its own file only its columns, its words, its foot, its blade and its actions' rules.
 
+#include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/collections.h"
+#include "vt/exception.h"
 #include "vt/task.h"
 
 #include <cstdint>
@@ -49,6 +51,14 @@ public:
 protected:
     using Markup::BladeListPage::BladeListPage;
 
+    // Frames the grid, its foot and the strip beside a blade whose actions wrap and go to Invoke; the
+    // header and its primary action are the page's to draw next.
+    void FrameRoster() {
+        SetWrapsActions(true);
+        BuildFrame();
+        m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    }
+
     // The page's own blade actions, each asking its rule first.
     virtual void Act(const std::string& action, const Row& row) = 0;
     // The blade of the selected row, or the empty blade. A page that reads a row's detail before it
@@ -80,6 +90,22 @@ private:
         if (ticket && !self->IsLatestRead(*ticket)) co_return;
         self->Show(std::move(rows));
     }
+};
+
+// A roster that reads through its queries port, writes through its commands port and tells the host
+// what came of it. A missing commands port fails with ArgumentNullException ("commands").
+template <class Row, class Queries, class Commands> class BookRosterPage : public RosterPage<Row> {
+protected:
+    BookRosterPage(std::shared_ptr<Queries> queries, std::shared_ptr<Commands> commands,
+                   std::shared_ptr<Application::Hosting::IAccountingHostServices> host, std::string countText)
+        : RosterPage<Row>(nullptr, std::move(countText)), m_queries(std::move(queries)),
+          m_commands(std::move(commands)), m_host(std::move(host)) {
+        vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    }
+
+    std::shared_ptr<Queries> m_queries;
+    std::shared_ptr<Commands> m_commands;
+    std::shared_ptr<Application::Hosting::IAccountingHostServices> m_host;
 };
 
 } // namespace Vantrel::Accounting::Presentation
