@@ -201,10 +201,7 @@ vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
 vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
     auto self = SelfAs<BillsPage>();
     auto refusal = co_await m_commands->ApproveAsync(bill.Number);
-    if (refusal)
-        m_host->Notify(*refusal, 2);
-    else
-        m_host->Notify(bill.Number + " approved.", 1);
+    Tell(refusal, bill.Number + " approved.");
 }
 
 vt::Task<> BillsPage::CommitPayRunAsync() {

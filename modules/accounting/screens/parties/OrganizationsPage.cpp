@@ -181,10 +181,7 @@ vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {
     auto self = SelfAs<OrganizationsPage>();
     auto refusal = co_await m_commands->ArchiveAsync(organization.Id);
-    if (refusal)
-        m_host->Notify(*refusal, 2);
-    else
-        m_host->Notify(organization.Name + " archived.", 1);
+    Tell(refusal, organization.Name + " archived.");
 }
 
 } // namespace Vantrel::Accounting::Presentation

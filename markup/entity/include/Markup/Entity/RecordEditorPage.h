@@ -14,8 +14,8 @@
 // SaveAsync (and MoveAsync when its record has statuses), and keeps in its own file only what is its
 // own: its fields, its reads and writes of the record, its status rules.
 
-#include "Markup/CarriedContracts.h"
 #include "Markup/Entity/RecordForm.h"
+#include "Markup/CarriedContracts.h"
 
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -109,7 +109,8 @@ public:
 protected:
     RecordEditorPage(const CarriedContracts& contracts, Spec spec);
     // A page whose body is built in code rather than from a form contract: the body fills the one cell,
-    // and the page has no form (Form() is null), so the helpers over the form are not its to call.
+    // and the page has no form (Form() is null), so the helpers over the form are not its to call. Such
+    // a page raises Working and Closed itself; with nothing of a form to wire, Make is not needed.
     RecordEditorPage(std::shared_ptr<UiElement> body, Spec spec);
 
     template <class Page, class... Args> static std::shared_ptr<Page> Make(Args&&... args) {

@@ -103,6 +103,14 @@ protected:
         vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     }
 
+    // What a command came to, told to the host: its refusal as a warning, else what it did.
+    void Tell(const std::optional<std::string>& refusal, std::string done) const {
+        if (refusal)
+            m_host->Notify(*refusal, 2);
+        else
+            m_host->Notify(std::move(done), 1);
+    }
+
     std::shared_ptr<Queries> m_queries;
     std::shared_ptr<Commands> m_commands;
     std::shared_ptr<Application::Hosting::IAccountingHostServices> m_host;
