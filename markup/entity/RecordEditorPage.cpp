@@ -60,7 +60,15 @@ RecordEditorPage::RecordEditorPage(const CarriedContracts& contracts, Spec spec)
     Children().Add(frame->Root());
 }
 
+RecordEditorPage::RecordEditorPage(std::shared_ptr<UiElement> body, Spec spec) : m_spec(std::move(spec)) {
+    if (!m_spec.Sentence) m_spec.Sentence = OwnMessage;
+    SetRows({GridLength::Star(1)});
+    SetColumns({GridLength::Star(1)});
+    Children().Add(std::move(body));
+}
+
 void RecordEditorPage::Wire() {
+    if (!m_form) return Wired();
     std::weak_ptr<RecordEditorPage> weak = std::static_pointer_cast<RecordEditorPage>(shared_from_this());
     auto frame = m_form->Frame();
     m_form->TransitionRequested.Add([weak](const std::string& label) {
@@ -94,7 +102,7 @@ void RecordEditorPage::Wire() {
 }
 
 void RecordEditorPage::Layout() {
-    m_form->Frame()->ApplyWidth(Bounds().Width());
+    if (m_form) m_form->Frame()->ApplyWidth(Bounds().Width());
     Grid::Layout();
 }
 

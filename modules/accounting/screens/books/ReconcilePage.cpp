@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ReconcilePage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/PageParts.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -11,20 +12,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Books::BankLineMatch;
-using Application::Books::ReconcileRules;
-using Application::Hosting::AccountingActions;
-using Application::Hosting::AccountingPermissions;
-
 namespace {
-
-std::shared_ptr<TextBlock> Text(float size, bool bold, std::string text = {}) {
-    return PageParts::Text(size, bold, std::move(text));
-}
-
-std::shared_ptr<Button> MakeButton(std::string label, ButtonVariant variant) {
-    return PageParts::Action(std::move(label), variant);
-}
 
 bool SameMatches(const vt::ReadOnlyList<BankLineMatch>& a, const vt::ReadOnlyList<BankLineMatch>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
@@ -42,10 +30,11 @@ const MatchProposal* ProposalFor(const vt::ReadOnlyList<MatchProposal>& proposal
 
 ReconcilePage::ReconcilePage(std::shared_ptr<IReconcileCommands> commands,
                              std::shared_ptr<IAccountingHostServices> host)
-    : m_commands(std::move(commands)), m_host(std::move(host)), m_title(Text(18, true, "Reconcile")),
-      m_subtitle(Text(13, false)), m_heading(Text(14, true)), m_explanation(Text(13, false)),
-      m_status(Text(13, false)), m_finish(MakeButton("Finish", ButtonVariant::Primary)),
-      m_abandon(MakeButton("Abandon", ButtonVariant::Subtle)) {
+    : m_commands(std::move(commands)), m_host(std::move(host)),
+      m_title(PageParts::Text(18, true, "Reconcile")), m_subtitle(PageParts::Text(13, false)),
+      m_heading(PageParts::Text(14, true)), m_explanation(PageParts::Text(13, false)),
+      m_status(PageParts::Text(13, false)), m_finish(PageParts::Action("Finish", ButtonVariant::Primary)),
+      m_abandon(PageParts::Action("Abandon", ButtonVariant::Subtle)) {
     m_finish->Clicked.Add([this] { Working.Raise(FinishAsync()); });
     m_abandon->Clicked.Add([this] { Working.Raise(AbandonAsync()); });
     for (const auto& child : std::initializer_list<std::shared_ptr<UiElement>>{
@@ -126,14 +115,14 @@ void ReconcilePage::Rebuild() {
         std::shared_ptr<Button> action;
         if (line.MatchedEntryId) {
             text += "  \u2713 matched";
-            action = MakeButton("Undo", ButtonVariant::Subtle);
+            action = PageParts::Action("Undo", ButtonVariant::Subtle);
         } else if (const auto* proposal = ProposalFor(m_proposals, line)) {
             text += "   \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
-            action = MakeButton("Accept", ButtonVariant::Secondary);
+            action = PageParts::Action("Accept", ButtonVariant::Secondary);
         } else {
-            action = MakeButton("Create entry", ButtonVariant::Secondary);
+            action = PageParts::Action("Create entry", ButtonVariant::Secondary);
         }
-        auto label = MakeButton(std::move(text), ButtonVariant::Subtle);
+        auto label = PageParts::Action(std::move(text), ButtonVariant::Subtle);
         label->SetIsEnabled(false);
         label->SetContentAlignment(Alignment::Start);
         const size_t row = m_rows.size();

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ReportsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/PageParts.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Books::ReportRules;
 
 namespace {
 
@@ -208,8 +207,9 @@ void ReportsPage::Layout() {
         m_amounts[i]->SetBounds(fits ? Gfx::Rect::FromXYWH(amountRight - AmountWidth, y + 5, AmountWidth, 16)
                                      : Gfx::Rect{});
         m_priors[i]->SetIsVisible(fits && comparing);
-        m_priors[i]->SetBounds(fits && comparing ? Gfx::Rect::FromXYWH(right - AmountWidth, y + 5, AmountWidth, 16)
-                                                 : Gfx::Rect{});
+        m_priors[i]->SetBounds(fits && comparing
+                                   ? Gfx::Rect::FromXYWH(right - AmountWidth, y + 5, AmountWidth, 16)
+                                   : Gfx::Rect{});
         y += 26;
     }
     Panel::Layout();

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/DashboardPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/PageParts.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -12,20 +13,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Dashboard::ActivityEntry;
-using Application::Dashboard::AttentionKind;
-using Application::Dashboard::DashboardRules;
-using Application::Hosting::AccountingDestination;
-
 namespace {
-
-std::shared_ptr<TextBlock> Text(float size, bool bold, std::string text = {}) {
-    return PageParts::Text(size, bold, std::move(text));
-}
-
-std::shared_ptr<Button> MakeButton(std::string label, ButtonVariant variant) {
-    return PageParts::Action(std::move(label), variant);
-}
 
 Gfx::Rect At(float x, float y, float width, float height) {
     return Gfx::Rect::FromXYWH(x, y, width, height);
@@ -40,16 +28,17 @@ AttentionKind KindOf(int32_t index) {
 DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
                              std::shared_ptr<IAccountingHostServices> host)
     : m_navigator(std::move(navigator)), m_host(std::move(host)), m_filtered(),
-      m_title(Text(15, false, "Dashboard")), m_bookLine(Text(12, false)),
+      m_title(PageParts::Text(15, false, "Dashboard")), m_bookLine(PageParts::Text(12, false)),
       m_periods(std::make_shared<ComboBox>()), m_newInvoice(std::make_shared<SplitButton>()),
       m_warning(std::make_shared<InfoBar>()),
-      m_openEntry(MakeButton("Open the entry", ButtonVariant::Subtle)),
+      m_openEntry(PageParts::Action("Open the entry", ButtonVariant::Subtle)),
       m_filter(std::make_shared<SegmentedControl>()), m_trend(std::make_shared<Charts::BarChart>()),
-      m_range(Text(11, false)), m_activity(std::make_shared<DataGrid>()),
-      m_sample(MakeButton("Choose a sample ledger", ButtonVariant::Primary)),
-      m_unreadableHeading(Text(14, true, "The book could not be read.")), m_unreadableDetail(Text(13, false)),
-      m_retry(MakeButton("Try again", ButtonVariant::Secondary)),
-      m_more(MakeButton("", ButtonVariant::Subtle)) {
+      m_range(PageParts::Text(11, false)), m_activity(std::make_shared<DataGrid>()),
+      m_sample(PageParts::Action("Choose a sample ledger", ButtonVariant::Primary)),
+      m_unreadableHeading(PageParts::Text(14, true, "The book could not be read.")),
+      m_unreadableDetail(PageParts::Text(13, false)),
+      m_retry(PageParts::Action("Try again", ButtonVariant::Secondary)),
+      m_more(PageParts::Action("", ButtonVariant::Subtle)) {
     m_more->SetContentAlignment(Alignment::Start);
     m_more->SetIsVisible(false);
     m_more->Clicked.Add([this] {
@@ -138,10 +127,10 @@ void DashboardPage::Show(const DashboardSnapshot& snapshot) {
         points.push_back(Charts::ChartPoint{0, (month.In - month.Out).ToDouble(), month.Label});
     m_trend->Series().clear();
     m_trend->Series().push_back(std::make_shared<Charts::ChartSeries>("Net", std::move(points)));
-    m_range->SetText(snapshot.Cashflow.empty() ? std::string()
-                                               : snapshot.Cashflow[0].Label + " \u2014 " +
-                                                     snapshot.Cashflow[snapshot.Cashflow.size() - 1].Label +
-                                                     TrendBasis);
+    m_range->SetText(snapshot.Cashflow.empty()
+                         ? std::string()
+                         : snapshot.Cashflow[0].Label + " \u2014 " +
+                               snapshot.Cashflow[snapshot.Cashflow.size() - 1].Label + TrendBasis);
     m_activity->Columns() = {
         RosterColumn<ActivityEntry>("when", "When", GridLength::Pixel(110),
                                     [](const ActivityEntry& a) { return a.When; }),
@@ -191,7 +180,8 @@ void DashboardPage::ApplyFilter() {
         Children().Remove(row);
     m_attentionRows.clear();
     for (const auto& item : m_filtered) {
-        auto row = MakeButton(item.Detail.empty() ? item.Title : item.Title + "  \u00B7  " + item.Detail,
+        auto row =
+            PageParts::Action(item.Detail.empty() ? item.Title : item.Title + "  \u00B7  " + item.Detail,
                               ButtonVariant::Subtle);
         row->SetContentAlignment(Alignment::Start);
         row->Clicked.Add([this, target = item.Target] { NavigateTo(target.Module, target.RecordKey); });
@@ -247,7 +237,8 @@ float DashboardPage::LayoutAttention(float x, float y, float width, float height
     for (size_t i = 0; i < m_attentionRows.size(); ++i) {
         const bool fits = i < shown;
         m_attentionRows[i]->SetIsVisible(fits);
-        m_attentionRows[i]->SetBounds(fits ? At(x, rowY + 34 * static_cast<float>(i), width, 30) : Gfx::Rect{});
+        m_attentionRows[i]->SetBounds(fits ? At(x, rowY + 34 * static_cast<float>(i), width, 30)
+                                           : Gfx::Rect{});
     }
     m_firstHidden = shown;
     m_more->SetIsVisible(more);

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/BillsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -19,11 +20,6 @@
 #include <set>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Documents::BillKind;
-using Application::Documents::BillWords;
-using Application::Hosting::AccountingActions;
-using Application::Hosting::AccountingPermissions;
 
 namespace {
 
@@ -48,12 +44,9 @@ std::string Lower(const std::string& text) {
 
 } // namespace
 
-BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries,
-                     std::shared_ptr<IBillCommands> commands, std::shared_ptr<IAccountingHostServices> host,
-                     vt::DateOnly today)
-    : BladeListPage(std::move(controls), nullptr, "0 bills"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)), m_today(today) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
+                     std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
+    : BookRosterPage(std::move(controls), std::move(queries), std::move(commands), std::move(host), "0 bills"), m_today(today) {
     FilterBy(Segments(), "Search bills\u2026", FilterChanged);
 
     using Row = BillSummary;
@@ -90,16 +83,10 @@ BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::sha
     // Ticks choose the pay run; a bill is never deleted from here.
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
     m_frame->PrimaryInvoked.Add([this] { RaiseWorking(CommitPayRunAsync()); });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const BillSummary* BillsPage::Selected() const {
-    return BillOf(m_grid->SelectedItem());
 }
 
 bool BillsPage::Select(const std::string& number) {
@@ -147,15 +134,7 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
         if (row.Status != BillStatus::Paid) toPay = toPay + row.Amount;
     m_foot->SetText(
         ListFoot::Join({ListFoot::Count(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
-    m_frame->ShowHeader(Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void BillsPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<BillSummary>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(Title);
 }
 
 void BillsPage::BindDetail() {
@@ -201,10 +180,7 @@ void BillsPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void BillsPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const BillSummary bill = *selected;
+void BillsPage::Act(const std::string& action, const BillSummary& bill) {
     if (action == "approve") {
         if (bill.CanApprove() &&
             AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills))
@@ -217,23 +193,15 @@ void BillsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<BillsPage>();
     const auto ticket = StartRead();
     const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
-    auto rows = co_await m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (!IsLatestRead(ticket)) co_return;
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation), ticket);
 }
 
 vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
     auto self = SelfAs<BillsPage>();
     auto refusal = co_await m_commands->ApproveAsync(bill.Number);
-    if (refusal)
-        m_host->Notify(*refusal, 2);
-    else
-        m_host->Notify(bill.Number + " approved.", 1);
+    Tell(refusal, bill.Number + " approved.");
 }
 
 vt::Task<> BillsPage::CommitPayRunAsync() {

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
@@ -16,11 +17,6 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Documents::ActionState;
-using Application::Documents::InvoiceCreateOutcome;
-using Application::Documents::InvoiceRules;
-using Application::Documents::InvoiceStatus;
-using Application::Parties::PartyRoleKind;
 using Markup::CollectionTab;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/InvoicesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListHeader.h"
@@ -19,12 +20,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Documents::ActionState;
-using Application::Documents::InvoiceFilter;
-using Application::Documents::InvoiceRules;
-using Application::Documents::InvoiceStatus;
-using Application::Settlement::DocumentLine;
 
 namespace {
 
@@ -52,14 +47,11 @@ std::string LineText(const DocumentLine& line) {
 
 } // namespace
 
-InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                           std::shared_ptr<IInvoiceQueries> queries,
+InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(std::move(controls), nullptr, "0 invoices"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)), m_today(today) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(controls), std::move(queries), std::move(commands), std::move(host), "0 invoices"), m_today(today) {
     ReadViewFrom(std::move(contracts), "invoices.view.json");
     FilterBy(Segments(), "Search invoices\u2026", FilterChanged);
 
@@ -116,16 +108,10 @@ InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls,
         }
     });
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const InvoiceSummary* InvoicesPage::Selected() const {
-    return InvoiceOf(m_grid->SelectedItem());
 }
 
 bool InvoicesPage::Select(const std::string& number) {
@@ -153,16 +139,12 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
         "invoices", m_filters->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
-    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
     BindBand();
-    BindDetail();
-    Layout();
+    Recounted(ViewContract()->Plural);
 }
 
-void InvoicesPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<InvoiceSummary>::Empty(), std::nullopt);
-    m_grid->SetEmptyMessage(reason);
+void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows) {
+    Show(std::move(rows), std::nullopt);
 }
 
 void InvoicesPage::BindBand() {
@@ -238,10 +220,7 @@ void InvoicesPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void InvoicesPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const InvoiceSummary invoice = *selected;
+void InvoicesPage::Act(const std::string& action, const InvoiceSummary& invoice) {
     if (action == "edit") {
         if (InvoiceRules::EditState(invoice).Allowed) EditRequested.Raise(invoice);
     } else if (action == "recordPayment") {

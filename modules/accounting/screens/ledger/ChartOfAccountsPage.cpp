@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Ledger::AccountKind;
 
 namespace {
 

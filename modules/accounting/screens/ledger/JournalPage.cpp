@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/JournalPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
@@ -16,10 +17,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Hosting::AccountingActions;
-using Application::Hosting::AccountingModuleId;
-using Application::Hosting::AccountingPermissions;
 
 namespace {
 

@@ -189,12 +189,8 @@ void AccountingHostedModule::ComposeParties() {
         m_app.Organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.Organizations->FilterChanged.Add([this] { Track(Reread(m_app.Organizations)); });
         m_app.OrganizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
-        m_app.OrganizationEditor->SetFrame(m_dispatcher);
-        m_app.OrganizationEditor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_app.OrganizationEditor->Saved.Add([this](const Organization&) {
-            Returned(m_app.Organizations, true, [this] { return Reread(m_app.Organizations); });
-        });
-        m_app.OrganizationEditor->Cancelled.Add([this] { Returned(m_app.Organizations, false, nullptr); });
+        Attend(*m_app.OrganizationEditor, m_app.Organizations,
+               [this] { return Reread(m_app.Organizations); });
         m_app.Organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
             m_app.OrganizationEditor->Edit(organization, isNew);
             ShowEditor(m_app.OrganizationEditor, m_app.Organizations,
@@ -232,34 +228,37 @@ void AccountingHostedModule::Returned(const std::shared_ptr<UiElement>& roster, 
     Left();
 }
 
-void AccountingHostedModule::OpenChargeCodeEditor(std::optional<ChargeCode> code) {
-    auto editor = ChargeCodeEditorPage::Create(m_useCases->ChargeCodeQueries, m_useCases->ChargeCodes,
-                                               std::move(code), Contracts());
-    editor->SetFrame(m_dispatcher);
-    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-    editor->Closed.Add([this](const bool& saved) {
-        Returned(m_app.ChargeCodes, saved, [this] { return Reread(m_app.ChargeCodes); });
+void AccountingHostedModule::Attend(Markup::RecordEditorPage& editor, std::shared_ptr<UiElement> roster,
+                                    std::function<vt::Task<>()> requery) {
+    editor.SetFrame(m_dispatcher);
+    editor.Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    editor.Closed.Add([this, roster = std::move(roster), requery = std::move(requery)](const bool& saved) {
+        Returned(roster, saved, requery);
     });
-    std::weak_ptr<ChargeCodeEditorPage> weak = editor;
-    ShowEditor(editor, m_app.ChargeCodes, [weak] {
+}
+
+template <class Editor>
+void AccountingHostedModule::OpenInPlace(const std::shared_ptr<Editor>& editor,
+                                         std::shared_ptr<UiElement> roster,
+                                         std::function<vt::Task<>()> requery) {
+    Attend(*editor, roster, std::move(requery));
+    std::weak_ptr<Editor> weak = editor;
+    ShowEditor(editor, std::move(roster), [weak] {
         if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
     });
     Track(editor->LoadAsync());
 }
 
+void AccountingHostedModule::OpenChargeCodeEditor(std::optional<ChargeCode> code) {
+    OpenInPlace(ChargeCodeEditorPage::Create(m_useCases->ChargeCodeQueries, m_useCases->ChargeCodes,
+                                             std::move(code), Contracts()),
+                m_app.ChargeCodes, [this] { return Reread(m_app.ChargeCodes); });
+}
+
 void AccountingHostedModule::OpenContactEditor(std::optional<Contact> contact) {
-    auto editor = ContactEditorPage::Create(m_useCases->ContactQueries, m_useCases->Contacts, m_host,
-                                            std::move(contact), std::nullopt, Contracts());
-    editor->SetFrame(m_dispatcher);
-    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-    editor->Closed.Add([this](const bool& saved) {
-        Returned(m_app.Contacts, saved, [this] { return Reread(m_app.Contacts); });
-    });
-    std::weak_ptr<ContactEditorPage> weak = editor;
-    ShowEditor(editor, m_app.Contacts, [weak] {
-        if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
-    });
-    Track(editor->LoadAsync());
+    OpenInPlace(ContactEditorPage::Create(m_useCases->ContactQueries, m_useCases->Contacts, m_host,
+                                          std::move(contact), std::nullopt, Contracts()),
+                m_app.Contacts, [this] { return Reread(m_app.Contacts); });
 }
 
 void AccountingHostedModule::OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog) {
@@ -330,22 +329,10 @@ void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> inv
                        2);
         return;
     }
-    auto editor = InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
-                                            m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
-                                            m_today, std::move(invoice), Contracts());
-    editor->SetFrame(m_dispatcher);
-    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-    std::weak_ptr<InvoiceEditorPage> weak = editor;
-    editor->Closed.Add([this](const bool& saved) {
-        m_app.Shell->ShowPage(m_app.Invoices);
-        if (saved) Track(m_app.Invoices->RequeryAsync());
-        Left();
-    });
-    m_editing = EditorInPlace{editor, m_app.Invoices, [weak] {
-                                  if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
-                              }};
-    m_app.Shell->ShowPage(editor);
-    Track(editor->LoadAsync());
+    OpenInPlace(InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
+                                          m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
+                                          m_today, std::move(invoice), Contracts()),
+                m_app.Invoices, [this] { return m_app.Invoices->RequeryAsync(); });
 }
 
 vt::Task<> AccountingHostedModule::OpenInvoiceAsync(std::string number) {

@@ -9,14 +9,10 @@
 // unfiltered rows. Of loads that overlap, only the newest shows the pages that keep no tickets.
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Dashboard::AccountingPeriod;
-using Application::Documents::InvoiceFilter;
-using Application::Ledger::AccountFilter;
-using Application::Parties::PartyShown;
 
 namespace {
 

@@ -3,15 +3,12 @@
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include <exception>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Dashboard::AccountingPeriod;
-using Application::Ledger::AccountFilter;
-using Application::Settlement::SettlementKind;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
 #include "Accounting/Presentation/OrganizationEditor.h"
 #include "Markup/ControlRegistry.h"
@@ -9,11 +10,40 @@
 
 #include "vt/exception.h"
 
+#include <functional>
+
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Parties::ContactDetail;
-using Application::Parties::Organization;
-using Application::Parties::PartyStatus;
+namespace {
+
+// The handle over a new editor: its work goes out through the handle, a save hands over the saved
+// party's id (and closes the handle), and leaving without a save closes it.
+template <class Editor>
+std::shared_ptr<PartyEditor> HandleOver(const std::shared_ptr<Editor>& editor,
+                                        std::shared_ptr<FrameDispatcher> dispatcher,
+                                        std::function<void(Editor&)> close, PartyEditor::Load load) {
+    editor->SetFrame(std::move(dispatcher));
+    std::weak_ptr<Editor> weak = editor;
+    auto handle = std::make_shared<PartyEditor>(
+        [weak, close = std::move(close)] {
+            if (auto alive = weak.lock()) close(*alive);
+        },
+        std::move(load), editor);
+    std::weak_ptr<PartyEditor> weakHandle = handle;
+    editor->Working.Add([weakHandle](vt::Task<> task) {
+        if (auto shown = weakHandle.lock()) shown->Working.Raise(std::move(task));
+    });
+    editor->Saved.Add([weakHandle](const auto& saved) {
+        if (auto shown = weakHandle.lock()) shown->Save(saved.Id);
+    });
+    // A save has closed the handle already through Save; only leaving without one closes it here.
+    editor->Closed.Add([weakHandle](const bool& saved) {
+        if (auto shown = weakHandle.lock(); shown && !saved) shown->Closed.Raise();
+    });
+    return handle;
+}
+
+} // namespace
 
 AccountingPartyEditors::AccountingPartyEditors(std::shared_ptr<IOrganizationQueries> organizations,
                                                std::shared_ptr<IOrganizationCommands> organizationCommands,
@@ -64,23 +94,8 @@ AccountingPartyEditors::OrganizationAsync(std::optional<std::string> organizatio
     }
     co_await FrameSwitchAwaitable(m_dispatcher);
     auto editor = std::make_shared<OrganizationEditor>(m_organizationCommands, m_host);
-    editor->SetFrame(m_dispatcher);
-    std::weak_ptr<OrganizationEditor> weak = editor;
-    auto handle = std::make_shared<PartyEditor>(
-        [weak] {
-            if (auto alive = weak.lock()) alive->RequestBack();
-        },
-        nullptr, editor);
-    std::weak_ptr<PartyEditor> weakHandle = handle;
-    editor->Working.Add([weakHandle](vt::Task<> task) {
-        if (auto shown = weakHandle.lock()) shown->Working.Raise(std::move(task));
-    });
-    editor->Saved.Add([weakHandle](const Organization& saved) {
-        if (auto shown = weakHandle.lock()) shown->Save(saved.Id);
-    });
-    editor->Cancelled.Add([weakHandle] {
-        if (auto shown = weakHandle.lock()) shown->Closed.Raise();
-    });
+    auto handle = HandleOver<OrganizationEditor>(
+        editor, m_dispatcher, [](OrganizationEditor& alive) { alive.RequestBack(); }, nullptr);
     editor->Edit(std::move(organization), !organizationId.has_value());
     co_return handle;
 }
@@ -96,30 +111,14 @@ AccountingPartyEditors::ContactAsync(std::optional<std::string> contactId,
     co_await FrameSwitchAwaitable(m_dispatcher);
     auto editor = ContactEditorPage::Create(m_contacts, m_contactCommands, m_host, std::move(contact),
                                             std::nullopt, *m_contracts);
-    editor->SetFrame(m_dispatcher);
     std::weak_ptr<ContactEditorPage> weak = editor;
-    auto handle = std::make_shared<PartyEditor>(
-        [weak] {
-            if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
-        },
+    co_return HandleOver<ContactEditorPage>(
+        editor, m_dispatcher, [](ContactEditorPage& alive) { alive.Form()->Frame()->RequestBack(); },
         [weak](vt::CancellationToken token) -> vt::Task<> {
             auto alive = weak.lock();
             if (!alive) return vt::CompletedTask();
             return alive->LoadAsync(std::move(token));
-        },
-        editor);
-    std::weak_ptr<PartyEditor> weakHandle = handle;
-    editor->Working.Add([weakHandle](vt::Task<> task) {
-        if (auto shown = weakHandle.lock()) shown->Working.Raise(std::move(task));
-    });
-    editor->Saved.Add([weakHandle](const Application::Parties::Contact& saved) {
-        if (auto shown = weakHandle.lock()) shown->Save(saved.Id);
-    });
-    // A save has closed the handle already through Save; only leaving without one closes it here.
-    editor->Closed.Add([weakHandle](const bool& saved) {
-        if (auto shown = weakHandle.lock(); shown && !saved) shown->Closed.Raise();
-    });
-    co_return handle;
+        });
 }
 
 } // namespace Vantrel::Accounting::Presentation

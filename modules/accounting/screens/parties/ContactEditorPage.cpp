@@ -1,5 +1,6 @@
 #include "Accounting/Presentation/ContactEditorPage.h"
 
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -7,9 +8,6 @@
 #include "vt/exception.h"
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Parties::ContactDetail;
-using Application::Parties::ContactOutcome;
 
 ContactEditorPage::ContactEditorPage(std::shared_ptr<IContactQueries> contacts,
                                      std::shared_ptr<IContactCommands> commands,

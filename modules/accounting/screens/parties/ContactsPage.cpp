@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ContactsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -16,8 +17,6 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Hosting::AccountingModuleId;
-
 namespace {
 
 std::optional<std::string> Unless(bool archived, const char* why) {
@@ -26,14 +25,11 @@ std::optional<std::string> Unless(bool archived, const char* why) {
 
 } // namespace
 
-ContactsPage::ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                           std::shared_ptr<IContactQueries> queries,
+ContactsPage::ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(std::move(controls), nullptr, "0 people"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(controls), std::move(queries), std::move(commands), std::move(host), "0 people") {
     ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
@@ -48,15 +44,13 @@ ContactsPage::ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls,
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
         NavigationRequested.Raise(
             AccountingDestination{AccountingModuleId::Organizations, std::optional<std::string>(id)});
     });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     ShowDetail(std::nullopt);
 }
 
@@ -66,10 +60,6 @@ std::string ContactsPage::Label(const ContactLink& link) {
 
 PartyShown ContactsPage::Shown() const {
     return static_cast<PartyShown>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 2));
-}
-
-const Contact* ContactsPage::Selected() const {
-    return RowOf<Contact>(m_grid->SelectedItem());
 }
 
 bool ContactsPage::Select(const std::string& id) {
@@ -95,14 +85,7 @@ void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "person", "people"),
                                     std::string("nothing on this page is money"),
                                     std::to_string(alone) + " act for no organization"}));
-    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    Layout();
-}
-
-void ContactsPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<Contact>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(ViewContract()->Plural);
 }
 
 void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
@@ -141,10 +124,7 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void ContactsPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const Contact contact = *selected;
+void ContactsPage::Act(const std::string& action, const Contact& contact) {
     if (action == "edit")
         EditRequested.Raise(contact);
     else if (action == "link")
@@ -154,10 +134,7 @@ void ContactsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<ContactsPage>();
-    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
 }
 
 vt::Task<> ContactsPage::BindDetailAsync() {

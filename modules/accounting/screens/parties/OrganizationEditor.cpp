@@ -1,5 +1,6 @@
 #include "Accounting/Presentation/OrganizationEditor.h"
 
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/FormSectionGrid.h"
 #include "Markup/Entity/RecordFormGrid.h"
 #include "Toolkit/Controls/Button.h"
@@ -13,13 +14,9 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Parties::OrganizationRules;
-using Application::Parties::PartyRole;
-using Application::Parties::PartyRoleKind;
-using Application::Parties::PartyStatus;
 
 namespace {
 
@@ -45,9 +42,24 @@ const PartyRole* RoleOf(const Organization& organization, PartyRoleKind kind) {
 
 } // namespace
 
+// The editor's body: a free panel whose children the editor places itself, once the page's one cell
+// has given it the page's bounds.
+class OrganizationEditor::Sheet final : public Panel {
+public:
+    std::function<void()> Arrange;
+    void Layout() override {
+        if (Arrange) Arrange();
+    }
+};
+
 OrganizationEditor::OrganizationEditor(std::shared_ptr<IOrganizationCommands> commands,
                                        std::shared_ptr<IAccountingHostServices> host)
-    : m_commands(std::move(commands)),
+    : OrganizationEditor(std::make_shared<Sheet>(), std::move(commands), std::move(host)) {}
+
+OrganizationEditor::OrganizationEditor(std::shared_ptr<Sheet> sheet,
+                                       std::shared_ptr<IOrganizationCommands> commands,
+                                       std::shared_ptr<IAccountingHostServices> host)
+    : RecordEditorPage(sheet, Spec{.Noun = "organization"}), m_sheet(sheet), m_commands(std::move(commands)),
       m_host(std::move(host)), m_draft{.Id = "", .Name = "", .Status = PartyStatus::Active} {
     m_title = std::make_shared<TextBlock>();
     m_title->SetFontSize(12);
@@ -77,7 +89,8 @@ OrganizationEditor::OrganizationEditor(std::shared_ptr<IOrganizationCommands> co
     for (const auto& child : std::vector<std::shared_ptr<UiElement>>{
              m_title, m_tabs, m_name, m_status, m_tradingName, m_taxId, m_phone, m_email, m_enableCustomer,
              m_enableVendor, m_copyAddress, m_roleStatus, m_roleNote, m_save, m_cancel})
-        Children().Add(child);
+        sheet->Children().Add(child);
+    sheet->Arrange = [this] { Arrange(); };
 
     for (const auto& box : {m_name, m_tradingName, m_taxId, m_phone, m_email})
         box->TextChanged.Add([this](const std::string&) {
@@ -153,7 +166,7 @@ void OrganizationEditor::RequestBack() {
     Raise(CancelAsync());
 }
 
-vt::Task<> OrganizationEditor::SaveAsync() {
+vt::Task<> OrganizationEditor::SaveAsync(vt::CancellationToken) {
     auto self = Self();
     auto organization = m_draft;
     organization.Name = m_name->Text();
@@ -162,9 +175,10 @@ vt::Task<> OrganizationEditor::SaveAsync() {
     organization.Phone = m_phone->Text();
     organization.Email = m_email->Text();
     auto saved = co_await m_commands->SaveAsync(organization);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Frame());
     m_dirty = false;
     Saved.Raise(saved);
+    Closed.Raise(true);
 }
 
 vt::Task<> OrganizationEditor::CancelAsync() {
@@ -174,8 +188,9 @@ vt::Task<> OrganizationEditor::CancelAsync() {
             co_await m_host->ConfirmAsync("Discard these changes?", "Nothing has been saved yet.", "Discard");
         if (!discard) co_return;
     }
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Frame());
     Cancelled.Raise();
+    Closed.Raise(false);
 }
 
 float OrganizationEditor::ContentColumn() const {
@@ -186,10 +201,10 @@ int32_t OrganizationEditor::SectionColumns() const {
     return Markup::RecordFormGrid::ColumnsFor(Bounds().Width());
 }
 
-void OrganizationEditor::Layout() {
+void OrganizationEditor::Arrange() {
     const auto bounds = Bounds();
     if (bounds.Width() <= 0 || bounds.Height() <= 0) {
-        for (const auto& child : Children().Items())
+        for (const auto& child : m_sheet->Children().Items())
             child->Place(Gfx::Rect());
         return;
     }
@@ -225,7 +240,7 @@ void OrganizationEditor::Layout() {
     const float bottom = bounds.Bottom - 42;
     m_save->Place(Gfx::Rect::FromXYWH(bounds.Right - 16 - 96, bottom, 96, BoxHeight));
     m_cancel->Place(Gfx::Rect::FromXYWH(bounds.Right - 16 - 96 - 8 - 88, bottom, 88, BoxHeight));
-    for (const auto& child : Children().Items())
+    for (const auto& child : m_sheet->Children().Items())
         child->Layout();
 }
 

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -16,10 +17,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Parties::PartyRole;
-using Application::Parties::PartyRoleKind;
-using Application::Parties::PartyStatus;
 
 namespace {
 
@@ -48,13 +45,10 @@ std::string EnabledKinds(const Organization& organization) {
 
 } // namespace
 
-OrganizationsPage::OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                                     std::shared_ptr<IOrganizationQueries> queries,
+OrganizationsPage::OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : BladeListPage(std::move(controls), nullptr, "0 organizations"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(controls), std::move(queries), std::move(commands), std::move(host), "0 organizations") {
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
     m_grid->SetFitsContent(true);
@@ -77,14 +71,12 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> co
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::string("Roles carry the money, the organization carries the name."),
                      "New organization", "add");
     m_frame->PrimaryInvoked.Add([this] {
         EditorRequested.Raise(Organization{.Id = "", .Name = "", .Status = PartyStatus::Active}, true);
     });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 
@@ -95,10 +87,6 @@ PartyShown OrganizationsPage::Shown() const {
 std::string OrganizationsPage::RolesText(const Organization& organization) {
     if (organization.Roles.empty()) return "\u2014";
     return EnabledKinds(organization);
-}
-
-const Organization* OrganizationsPage::Selected() const {
-    return RowOf<Organization>(m_grid->SelectedItem());
 }
 
 bool OrganizationsPage::Select(const std::string& id) {
@@ -144,15 +132,7 @@ void OrganizationsPage::Show(vt::ReadOnlyList<Organization> rows) {
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "organization", "organizations"),
                                     ListFoot::Count(customers, "customer", "customers"),
                                     ListFoot::Count(vendors, "vendor", "vendors")}));
-    m_frame->ShowHeader(Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void OrganizationsPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<Organization>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(Title);
 }
 
 void OrganizationsPage::BindDetail() {
@@ -184,10 +164,7 @@ void OrganizationsPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void OrganizationsPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const Organization organization = *selected;
+void OrganizationsPage::Act(const std::string& action, const Organization& organization) {
     if (action == "edit") {
         EditorRequested.Raise(organization, false);
     } else if (action == "archive") {
@@ -198,19 +175,13 @@ void OrganizationsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<OrganizationsPage>();
-    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
 }
 
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {
     auto self = SelfAs<OrganizationsPage>();
     auto refusal = co_await m_commands->ArchiveAsync(organization.Id);
-    if (refusal)
-        m_host->Notify(*refusal, 2);
-    else
-        m_host->Notify(organization.Name + " archived.", 1);
+    Tell(refusal, organization.Name + " archived.");
 }
 
 } // namespace Vantrel::Accounting::Presentation

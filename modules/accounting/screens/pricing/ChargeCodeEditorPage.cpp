@@ -1,5 +1,6 @@
 #include "Accounting/Presentation/ChargeCodeEditorPage.h"
 
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
@@ -9,10 +10,6 @@
 #include "vt/exception.h"
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Ledger::AccountKind;
-using Application::Pricing::ChargeCodeOutcome;
-using Application::Pricing::ChargeCodeRules;
 
 namespace {
 

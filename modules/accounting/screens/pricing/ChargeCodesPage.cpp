@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ChargeCodesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -15,8 +16,6 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Pricing::ChargeCodeRules;
-
 namespace {
 
 std::string StatusOf(const ChargeCode& code) {
@@ -29,14 +28,11 @@ std::string PostsTo(const ChargeCode& code) {
 
 } // namespace
 
-ChargeCodesPage::ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                                 std::shared_ptr<IChargeCodeQueries> queries,
+ChargeCodesPage::ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IChargeCodeCommands> commands,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : BladeListPage(std::move(controls), nullptr, "0 codes"), m_queries(std::move(queries)),
-      m_commands(std::move(commands)), m_host(std::move(host)) {
-    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    : BookRosterPage(std::move(controls), std::move(queries), std::move(commands), std::move(host), "0 codes") {
     ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({}, "Search codes\u2026", FilterChanged);
 
@@ -53,20 +49,14 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> contro
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 
 std::string ChargeCodesPage::Plural(int64_t n) {
     return AccountingText::Counted(n, "code", "codes");
-}
-
-const ChargeCode* ChargeCodesPage::Selected() const {
-    return RowOf<ChargeCode>(m_grid->SelectedItem());
 }
 
 bool ChargeCodesPage::Select(const std::string& id) {
@@ -86,15 +76,7 @@ void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
         m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "code", "codes"), std::string("AAA-NNN-SFX"),
                                     std::to_string(oneAccount) + " codes carry only one account"}));
-    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void ChargeCodesPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<ChargeCode>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(ViewContract()->Plural);
 }
 
 void ChargeCodesPage::BindDetail() {
@@ -124,10 +106,7 @@ void ChargeCodesPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void ChargeCodesPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const ChargeCode code = *selected;
+void ChargeCodesPage::Act(const std::string& action, const ChargeCode& code) {
     if (action == "edit") {
         EditRequested.Raise(code);
     } else if (action == "retire" && !code.IsRetired) {
@@ -136,10 +115,7 @@ void ChargeCodesPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<ChargeCodesPage>();
-    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
 }
 
 vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/RatesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Pricing::TariffVersion;
 
 namespace {
 
@@ -29,10 +28,8 @@ std::string VersionRate(const TariffVersion& version, const char* between) {
 
 } // namespace
 
-RatesPage::RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IRateQueries> queries,
-                     vt::DateOnly today)
-    : BladeListPage(std::move(controls), nullptr, "0 tariffs"), m_queries(std::move(queries)),
-      m_today(today) {
+RatesPage::RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
+    : RosterPage(std::move(controls), nullptr, "0 tariffs"), m_queries(std::move(queries)), m_today(today) {
     FilterBy({}, "Search rates\u2026", FilterChanged);
     using Row = Tariff;
     m_grid->SetFitsContent(true);
@@ -47,12 +44,10 @@ RatesPage::RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::sha
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
                      "", "add");
     m_frame->HidePrimary();
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 
@@ -63,10 +58,6 @@ std::string RatesPage::Plural(int64_t n) {
 std::string RatesPage::RateText(const Tariff& tariff, vt::DateOnly on) {
     const auto version = tariff.On(on);
     return version ? VersionRate(*version, "/") : std::string("\u2014");
-}
-
-const Tariff* RatesPage::Selected() const {
-    return RowOf<Tariff>(m_grid->SelectedItem());
 }
 
 bool RatesPage::Select(const std::string& code) {
@@ -86,15 +77,7 @@ void RatesPage::Show(vt::ReadOnlyList<Tariff> rows) {
     m_foot->SetText(
         ListFoot::Join({ListFoot::Count(count, "tariff", "tariffs"), std::to_string(general) + " general",
                         std::to_string(count - general) + " for one organization"}));
-    m_frame->ShowHeader(Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
-}
-
-void RatesPage::ShowUnreachable(const std::string& reason) {
-    Show(vt::ReadOnlyList<Tariff>::Empty());
-    m_grid->SetEmptyMessage(reason);
+    Recounted(Title);
 }
 
 void RatesPage::BindDetail() {
@@ -133,10 +116,7 @@ void RatesPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void RatesPage::Invoke(const std::string& action) {
-    const auto* selected = Selected();
-    if (!selected) return;
-    const Tariff tariff = *selected;
+void RatesPage::Act(const std::string& action, const Tariff& tariff) {
     if (action == "newVersion")
         NewVersionRequested.Raise(tariff);
     else if (action == "endDate")
@@ -144,10 +124,7 @@ void RatesPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = SelfAs<RatesPage>();
-    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
 }
 
 } // namespace Vantrel::Accounting::Presentation

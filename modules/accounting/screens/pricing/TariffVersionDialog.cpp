@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/TariffVersionDialog.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/DatePicker.h"
 #include "Toolkit/Controls/InfoBar.h"
@@ -9,8 +10,6 @@
 #include "Toolkit/Core/TextBlock.h"
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Pricing::TariffVersion;
 
 namespace {
 

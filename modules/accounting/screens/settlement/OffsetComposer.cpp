@@ -2,6 +2,7 @@
 
 #include "Accounting/Application/Settlement/SettlementRules.h"
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Markup/Entity/RecordFormGrid.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextOf.h"
@@ -14,11 +15,6 @@
 #include <set>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Settlement::LineAmount;
-using Application::Settlement::OffsetPool;
-using Application::Settlement::SettlementKind;
-using Application::Settlement::Spread;
 
 namespace {
 

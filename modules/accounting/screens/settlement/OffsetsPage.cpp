@@ -22,9 +22,8 @@ std::string IdOf(const OffsettablePair& pair) {
 
 } // namespace
 
-OffsetsPage::OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                         std::shared_ptr<ISettlementQueries> queries)
-    : BladeListPage(std::move(controls), nullptr, "0 organizations"), m_queries(std::move(queries)) {
+OffsetsPage::OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<ISettlementQueries> queries)
+    : RosterPage(std::move(controls), nullptr, "0 organizations"), m_queries(std::move(queries)) {
     FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
     m_grid->SetFitsContent(true);
@@ -40,11 +39,9 @@ OffsetsPage::OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls,
 
     m_foot->SetShowDelete(false);
 
-    SetWrapsActions(true);
-    BuildFrame();
+    FrameRoster();
     ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
     m_frame->HidePrimary();
-    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
 }
 
@@ -76,10 +73,7 @@ void OffsetsPage::Show(vt::ReadOnlyList<OffsettablePair> rows) {
     m_foot->SetText(ListFoot::Join(
         {ListFoot::Count(count, "organization holds both roles", "organizations hold both roles"),
          AccountingText::Money(offsettable) + " offsettable"}));
-    m_frame->ShowHeader("Offsets", m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    BindDetail();
-    Layout();
+    Recounted("Offsets");
 }
 
 void OffsetsPage::BindDetail() {
@@ -104,19 +98,15 @@ void OffsetsPage::BindDetail() {
     m_frame->ShowActions(m_actions, std::nullopt);
 }
 
-void OffsetsPage::Invoke(const std::string& action) {
-    const auto* pair = RowOf<OffsettablePair>(m_grid->SelectedItem());
-    if (action == "compose" && pair && pair->CanOffset()) ComposeRequested.Raise();
+void OffsetsPage::Act(const std::string& action, const OffsettablePair& pair) {
+    if (action == "compose" && pair.CanOffset()) ComposeRequested.Raise();
 }
 
 vt::Task<> OffsetsPage::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
-    auto self = shared_from_this();
     const auto ticket = StartRead();
-    auto rows = co_await m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(Dispatcher());
-    if (!IsLatestRead(ticket)) co_return;
-    Show(std::move(rows));
+    co_await ShowWhenRead(m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation),
+                          ticket);
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/SettlementRosterPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -16,9 +17,6 @@
 #include <set>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Settlement::Payment;
-using Application::Settlement::Receipt;
 
 namespace {
 

@@ -108,6 +108,10 @@ public:
 
 protected:
     RecordEditorPage(const CarriedContracts& contracts, Spec spec);
+    // A page whose body is built in code rather than from a form contract: the body fills the one cell,
+    // and the page has no form (Form() is null), so the helpers over the form are not its to call. Such
+    // a page raises Working and Closed itself; with nothing of a form to wire, Make is not needed.
+    RecordEditorPage(std::shared_ptr<UiElement> body, Spec spec);
 
     template <class Page, class... Args> static std::shared_ptr<Page> Make(Args&&... args) {
         auto page = std::make_shared<Page>(std::forward<Args>(args)...);

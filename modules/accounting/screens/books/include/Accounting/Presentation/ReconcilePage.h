@@ -8,6 +8,8 @@
 #include "Accounting/Application/Books/Reconciliation.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IReconcileCommands.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/BookPage.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
@@ -25,22 +27,13 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IReconcileCommands;
-using Application::Books::BankLine;
-using Application::Books::MatchProposal;
-using Application::Books::Reconciliation;
-using Application::Hosting::IAccountingHostServices;
-using Application::Hosting::IAccountingPermissions;
-
-class ReconcilePage final : public Panel {
+class ReconcilePage final : public BookPage {
 public:
     ReconcilePage(std::shared_ptr<IReconcileCommands> commands,
                   std::shared_ptr<IAccountingHostServices> host);
 
-    vt::Event<vt::Task<>> Working;
     vt::Event<> Finished;
 
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
     void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
 
     // A reconciliation as the install holds it: what the page shows from now on, and what its own
@@ -81,7 +74,6 @@ private:
     std::shared_ptr<IReconcileCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<IAccountingPermissions> m_permissions;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::optional<Reconciliation> m_reconciliation;
     // The install's matches of the reconciliation shown, as it gave them.
     vt::ReadOnlyList<Application::Books::BankLineMatch> m_committed;

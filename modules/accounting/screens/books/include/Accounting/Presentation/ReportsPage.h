@@ -9,6 +9,7 @@
 #include "Accounting/Application/Dashboard/Dashboard.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IReportQueries.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -30,14 +31,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IReportQueries;
-using Application::Books::Report;
-using Application::Books::ReportBasis;
-using Application::Books::ReportLine;
-using Application::Books::ReportStatement;
-using Application::Dashboard::AccountingPeriod;
-using Application::Hosting::IAccountingHostServices;
 
 class ReportsPage final : public Panel {
 public:

@@ -7,6 +7,8 @@
 #include "Accounting/Application/Books/BookSettings.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBookAdministration.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/BookPage.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -24,19 +26,12 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IBookAdministration;
-using Application::Books::SampleLedger;
-using Application::Hosting::IAccountingHostServices;
-
-class SampleLedgersPage final : public Panel {
+class SampleLedgersPage final : public BookPage {
 public:
     SampleLedgersPage(std::shared_ptr<IBookAdministration> administration,
                       std::shared_ptr<IAccountingHostServices> host);
 
-    vt::Event<vt::Task<>> Working;
     vt::Event<> Created;
-
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     // Replaces the cards; the choice made before stays, though no new card shows it.
     void Show(const vt::ReadOnlyList<SampleLedger>& ledgers);
@@ -59,7 +54,6 @@ public:
 private:
     std::shared_ptr<IBookAdministration> m_administration;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::vector<SampleLedger> m_ledgers;
     std::optional<std::string> m_chosen;
     bool m_created = false;

@@ -7,6 +7,8 @@
 #include "Accounting/Application/Books/BookSettings.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBookAdministration.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/BookPage.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
@@ -25,19 +27,10 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IBookAdministration;
-using Application::Books::BookSettings;
-using Application::Books::PermissionRow;
-using Application::Hosting::IAccountingPermissions;
-
-class SettingsPage final : public Panel {
+class SettingsPage final : public BookPage {
 public:
     SettingsPage(std::shared_ptr<IBookAdministration> administration,
                  std::shared_ptr<IAccountingPermissions> permissions);
-
-    vt::Event<vt::Task<>> Working;
-
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     void Show(const BookSettings& settings, const vt::ReadOnlyList<PermissionRow>& rows);
     // Grants or withdraws the row's action; a refused or failed change turns the switch back.
@@ -59,7 +52,6 @@ private:
 
     std::shared_ptr<IBookAdministration> m_administration;
     std::shared_ptr<IAccountingPermissions> m_permissions;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::vector<PermissionRow> m_permissionRows;
     std::shared_ptr<TextBlock> m_title;
     std::shared_ptr<TabControl> m_sections;

@@ -7,6 +7,7 @@
 
 #include "Accounting/Application/Dashboard/Dashboard.h"
 #include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Toolkit/Controls/BarChart.h"
 #include "Toolkit/Controls/Button.h"
@@ -29,15 +30,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Dashboard::AccountingPeriod;
-using Application::Dashboard::AttentionItem;
-using Application::Dashboard::DashboardSnapshot;
-using Application::Dashboard::ProfitAndLoss;
-using Application::Hosting::AccountingModuleId;
-using Application::Hosting::IAccountingHostServices;
-using Application::Hosting::IAccountingNavigator;
-using Application::Hosting::NavigationOutcome;
 
 class DashboardPage final : public Panel {
 public:

@@ -9,7 +9,8 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
-#include "Markup/Entity/BladeListPage.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -25,14 +26,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IBillCommands;
-using Application::IBillQueries;
-using Application::Documents::BillStatus;
-using Application::Documents::BillSummary;
-using Application::Hosting::IAccountingHostServices;
-using Application::Hosting::IAccountingPermissions;
-
-class BillsPage final : public Markup::BladeListPage {
+class BillsPage final : public BookRosterPage<BillSummary, IBillQueries, IBillCommands> {
 public:
     static constexpr const char* Title = "Bills and expenses";
     static constexpr const char* NoDocument =
@@ -41,10 +35,8 @@ public:
     static constexpr const char* NothingTicked =
         "Tick the approved bills to pay, then commit the pay run: it pays them in one bank line.";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
-    BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries,
-              std::shared_ptr<IBillCommands> commands, std::shared_ptr<IAccountingHostServices> host,
-              vt::DateOnly today);
+    BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
+              std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
     vt::Event<BillSummary> AttachRequested;
     vt::Event<BillSummary> ScheduleRequested;
 
@@ -54,31 +46,23 @@ public:
     static std::optional<BillStatus> StatusOf(int32_t segment);
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
-    void Show(vt::ReadOnlyList<BillSummary> rows);
-    void ShowUnreachable(const std::string& reason);
+    void Show(vt::ReadOnlyList<BillSummary> rows) override;
     vt::Task<> ApproveAsync(BillSummary bill);
     // Commits the ticked bills, in the order the list shows them.
     vt::Task<> CommitPayRunAsync();
 
-    // A blade action by name, for the selected bill.
-    void Invoke(const std::string& action);
     bool Select(const std::string& number);
     // The bills of the pay run: the ticked ones, in row order.
     std::vector<std::string> PayRun() const;
-    const std::vector<BillSummary>& Rows() const { return m_rows; }
     const std::optional<std::string>& ApproveRule() const { return m_approveRule; }
     bool Committing() const { return m_committing; }
 
 private:
-    const BillSummary* Selected() const;
-    void BindDetail();
+    void Act(const std::string& action, const BillSummary& bill) override;
+    void BindDetail() override;
 
-    std::shared_ptr<IBillQueries> m_queries;
-    std::shared_ptr<IBillCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<IAccountingPermissions> m_permissions;
     vt::DateOnly m_today;
-    std::vector<BillSummary> m_rows;
     std::optional<std::string> m_approveRule;
     bool m_committing = false;
 };

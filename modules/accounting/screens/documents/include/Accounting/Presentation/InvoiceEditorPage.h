@@ -12,6 +12,7 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/InvoiceLineRows.h"
 #include "Accounting/Presentation/LatestLookup.h"
 #include "Markup/Entity/RecordEditorPage.h"
@@ -31,14 +32,6 @@ class DatePicker;
 } // namespace Vantrel
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IChargeCodeQueries;
-using Application::IContactQueries;
-using Application::IInvoiceCommands;
-using Application::IInvoiceQueries;
-using Application::Documents::InvoiceDetail;
-using Application::Documents::InvoiceSummary;
-using Application::Hosting::IAccountingHostServices;
 
 class InvoiceEditorPage final : public Markup::RecordEditorPage {
 public:

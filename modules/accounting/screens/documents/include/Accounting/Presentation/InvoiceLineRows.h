@@ -6,6 +6,7 @@
 // not fifteen but unreadable, since a group always holds three digits.
 
 #include "Accounting/Application/Settlement/DocumentLine.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 
 #include "vt/culture.h"
 #include "vt/decimal.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Settlement::DocumentLine;
 
 class InvoiceLineRows final {
 public:

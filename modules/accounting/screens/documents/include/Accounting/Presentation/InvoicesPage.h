@@ -9,9 +9,10 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
-#include "Markup/Entity/BladeListPage.h"
-#include "Markup/Entity/MainViewContract.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 #include "Markup/CarriedContracts.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -29,14 +30,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IInvoiceCommands;
-using Application::IInvoiceQueries;
-using Application::Documents::InvoiceSummary;
-using Application::Documents::InvoiceTotals;
-using Application::Hosting::AccountingDestination;
-using Application::Hosting::IAccountingHostServices;
-
-class InvoicesPage final : public Markup::BladeListPage {
+class InvoicesPage final : public BookRosterPage<InvoiceSummary, IInvoiceQueries, IInvoiceCommands> {
 public:
     // A missing commands port or contract reader fails with ArgumentNullException ("commands",
     // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
@@ -52,8 +46,9 @@ public:
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
+    // The rows without the ledger's totals band.
+    void Show(vt::ReadOnlyList<InvoiceSummary> rows) override;
     // No rows and the reason as the list's sentence, when the install could not be reached.
-    void ShowUnreachable(const std::string& reason);
     vt::Task<> SendTickedAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ReadLinesAsync(std::string number);
     vt::Task<> RecordPaymentAsync(InvoiceSummary invoice);
@@ -62,25 +57,18 @@ public:
     vt::Task<> DeleteAsync(InvoiceSummary invoice);
     vt::Task<> DeleteTickedAsync(std::vector<InvoiceSummary> invoices);
 
-    // A blade action by name, for the selected invoice; each asks its rule first.
-    void Invoke(const std::string& action);
     // Selects the listed invoice with that number; false when it is not listed.
     bool Select(const std::string& number);
-    const std::vector<InvoiceSummary>& Rows() const { return m_rows; }
     // Whether a payment call for that invoice is still running.
     bool Paying(const std::string& number) const { return m_paying.contains(number); }
 
 private:
-    const InvoiceSummary* Selected() const;
+    void Act(const std::string& action, const InvoiceSummary& invoice) override;
     void BindBand();
-    void BindDetail();
+    void BindDetail() override;
     void Replace(const InvoiceSummary& invoice);
 
-    std::shared_ptr<IInvoiceQueries> m_queries;
-    std::shared_ptr<IInvoiceCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
     vt::DateOnly m_today;
-    std::vector<InvoiceSummary> m_rows;
     std::optional<InvoiceTotals> m_totals;
     std::set<std::string> m_ticked;
     std::set<std::string> m_paying;

@@ -8,6 +8,7 @@
 #include "Accounting/Application/IAccountCommands.h"
 #include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Views/TreeView.h"
 
@@ -23,13 +24,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IAccountCommands;
-using Application::IAccountQueries;
-using Application::Hosting::IAccountingHostServices;
-using Application::Ledger::Account;
-using Application::Ledger::AccountFilter;
-using Application::Ledger::AccountTreeNode;
 
 class ChartOfAccountsPage final : public Markup::BladeListPage {
 public:

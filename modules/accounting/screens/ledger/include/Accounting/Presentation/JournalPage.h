@@ -9,6 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IJournalQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Controls/InfoBar.h"
 
@@ -25,13 +26,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IJournalQueries;
-using Application::Dashboard::AccountingPeriod;
-using Application::Hosting::AccountingDestination;
-using Application::Hosting::IAccountingHostServices;
-using Application::Hosting::IAccountingPermissions;
-using Application::Ledger::JournalEntry;
 
 // One listed entry with the texts its cells show.
 struct JournalRow {

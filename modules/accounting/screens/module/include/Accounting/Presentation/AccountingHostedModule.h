@@ -34,6 +34,7 @@
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Presentation/AccountingApp.h"
 #include "Accounting/Presentation/AccountingShell.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BillsPage.h"
 #include "Accounting/Presentation/ChargeCodesPage.h"
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
@@ -58,6 +59,7 @@
 #include "Application/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Markup/CarriedContracts.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/clock.h"
@@ -73,9 +75,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::Hosting::IAccountingNavigator;
-using Application::Hosting::IAccountingPermissions;
 
 // How the host makes the navigator for the module's shell; registered by the host's composition.
 struct AccountingNavigatorFactory {
@@ -217,6 +216,15 @@ private:
                     std::function<void()> requestBack);
     void Returned(const std::shared_ptr<UiElement>& roster, bool saved,
                   const std::function<vt::Task<>()>& requery);
+    // Wires an editor that is shown in place of its roster: its frame, its tracked work, and its close,
+    // which brings the roster back and, after a save, runs the requery.
+    void Attend(Markup::RecordEditorPage& editor, std::shared_ptr<UiElement> roster,
+                std::function<vt::Task<>()> requery);
+    // An editor over a form contract: attended, shown in place of its roster (its form's Back leaves
+    // it), and loading.
+    template <class Editor>
+    void OpenInPlace(const std::shared_ptr<Editor>& editor, std::shared_ptr<UiElement> roster,
+                     std::function<vt::Task<>()> requery);
     void OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog);
     void OpenChargeCodeEditor(std::optional<ChargeCode> code);
     void OpenContactEditor(std::optional<Contact> contact);

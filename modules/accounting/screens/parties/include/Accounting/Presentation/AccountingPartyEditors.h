@@ -8,6 +8,7 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/IOrganizationQueries.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/PartyEditor.h"
 #include "Markup/CarriedContracts.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -21,12 +22,6 @@
 #include <string>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IContactCommands;
-using Application::IContactQueries;
-using Application::IOrganizationCommands;
-using Application::IOrganizationQueries;
-using Application::Hosting::IAccountingHostServices;
 
 class AccountingPartyEditors final {
 public:

@@ -9,9 +9,10 @@
 #include "Accounting/Application/IContactCommands.h"
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Markup/CarriedContracts.h"
 #include "Markup/Entity/CollectionTab.h"
 #include "Markup/Entity/RecordEditorPage.h"
-#include "Markup/CarriedContracts.h"
 
 #include "vt/cancellation.h"
 #include "vt/event.h"
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IContactCommands;
-using Application::IContactQueries;
-using Application::Hosting::IAccountingHostServices;
-using Application::Parties::Contact;
-using Application::Parties::ContactLink;
 
 class ContactEditorPage final : public Markup::RecordEditorPage {
 public:

@@ -9,9 +9,10 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Markup/Entity/BladeListPage.h"
-#include "Markup/Entity/MainViewContract.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 #include "Markup/CarriedContracts.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -25,22 +26,12 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IContactCommands;
-using Application::IContactQueries;
-using Application::Hosting::AccountingDestination;
-using Application::Hosting::IAccountingHostServices;
-using Application::Parties::Contact;
-using Application::Parties::ContactDetail;
-using Application::Parties::ContactLink;
-using Application::Parties::PartyShown;
-
-class ContactsPage final : public Markup::BladeListPage {
+class ContactsPage final : public BookRosterPage<Contact, IContactQueries, IContactCommands> {
 public:
     static constexpr const char* ViewFile = "contacts.view.json";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
-    ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IContactQueries> queries,
-                 std::shared_ptr<IContactCommands> commands, std::shared_ptr<IAccountingHostServices> host,
+    ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IContactQueries> queries, std::shared_ptr<IContactCommands> commands,
+                 std::shared_ptr<IAccountingHostServices> host,
                  std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<> CreateRequested;
@@ -53,22 +44,16 @@ public:
     // The segment index held to 0..2.
     PartyShown Shown() const;
 
-    void Show(vt::ReadOnlyList<Contact> rows);
-    void ShowUnreachable(const std::string& reason);
+    void Show(vt::ReadOnlyList<Contact> rows) override;
     void ShowDetail(const std::optional<ContactDetail>& detail);
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     vt::Task<> BindDetailAsync();
     vt::Task<> ArchiveAsync(Contact contact);
-    void Invoke(const std::string& action);
     bool Select(const std::string& id);
     const std::vector<Markup::MainViewFrame::Link>& Links() const { return m_links; }
-    const Contact* Selected() const;
 
 private:
-    std::shared_ptr<IContactQueries> m_queries;
-    std::shared_ptr<IContactCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
-    std::vector<Contact> m_rows;
+    void Act(const std::string& action, const Contact& contact) override;
     std::vector<Markup::MainViewFrame::Link> m_links;
 };
 

@@ -1,17 +1,19 @@
 #pragma once
 
-// The panel, laid out in code, that edits one organisation: its name, status, trading name, tax ID,
-// phone and email, and turns its customer and vendor roles on. Enabling a role is permanent; an
-// inactive organisation holds no active roles. It is created once and reloaded by Edit for each
-// organisation; Cancel asks before it discards edits.
+// The record editor, laid out in code, that edits one organisation: its name, status, trading name,
+// tax ID, phone and email, and turns its customer and vendor roles on. Enabling a role is permanent;
+// an inactive organisation holds no active roles. It is created once and reloaded by Edit for each
+// organisation; Cancel asks before it discards edits. Leaving raises Closed like every record editor:
+// Closed(true) after Saved, Closed(false) after Cancelled.
 
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/Parties/Organization.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Markup/Entity/RecordEditorPage.h"
 #include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Panel.h"
 
+#include "vt/cancellation.h"
 #include "vt/event.h"
 #include "vt/task.h"
 
@@ -29,29 +31,25 @@ class TextBox;
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IOrganizationCommands;
-using Application::Hosting::IAccountingHostServices;
-using Application::Parties::Organization;
-
-class OrganizationEditor final : public Panel, public ICollapseAware {
+class OrganizationEditor final : public Markup::RecordEditorPage, public ICollapseAware {
 public:
     static constexpr float MaxContentColumn = 720;
 
     OrganizationEditor(std::shared_ptr<IOrganizationCommands> commands,
                        std::shared_ptr<IAccountingHostServices> host);
 
+    // The stored organisation, raised before Closed(true).
     vt::Event<Organization> Saved;
+    // Cancel left without a save, raised before Closed(false).
     vt::Event<> Cancelled;
-    vt::Event<vt::Task<>> Working;
 
     float CollapseWidth() const override { return m_collapseWidth; }
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     void Edit(Organization organization, bool isNew);
     // As the shell's back: cancels, asking first when there are edits.
     void RequestBack();
-    vt::Task<> SaveAsync();
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> CancelAsync();
 
     // The editor's width less 32, held to 0..720.
@@ -76,17 +74,21 @@ public:
     const std::shared_ptr<Button>& SaveButton() const { return m_save; }
     const std::shared_ptr<Button>& CancelButton() const { return m_cancel; }
 
-    ChildLayoutStyle ChildLayout() const override { return ChildLayoutStyle::Free; }
-    void Layout() override;
-
 private:
+    class Sheet;
+    OrganizationEditor(std::shared_ptr<Sheet> sheet, std::shared_ptr<IOrganizationCommands> commands,
+                       std::shared_ptr<IAccountingHostServices> host);
+
     std::shared_ptr<OrganizationEditor> Self();
     void BindRoles();
     void Raise(vt::Task<> task);
+    // Places the editor's controls over its bounds (the sheet fills them).
+    void Arrange();
 
+    // The body the page's one cell holds: the controls below are its children.
+    std::shared_ptr<Sheet> m_sheet;
     std::shared_ptr<IOrganizationCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     Organization m_draft;
     bool m_isNew = true;
     bool m_dirty = false;

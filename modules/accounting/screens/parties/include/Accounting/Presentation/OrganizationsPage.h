@@ -8,7 +8,8 @@
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/IOrganizationQueries.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Markup/Entity/BladeListPage.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -22,20 +23,12 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IOrganizationCommands;
-using Application::IOrganizationQueries;
-using Application::Hosting::AccountingDestination;
-using Application::Hosting::IAccountingHostServices;
-using Application::Parties::Organization;
-using Application::Parties::PartyShown;
-
-class OrganizationsPage final : public Markup::BladeListPage {
+class OrganizationsPage final
+    : public BookRosterPage<Organization, IOrganizationQueries, IOrganizationCommands> {
 public:
     static constexpr const char* Title = "Organizations";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
-    OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                      std::shared_ptr<IOrganizationQueries> queries,
+    OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IOrganizationQueries> queries,
                       std::shared_ptr<IOrganizationCommands> commands,
                       std::shared_ptr<IAccountingHostServices> host);
     // The organisation to edit, and whether it is a new one.
@@ -47,22 +40,16 @@ public:
     // The grid's "roles" text: the enabled roles' kinds joined by " · ", "—" without roles.
     static std::string RolesText(const Organization& organization);
 
-    void Show(vt::ReadOnlyList<Organization> rows);
-    void ShowUnreachable(const std::string& reason);
+    void Show(vt::ReadOnlyList<Organization> rows) override;
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ArchiveAsync(Organization organization);
-    void Invoke(const std::string& action);
     bool Select(const std::string& id);
     const std::optional<std::string>& ArchiveRule() const { return m_archiveRule; }
-    const Organization* Selected() const;
 
 private:
-    void BindDetail();
+    void Act(const std::string& action, const Organization& organization) override;
+    void BindDetail() override;
 
-    std::shared_ptr<IOrganizationQueries> m_queries;
-    std::shared_ptr<IOrganizationCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
-    std::vector<Organization> m_rows;
     std::optional<std::string> m_archiveRule;
 };
 

@@ -9,8 +9,9 @@
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Markup/CarriedContracts.h"
+#include "Markup/Entity/RecordEditorPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -27,11 +28,6 @@ class TextBlock;
 } // namespace Vantrel
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IChargeCodeCommands;
-using Application::IChargeCodeQueries;
-using Application::Ledger::Account;
-using Application::Pricing::ChargeCode;
 
 class ChargeCodeEditorPage final : public Markup::RecordEditorPage {
 public:

@@ -8,9 +8,10 @@
 #include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Markup/Entity/BladeListPage.h"
-#include "Markup/Entity/MainViewContract.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 #include "Markup/CarriedContracts.h"
+#include "Markup/Entity/MainViewContract.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -24,19 +25,11 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IChargeCodeCommands;
-using Application::IChargeCodeQueries;
-using Application::Hosting::AccountingDestination;
-using Application::Hosting::IAccountingHostServices;
-using Application::Pricing::ChargeCode;
-
-class ChargeCodesPage final : public Markup::BladeListPage {
+class ChargeCodesPage final : public BookRosterPage<ChargeCode, IChargeCodeQueries, IChargeCodeCommands> {
 public:
     static constexpr const char* ViewFile = "charge-codes.view.json";
 
-    // A missing commands port fails with ArgumentNullException ("commands").
-    ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls,
-                    std::shared_ptr<IChargeCodeQueries> queries,
+    ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IChargeCodeQueries> queries,
                     std::shared_ptr<IChargeCodeCommands> commands,
                     std::shared_ptr<IAccountingHostServices> host,
                     std::shared_ptr<const Markup::CarriedContracts> contracts);
@@ -48,23 +41,15 @@ public:
     // "1 code", else the count in "N0" and " codes".
     static std::string Plural(int64_t n);
 
-    void Show(vt::ReadOnlyList<ChargeCode> rows);
-    void ShowUnreachable(const std::string& reason);
-    void BindDetail();
+    void Show(vt::ReadOnlyList<ChargeCode> rows) override;
+    void BindDetail() override;
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     vt::Task<> RetireAsync(ChargeCode code);
-    // A blade action by name, for the selected code.
-    void Invoke(const std::string& action);
     bool Select(const std::string& id);
     const std::string& EditNote() const { return m_editNote; }
 
 private:
-    const ChargeCode* Selected() const;
-
-    std::shared_ptr<IChargeCodeQueries> m_queries;
-    std::shared_ptr<IChargeCodeCommands> m_commands;
-    std::shared_ptr<IAccountingHostServices> m_host;
-    std::vector<ChargeCode> m_rows;
+    void Act(const std::string& action, const ChargeCode& code) override;
     std::string m_editNote;
 };
 

@@ -7,7 +7,8 @@
 
 #include "Accounting/Application/IRateQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Markup/Entity/BladeListPage.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -21,10 +22,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::IRateQueries;
-using Application::Pricing::Tariff;
-
-class RatesPage final : public Markup::BladeListPage {
+class RatesPage final : public RosterPage<Tariff> {
 public:
     RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IRateQueries> queries,
               vt::DateOnly today);
@@ -37,21 +35,17 @@ public:
     // The rate of a version in force: "455.00/move"; "—" without one.
     static std::string RateText(const Tariff& tariff, vt::DateOnly on);
 
-    void Show(vt::ReadOnlyList<Tariff> rows);
-    void ShowUnreachable(const std::string& reason);
-    void BindDetail();
+    void Show(vt::ReadOnlyList<Tariff> rows) override;
+    void BindDetail() override;
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
-    void Invoke(const std::string& action);
     bool Select(const std::string& code);
     const std::string& ProvenanceText() const { return m_provenance; }
     const std::vector<Markup::BladeSection>& Sections() const { return m_sections; }
 
 private:
-    const Tariff* Selected() const;
-
+    void Act(const std::string& action, const Tariff& tariff) override;
     std::shared_ptr<IRateQueries> m_queries;
     vt::DateOnly m_today;
-    std::vector<Tariff> m_rows;
     std::vector<Markup::BladeSection> m_sections;
     std::string m_provenance;
 };

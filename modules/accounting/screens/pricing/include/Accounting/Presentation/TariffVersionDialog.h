@@ -7,6 +7,7 @@
 
 #include "Accounting/Application/IRateCommands.h"
 #include "Accounting/Application/Pricing/Pricing.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/IDialogContent.h"
@@ -31,10 +32,6 @@ class TextBox;
 } // namespace Vantrel
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::IRateCommands;
-using Application::Pricing::RateOutcome;
-using Application::Pricing::Tariff;
 
 class TariffVersionDialog final : public Dialog {
 public:

@@ -12,6 +12,8 @@
 #include "Accounting/Application/IBillQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/BookPage.h"
 #include "Accounting/Presentation/OffsetLine.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
@@ -31,14 +33,10 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::Hosting::IAccountingHostServices;
-using Application::Settlement::Allocation;
-using Application::Settlement::Offset;
-
 // How a handed-over offset ended.
 enum class OffsetPostEnd : int32_t { Posted = 0, Refused = 1, Failed = 2 };
 
-class OffsetComposer final : public Panel, public ICollapseAware {
+class OffsetComposer final : public BookPage, public ICollapseAware {
 public:
     static constexpr const char* ControlAccount = "1-1250";
     static constexpr const char* NoOrganization =
@@ -49,11 +47,9 @@ public:
     // Raised with the checked offset; the module posts it and answers with Finished.
     vt::Event<Offset> PostRequested;
     vt::Event<> Cancelled;
-    vt::Event<vt::Task<>> Working;
 
     float CollapseWidth() const override { return m_collapseWidth; }
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
     // Where the lines come from: the organisation's open documents, and the bills among them.
     void SetSource(std::shared_ptr<Application::ISettlementStoreReads> documents,
                    std::shared_ptr<Application::IBillQueries> bills);
@@ -107,7 +103,6 @@ private:
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<Application::ISettlementStoreReads> m_documents;
     std::shared_ptr<Application::IBillQueries> m_bills;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<ComboBox> m_picker;
     std::shared_ptr<TextBlock> m_receivableHeading;
     std::shared_ptr<TextBlock> m_costHeading;

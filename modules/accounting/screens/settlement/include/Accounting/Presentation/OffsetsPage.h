@@ -6,7 +6,8 @@
 
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Markup/Entity/BladeListPage.h"
+#include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/RosterPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -21,10 +22,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-using Application::ISettlementQueries;
-using Application::Settlement::OffsettablePair;
-
-class OffsetsPage final : public Markup::BladeListPage {
+class OffsetsPage final : public RosterPage<OffsettablePair> {
 public:
     // The queries may be none: the page then stays empty and a search reads nothing.
     OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls,
@@ -34,18 +32,16 @@ public:
 
     // Of requeries that overlap, only the last one started shows its rows.
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
-    void Show(vt::ReadOnlyList<OffsettablePair> rows);
-    void BindDetail();
-    void Invoke(const std::string& action);
+    void Show(vt::ReadOnlyList<OffsettablePair> rows) override;
+    void BindDetail() override;
     bool Select(const std::string& organizationId);
     // The pair in the blade; none without a selection.
     std::optional<OffsettablePair> Selected() const;
-    const std::vector<OffsettablePair>& Rows() const { return m_rows; }
     const std::optional<std::string>& Refusal() const { return m_refusal; }
 
 private:
+    void Act(const std::string& action, const OffsettablePair& pair) override;
     std::shared_ptr<ISettlementQueries> m_queries;
-    std::vector<OffsettablePair> m_rows;
     std::optional<std::string> m_refusal;
 };
 

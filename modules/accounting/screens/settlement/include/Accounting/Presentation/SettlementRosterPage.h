@@ -7,6 +7,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Presentation/ApplicationNames.h"
 #include "Markup/Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
-
-using Application::ISettlementQueries;
 
 // The words one settlement list uses where the receipts and the payments lists differ.
 struct SettlementRosterWords {
