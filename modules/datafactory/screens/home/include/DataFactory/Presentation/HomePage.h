@@ -5,10 +5,10 @@
 // shows the first few as bars and a link to the rest on the Alerts page.
 
 #include "DataFactory/Application/HomeService.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/HyperlinkButton.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -24,7 +24,7 @@
 
 namespace Vantrel::DataFactory::Home {
 
-class HomePage final : public Panel, public ICollapseAware {
+class HomePage final : public Markup::ShellWidthPage<Panel> {
 public:
     // Firing alerts shown as bars; the rest are counted in the link to the Alerts page.
     static constexpr size_t AttentionShown = 5;
@@ -61,8 +61,6 @@ public:
     const std::vector<std::shared_ptr<TextBlock>>& UpcomingLines() const { return m_upcomingLines; }
     const std::vector<std::shared_ptr<InfoBar>>& AttentionBars() const { return m_bars; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -79,8 +77,6 @@ private:
     std::vector<std::shared_ptr<Button>> m_runRows;
     std::vector<std::shared_ptr<TextBlock>> m_upcomingLines;
     std::vector<std::shared_ptr<InfoBar>> m_bars;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Home
