@@ -43,8 +43,7 @@ DataGridColumn Column(std::string id, std::string header, GridLength width,
 
 EnvironmentsPage::EnvironmentsPage(std::shared_ptr<EnvironmentsService> service,
                                    std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     const auto dash = [](const AdminEnvironment&) { return std::string(Dash); };

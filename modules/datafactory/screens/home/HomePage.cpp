@@ -42,8 +42,7 @@ std::string HomePage::RunLine(const RunSummary& run) {
 }
 
 HomePage::HomePage(std::shared_ptr<HomeService> service, std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     for (auto& card : m_cards) {
         card = CardSlot{TextOf("", 11, true), TextOf("", 20), TextOf("", 12)};
         Children().Add(card.Label);

@@ -76,8 +76,7 @@ std::string MonitoringPage::DurationText(const std::optional<vt::TimeSpan>& dura
 
 MonitoringPage::MonitoringPage(std::shared_ptr<MonitoringService> service,
                                std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     static constexpr std::array<const char*, 5> Captions{"RUNS TODAY", "ROWS MOVED", "FAILURES", "SERVICES",
                                                          "DATASETS STALE"};
     for (size_t i = 0; i < m_tiles.size(); ++i) {

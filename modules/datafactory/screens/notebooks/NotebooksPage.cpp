@@ -56,8 +56,7 @@ void Stack(const std::vector<std::shared_ptr<TextBlock>>& lines, float left, flo
 
 NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
                              std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search notebooks\u2026");
     m_emptyTree = TextOf("", LineTextSize);

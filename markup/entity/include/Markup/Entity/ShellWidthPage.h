@@ -3,12 +3,16 @@
 // A page that arranges itself by the module shell's width: the shell gives it its collapse width
 // (ICollapseAware), and the page lays out by that width when it has one, else by its own
 // (ArrangeWidth). It holds its subscriptions as long as it lives (Keep). `Base` is the element the page
-// is, a panel or a grid.
+// is, a panel or a grid. A page that reads through one service holds it (none is an
+// ArgumentNullException naming "service") and the dispatcher its reads answer on (ServiceWidthPage).
 
 #include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/event.h"
+#include "vt/exception.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,17 @@ protected:
 private:
     float m_collapseWidth = 0;
     std::vector<vt::Subscription> m_subscriptions;
+};
+
+template <class Service, class Base> class ServiceWidthPage : public ShellWidthPage<Base> {
+protected:
+    ServiceWidthPage(std::shared_ptr<Service> service, std::shared_ptr<FrameDispatcher> dispatcher)
+        : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+        vt::ArgumentException::ThrowIfNull(m_service, "service");
+    }
+
+    std::shared_ptr<Service> m_service;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
 };
 
 } // namespace Vantrel::Markup

@@ -27,7 +27,7 @@ class MainViewFrame;
 
 namespace Vantrel::Administration {
 
-class EnvironmentsPage final : public Markup::ShellWidthPage<Grid> {
+class EnvironmentsPage final : public Markup::ServiceWidthPage<Application::EnvironmentsService, Grid> {
 public:
     using Answer = Application::PlatformAnswer<vt::ReadOnlyList<Application::AdminEnvironment>>;
 
@@ -54,8 +54,6 @@ public:
     void Layout() override;
 
 private:
-    std::shared_ptr<Application::EnvironmentsService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<DataGrid> m_grid;
     std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<Markup::MainViewFrame> m_frame;

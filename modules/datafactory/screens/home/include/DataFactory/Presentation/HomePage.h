@@ -24,7 +24,7 @@
 
 namespace Vantrel::DataFactory::Home {
 
-class HomePage final : public Markup::ShellWidthPage<Panel> {
+class HomePage final : public Markup::ServiceWidthPage<Application::HomeService, Panel> {
 public:
     // Firing alerts shown as bars; the rest are counted in the link to the Alerts page.
     static constexpr size_t AttentionShown = 5;
@@ -66,8 +66,6 @@ public:
 private:
     void Show(const Application::HomeSnapshot& snapshot);
 
-    std::shared_ptr<Application::HomeService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::array<CardSlot, 4> m_cards;
     std::shared_ptr<TextBlock> m_attentionHeading;
     std::shared_ptr<TextBlock> m_recentHeading;

@@ -26,7 +26,7 @@ namespace Vantrel::DataFactory::Monitoring {
 
 using Application::RunSummary;
 
-class MonitoringPage final : public Markup::ShellWidthPage<Panel> {
+class MonitoringPage final : public Markup::ServiceWidthPage<Application::MonitoringService, Panel> {
 public:
     struct Tile {
         std::shared_ptr<Label> Caption;
@@ -59,8 +59,6 @@ public:
     void Layout() override;
 
 private:
-    std::shared_ptr<Application::MonitoringService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::array<Tile, 5> m_tiles;
     std::shared_ptr<TabControl> m_tabs;
     std::shared_ptr<Panel> m_live;

@@ -34,7 +34,7 @@
 
 namespace Vantrel::DataFactory::Notebooks {
 
-class NotebooksPage final : public Markup::ShellWidthPage<Panel> {
+class NotebooksPage final : public Markup::ServiceWidthPage<Application::NotebookService, Panel> {
 public:
     static constexpr float TreeWidth = 248;
     static constexpr float TreeHeight = 300;
@@ -105,8 +105,6 @@ private:
     void ShowDocument(const Application::NotebookDocument& document);
     void ShowSnippets(const vt::ReadOnlyList<Application::NotebookSnippetGroup>& groups);
 
-    std::shared_ptr<Application::NotebookService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<SearchBox> m_search;
     std::shared_ptr<TextBlock> m_emptyTree;
     std::shared_ptr<TextBlock> m_snippetsHeading;
