@@ -5,30 +5,31 @@
 
 #include "vt/exception.h"
 #include "vt/services.h"
+#include "vt/type_name.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <string_view>
 
-namespace {
+namespace ModuleCompositionTestTypes {
 
 class IHosted {
 public:
-    static constexpr std::string_view FullName = "Tests.IHosted";
     virtual ~IHosted() = default;
 };
+class Probe final : public IHosted {};
+class Other final : public IHosted {};
 
-class Probe final : public IHosted {
-public:
-    static constexpr std::string_view FullName = "Tests.Probe";
-};
+} // namespace ModuleCompositionTestTypes
 
-class Other final : public IHosted {
-public:
-    static constexpr std::string_view FullName = "Tests.Other";
-};
+VT_TYPE_NAME(ModuleCompositionTestTypes::IHosted)
+VT_TYPE_NAME(ModuleCompositionTestTypes::Probe)
+VT_TYPE_NAME(ModuleCompositionTestTypes::Other)
+
+namespace {
+
+using namespace ModuleCompositionTestTypes;
 
 struct Case {
     const char* Name;
