@@ -48,17 +48,17 @@ void AdministrationApp::Wire() {
 }
 
 vt::Task<> AdministrationApp::OpenAsync(vt::CancellationToken cancellation) {
-    const uint64_t number = ++m_openings;
-    auto session = m_parts.Session;
-    auto state = co_await session->OpenAsync(cancellation);
-    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
-    co_await ApplyOpenedAsync(std::move(state), number, cancellation);
+    return OpenThroughAsync(&Application::AdministrationSession::OpenAsync, cancellation);
 }
 
 vt::Task<> AdministrationApp::SignInAsync(vt::CancellationToken cancellation) {
+    return OpenThroughAsync(&Application::AdministrationSession::SignInAsync, cancellation);
+}
+
+vt::Task<> AdministrationApp::OpenThroughAsync(SessionOpening opening, vt::CancellationToken cancellation) {
     const uint64_t number = ++m_openings;
     auto session = m_parts.Session;
-    auto state = co_await session->SignInAsync(cancellation);
+    auto state = co_await ((*session).*opening)(cancellation);
     co_await FrameSwitchAwaitable(m_parts.Dispatcher);
     co_await ApplyOpenedAsync(std::move(state), number, cancellation);
 }

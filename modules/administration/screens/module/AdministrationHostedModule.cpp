@@ -2,6 +2,7 @@
 
 #include "Administration/Presentation/ShellLines.h"
 #include "Markup/ControlRegistry.h"
+#include "Markup/Entity/ModuleComposition.h"
 
 #include "Settings/SettingDefinition.h"
 #include "Settings/SettingsSchema.h"
@@ -127,18 +128,8 @@ vt::ServiceCollection& AddAdministrationModule(vt::ServiceCollection& services,
         });
     services.TryAddEnumerable<Vantrel::Settings::ISettingsContributor, AdministrationSettings>(
         vt::ServiceLifetime::Singleton, [](P&) { return std::make_shared<AdministrationSettings>(); });
-    services.TryAddSingleton<AdministrationHostedModule>([](P& provider) {
-        std::shared_ptr<AdministrationHostedModule> found;
-        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>()) {
-            auto administration = std::dynamic_pointer_cast<AdministrationHostedModule>(module);
-            if (!administration) continue;
-            if (found) throw vt::InvalidOperationException("Two administration modules are registered.");
-            found = administration;
-        }
-        if (!found) throw vt::InvalidOperationException("No administration module is registered.");
-        return found;
-    });
-    return services;
+    return Markup::AddModuleAsItself<Vantrel::Application::IHostedModule, AdministrationHostedModule>(
+        services, "Two administration modules are registered.", "No administration module is registered.");
 }
 
 } // namespace Vantrel::Administration

@@ -104,30 +104,35 @@ std::string ShellLines::Status(const State& state) {
     return Join(parts);
 }
 
-std::string ShellLines::NoEditionReason(PlatformReach reach) {
+namespace {
+
+// Why there is no edition, as the title line says it and as the status bar does.
+struct NoEditionWords {
+    const char* Reason;
+    const char* Status;
+};
+
+NoEditionWords NoEdition(PlatformReach reach) {
     switch (reach) {
     case PlatformReach::Refused:
-        return "platform refused this account";
+        return {"platform refused this account", "refused this account"};
     case PlatformReach::SignedOut:
-        return "sign-in needed";
+        return {"sign-in needed", "needs a signed-in account"};
     case PlatformReach::Failed:
-        return "platform named no edition";
+        return {"platform named no edition", "named no edition"};
     default:
-        return "platform unreachable";
+        return {"platform unreachable", "not answering"};
     }
 }
 
+} // namespace
+
+std::string ShellLines::NoEditionReason(PlatformReach reach) {
+    return NoEdition(reach).Reason;
+}
+
 std::string ShellLines::NoEditionStatus(PlatformReach reach) {
-    switch (reach) {
-    case PlatformReach::Refused:
-        return "refused this account";
-    case PlatformReach::SignedOut:
-        return "needs a signed-in account";
-    case PlatformReach::Failed:
-        return "named no edition";
-    default:
-        return "not answering";
-    }
+    return NoEdition(reach).Status;
 }
 
 std::string ShellLines::HubSources(const std::vector<std::string>& bound) {

@@ -1,5 +1,6 @@
 #include "Administration/Presentation/EnvironmentsPage.h"
 
+#include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr const char* Dash = "\u2014";
 
-const AdminEnvironment* EnvironmentOf(const ViewItem& item) {
-    return item ? item->TryAs<AdminEnvironment>() : nullptr;
-}
-
 std::string Created(const AdminEnvironment& environment) {
     return vt::ToString(environment.CreatedAt, "dd MMM yyyy");
 }
@@ -35,7 +32,7 @@ DataGridColumn Column(std::string id, std::string header, GridLength width,
     column.Header = std::move(header);
     column.Width = width;
     column.ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
-        const auto* environment = EnvironmentOf(item);
+        const auto* environment = Markup::RecordOf<AdminEnvironment>(item);
         if (!environment) return std::nullopt;
         return cell(*environment);
     };
@@ -47,8 +44,7 @@ DataGridColumn Column(std::string id, std::string header, GridLength width,
 EnvironmentsPage::EnvironmentsPage(std::shared_ptr<EnvironmentsService> service,
                                    std::shared_ptr<Markup::ControlRegistry> controls,
                                    std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     const auto dash = [](const AdminEnvironment&) { return std::string(Dash); };
@@ -83,7 +79,8 @@ vt::Task<> EnvironmentsPage::RefreshAsync(vt::CancellationToken cancellation) {
 
 void EnvironmentsPage::Apply(const Answer& answer) {
     std::optional<std::string> selectedId;
-    if (const auto* selected = EnvironmentOf(m_grid->SelectedItem())) selectedId = selected->Id;
+    if (const auto* selected = Markup::RecordOf<AdminEnvironment>(m_grid->SelectedItem()))
+        selectedId = selected->Id;
     m_grid->Items().clear();
     if (answer.IsAnswered())
         for (const auto& environment : answer.Value)
@@ -92,7 +89,8 @@ void EnvironmentsPage::Apply(const Answer& answer) {
     ViewItem again;
     if (selectedId)
         for (const auto& item : m_grid->Items())
-            if (const auto* environment = EnvironmentOf(item); environment && environment->Id == *selectedId)
+            if (const auto* environment = Markup::RecordOf<AdminEnvironment>(item);
+                environment && environment->Id == *selectedId)
                 again = item;
     m_grid->SetSelectedItem(again);
     if (answer.IsAnswered())
@@ -111,7 +109,7 @@ void EnvironmentsPage::Apply(const Answer& answer) {
 std::vector<AdminEnvironment> EnvironmentsPage::Rows() const {
     std::vector<AdminEnvironment> rows;
     for (const auto& item : m_grid->Items())
-        if (const auto* environment = EnvironmentOf(item)) rows.push_back(*environment);
+        if (const auto* environment = Markup::RecordOf<AdminEnvironment>(item)) rows.push_back(*environment);
     return rows;
 }
 
@@ -127,7 +125,7 @@ void EnvironmentsPage::ShowSelection(const Answer* answer) {
         return;
     }
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
-    if (const auto* environment = EnvironmentOf(m_grid->SelectedItem())) {
+    if (const auto* environment = Markup::RecordOf<AdminEnvironment>(m_grid->SelectedItem())) {
         const auto type = EnvironmentsService::Label(environment->Type);
         m_frame->ShowBlade(environment->Name, type, Url(*environment));
         m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{
@@ -163,12 +161,11 @@ std::string EnvironmentsPage::Title(PlatformReach reach) {
 }
 
 std::string EnvironmentsPage::Plural(int64_t count) {
-    if (count == 1) return "1 environment";
-    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " environments";
+    return Markup::CountOf(count, "environment", "environments");
 }
 
 void EnvironmentsPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    const float width = ArrangeWidth();
     const auto breakpoint = Markup::MainViewFrame::BreakpointFor(width);
     if (breakpoint != m_breakpoint) {
         m_breakpoint = breakpoint;

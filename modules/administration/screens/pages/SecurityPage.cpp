@@ -279,7 +279,7 @@ void SecurityPage::Confirm(bool confirmed) {
 }
 
 void SecurityPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    const float width = ArrangeWidth();
     const auto breakpoint = Markup::PatternFrameV2::BreakpointFor(width);
     if (breakpoint != m_breakpoint) {
         m_breakpoint = breakpoint;

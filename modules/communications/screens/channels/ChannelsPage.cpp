@@ -4,6 +4,7 @@
 #include "Communications/Presentation/StatusDot.h"
 
 #include "Communications/Presentation/ListColumns.h"
+#include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Views/ViewItem.h"
 
@@ -15,10 +16,6 @@ namespace Vantrel::Communications::Channels {
 using Application::Channels::Channel;
 
 namespace {
-
-const Channel* ChannelOf(const ViewItem& item) {
-    return item ? item->TryAs<Channel>() : nullptr;
-}
 
 std::string Plain(int64_t value) {
     return vt::ToString(value, "D", vt::CultureInfo::CurrentCulture());
@@ -44,7 +41,7 @@ ChannelsPage::ChannelsPage(std::shared_ptr<Markup::ControlRegistry> controls)
                                                          [](const Channel& c) { return c.Transport; }));
     auto state = Shared::ListColumns::Text<Channel>("state", "State", GridLength::Pixel(120), StateText);
     state->CellTemplate = Shared::StatusDot::Cell([](const ViewItem& item) {
-        const auto* channel = ChannelOf(item);
+        const auto* channel = Markup::RecordOf<Channel>(item);
         if (!channel) return std::pair<int32_t, std::string>(1, std::string());
         return std::pair<int32_t, std::string>(ToneOf(*channel), StateText(*channel));
     });
@@ -153,13 +150,13 @@ std::string ChannelsPage::ConfigureAtInstall(const std::string& channel) {
 }
 
 const Channel* ChannelsPage::Selected() const {
-    return ChannelOf(m_grid->SelectedItem());
+    return Markup::RecordOf<Channel>(m_grid->SelectedItem());
 }
 
 std::vector<Channel> ChannelsPage::VisibleChannels() const {
     std::vector<Channel> visible;
     for (const auto& item : m_grid->Items())
-        if (const auto* channel = ChannelOf(item)) visible.push_back(*channel);
+        if (const auto* channel = Markup::RecordOf<Channel>(item)) visible.push_back(*channel);
     return visible;
 }
 

@@ -1,6 +1,7 @@
 #include "Communications/Presentation/CommunicationsOverviewPage.h"
 
 #include "Communications/Presentation/ListColumns.h"
+#include "Markup/Entity/GridRows.h"
 #include "Toolkit/Views/ViewItem.h"
 
 #include "vt/culture.h"
@@ -19,10 +20,6 @@ using Shared::CommunicationsMetrics;
 using Shared::Tile;
 
 namespace {
-
-const Message* MessageOf(const ViewItem& item) {
-    return item ? item->TryAs<Message>() : nullptr;
-}
 
 std::string Grouped(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());
@@ -102,7 +99,7 @@ OverviewPage::OverviewPage() : m_overview(Overview::Empty()) {
     m_channels->Clicked.Add([this] { NavigateRequested.Raise("Channels"); });
     m_latest->SelectionChanged.Add([this](const ViewItem& item) {
         if (m_clearingLatest) return;
-        const auto* message = MessageOf(item);
+        const auto* message = Markup::RecordOf<Message>(item);
         if (!message) return;
         const Message opened = *message;
         MessageOpened.Raise(opened);
@@ -117,7 +114,8 @@ std::vector<std::shared_ptr<Charts::ChartSeries>> OverviewPage::ChartSeriesOf(co
     std::vector<std::string> channels;
     for (const auto& bucket : overview.Accepted)
         for (const auto& count : bucket.ByChannel)
-            if (std::ranges::find(channels, count.ChannelId) == channels.end()) channels.push_back(count.ChannelId);
+            if (std::ranges::find(channels, count.ChannelId) == channels.end())
+                channels.push_back(count.ChannelId);
     std::vector<std::shared_ptr<Charts::ChartSeries>> series;
     if (channels.empty()) {
         std::vector<Charts::ChartPoint> points;
@@ -254,7 +252,7 @@ void OverviewPage::Layout() {
             child->Place(Gfx::Rect());
         return;
     }
-    const float deciding = m_collapseWidth > 0 ? m_collapseWidth : b.Width();
+    const float deciding = ArrangeWidth();
     const float content = b.Width() - 32;
     const float x = b.Left + 16;
     float y = b.Top + 16;

@@ -4,6 +4,7 @@
 #include "Communications/Presentation/StatusDot.h"
 
 #include "Communications/Presentation/ListColumns.h"
+#include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Toast.h"
 #include "Toolkit/Core/UiScene.h"
@@ -24,10 +25,6 @@ using Application::Messages::MessageState;
 namespace {
 
 const std::vector<std::string> FilterNames = {"All", "Delivered", "Queued", "Bounced", "Failed"};
-
-const Message* MessageOf(const ViewItem& item) {
-    return item ? item->TryAs<Message>() : nullptr;
-}
 
 std::string Grouped(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());
@@ -66,7 +63,7 @@ MessageLogPage::MessageLogPage(std::shared_ptr<Markup::ControlRegistry> controls
             return std::string(vt::EnumName(m.State));
         });
     status->CellTemplate = Shared::StatusDot::Cell([](const ViewItem& item) {
-        const auto* message = MessageOf(item);
+        const auto* message = Markup::RecordOf<Message>(item);
         if (!message) return std::pair<int32_t, std::string>(3, std::string());
         return std::pair<int32_t, std::string>(Shared::StatusDot::ToneFor(message->State),
                                                std::string(vt::EnumName(message->State)));
@@ -88,7 +85,7 @@ MessageLogPage::MessageLogPage(std::shared_ptr<Markup::ControlRegistry> controls
     });
     m_search->SearchRequested.Add([this](const std::string& text) { SearchRequested.Raise(text); });
     m_grid->SelectionChanged.Add([this](const ViewItem& item) {
-        if (const auto* message = MessageOf(item)) SelectionChanged.Raise(*message);
+        if (const auto* message = Markup::RecordOf<Message>(item)) SelectionChanged.Raise(*message);
     });
     m_frame->CommandInvoked.Add([this](const std::string& name) { Act(name); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Act(name); });
@@ -168,7 +165,7 @@ void MessageLogPage::Select(const std::optional<MessageDetail>& detail) {
 
 bool MessageLogPage::Reveal(const std::string& id) {
     for (const auto& item : m_grid->Items())
-        if (const auto* message = MessageOf(item); message && message->Id == id) {
+        if (const auto* message = Markup::RecordOf<Message>(item); message && message->Id == id) {
             m_grid->SetSelectedItem(item);
             return true;
         }

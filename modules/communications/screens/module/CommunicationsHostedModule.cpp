@@ -3,6 +3,7 @@
 #include "Communications/Application/Channels/Channel.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Markup/ControlRegistry.h"
+#include "Markup/Entity/ModuleComposition.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -116,10 +117,7 @@ CommunicationsHostedModule::CommunicationsHostedModule(
 
     m_subscriptions.push_back(app.Shell->Nav()->SelectionChanged.Subscribe([this](int32_t index) {
         if (index < 0 || index >= static_cast<int32_t>(m_app.Shell->Nav()->Items().size())) return;
-        const auto destination = m_app.Shell->SelectedDestination();
-        if (!destination) return;
-        const auto page = m_app.Pages.find(*destination);
-        if (page != m_app.Pages.end()) m_app.Shell->ShowPage(page->second);
+        Markup::ShowSelectedPage(*m_app.Shell, m_app.Pages);
     }));
     m_subscriptions.push_back(app.Overview->NavigateRequested.Subscribe(
         [this](const std::string& destination) { m_app.Shell->SelectDestination(destination); }));
@@ -344,18 +342,9 @@ CommunicationsModuleRegistration::AddCommunicationsModule(vt::ServiceCollection&
     services.TryAddEnumerable<Settings::ISettingsContributor, CommunicationsSettingsContributor>(
         vt::ServiceLifetime::Singleton,
         [](P&) { return std::make_shared<CommunicationsSettingsContributor>(); });
-    services.TryAddSingleton<CommunicationsHostedModule>([](P& provider) {
-        std::shared_ptr<CommunicationsHostedModule> found;
-        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())
-            if (auto communications = std::dynamic_pointer_cast<CommunicationsHostedModule>(module)) {
-                if (found)
-                    throw vt::InvalidOperationException("More than one communications module is registered.");
-                found = communications;
-            }
-        if (!found) throw vt::InvalidOperationException("No communications module is registered.");
-        return found;
-    });
-    return services;
+    return Markup::AddModuleAsItself<Vantrel::Application::IHostedModule, CommunicationsHostedModule>(
+        services, "More than one communications module is registered.",
+        "No communications module is registered.");
 }
 
 } // namespace Vantrel::Communications

@@ -1,6 +1,7 @@
 #include "Communications/Presentation/ReportingPage.h"
 
 #include "Communications/Presentation/ListColumns.h"
+#include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Core/Label.h"
@@ -19,10 +20,6 @@ using Application::Reporting::Report;
 using Application::Reporting::ReportPeriod;
 
 namespace {
-
-const ModuleReport* RowOf(const ViewItem& item) {
-    return item ? item->TryAs<ModuleReport>() : nullptr;
-}
 
 std::string Grouped(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());

@@ -11,7 +11,6 @@
 namespace Vantrel::DataFactory::Alerts {
 
 using namespace Application;
-using Markup::RecordColumn;
 using Markup::RecordOf;
 
 namespace {
@@ -48,26 +47,24 @@ std::string AlertsPage::CountText(int64_t count) {
 AlertsPage::AlertsPage(std::shared_ptr<AlertService> service,
                        std::shared_ptr<Markup::ControlRegistry> controls,
                        std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceGridPage(std::move(service), std::move(controls), std::move(dispatcher)) {
     m_filters->Segments()->Items() = {"Firing", "Acknowledged", "All"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->SetSegmentsOwnWidth(300);
     m_filters->SetShowSearch(false);
     auto& columns = m_grid->Columns();
-    columns.push_back(RecordColumn<Alert>("severity", "", GridLength::Pixel(88), 60,
-                                          [](const Alert& a) { return SeverityName(a.Severity); }));
-    columns.push_back(RecordColumn<Alert>("title", "Alert", GridLength::Star(1.6f), 180,
-                                          [](const Alert& a) { return a.Title; }));
-    columns.push_back(RecordColumn<Alert>("target", "Target", GridLength::Star(1), 130,
-                                          [](const Alert& a) { return a.Target; }));
-    columns.push_back(RecordColumn<Alert>("raised", "Raised", GridLength::Pixel(120), 60, Raised));
-    columns.push_back(RecordColumn<Alert>("ack", "State", GridLength::Pixel(120), 60, StateOf));
+    columns.push_back(Column("severity", "", GridLength::Pixel(88), 60,
+                             [](const Alert& a) { return SeverityName(a.Severity); }));
+    columns.push_back(
+        Column("title", "Alert", GridLength::Star(1.6f), 180, [](const Alert& a) { return a.Title; }));
+    columns.push_back(
+        Column("target", "Target", GridLength::Star(1), 130, [](const Alert& a) { return a.Target; }));
+    columns.push_back(Column("raised", "Raised", GridLength::Pixel(120), 60, Raised));
+    columns.push_back(Column("ack", "State", GridLength::Pixel(120), 60, StateOf));
     BuildFrame();
     m_frame->ShowHeader("Alerts", CountText(0));
     m_frame->HidePrimary();
     Keep(m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
-    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
         if (!alert) return;
@@ -89,20 +86,12 @@ vt::Task<> AlertsPage::RefreshAsync(vt::CancellationToken cancellation) {
     const auto filter = CurrentFilter();
     auto list = co_await service->ListAsync(filter, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    m_alerts.assign(list.begin(), list.end());
-    Markup::ReplaceRows<Alert>(*m_grid, m_alerts);
-    m_grid->SetEmptyMessage(
-        std::string(filter == AlertFilter::Firing ? "Nothing is firing." : "No alerts match this filter."));
-    m_grid->SetFilteredEmptyMessage(std::string("No alert matches the column filters."));
-    m_frame->ShowHeader("Alerts", CountText(static_cast<int64_t>(m_alerts.size())));
+    ShowRows(list, filter == AlertFilter::Firing ? "Nothing is firing." : "No alerts match this filter.",
+             "No alert matches the column filters.");
+    m_frame->ShowHeader("Alerts", CountText(RowCount()));
     m_frame->HidePrimary();
-    m_foot->SetSelectedNoun("selected");
     ShowSelection();
     Layout();
-}
-
-bool AlertsPage::SelectById(const std::string& id) {
-    return Markup::SelectRowById<Alert>(*m_grid, id);
 }
 
 void AlertsPage::ShowSelection() {

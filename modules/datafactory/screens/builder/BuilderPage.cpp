@@ -1,5 +1,7 @@
 #include "DataFactory/Presentation/BuilderPage.h"
 
+#include "DataFactory/Presentation/ScreenParts.h"
+
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/MenuItem.h"
@@ -15,6 +17,8 @@
 namespace Vantrel::DataFactory::Builder {
 
 using namespace Application;
+using Presentation::TextLine;
+using Presentation::ToolButton;
 
 namespace {
 
@@ -26,21 +30,6 @@ const std::string Unbound = std::string(1, '\0') + "unbound";
 Gfx::Rect Inset(const Gfx::Rect& r, float by) {
     const auto inner = Gfx::Rect::FromLTRB(r.Left + by, r.Top + by, r.Right - by, r.Bottom - by);
     return inner.Width() <= 0 || inner.Height() <= 0 ? Gfx::Rect{} : inner;
-}
-
-std::shared_ptr<TextBlock> Line(float size, std::string text = {}) {
-    auto line = std::make_shared<TextBlock>();
-    line->SetFontSize(size);
-    line->SetText(std::move(text));
-    return line;
-}
-
-std::shared_ptr<Button> MakeButton(std::string text, ButtonVariant variant,
-                                   IconGlyph glyph = IconGlyph::None) {
-    auto button = std::make_shared<Button>(std::move(text));
-    button->SetVariant(variant);
-    button->SetGlyph(glyph);
-    return button;
 }
 
 // A tab page holding one element, inset by 10 on every side.
@@ -127,16 +116,16 @@ std::string BuilderPage::ValidationText(int32_t drafts) {
 
 BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     : m_dispatcher(std::move(dispatcher)), m_flow(std::make_shared<PipelineFlow>()), m_boundId(Unbound) {
-    m_heading = Line(11, "ACTIVITIES");
+    m_heading = TextLine(11, "ACTIVITIES");
     m_heading->SetBold(true);
-    m_askChat = MakeButton("Ask Chat", ButtonVariant::Secondary, IconGlyph::Chat);
-    m_undo = MakeButton("Undo", ButtonVariant::Subtle);
-    m_redo = MakeButton("Redo", ButtonVariant::Subtle);
-    m_zoomOut = MakeButton("\u2212", ButtonVariant::Subtle);
-    m_zoomIn = MakeButton("+", ButtonVariant::Subtle);
-    m_fit = MakeButton("Fit", ButtonVariant::Subtle);
-    m_collapse = MakeButton("\u203a", ButtonVariant::Subtle);
-    m_zoomLabel = Line(12);
+    m_askChat = ToolButton("Ask Chat", ButtonVariant::Secondary, IconGlyph::Chat);
+    m_undo = ToolButton("Undo", ButtonVariant::Subtle);
+    m_redo = ToolButton("Redo", ButtonVariant::Subtle);
+    m_zoomOut = ToolButton("\u2212", ButtonVariant::Subtle);
+    m_zoomIn = ToolButton("+", ButtonVariant::Subtle);
+    m_fit = ToolButton("Fit", ButtonVariant::Subtle);
+    m_collapse = ToolButton("\u203a", ButtonVariant::Subtle);
+    m_zoomLabel = TextLine(12);
 
     m_ioFacts = std::make_shared<FactsGrid>();
     m_ioFacts->SetLabelWidth(120);
@@ -152,15 +141,15 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
         if (auto q = queue.lock()) q->Complete(run.Id, {}, static_cast<int32_t>(run.Id));
     });
     m_notebook = std::make_shared<Notebook>(m_queue);
-    auto restart = MakeButton("", ButtonVariant::Subtle, IconGlyph::Replay);
+    auto restart = ToolButton("", ButtonVariant::Subtle, IconGlyph::Replay);
     restart->SetTooltip("Restart kernel");
-    auto clear = MakeButton("", ButtonVariant::Subtle, IconGlyph::Minus);
+    auto clear = ToolButton("", ButtonVariant::Subtle, IconGlyph::Minus);
     clear->SetTooltip("Clear outputs");
-    m_notebookButtons = {MakeButton("Run all", ButtonVariant::Secondary, IconGlyph::Play),
-                         MakeButton("Interrupt", ButtonVariant::Subtle, IconGlyph::Pause), restart, clear};
-    m_notebookStatus = Line(12.5f);
-    m_validation = Line(12.5f);
-    m_variables = Line(12.5f, "No variables declared.");
+    m_notebookButtons = {ToolButton("Run all", ButtonVariant::Secondary, IconGlyph::Play),
+                         ToolButton("Interrupt", ButtonVariant::Subtle, IconGlyph::Pause), restart, clear};
+    m_notebookStatus = TextLine(12.5f);
+    m_validation = TextLine(12.5f);
+    m_variables = TextLine(12.5f, "No variables declared.");
 
     m_inspector = std::make_shared<TabControl>();
     m_inspector->Tabs() = {
@@ -178,7 +167,7 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     m_noticeBar->SetSeverity(InfoBarSeverity::Error);
     m_noticeBar->SetIsClosable(false);
     m_noticeBar->SetIsOpen(false);
-    m_retry = MakeButton("Retry", ButtonVariant::Secondary);
+    m_retry = ToolButton("Retry", ButtonVariant::Secondary);
 
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
              m_heading, m_askChat, m_undo, m_redo, m_zoomOut, m_zoomIn, m_fit, m_zoomLabel, m_collapse,
@@ -215,12 +204,11 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     m_retry->Clicked.Add([this] { OnRetry(); });
     for (int i = 0; i < 4; ++i)
         m_notebookButtons[i]->Clicked.Add([this, i] { OnNotebookCommand(i); });
-    m_subscriptions.push_back(
-        m_notebook->RunCellRequested.Subscribe([this](const std::shared_ptr<NotebookCell>& cell) {
-            m_queue->Enqueue({cell});
-            Rebind();
-        }));
-    m_subscriptions.push_back(m_queue->Changed.Subscribe([this] {
+    Keep(m_notebook->RunCellRequested.Subscribe([this](const std::shared_ptr<NotebookCell>& cell) {
+        m_queue->Enqueue({cell});
+        Rebind();
+    }));
+    Keep(m_queue->Changed.Subscribe([this] {
         if (!m_dispatcher || m_dispatcher->IsOwnerThread()) {
             Rebind();
             return;
@@ -230,17 +218,16 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
         });
     }));
 
-    m_subscriptions.push_back(m_flow->SelectionChanged.Subscribe([this](const auto&) { Rebind(); }));
-    m_subscriptions.push_back(m_flow->TriggerRequested.Subscribe([this] { TriggerRequested.Raise(); }));
-    m_subscriptions.push_back(m_flow->InsertRequested.Subscribe([this](const std::string& id) {
+    Keep(m_flow->SelectionChanged.Subscribe([this](const auto&) { Rebind(); }));
+    Keep(m_flow->TriggerRequested.Subscribe([this] { TriggerRequested.Raise(); }));
+    Keep(m_flow->InsertRequested.Subscribe([this](const std::string& id) {
         if (m_editor) m_editor->InsertBefore(id, NewActivity);
         Rebind();
     }));
-    m_subscriptions.push_back(
-        m_flow->RenameCommitted.Subscribe([this](const std::string& id, const std::string& title) {
-            if (m_editor) m_editor->Rename(id, title);
-            Rebind();
-        }));
+    Keep(m_flow->RenameCommitted.Subscribe([this](const std::string& id, const std::string& title) {
+        if (m_editor) m_editor->Rename(id, title);
+        Rebind();
+    }));
     m_flow->SetKeyHandler([this](const KeyEvent& e) { return HandleKey(e); });
     m_flow->SetContextMenu(vt::ReadOnlyList<std::shared_ptr<MenuItem>>(
         {Item("Rename", "F2", [this] { RenameSelected(); }),
@@ -297,7 +284,8 @@ void BuilderPage::Rebind() {
     int32_t drafts = 0;
     for (const auto& node : graph.Nodes) {
         if (node.IsDraft()) ++drafts;
-        auto row = Line(12.5f, node.Title + "   " + (node.IsDraft() ? std::string("draft") : node.ClassName));
+        auto row =
+            TextLine(12.5f, node.Title + "   " + (node.IsDraft() ? std::string("draft") : node.ClassName));
         m_rows.push_back(row);
         Children().Add(row);
     }

@@ -53,8 +53,8 @@ DatasetDetailPage::DatasetDetailPage()
     for (const std::shared_ptr<UiElement>& child :
          std::initializer_list<std::shared_ptr<UiElement>>{m_crumbs, m_title, m_drift, m_tabs})
         Children().Add(child);
-    m_subscriptions.push_back(m_crumbs->ItemClicked.Subscribe([this](int32_t) { BackRequested.Raise(); }));
-    m_subscriptions.push_back(m_tabs->SelectionChanged.Subscribe([this](int32_t) { Layout(); }));
+    Keep(m_crumbs->ItemClicked.Subscribe([this](int32_t) { BackRequested.Raise(); }));
+    Keep(m_tabs->SelectionChanged.Subscribe([this](int32_t) { Layout(); }));
 }
 
 void DatasetDetailPage::Show(const DatasetDetail& detail) {

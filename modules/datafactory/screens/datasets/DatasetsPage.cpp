@@ -27,12 +27,6 @@ std::string FreshnessName(Freshness freshness) {
     return std::string(vt::EnumName(freshness));
 }
 
-std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
-                                       std::function<std::string(const DatasetSummary&)> cell) {
-    return Markup::RecordColumn<DatasetSummary>(std::move(id), std::move(header), width, minWidth,
-                                                std::move(cell));
-}
-
 } // namespace
 
 std::string DatasetsPage::Compact(int64_t rows) {
@@ -46,8 +40,7 @@ std::string DatasetsPage::Plural(int64_t count) {
 DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
                            std::shared_ptr<Markup::ControlRegistry> controls,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceGridPage(std::move(service), std::move(controls), std::move(dispatcher)) {
     m_filters->Segments()->Items() = {"All", "Fresh", "Stale"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->Search()->SetPlaceholder("Search datasets\u2026");
@@ -71,13 +64,12 @@ DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
     Keep(m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
     Keep(m_filters->Search()->SearchRequested.Subscribe(
         [this](const std::string&) { FilterChanged.Raise(); }));
-    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     Keep(m_frame->PrimaryInvoked.Subscribe([this] { LinkSourceRequested.Raise(); }));
     Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         if (name != "openSchema") return;
         if (auto dataset = Selected()) OpenSchemaRequested.Raise(dataset->Id);
     }));
-    ShowBlade(nullptr, std::nullopt, {});
+    ShowNothingSelected();
 }
 
 int32_t DatasetsPage::CurrentFilter() const {
@@ -89,40 +81,26 @@ vt::Task<> DatasetsPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto rows = co_await service->ListAsync(CurrentFilter(), m_filters->Search()->Text(), cancellation);
     auto all = co_await service->ListAsync(0, std::nullopt, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    m_rows.assign(rows.begin(), rows.end());
     m_catalogueHasAny = !all.empty();
-    Markup::ReplaceRows<DatasetSummary>(*m_grid, m_rows);
-    m_grid->SetEmptyMessage(
-        std::string(m_catalogueHasAny ? "No dataset matches this filter and search." : "No datasets yet"));
-    m_grid->SetFilteredEmptyMessage(std::string("No dataset matches the column filters."));
-    m_frame->ShowHeader("Datasets", Plural(static_cast<int64_t>(m_rows.size())), "Link a source");
+    ShowRows(rows, m_catalogueHasAny ? "No dataset matches this filter and search." : "No datasets yet",
+             "No dataset matches the column filters.");
+    m_frame->ShowHeader("Datasets", Plural(RowCount()), "Link a source");
     m_foot->SetText(m_catalogueHasAny ? std::string()
                                       : std::string("Datasets are created by the agent, not by hand"));
-    m_foot->SetSelectedNoun("selected");
     co_await BindDetailAsync(cancellation);
     Layout();
 }
 
-vt::Task<> DatasetsPage::BindDetailAsync(vt::CancellationToken cancellation) {
-    const auto selected = Selected();
-    if (!selected) {
-        ShowBlade(nullptr, std::nullopt, {});
-        co_return;
-    }
+void DatasetsPage::ShowNothingSelected() {
+    ShowBlade(nullptr, std::nullopt, {});
+}
+
+vt::Task<> DatasetsPage::ShowDetailAsync(DatasetSummary dataset, vt::CancellationToken cancellation) {
     auto reads = m_service->Reads();
-    auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
-    auto usedIn = co_await reads->UsedInAsync(selected->Id, cancellation);
+    auto detail = co_await reads->DetailAsync(dataset.Id, cancellation);
+    auto usedIn = co_await reads->UsedInAsync(dataset.Id, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    ShowBlade(&*selected, detail, usedIn);
-}
-
-std::optional<DatasetSummary> DatasetsPage::Selected() const {
-    if (const auto* dataset = Markup::RecordOf<DatasetSummary>(m_grid->SelectedItem())) return *dataset;
-    return std::nullopt;
-}
-
-bool DatasetsPage::SelectById(const std::string& id) {
-    return Markup::SelectRowById<DatasetSummary>(*m_grid, id);
+    ShowBlade(&dataset, detail, usedIn);
 }
 
 void DatasetsPage::ShowBlade(const DatasetSummary* summary, const std::optional<DatasetDetail>& detail,

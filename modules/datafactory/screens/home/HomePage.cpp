@@ -42,8 +42,7 @@ std::string HomePage::RunLine(const RunSummary& run) {
 }
 
 HomePage::HomePage(std::shared_ptr<HomeService> service, std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     for (auto& card : m_cards) {
         card = CardSlot{TextOf("", 11, true), TextOf("", 20), TextOf("", 12)};
         Children().Add(card.Label);
@@ -59,8 +58,8 @@ HomePage::HomePage(std::shared_ptr<HomeService> service, std::shared_ptr<FrameDi
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
              m_attentionHeading, m_recentHeading, m_upcomingHeading, m_allRuns, m_moreAlerts})
         Children().Add(child);
-    m_subscriptions.push_back(m_allRuns->Clicked.Subscribe([this] { AllRunsRequested.Raise(); }));
-    m_subscriptions.push_back(m_moreAlerts->Clicked.Subscribe([this] { AllAlertsRequested.Raise(); }));
+    Keep(m_allRuns->Clicked.Subscribe([this] { AllRunsRequested.Raise(); }));
+    Keep(m_moreAlerts->Clicked.Subscribe([this] { AllAlertsRequested.Raise(); }));
 }
 
 vt::Task<> HomePage::RefreshAsync(int32_t servicesReachable, int32_t servicesTotal,
@@ -132,7 +131,7 @@ void HomePage::Layout() {
     const float e = b.Left + 20;
     float y = b.Top + 20;
     const float g = std::max(0.0f, b.Right - b.Left - 40);
-    const float collapse = m_collapseWidth > 0 ? m_collapseWidth : b.Width();
+    const float collapse = ArrangeWidth();
     const int n = collapse < 900 ? 2 : 4;
     const float w = std::max(0.0f, (g - static_cast<float>(n - 1) * 12) / static_cast<float>(n));
     for (size_t i = 0; i < m_cards.size(); ++i) {

@@ -10,8 +10,6 @@
 namespace Vantrel::DataFactory::LinkedServices {
 
 using namespace Application;
-using Markup::RecordColumn;
-using Markup::RecordOf;
 
 namespace {
 
@@ -32,69 +30,52 @@ std::string LinkedServicesPage::CountText(int64_t count) {
 LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> service,
                                        std::shared_ptr<Markup::ControlRegistry> controls,
                                        std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceGridPage(std::move(service), std::move(controls), std::move(dispatcher)) {
     m_filters->SetShowSearch(false);
     auto& columns = m_grid->Columns();
     using S = LinkedServiceSummary;
+    columns.push_back(Column("id", "Service", GridLength::Star(1.2f), 140, [](const S& s) { return s.Id; }));
+    columns.push_back(Column("kind", "Kind", GridLength::Pixel(110), 60, [](const S& s) { return s.Kind; }));
+    columns.push_back(Column("endpoint", "Endpoint", GridLength::Star(1.4f), 160,
+                             [](const S& s) { return Shown(s.Endpoint); }));
     columns.push_back(
-        RecordColumn<S>("id", "Service", GridLength::Star(1.2f), 140, [](const S& s) { return s.Id; }));
-    columns.push_back(
-        RecordColumn<S>("kind", "Kind", GridLength::Pixel(110), 60, [](const S& s) { return s.Kind; }));
-    columns.push_back(RecordColumn<S>("endpoint", "Endpoint", GridLength::Star(1.4f), 160,
-                                      [](const S& s) { return Shown(s.Endpoint); }));
-    columns.push_back(
-        RecordColumn<S>("auth", "Auth", GridLength::Pixel(140), 60, [](const S& s) { return s.AuthMethod; }));
-    columns.push_back(RecordColumn<S>("health", "Health", GridLength::Pixel(110), 60,
-                                      [](const S& s) { return HealthName(s.Health); }));
+        Column("auth", "Auth", GridLength::Pixel(140), 60, [](const S& s) { return s.AuthMethod; }));
+    columns.push_back(Column("health", "Health", GridLength::Pixel(110), 60,
+                             [](const S& s) { return HealthName(s.Health); }));
     BuildFrame();
-    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     Keep(m_frame->PrimaryInvoked.Subscribe([this] { TestAllRequested.Raise(); }));
     Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         if (name != "test") return;
         if (auto selected = Selected()) TestOneRequested.Raise(selected->Id);
     }));
     ShowHeader();
-    ShowBlade(nullptr, std::nullopt);
+    ShowNothingSelected();
 }
 
 void LinkedServicesPage::ShowHeader() {
-    m_frame->ShowHeader("Linked services", CountText(static_cast<int64_t>(m_grid->Items().size())),
-                        "Test all");
+    m_frame->ShowHeader("Linked services", CountText(RowCount()), "Test all");
 }
 
 vt::Task<> LinkedServicesPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto list = co_await service->ListAsync(cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    Markup::ReplaceRows<LinkedServiceSummary>(*m_grid, list);
-    m_grid->SetEmptyMessage(std::string("No linked services yet"));
-    m_grid->SetFilteredEmptyMessage(std::string("No service matches the column filters."));
+    ShowRows(list, "No linked services yet", "No service matches the column filters.");
     ShowHeader();
-    m_foot->SetSelectedNoun("selected");
     co_await BindDetailAsync(cancellation);
     Layout();
 }
 
-vt::Task<> LinkedServicesPage::BindDetailAsync(vt::CancellationToken cancellation) {
-    const auto selected = Selected();
-    if (!selected) {
-        ShowBlade(nullptr, std::nullopt);
-        co_return;
-    }
+void LinkedServicesPage::ShowNothingSelected() {
+    ShowBlade(nullptr, std::nullopt);
+}
+
+vt::Task<> LinkedServicesPage::ShowDetailAsync(LinkedServiceSummary summary,
+                                               vt::CancellationToken cancellation) {
     auto service = m_service;
-    auto detail = co_await service->DetailAsync(selected->Id, cancellation);
+    auto detail = co_await service->DetailAsync(summary.Id, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    ShowBlade(&*selected, detail);
-}
-
-std::optional<LinkedServiceSummary> LinkedServicesPage::Selected() const {
-    if (const auto* summary = RecordOf<LinkedServiceSummary>(m_grid->SelectedItem())) return *summary;
-    return std::nullopt;
-}
-
-bool LinkedServicesPage::SelectById(const std::string& id) {
-    return Markup::SelectRowById<LinkedServiceSummary>(*m_grid, id);
+    ShowBlade(&summary, detail);
 }
 
 void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,

@@ -2,6 +2,7 @@
 
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "DataFactory/Application/RunHistoryActivity.h"
+#include "Markup/Entity/ModuleComposition.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/exception.h"
@@ -74,18 +75,8 @@ vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
                 provider.GetRequiredService<Markup::ControlRegistry>(), std::nullopt,
                 provider.GetService<FrameDispatcher>(), provider.GetService<IAlertCommands>());
         });
-    services.TryAddSingleton<DataFactoryHostedModule>([](P& provider) {
-        std::shared_ptr<DataFactoryHostedModule> found;
-        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>()) {
-            auto factory = std::dynamic_pointer_cast<DataFactoryHostedModule>(module);
-            if (!factory) continue;
-            if (found) throw vt::InvalidOperationException("Two data factory modules are registered.");
-            found = factory;
-        }
-        if (!found) throw vt::InvalidOperationException("No data factory module is registered.");
-        return found;
-    });
-    return services;
+    return Markup::AddModuleAsItself<Vantrel::Application::IHostedModule, DataFactoryHostedModule>(
+        services, "Two data factory modules are registered.", "No data factory module is registered.");
 }
 
 } // namespace Vantrel::DataFactory::Presentation

@@ -1,5 +1,7 @@
 #include "DataFactory/Presentation/MonitoringPage.h"
 
+#include "DataFactory/Presentation/ScreenParts.h"
+
 #include "Markup/Entity/GridRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -31,10 +33,7 @@ std::string Number(int64_t value) {
 }
 
 std::shared_ptr<TextBlock> Line(std::string text) {
-    auto line = std::make_shared<TextBlock>();
-    line->SetFontSize(LineTextSize);
-    line->SetText(std::move(text));
-    return line;
+    return Presentation::TextLine(LineTextSize, std::move(text));
 }
 
 std::shared_ptr<Panel> Holding(const std::shared_ptr<UiElement>& child) {
@@ -77,8 +76,7 @@ std::string MonitoringPage::DurationText(const std::optional<vt::TimeSpan>& dura
 
 MonitoringPage::MonitoringPage(std::shared_ptr<MonitoringService> service,
                                std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     static constexpr std::array<const char*, 5> Captions{"RUNS TODAY", "ROWS MOVED", "FAILURES", "SERVICES",
                                                          "DATASETS STALE"};
     for (size_t i = 0; i < m_tiles.size(); ++i) {
@@ -129,8 +127,8 @@ MonitoringPage::MonitoringPage(std::shared_ptr<MonitoringService> service,
     m_tabs->SetSelectedIndex(0);
     Children().Add(m_tabs);
 
-    m_subscriptions.push_back(m_tabs->SelectionChanged.Subscribe([this](int32_t) { Layout(); }));
-    m_subscriptions.push_back(m_runs->RowActivated.Subscribe([this](const ViewItem& item) {
+    Keep(m_tabs->SelectionChanged.Subscribe([this](int32_t) { Layout(); }));
+    Keep(m_runs->RowActivated.Subscribe([this](const ViewItem& item) {
         if (const auto* run = Markup::RecordOf<RunSummary>(item)) OpenRunRequested.Raise(*run);
     }));
 }
@@ -193,7 +191,7 @@ void MonitoringPage::Layout() {
     const float left = bounds.Left;
     const float top = bounds.Top;
     const float inner = std::max(0.0f, bounds.Width() - 2 * Margin);
-    const float collapse = m_collapseWidth > 0 ? m_collapseWidth : bounds.Width();
+    const float collapse = ArrangeWidth();
     const int perRow = collapse < 900 ? 3 : 5;
     const float width = std::max(0.0f, (inner - (perRow - 1) * TileGap) / perRow);
     for (size_t i = 0; i < m_tiles.size(); ++i) {

@@ -84,9 +84,8 @@ RunDetailPage::RunDetailPage(std::shared_ptr<Markup::ControlRegistry> controls) 
     m_frame->ReadOnly();
     m_frame->ShowFooter("A run is a record of what happened \u2014 it cannot be edited.", false);
     Add(m_frame->Root(), 0, 0);
-    m_subscriptions.push_back(m_frame->BackRequested.Subscribe([this] { BackRequested.Raise(); }));
-    m_subscriptions.push_back(
-        m_frame->CommandInvoked.Subscribe([this](const std::string& name) { OnCommand(name); }));
+    Keep(m_frame->BackRequested.Subscribe([this] { BackRequested.Raise(); }));
+    Keep(m_frame->CommandInvoked.Subscribe([this](const std::string& name) { OnCommand(name); }));
     m_failureCard->SetIsVisible(false);
 }
 
@@ -147,7 +146,7 @@ void RunDetailPage::OnCommand(const std::string& name) {
 }
 
 void RunDetailPage::Layout() {
-    m_frame->ApplyWidth(m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width());
+    m_frame->ApplyWidth(ArrangeWidth());
     Grid::Layout();
     // The error wraps, so the bar asks for the height its message needs at the width it got.
     const float wanted = m_failureBar->MeasuredHeight(m_failureBar->Bounds().Width());

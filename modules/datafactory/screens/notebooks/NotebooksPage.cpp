@@ -2,6 +2,7 @@
 
 #include "DataFactory/Presentation/InspectorBody.h"
 #include "DataFactory/Presentation/NotebookTreeLine.h"
+#include "DataFactory/Presentation/ScreenParts.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextOf.h"
@@ -17,6 +18,7 @@
 namespace Vantrel::DataFactory::Notebooks {
 
 using namespace Application;
+using Presentation::ToolButton;
 
 namespace {
 
@@ -26,14 +28,6 @@ constexpr float LineHeight = 26;
 constexpr float LineTextSize = 12.5f;
 // Between the sentence that says why a notebook did not open and the editor below it.
 constexpr float FailureGap = 8;
-
-std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant,
-                                   IconGlyph glyph = IconGlyph::None) {
-    auto button = std::make_shared<Button>(std::move(text));
-    button->SetVariant(variant);
-    button->SetGlyph(glyph);
-    return button;
-}
 
 std::shared_ptr<FactsGrid> Facts() {
     auto facts = std::make_shared<FactsGrid>();
@@ -62,8 +56,7 @@ void Stack(const std::vector<std::shared_ptr<TextBlock>>& lines, float left, flo
 
 NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
                              std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceWidthPage(std::move(service), std::move(dispatcher)) {
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search notebooks\u2026");
     m_emptyTree = TextOf("", LineTextSize);
@@ -91,32 +84,30 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
     m_openFailure = TextOf("", LineTextSize);
 
     const auto queue = m_editor->Queue();
-    m_subscriptions.push_back(m_runAll->Clicked.Subscribe([this] { Queue(m_editor->Cells()); }));
-    m_subscriptions.push_back(m_stop->Clicked.Subscribe([this] {
+    Keep(m_runAll->Clicked.Subscribe([this] { Queue(m_editor->Cells()); }));
+    Keep(m_stop->Clicked.Subscribe([this] {
         m_editor->Queue()->Stop();
         Rebind();
     }));
-    m_subscriptions.push_back(m_resume->Clicked.Subscribe([this] {
+    Keep(m_resume->Clicked.Subscribe([this] {
         m_editor->Queue()->Resume();
         Rebind();
     }));
-    m_subscriptions.push_back(m_cancelQueued->Clicked.Subscribe([this] {
+    Keep(m_cancelQueued->Clicked.Subscribe([this] {
         m_editor->Queue()->Cancel();
         Rebind();
     }));
-    m_subscriptions.push_back(m_overflow->Clicked.Subscribe([this] { OpenMenu(); }));
-    m_subscriptions.push_back(
-        m_search->TextChanged.Subscribe([this](const std::string&) { m_refreshDue = true; }));
-    m_subscriptions.push_back(m_search->SearchRequested.Subscribe([this](const std::string&) {
+    Keep(m_overflow->Clicked.Subscribe([this] { OpenMenu(); }));
+    Keep(m_search->TextChanged.Subscribe([this](const std::string&) { m_refreshDue = true; }));
+    Keep(m_search->SearchRequested.Subscribe([this](const std::string&) {
         m_refreshDue = true;
         SearchRequested.Raise();
     }));
-    m_subscriptions.push_back(
-        m_editor->SelectionChanged.Subscribe([this](const std::shared_ptr<NotebookCell>&) { Rebind(); }));
-    m_subscriptions.push_back(queue->Changed.Subscribe([this] { Rebind(); }));
-    m_subscriptions.push_back(m_editor->RunCellRequested.Subscribe(
+    Keep(m_editor->SelectionChanged.Subscribe([this](const std::shared_ptr<NotebookCell>&) { Rebind(); }));
+    Keep(queue->Changed.Subscribe([this] { Rebind(); }));
+    Keep(m_editor->RunCellRequested.Subscribe(
         [this](const std::shared_ptr<NotebookCell>& cell) { Queue({cell}); }));
-    m_subscriptions.push_back(m_connection->SelectionChanged.Subscribe([this](int32_t) { Rebind(); }));
+    Keep(m_connection->SelectionChanged.Subscribe([this](int32_t) { Rebind(); }));
 
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
              m_search, m_emptyTree, m_snippetsHeading, m_editor, m_runAll, m_stop, m_overflow, m_connection,

@@ -2,10 +2,7 @@
 
 #include "DataFactory/Presentation/DialogLines.h"
 
-#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
-
-#include "vt/exception.h"
 
 namespace Vantrel::DataFactory::Pipelines {
 
@@ -31,34 +28,17 @@ DeletePipelineDialog::DeletePipelineDialog(std::shared_ptr<PipelineService> serv
                                            std::shared_ptr<Vantrel::Application::PendingWork> pending,
                                            PipelineSummary pipeline, std::optional<int32_t> runCount,
                                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_pending(std::move(pending)), m_dispatcher(std::move(dispatcher)),
+    : ServiceDialog("Delete pipeline", std::move(service), std::move(pending), std::move(dispatcher)),
       m_pipeline(std::move(pipeline)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
-    vt::ArgumentException::ThrowIfNull(m_pending, "pending");
-    SetTitle("Delete pipeline");
-    SetWidth(440);
     if (auto refusal = PipelineRules::DeleteRefusal(m_pipeline)) {
         m_refusal = refusal->Reason;
-        m_bar = std::make_shared<InfoBar>();
-        m_bar->SetSeverity(InfoBarSeverity::Error);
-        m_bar->SetTitle("Its trigger is still enabled");
+        m_bar = MakeErrorBar("Its trigger is still enabled");
         m_bar->SetMessage(*m_refusal);
-        m_bar->SetWrapMessage(true);
-        m_bar->SetIsClosable(false);
         m_bar->SetIsOpen(true);
     }
     SetContent(std::make_shared<Presentation::DialogLines>(Lines(m_pipeline, runCount), m_bar));
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));
-    Buttons().push_back(cancel);
-    if (!m_refusal) {
-        auto remove = std::make_shared<Button>("Delete pipeline");
-        remove->SetVariant(ButtonVariant::Secondary);
-        m_subscriptions.push_back(
-            remove->Clicked.Subscribe([this] { (void)m_pending->Track(ConfirmAsync()); }));
-        Buttons().push_back(remove);
-    }
+    AddCancel();
+    if (!m_refusal) AddButton("Delete pipeline", ButtonVariant::Secondary, [this] { Start(ConfirmAsync()); });
     SyncChildren();
 }
 

@@ -1,12 +1,9 @@
 #include "DataFactory/Presentation/NewPipelineDialog.h"
 
-#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
-
-#include "vt/exception.h"
 
 namespace Vantrel::DataFactory::Pipelines {
 
@@ -63,39 +60,20 @@ private:
 NewPipelineDialog::NewPipelineDialog(std::shared_ptr<PipelineService> service,
                                      std::shared_ptr<Vantrel::Application::PendingWork> pending,
                                      std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_pending(std::move(pending)), m_dispatcher(std::move(dispatcher)),
+    : ServiceDialog("New pipeline", std::move(service), std::move(pending), std::move(dispatcher)),
       m_name(std::make_shared<TextBox>()), m_description(std::make_shared<TextBox>()),
-      m_error(std::make_shared<InfoBar>()) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
-    vt::ArgumentException::ThrowIfNull(m_pending, "pending");
-    SetTitle("New pipeline");
-    SetWidth(440);
+      m_error(MakeErrorBar("That name will not do")) {
     m_name->SetPlaceholder("my-new-pipeline");
     m_description->SetPlaceholder("Optional");
-    m_error->SetSeverity(InfoBarSeverity::Error);
-    m_error->SetTitle("That name will not do");
-    m_error->SetWrapMessage(true);
-    m_error->SetIsClosable(false);
     m_error->SetIsVisible(false);
     SetContent(std::make_shared<Body>(m_name, m_description, m_error));
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    auto create = std::make_shared<Button>("Create pipeline");
-    create->SetVariant(ButtonVariant::Primary);
-    m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));
     auto submit = [this] {
-        (void)m_pending->Track(
-            [](NewPipelineDialog* self) -> vt::Task<> { co_await self->SubmitAsync(); }(this));
+        Start([](NewPipelineDialog* self) -> vt::Task<> { co_await self->SubmitAsync(); }(this));
     };
-    m_subscriptions.push_back(create->Clicked.Subscribe(submit));
-    m_subscriptions.push_back(m_name->Submitted.Subscribe([submit](const std::string&) { submit(); }));
-    m_subscriptions.push_back(m_name->TextChanged.Subscribe([this](const std::string&) {
-        if (!m_error->IsVisible()) return;
-        m_error->SetIsVisible(false);
-        Layout();
-    }));
-    Buttons().push_back(cancel);
-    Buttons().push_back(create);
+    AddCancel();
+    AddButton("Create pipeline", ButtonVariant::Primary, submit);
+    Keep(m_name->Submitted.Subscribe([submit](const std::string&) { submit(); }));
+    Keep(m_name->TextChanged.Subscribe([this](const std::string&) { HideRefusal(*m_error); }));
     SyncChildren();
 }
 
@@ -106,9 +84,7 @@ vt::Task<PipelineCreateResult> NewPipelineDialog::SubmitAsync() {
     auto result = co_await service->CreateAsync(m_name->Text(), m_description->Text());
     co_await FrameSwitchAwaitable(m_dispatcher);
     if (result.Error) {
-        m_error->SetMessage(*result.Error);
-        m_error->SetIsVisible(true);
-        Layout();
+        ShowRefusal(*m_error, *result.Error);
         co_return result;
     }
     m_error->SetIsVisible(false);

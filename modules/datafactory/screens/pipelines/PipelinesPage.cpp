@@ -43,12 +43,6 @@ int Rank(PipelineState state) {
     }
 }
 
-std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
-                                       std::function<std::string(const PipelineSummary&)> cell) {
-    return Markup::RecordColumn<PipelineSummary>(std::move(id), std::move(header), width, minWidth,
-                                                 std::move(cell));
-}
-
 std::string StateName(PipelineState state) {
     return std::string(vt::EnumName(state));
 }
@@ -80,8 +74,7 @@ std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
 PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
                              std::shared_ptr<Markup::ControlRegistry> controls,
                              std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceGridPage(std::move(service), std::move(controls), std::move(dispatcher)) {
     m_filters->Segments()->Items() = {"All", "Enabled", "Failing", "Paused"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->List()->Items() = {"Any trigger", "Daily",  "Hourly", "Tumbling",
@@ -119,7 +112,6 @@ PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
     Keep(m_filters->List()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
     Keep(m_filters->Search()->SearchRequested.Subscribe(
         [this](const std::string&) { FilterChanged.Raise(); }));
-    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     Keep(m_grid->RowActivated.Subscribe([this](const ViewItem& item) {
         if (const auto* pipeline = PipelineOf(item)) BuilderRequested.Raise(*pipeline);
     }));
@@ -130,7 +122,7 @@ PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
     }));
     m_frame->ShowHeader("Pipelines", CountText(0), "Publish all");
     m_frame->ShowCommands({{"new", "New pipeline", true}});
-    ShowBlade(nullptr, std::nullopt);
+    ShowNothingSelected();
     m_grid->SetContextMenu(RowMenu());
 }
 
@@ -160,36 +152,22 @@ vt::Task<> PipelinesPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto result = co_await service->ListAsync(CurrentFilter(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    m_rows.assign(result.Rows.begin(), result.Rows.end());
-    Markup::ReplaceRows<PipelineSummary>(*m_grid, m_rows);
-    m_grid->SetEmptyMessage(result.EmptyMessage());
-    m_grid->SetFilteredEmptyMessage(std::string("No pipeline matches the column filters."));
-    m_frame->ShowHeader("Pipelines", CountText(static_cast<int64_t>(m_rows.size())), "Publish all");
+    ShowRows(result.Rows, result.EmptyMessage(), "No pipeline matches the column filters.");
+    m_frame->ShowHeader("Pipelines", CountText(RowCount()), "Publish all");
     m_frame->ShowCommands({{"new", "New pipeline", true}});
-    m_foot->SetSelectedNoun("selected");
     co_await BindDetailAsync(cancellation);
     Layout();
 }
 
-vt::Task<> PipelinesPage::BindDetailAsync(vt::CancellationToken cancellation) {
-    const auto selected = Selected();
-    if (!selected) {
-        ShowBlade(nullptr, std::nullopt);
-        co_return;
-    }
+void PipelinesPage::ShowNothingSelected() {
+    ShowBlade(nullptr, std::nullopt);
+}
+
+vt::Task<> PipelinesPage::ShowDetailAsync(PipelineSummary pipeline, vt::CancellationToken cancellation) {
     auto reads = m_service->Reads();
-    auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
+    auto detail = co_await reads->DetailAsync(pipeline.Id, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    ShowBlade(&*selected, detail);
-}
-
-std::optional<PipelineSummary> PipelinesPage::Selected() const {
-    if (const auto* pipeline = PipelineOf(m_grid->SelectedItem())) return *pipeline;
-    return std::nullopt;
-}
-
-bool PipelinesPage::SelectById(const std::string& id) {
-    return Markup::SelectRowById<PipelineSummary>(*m_grid, id);
+    ShowBlade(&pipeline, detail);
 }
 
 void PipelinesPage::TriggerSelected() {

@@ -3,10 +3,7 @@
 #include "DataFactory/Presentation/DialogLines.h"
 #include "DataFactory/Presentation/TriggersPage.h"
 
-#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
-
-#include "vt/exception.h"
 
 namespace Vantrel::DataFactory::Triggers {
 
@@ -22,21 +19,11 @@ std::vector<std::string> DeleteTriggerDialog::Lines(const TriggerSummary& trigge
 DeleteTriggerDialog::DeleteTriggerDialog(std::shared_ptr<TriggerService> service,
                                          std::shared_ptr<Vantrel::Application::PendingWork> pending,
                                          TriggerSummary trigger, std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_pending(std::move(pending)), m_dispatcher(std::move(dispatcher)),
+    : ServiceDialog("Delete trigger", std::move(service), std::move(pending), std::move(dispatcher)),
       m_trigger(std::move(trigger)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
-    vt::ArgumentException::ThrowIfNull(m_pending, "pending");
-    SetTitle("Delete trigger");
-    SetWidth(440);
     SetContent(std::make_shared<Presentation::DialogLines>(Lines(m_trigger)));
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    auto remove = std::make_shared<Button>("Delete trigger");
-    remove->SetVariant(ButtonVariant::Secondary);
-    m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));
-    m_subscriptions.push_back(remove->Clicked.Subscribe([this] { (void)m_pending->Track(ConfirmAsync()); }));
-    Buttons().push_back(cancel);
-    Buttons().push_back(remove);
+    AddCancel();
+    AddButton("Delete trigger", ButtonVariant::Secondary, [this] { Start(ConfirmAsync()); });
     SyncChildren();
 }
 

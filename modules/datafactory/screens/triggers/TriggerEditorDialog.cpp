@@ -2,13 +2,11 @@
 
 #include "DataFactory/Presentation/TriggersPage.h"
 
-#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 
-#include "vt/exception.h"
 #include "vt/text.h"
 
 namespace Vantrel::DataFactory::Triggers {
@@ -81,14 +79,11 @@ TriggerEditorDialog::TriggerEditorDialog(std::shared_ptr<TriggerService> service
                                          std::shared_ptr<Vantrel::Application::PendingWork> pending,
                                          std::optional<TriggerSummary> trigger,
                                          std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_pending(std::move(pending)), m_dispatcher(std::move(dispatcher)),
+    : ServiceDialog(trigger ? "Edit trigger" : "New trigger", std::move(service), std::move(pending),
+                    std::move(dispatcher)),
       m_trigger(std::move(trigger)), m_name(std::make_shared<TextBox>()),
       m_type(std::make_shared<ComboBox>()), m_recurrence(std::make_shared<TextBox>()),
-      m_enabled(std::make_shared<ToggleSwitch>()), m_error(std::make_shared<InfoBar>()) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
-    vt::ArgumentException::ThrowIfNull(m_pending, "pending");
-    SetTitle(m_trigger ? "Edit trigger" : "New trigger");
-    SetWidth(440);
+      m_enabled(std::make_shared<ToggleSwitch>()), m_error(MakeErrorBar("That will not save")) {
     m_name->SetPlaceholder("nightly-ledger");
     m_recurrence->SetPlaceholder("Daily 02:15 UTC");
     for (auto kind : {TriggerKind::Schedule, TriggerKind::Tumbling, TriggerKind::ChangeFeed,
@@ -107,34 +102,17 @@ TriggerEditorDialog::TriggerEditorDialog(std::shared_ptr<TriggerService> service
         m_type->SetSelectedIndex(static_cast<int32_t>(TriggerKind::Schedule));
         m_enabled->SetIsOn(true);
     }
-    m_error->SetSeverity(InfoBarSeverity::Error);
-    m_error->SetTitle("That will not save");
-    m_error->SetWrapMessage(true);
-    m_error->SetIsClosable(false);
     m_error->SetIsVisible(false);
     SetContent(std::make_shared<Body>(std::vector<std::shared_ptr<UiElement>>{m_name, m_type, m_recurrence},
                                       m_enabled, m_error));
 
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    auto save = std::make_shared<Button>("Save trigger");
-    save->SetVariant(ButtonVariant::Primary);
-    m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));
-    auto submit = [this] { (void)m_pending->Track(SubmitAsync()); };
-    m_subscriptions.push_back(save->Clicked.Subscribe(submit));
-    m_subscriptions.push_back(m_name->Submitted.Subscribe([submit](const std::string&) { submit(); }));
-    m_subscriptions.push_back(m_name->TextChanged.Subscribe([this](const std::string&) { HideError(); }));
-    m_subscriptions.push_back(
-        m_recurrence->TextChanged.Subscribe([this](const std::string&) { HideError(); }));
-    Buttons().push_back(cancel);
-    Buttons().push_back(save);
+    auto submit = [this] { Start(SubmitAsync()); };
+    AddCancel();
+    AddButton("Save trigger", ButtonVariant::Primary, submit);
+    Keep(m_name->Submitted.Subscribe([submit](const std::string&) { submit(); }));
+    Keep(m_name->TextChanged.Subscribe([this](const std::string&) { HideRefusal(*m_error); }));
+    Keep(m_recurrence->TextChanged.Subscribe([this](const std::string&) { HideRefusal(*m_error); }));
     SyncChildren();
-}
-
-void TriggerEditorDialog::HideError() {
-    if (!m_error->IsVisible()) return;
-    m_error->SetIsVisible(false);
-    Layout();
 }
 
 TriggerSummary TriggerEditorDialog::Edited() const {
@@ -153,9 +131,7 @@ vt::Task<> TriggerEditorDialog::SubmitAsync() {
     auto self = std::static_pointer_cast<TriggerEditorDialog>(shared_from_this());
     const auto trigger = Edited();
     if (auto refusal = TriggerRules::Refuse(trigger)) {
-        m_error->SetMessage(*refusal);
-        m_error->SetIsVisible(true);
-        Layout();
+        ShowRefusal(*m_error, *refusal);
         co_return;
     }
     auto service = m_service;

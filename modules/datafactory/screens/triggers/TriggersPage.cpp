@@ -23,12 +23,6 @@ std::string StateText(const TriggerSummary& trigger) {
     return trigger.Enabled ? "Enabled" : "Stopped";
 }
 
-std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
-                                       std::function<std::string(const TriggerSummary&)> cell) {
-    return Markup::RecordColumn<TriggerSummary>(std::move(id), std::move(header), width, minWidth,
-                                                std::move(cell));
-}
-
 std::string NextFires(const std::optional<TriggerDetail>& detail, const std::optional<std::string>& watches) {
     if (watches) return *watches;
     if (!detail || detail->NextFires.empty()) return Dash;
@@ -82,8 +76,7 @@ std::string TriggersPage::CountText(int64_t count) {
 TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
                            std::shared_ptr<Markup::ControlRegistry> controls,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
-    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    : ServiceGridPage(std::move(service), std::move(controls), std::move(dispatcher)) {
     m_filters->SetShowSearch(false);
 
     auto& columns = m_grid->Columns();
@@ -103,47 +96,32 @@ TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
 
     BuildFrame();
 
-    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
     Keep(m_frame->PrimaryInvoked.Subscribe([this] { EditRequested.Raise(std::nullopt); }));
     m_frame->ShowHeader("Triggers", CountText(0), "New trigger");
-    ShowBlade(nullptr, std::nullopt, std::nullopt);
+    ShowNothingSelected();
 }
 
 vt::Task<> TriggersPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto triggers = co_await service->Reads()->ListAsync(cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    m_rows.assign(triggers.begin(), triggers.end());
-    Markup::ReplaceRows<TriggerSummary>(*m_grid, m_rows);
-    m_grid->SetEmptyMessage(std::string("No triggers yet"));
-    m_grid->SetFilteredEmptyMessage(std::string("No trigger matches the column filters."));
-    m_frame->ShowHeader("Triggers", CountText(static_cast<int64_t>(m_rows.size())), "New trigger");
-    m_foot->SetSelectedNoun("selected");
+    ShowRows(triggers, "No triggers yet", "No trigger matches the column filters.");
+    m_frame->ShowHeader("Triggers", CountText(RowCount()), "New trigger");
     co_await BindDetailAsync(cancellation);
     Layout();
 }
 
-vt::Task<> TriggersPage::BindDetailAsync(vt::CancellationToken cancellation) {
-    const auto selected = Selected();
-    if (!selected) {
-        ShowBlade(nullptr, std::nullopt, std::nullopt);
-        co_return;
-    }
+void TriggersPage::ShowNothingSelected() {
+    ShowBlade(nullptr, std::nullopt, std::nullopt);
+}
+
+vt::Task<> TriggersPage::ShowDetailAsync(TriggerSummary trigger, vt::CancellationToken cancellation) {
     auto service = m_service;
-    auto detail = co_await service->Reads()->DetailAsync(selected->Id, cancellation);
-    auto watches = co_await service->WatchesAsync(*selected, cancellation);
+    auto detail = co_await service->Reads()->DetailAsync(trigger.Id, cancellation);
+    auto watches = co_await service->WatchesAsync(trigger, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    ShowBlade(&*selected, detail, watches);
-}
-
-std::optional<TriggerSummary> TriggersPage::Selected() const {
-    if (const auto* trigger = Markup::RecordOf<TriggerSummary>(m_grid->SelectedItem())) return *trigger;
-    return std::nullopt;
-}
-
-bool TriggersPage::SelectById(const std::string& id) {
-    return Markup::SelectRowById<TriggerSummary>(*m_grid, id);
+    ShowBlade(&trigger, detail, watches);
 }
 
 void TriggersPage::OnAction(const std::string& name) {

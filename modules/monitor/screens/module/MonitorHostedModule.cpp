@@ -1,6 +1,7 @@
 #include "Monitor/Presentation/MonitorHostedModule.h"
 
 #include "Markup/ControlRegistry.h"
+#include "Markup/Entity/ModuleComposition.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -73,12 +74,8 @@ MonitorHostedModule::MonitorHostedModule(
     shell.ShowPage(m_parts.Overview);
     shell.SelectDestination("Overview");
     m_subscriptions.push_back(shell.Nav()->SelectionChanged.Subscribe([this](int32_t) {
-        const auto destination = m_parts.Shell->SelectedDestination();
-        if (!destination) return;
-        const auto page = m_parts.Pages.find(*destination);
-        if (page == m_parts.Pages.end()) return;
-        m_parts.Shell->ShowPage(page->second);
-        if (*destination == "Overview" || *destination == "Faults") Track(LoadAsync());
+        const auto destination = Markup::ShowSelectedPage(*m_parts.Shell, m_parts.Pages);
+        if (destination == "Overview" || destination == "Faults") Track(LoadAsync());
     }));
     m_subscriptions.push_back(
         m_parts.Overview->FaultsRequested.Subscribe([this] { m_parts.Shell->SelectDestination("Faults"); }));
@@ -280,17 +277,8 @@ vt::ServiceCollection& AddMonitorModule(vt::ServiceCollection& services) {
         });
     services.TryAddEnumerable<Settings::ISettingsContributor, MonitorSettingsContributor>(
         vt::ServiceLifetime::Singleton, [](P&) { return std::make_shared<MonitorSettingsContributor>(); });
-    services.TryAddSingleton<MonitorHostedModule>([](P& provider) {
-        std::shared_ptr<MonitorHostedModule> found;
-        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())
-            if (auto monitor = std::dynamic_pointer_cast<MonitorHostedModule>(module)) {
-                if (found) throw vt::InvalidOperationException("More than one monitor module is registered.");
-                found = monitor;
-            }
-        if (!found) throw vt::InvalidOperationException("No monitor module is registered.");
-        return found;
-    });
-    return services;
+    return Markup::AddModuleAsItself<Vantrel::Application::IHostedModule, MonitorHostedModule>(
+        services, "More than one monitor module is registered.", "No monitor module is registered.");
 }
 
 } // namespace Vantrel::Monitor

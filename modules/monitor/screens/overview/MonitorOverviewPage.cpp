@@ -57,7 +57,7 @@ void OverviewPage::Show(const Application::FaultCounts& counts) {
 }
 
 void OverviewPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    const float width = ArrangeWidth();
     m_surface->SetCollapseWidth(width);
     const auto breakpoint = Markup::PatternFrameV2::BreakpointFor(width);
     if (breakpoint != m_breakpoint) {

@@ -218,7 +218,7 @@ void OverviewSurface::Layout() {
             child->Place(Gfx::Rect());
         return;
     }
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : b.Width();
+    const float width = ArrangeWidth();
     const float inner = b.Width() - 32;
     const float left = b.Left + 16;
     PlaceAt(m_apps, b.Right - 16 - 170, b.Top + 16, 170, 28);

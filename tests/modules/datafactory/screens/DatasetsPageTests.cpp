@@ -80,6 +80,7 @@ std::vector<DatasetDetail> Details() {
 }
 
 struct Page {
+    static constexpr const char* Destination = "Datasets";
     std::shared_ptr<FakeDatasets> Store = std::make_shared<FakeDatasets>();
     std::shared_ptr<DatasetService> Service = std::make_shared<DatasetService>(Store);
     std::shared_ptr<DatasetsPage> View =
@@ -205,15 +206,7 @@ TEST(DatasetDetailPageShow, IndentsNestedFieldsAndReplacesThemOnTheNextDataset) 
     EXPECT_EQ(page.Record()->Json()->Text(), DatasetDetailPage::SampleRecord());
 }
 
-struct Module : ComposedModule {
-    Page Datasets;
-
-    Module() {
-        ModuleServices->Datasets = Datasets.Service;
-        Compose("Datasets");
-    }
-    DatasetsPage& View() { return *App().DatasetsView(); }
-};
+using Module = PageModule<Page, &DataFactoryServices::Datasets, &DataFactoryApp::DatasetsView>;
 
 TEST(DatasetsController, OpensTheSchemaOfAKnownDatasetAndGoesBack) {
     Module module;

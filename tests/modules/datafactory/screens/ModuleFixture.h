@@ -29,7 +29,8 @@ struct ComposedModule {
     std::shared_ptr<Vantrel::DataFactory::Presentation::DataFactoryHostedModule> Hosted;
 
     // Makes the module in the temporary folder, neither shown nor loaded.
-    void Make(std::shared_ptr<IPipelineStoreReads> pipelines, std::shared_ptr<ILinkedServiceStoreReads> services,
+    void Make(std::shared_ptr<IPipelineStoreReads> pipelines,
+              std::shared_ptr<ILinkedServiceStoreReads> services,
               std::shared_ptr<Vantrel::DataFactory::DataFactoryServices> ports,
               std::shared_ptr<IAlertCommands> alertCommands = nullptr) {
         using namespace Vantrel::DataFactory;
@@ -65,6 +66,18 @@ struct ComposedModule {
     std::shared_ptr<Vantrel::UiElement> TopDialog() {
         return Scene->Dialogs().empty() ? nullptr : Scene->Dialogs().back().Element;
     }
+};
+
+// A module composed over one page's fakes (their Service put in the module's services at `Slot`) and
+// opened at the fakes' Destination; View() is the module's page that shows them.
+template <class PageFakes, auto Slot, auto ViewOf> struct PageModule : ComposedModule {
+    PageFakes Fakes;
+
+    PageModule() {
+        (*ModuleServices).*Slot = Fakes.Service;
+        Compose(PageFakes::Destination);
+    }
+    auto& View() { return *(App().*ViewOf)(); }
 };
 
 } // namespace datafactory_screen_tests

@@ -51,6 +51,7 @@ std::vector<TriggerSummary> Sample() {
 }
 
 struct Page {
+    static constexpr const char* Destination = "Triggers";
     std::shared_ptr<FakeTriggers> Store = std::make_shared<FakeTriggers>();
     std::shared_ptr<TriggerService> Service = std::make_shared<TriggerService>(Store, Store);
     std::shared_ptr<TriggersPage> View =
@@ -216,22 +217,14 @@ TEST(DeleteTrigger, SaysWhatStopsAndDeletes) {
     EXPECT_TRUE(scene->Dialogs().empty());
 }
 
-struct Module : ComposedModule {
-    Page Triggers;
-
-    Module() {
-        ModuleServices->Triggers = Triggers.Service;
-        Compose("Triggers");
-    }
-    TriggersPage& View() { return *App().TriggersView(); }
-};
+using Module = PageModule<Page, &DataFactoryServices::Triggers, &DataFactoryApp::TriggersView>;
 
 TEST(TriggersController, TogglesEditsAndDeletesThenShowsTheInstallsList) {
     Module module;
     EXPECT_EQ(module.View().Rows().size(), 3u);
     module.View().ToggleRequested.Raise(Sample()[1]);
     module.Settle();
-    EXPECT_EQ(module.Triggers.Store->Calls, std::vector<std::string>{"enable hourly-window true"});
+    EXPECT_EQ(module.Fakes.Store->Calls, std::vector<std::string>{"enable hourly-window true"});
     EXPECT_TRUE(module.View().Rows()[1].Enabled);
 
     module.View().EditRequested.Raise(std::nullopt);

@@ -73,6 +73,10 @@ public:
     const std::shared_ptr<Vantrel::Application::PendingWork>& Work() const { return m_work; }
 
 private:
+    using SessionOpening =
+        vt::Task<Application::SessionState> (Application::AdministrationSession::*)(vt::CancellationToken);
+    // Opens the session one way or the other; only the latest opening applies what it read.
+    vt::Task<> OpenThroughAsync(SessionOpening opening, vt::CancellationToken cancellation);
     vt::Task<> ApplyOpenedAsync(Application::SessionState state, uint64_t number,
                                 vt::CancellationToken cancellation);
     vt::Task<> ShowSecurityAsync(uint64_t number, vt::CancellationToken cancellation);

@@ -5,8 +5,8 @@
 // keeps the selection when the same environment is listed again.
 
 #include "Administration/Application/AdministrationServices.h"
+#include "Markup/Entity/ShellWidthPage.h"
 
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FootStrip.h"
@@ -28,7 +28,7 @@ class MainViewFrame;
 
 namespace Vantrel::Administration {
 
-class EnvironmentsPage final : public Grid, public ICollapseAware {
+class EnvironmentsPage final : public Markup::ServiceWidthPage<Application::EnvironmentsService, Grid> {
 public:
     using Answer = Application::PlatformAnswer<vt::ReadOnlyList<Application::AdminEnvironment>>;
 
@@ -53,17 +53,12 @@ public:
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
     const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
-    std::shared_ptr<Application::EnvironmentsService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<DataGrid> m_grid;
     std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<Markup::MainViewFrame> m_frame;
-    float m_collapseWidth = 0;
     std::string m_breakpoint;
 };
 

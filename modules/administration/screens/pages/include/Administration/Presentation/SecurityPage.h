@@ -5,12 +5,12 @@
 // confirmation dialog, and dismissing it puts the toggle back to what was read.
 
 #include "Administration/Application/AdministrationRecords.h"
+#include "Markup/Entity/ShellWidthPage.h"
 
 #include "Markup/SettingsFrame.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "Toolkit/Core/Grid.h"
@@ -29,7 +29,7 @@
 
 namespace Vantrel::Administration {
 
-class SecurityPage final : public Grid, public ICollapseAware {
+class SecurityPage final : public Markup::ShellWidthPage<Grid> {
 public:
     static const std::vector<std::string>& Categories();
     // (permission, what it is used for)
@@ -66,8 +66,6 @@ public:
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
     const std::shared_ptr<Button>& CopyUrlButton() const { return m_copyUrl; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -94,7 +92,6 @@ private:
     std::vector<std::pair<std::string, std::string>> m_facts;
     std::shared_ptr<Dialog> m_dialog;
     bool m_settingToggle = false;
-    float m_collapseWidth = 0;
     std::string m_breakpoint;
 };
 

@@ -8,12 +8,12 @@
 #include "Communications/Presentation/AttentionRow.h"
 #include "Communications/Presentation/CommunicationsMetrics.h"
 #include "Communications/Presentation/Tile.h"
+#include "Markup/Entity/ShellWidthPage.h"
 
 #include "Toolkit/Controls/BarChart.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/Label.h"
@@ -30,7 +30,7 @@
 
 namespace Vantrel::Communications::Dashboard {
 
-class OverviewPage final : public Panel, public ICollapseAware {
+class OverviewPage final : public Markup::ShellWidthPage<Panel> {
 public:
     using Overview = Application::Dashboard::Overview;
     using Message = Application::Messages::Message;
@@ -62,8 +62,6 @@ public:
     const std::shared_ptr<Charts::BarChart>& Chart() const { return m_chart; }
     const std::shared_ptr<DataGrid>& Latest() const { return m_latest; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -90,7 +88,6 @@ private:
     std::shared_ptr<FactsGrid> m_facts;
     Overview m_overview;
     bool m_clearingLatest = false;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Communications::Dashboard

@@ -4,41 +4,34 @@
 // selected one fired, with its acknowledgement and a way to its target.
 
 #include "DataFactory/Application/AlertService.h"
-#include "Markup/Entity/GridListPage.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Vantrel::DataFactory::Alerts {
 
 using Application::Alert;
 
-class AlertsPage final : public Markup::GridListPage {
+class AlertsPage final : public Markup::ServiceGridPage<Application::AlertService, Alert> {
 public:
     AlertsPage(std::shared_ptr<Application::AlertService> service,
                std::shared_ptr<Markup::ControlRegistry> controls,
                std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
-    vt::Event<> SelectionChanged;
     vt::Event<Alert> AcknowledgeRequested;
     vt::Event<Alert> OpenTargetRequested;
 
     Application::AlertFilter CurrentFilter() const;
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
     void ShowSelection();
-    bool SelectById(const std::string& id);
 
     // "1 alert", "1,204 alerts".
     static std::string CountText(int64_t count);
-
-private:
-    std::shared_ptr<Application::AlertService> m_service;
-    std::vector<Alert> m_alerts;
 };
 
 } // namespace Vantrel::DataFactory::Alerts

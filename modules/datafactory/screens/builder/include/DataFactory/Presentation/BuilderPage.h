@@ -10,7 +10,7 @@
 #include "DataFactory/Application/GraphEditor.h"
 #include "DataFactory/Application/Pipeline.h"
 #include "DataFactory/Presentation/PipelineFlow.h"
-#include "Toolkit/Controls/ModuleShell.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 
@@ -38,7 +38,7 @@ namespace Vantrel::DataFactory::Builder {
 
 using Application::PipelineDetail;
 
-class BuilderPage final : public Panel, public ICollapseAware {
+class BuilderPage final : public Markup::ShellWidthPage<Panel> {
 public:
     // What a failure notice offers to try again.
     enum class NoticeKind { None, Save, Load };
@@ -71,9 +71,11 @@ public:
     void ShowLoadFailure(std::string pipelineId, std::string message);
     NoticeKind Notice() const { return m_notice; }
 
-    float CollapseWidth() const override { return m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(); }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    bool RailedByWidth() const { return m_collapseWidth > 0 && m_collapseWidth < 1400; }
+    float CollapseWidth() const override { return ArrangeWidth(); }
+    bool RailedByWidth() const {
+        const float given = ShellWidthPage::CollapseWidth();
+        return given > 0 && given < 1400;
+    }
     bool InspectorCollapsed() const { return m_inspectorCollapsed; }
 
     // "5m 07s": whole minutes and two-digit seconds.
@@ -152,8 +154,6 @@ private:
     NoticeKind m_notice = NoticeKind::None;
     std::string m_noticePipeline;
     bool m_inspectorCollapsed = false;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Builder

@@ -4,10 +4,10 @@
 // datasets blade's "Open schema". Either crumb leads back to the list.
 
 #include "DataFactory/Application/Dataset.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/Breadcrumb.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -22,7 +22,7 @@
 
 namespace Vantrel::DataFactory::Datasets {
 
-class DatasetDetailPage final : public Panel, public ICollapseAware {
+class DatasetDetailPage final : public Markup::ShellWidthPage<Panel> {
 public:
     // The sample record and the button that would copy it.
     class RecordPane final : public Panel {
@@ -60,8 +60,6 @@ public:
     const std::shared_ptr<RecordPane>& Record() const { return m_record; }
     const std::vector<SchemaLine>& Lines() const { return m_lines; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -75,8 +73,6 @@ private:
     std::shared_ptr<RecordPane> m_record;
     std::optional<Application::DatasetDetail> m_detail;
     std::vector<SchemaLine> m_lines;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Datasets

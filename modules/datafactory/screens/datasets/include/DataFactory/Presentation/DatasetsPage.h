@@ -5,7 +5,7 @@
 // the install's agents, so nothing here creates, changes or deletes one.
 
 #include "DataFactory/Application/DatasetService.h"
-#include "Markup/Entity/GridListPage.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -13,43 +13,36 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace Vantrel::DataFactory::Datasets {
 
 using Application::DatasetSummary;
 
-class DatasetsPage final : public Markup::GridListPage {
+class DatasetsPage final : public Markup::ServiceGridPage<Application::DatasetService, DatasetSummary> {
 public:
     DatasetsPage(std::shared_ptr<Application::DatasetService> service,
                  std::shared_ptr<Markup::ControlRegistry> controls,
                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
-    vt::Event<> SelectionChanged;
     vt::Event<> LinkSourceRequested;
     vt::Event<std::string> OpenSchemaRequested;
 
     // 0 all, 1 fresh, 2 stale.
     int32_t CurrentFilter() const;
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
-    vt::Task<> BindDetailAsync(vt::CancellationToken cancellation = {});
-    bool SelectById(const std::string& id);
-    std::optional<DatasetSummary> Selected() const;
 
     // "999", "1.5k", "1000k", "2.3M".
     static std::string Compact(int64_t rows);
     // "1 dataset", "1,204 datasets".
     static std::string Plural(int64_t count);
 
-    const std::vector<DatasetSummary>& Rows() const { return m_rows; }
-
 private:
+    void ShowNothingSelected() override;
+    vt::Task<> ShowDetailAsync(DatasetSummary dataset, vt::CancellationToken cancellation) override;
     void ShowBlade(const DatasetSummary* summary, const std::optional<Application::DatasetDetail>& detail,
                    const vt::ReadOnlyList<std::string>& usedIn);
 
-    std::shared_ptr<Application::DatasetService> m_service;
-    std::vector<DatasetSummary> m_rows;
     bool m_catalogueHasAny = false;
 };
 

@@ -5,10 +5,10 @@
 // shows the first few as bars and a link to the rest on the Alerts page.
 
 #include "DataFactory/Application/HomeService.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/HyperlinkButton.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -24,7 +24,7 @@
 
 namespace Vantrel::DataFactory::Home {
 
-class HomePage final : public Panel, public ICollapseAware {
+class HomePage final : public Markup::ServiceWidthPage<Application::HomeService, Panel> {
 public:
     // Firing alerts shown as bars; the rest are counted in the link to the Alerts page.
     static constexpr size_t AttentionShown = 5;
@@ -61,15 +61,11 @@ public:
     const std::vector<std::shared_ptr<TextBlock>>& UpcomingLines() const { return m_upcomingLines; }
     const std::vector<std::shared_ptr<InfoBar>>& AttentionBars() const { return m_bars; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
     void Show(const Application::HomeSnapshot& snapshot);
 
-    std::shared_ptr<Application::HomeService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::array<CardSlot, 4> m_cards;
     std::shared_ptr<TextBlock> m_attentionHeading;
     std::shared_ptr<TextBlock> m_recentHeading;
@@ -79,8 +75,6 @@ private:
     std::vector<std::shared_ptr<Button>> m_runRows;
     std::vector<std::shared_ptr<TextBlock>> m_upcomingLines;
     std::vector<std::shared_ptr<InfoBar>> m_bars;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Home

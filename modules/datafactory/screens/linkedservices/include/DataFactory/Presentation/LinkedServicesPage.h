@@ -5,7 +5,7 @@
 // are never shown.
 
 #include "DataFactory/Application/LinkedServiceService.h"
-#include "Markup/Entity/GridListPage.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -13,25 +13,22 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace Vantrel::DataFactory::LinkedServices {
 
 using Application::LinkedServiceSummary;
 
-class LinkedServicesPage final : public Markup::GridListPage {
+class LinkedServicesPage final
+    : public Markup::ServiceGridPage<Application::LinkedServiceService, LinkedServiceSummary> {
 public:
     LinkedServicesPage(std::shared_ptr<Application::LinkedServiceService> service,
                        std::shared_ptr<Markup::ControlRegistry> controls,
                        std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
-    vt::Event<> SelectionChanged;
     vt::Event<> TestAllRequested;
     vt::Event<std::string> TestOneRequested;
 
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
-    vt::Task<> BindDetailAsync(vt::CancellationToken cancellation = {});
-    bool SelectById(const std::string& id);
 
     // "1 service", "12 services".
     static std::string CountText(int64_t count);
@@ -39,10 +36,9 @@ public:
 private:
     void ShowBlade(const LinkedServiceSummary* summary,
                    const std::optional<Application::LinkedServiceDetail>& detail);
-    std::optional<LinkedServiceSummary> Selected() const;
+    void ShowNothingSelected() override;
+    vt::Task<> ShowDetailAsync(LinkedServiceSummary summary, vt::CancellationToken cancellation) override;
     void ShowHeader();
-
-    std::shared_ptr<Application::LinkedServiceService> m_service;
 };
 
 } // namespace Vantrel::DataFactory::LinkedServices

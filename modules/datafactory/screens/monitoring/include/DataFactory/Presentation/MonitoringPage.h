@@ -5,7 +5,7 @@
 // and raises an event when a run is opened; the module's controller answers it.
 
 #include "DataFactory/Application/MonitoringService.h"
-#include "Toolkit/Controls/ModuleShell.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
@@ -26,7 +26,7 @@ namespace Vantrel::DataFactory::Monitoring {
 
 using Application::RunSummary;
 
-class MonitoringPage final : public Panel, public ICollapseAware {
+class MonitoringPage final : public Markup::ServiceWidthPage<Application::MonitoringService, Panel> {
 public:
     struct Tile {
         std::shared_ptr<Label> Caption;
@@ -56,13 +56,9 @@ public:
     const std::shared_ptr<TextBlock>& AgentText() const { return m_agentText; }
     const std::shared_ptr<TextBlock>& ReferralsText() const { return m_referralsText; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
-    std::shared_ptr<Application::MonitoringService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::array<Tile, 5> m_tiles;
     std::shared_ptr<TabControl> m_tabs;
     std::shared_ptr<Panel> m_live;
@@ -71,8 +67,6 @@ private:
     std::shared_ptr<TextBlock> m_agentText;
     std::shared_ptr<TextBlock> m_referralsText;
     std::vector<std::shared_ptr<TextBlock>> m_lines;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Monitoring

@@ -5,9 +5,9 @@
 
 #include "DataFactory/Application/Run.h"
 #include "Markup/Entity/RecordFormFrame.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Views/KeyValueGrid.h"
@@ -23,7 +23,7 @@ namespace Vantrel::DataFactory::Monitoring {
 
 using Application::RunSummary;
 
-class RunDetailPage final : public Grid, public ICollapseAware {
+class RunDetailPage final : public Markup::ShellWidthPage<Grid> {
 public:
     // The page's frame is built with the host's control registry.
     explicit RunDetailPage(std::shared_ptr<Markup::ControlRegistry> controls);
@@ -50,8 +50,6 @@ public:
     const std::shared_ptr<InfoBar>& FailureBar() const { return m_failureBar; }
     const std::vector<Markup::RecordFormFrame::Command>& Commands() const { return m_commands; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -67,8 +65,6 @@ private:
     std::optional<RunSummary> m_run;
     std::vector<Markup::RecordFormFrame::Command> m_commands;
     bool m_rerunPending = false;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Monitoring

@@ -9,10 +9,10 @@
 // by step, and leaves the editor as it is.
 
 #include "DataFactory/Application/NotebookService.h"
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/MenuItem.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -34,7 +34,7 @@
 
 namespace Vantrel::DataFactory::Notebooks {
 
-class NotebooksPage final : public Panel, public ICollapseAware {
+class NotebooksPage final : public Markup::ServiceWidthPage<Application::NotebookService, Panel> {
 public:
     static constexpr float TreeWidth = 248;
     static constexpr float TreeHeight = 300;
@@ -92,8 +92,6 @@ public:
     // Set by typing or asking to search, cleared when a refresh starts.
     bool IsRefreshDue() const { return m_refreshDue; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -107,8 +105,6 @@ private:
     void ShowDocument(const Application::NotebookDocument& document);
     void ShowSnippets(const vt::ReadOnlyList<Application::NotebookSnippetGroup>& groups);
 
-    std::shared_ptr<Application::NotebookService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<SearchBox> m_search;
     std::shared_ptr<TextBlock> m_emptyTree;
     std::shared_ptr<TextBlock> m_snippetsHeading;
@@ -135,8 +131,6 @@ private:
     std::vector<std::string> m_runLabels;
     bool m_refreshDue = false;
     float m_editorWidth = 0;
-    float m_collapseWidth = 0;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Notebooks

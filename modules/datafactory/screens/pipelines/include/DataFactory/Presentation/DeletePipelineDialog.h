@@ -4,11 +4,7 @@
 // pipeline whose trigger runs is refused with the rule's sentence).
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Application/PendingWork.h"
-#include "Toolkit/Controls/Dialog.h"
-#include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/TextBlock.h"
+#include "DataFactory/Presentation/ServiceDialog.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -20,7 +16,7 @@
 
 namespace Vantrel::DataFactory::Pipelines {
 
-class DeletePipelineDialog final : public Dialog {
+class DeletePipelineDialog final : public Presentation::ServiceDialog<Application::PipelineService> {
 public:
     // `runCount` is the number of runs the install holds for the pipeline when the caller knows it;
     // without it the dialog speaks of the run history as a whole (what the client has is only the last
@@ -42,13 +38,9 @@ public:
     const std::shared_ptr<InfoBar>& RefusalBar() const { return m_bar; }
 
 private:
-    std::shared_ptr<Application::PipelineService> m_service;
-    std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     Application::PipelineSummary m_pipeline;
     std::optional<std::string> m_refusal;
     std::shared_ptr<InfoBar> m_bar;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Pipelines

@@ -4,11 +4,8 @@
 // bar that stays until the name is typed again.
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Application/PendingWork.h"
-#include "Toolkit/Controls/Dialog.h"
-#include "Toolkit/Controls/InfoBar.h"
+#include "DataFactory/Presentation/ServiceDialog.h"
 #include "Toolkit/Controls/TextBox.h"
-#include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -17,7 +14,7 @@
 
 namespace Vantrel::DataFactory::Pipelines {
 
-class NewPipelineDialog final : public Dialog {
+class NewPipelineDialog final : public Presentation::ServiceDialog<Application::PipelineService> {
 public:
     NewPipelineDialog(std::shared_ptr<Application::PipelineService> service,
                       std::shared_ptr<Vantrel::Application::PendingWork> pending,
@@ -33,13 +30,9 @@ public:
 
 private:
     class Body;
-    std::shared_ptr<Application::PipelineService> m_service;
-    std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<TextBox> m_name;
     std::shared_ptr<TextBox> m_description;
     std::shared_ptr<InfoBar> m_error;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Pipelines

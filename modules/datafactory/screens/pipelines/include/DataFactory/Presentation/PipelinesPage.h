@@ -5,7 +5,7 @@
 // raises events for everything that changes the install; the module's controller answers them.
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Markup/Entity/GridListPage.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -13,20 +13,18 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace Vantrel::DataFactory::Pipelines {
 
 using Application::PipelineSummary;
 
-class PipelinesPage final : public Markup::GridListPage {
+class PipelinesPage final : public Markup::ServiceGridPage<Application::PipelineService, PipelineSummary> {
 public:
     PipelinesPage(std::shared_ptr<Application::PipelineService> service,
                   std::shared_ptr<Markup::ControlRegistry> controls,
                   std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     vt::Event<> FilterChanged;
-    vt::Event<> SelectionChanged;
     vt::Event<PipelineSummary> BuilderRequested;
     vt::Event<PipelineSummary> TriggerNowRequested;
     vt::Event<> RunsRequested;
@@ -36,14 +34,8 @@ public:
 
     Application::PipelineFilter CurrentFilter() const;
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
-    vt::Task<> BindDetailAsync(vt::CancellationToken cancellation = {});
-    bool SelectById(const std::string& id);
-    // The selected pipeline, or none.
-    std::optional<PipelineSummary> Selected() const;
     // Asks for a run of the selected pipeline; a paused one is not started.
     void TriggerSelected();
-
-    const std::vector<PipelineSummary>& Rows() const { return m_rows; }
 
     // "—", "45s", or "3m 07s".
     static std::string DurationText(const std::optional<vt::TimeSpan>& duration);
@@ -54,12 +46,11 @@ public:
 
 private:
     void FitWidth(float width) override;
+    void ShowNothingSelected() override;
+    vt::Task<> ShowDetailAsync(PipelineSummary pipeline, vt::CancellationToken cancellation) override;
     void ShowBlade(const PipelineSummary* pipeline, const std::optional<Application::PipelineDetail>& detail);
     void OnAction(const std::string& name);
     vt::ReadOnlyList<std::shared_ptr<MenuItem>> RowMenu();
-
-    std::shared_ptr<Application::PipelineService> m_service;
-    std::vector<PipelineSummary> m_rows;
 };
 
 } // namespace Vantrel::DataFactory::Pipelines

@@ -3,9 +3,7 @@
 // Deletes a trigger after saying what stops running with it.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Application/PendingWork.h"
-#include "Toolkit/Controls/Dialog.h"
-#include "Toolkit/Core/FrameDispatcher.h"
+#include "DataFactory/Presentation/ServiceDialog.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -16,7 +14,7 @@
 
 namespace Vantrel::DataFactory::Triggers {
 
-class DeleteTriggerDialog final : public Dialog {
+class DeleteTriggerDialog final : public Presentation::ServiceDialog<Application::TriggerService> {
 public:
     DeleteTriggerDialog(std::shared_ptr<Application::TriggerService> service,
                         std::shared_ptr<Vantrel::Application::PendingWork> pending,
@@ -29,11 +27,7 @@ public:
     vt::Task<> ConfirmAsync();
 
 private:
-    std::shared_ptr<Application::TriggerService> m_service;
-    std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     Application::TriggerSummary m_trigger;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Triggers

@@ -5,13 +5,10 @@
 // save under a new name would leave the old trigger beside the new one, both starting the same runs.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Application/PendingWork.h"
+#include "DataFactory/Presentation/ServiceDialog.h"
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Controls/Dialog.h"
-#include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
-#include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -22,7 +19,7 @@
 
 namespace Vantrel::DataFactory::Triggers {
 
-class TriggerEditorDialog final : public Dialog {
+class TriggerEditorDialog final : public Presentation::ServiceDialog<Application::TriggerService> {
 public:
     TriggerEditorDialog(std::shared_ptr<Application::TriggerService> service,
                         std::shared_ptr<Vantrel::Application::PendingWork> pending,
@@ -42,18 +39,13 @@ public:
 private:
     class Body;
     Application::TriggerSummary Edited() const;
-    void HideError();
 
-    std::shared_ptr<Application::TriggerService> m_service;
-    std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::optional<Application::TriggerSummary> m_trigger;
     std::shared_ptr<TextBox> m_name;
     std::shared_ptr<ComboBox> m_type;
     std::shared_ptr<TextBox> m_recurrence;
     std::shared_ptr<ToggleSwitch> m_enabled;
     std::shared_ptr<InfoBar> m_error;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Triggers

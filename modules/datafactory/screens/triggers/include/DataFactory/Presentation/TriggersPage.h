@@ -5,7 +5,7 @@
 // for everything that changes the install; the module's controller answers them.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Markup/Entity/GridListPage.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -13,28 +13,23 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace Vantrel::DataFactory::Triggers {
 
 using Application::TriggerSummary;
 
-class TriggersPage final : public Markup::GridListPage {
+class TriggersPage final : public Markup::ServiceGridPage<Application::TriggerService, TriggerSummary> {
 public:
     TriggersPage(std::shared_ptr<Application::TriggerService> service,
                  std::shared_ptr<Markup::ControlRegistry> controls,
                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
-    vt::Event<> SelectionChanged;
     // None asks for a new trigger.
     vt::Event<std::optional<TriggerSummary>> EditRequested;
     vt::Event<TriggerSummary> ToggleRequested;
     vt::Event<TriggerSummary> DeleteRequested;
 
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
-    vt::Task<> BindDetailAsync(vt::CancellationToken cancellation = {});
-    bool SelectById(const std::string& id);
-    std::optional<TriggerSummary> Selected() const;
 
     // "Schedule", "Change feed", ...; an unknown kind reads "Manual".
     static std::string KindLabel(Application::TriggerKind kind);
@@ -45,15 +40,12 @@ public:
     // "1 trigger", "1,204 triggers".
     static std::string CountText(int64_t count);
 
-    const std::vector<TriggerSummary>& Rows() const { return m_rows; }
-
 private:
+    void ShowNothingSelected() override;
+    vt::Task<> ShowDetailAsync(TriggerSummary trigger, vt::CancellationToken cancellation) override;
     void ShowBlade(const TriggerSummary* trigger, const std::optional<Application::TriggerDetail>& detail,
                    const std::optional<std::string>& watches);
     void OnAction(const std::string& name);
-
-    std::shared_ptr<Application::TriggerService> m_service;
-    std::vector<TriggerSummary> m_rows;
 };
 
 } // namespace Vantrel::DataFactory::Triggers

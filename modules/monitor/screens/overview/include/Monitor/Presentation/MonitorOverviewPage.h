@@ -3,10 +3,10 @@
 // The monitor's Overview destination: the surface in the workbench frame, whose header counts the open
 // groups, with an "All faults" button at its foot.
 
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Monitor/Presentation/OverviewSurface.h"
 
 #include "Toolkit/Controls/Button.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/Panel.h"
 
@@ -23,7 +23,7 @@ class WorkbenchFrame;
 
 namespace Vantrel::Monitor::Overview {
 
-class OverviewPage final : public Grid, public ICollapseAware {
+class OverviewPage final : public Markup::ShellWidthPage<Grid> {
 public:
     // The page's frame is built with the host's control registry.
     explicit OverviewPage(std::shared_ptr<Markup::ControlRegistry> controls);
@@ -37,8 +37,6 @@ public:
     const std::shared_ptr<OverviewSurface>& Surface() const { return m_surface; }
     const std::shared_ptr<Button>& AllFaults() const { return m_allFaults; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -46,7 +44,6 @@ private:
     std::shared_ptr<Panel> m_strip;
     std::shared_ptr<Button> m_allFaults;
     std::shared_ptr<Markup::WorkbenchFrame> m_frame;
-    float m_collapseWidth = 0;
     std::string m_breakpoint;
 };
 

@@ -4,13 +4,13 @@
 // figures that say whether anything is new, new groups per day by level, and the open groups by level
 // and by app. Every Show rebuilds its sections from one set of counts.
 
+#include "Markup/Entity/ShellWidthPage.h"
 #include "Monitor/Application/FaultReadModels.h"
 #include "Monitor/Presentation/LevelBar.h"
 #include "Monitor/Presentation/LevelDot.h"
 
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -24,7 +24,7 @@
 
 namespace Vantrel::Monitor::Overview {
 
-class OverviewSurface final : public Panel, public ICollapseAware {
+class OverviewSurface final : public Markup::ShellWidthPage<Panel> {
 public:
     OverviewSurface();
 
@@ -63,8 +63,6 @@ public:
     const std::vector<AppRow>& Apps() const { return m_appRows; }
     const std::vector<DayRow>& Days() const { return m_days; }
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
 private:
@@ -86,7 +84,6 @@ private:
     std::vector<AppRow> m_appRows;
     std::vector<DayRow> m_days;
     Application::FaultCounts m_counts;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Monitor::Overview
