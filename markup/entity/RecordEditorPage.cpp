@@ -3,6 +3,7 @@
 #include "Markup/Entity/MainViewContract.h"
 
 #include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -101,6 +102,16 @@ void RecordEditorPage::Wire() {
     Wired();
 }
 
+void RecordEditorPage::WireBadgeMoves() {
+    auto badge = m_form->Badge();
+    if (!badge) return;
+    std::weak_ptr<RecordEditorPage> weak = std::static_pointer_cast<RecordEditorPage>(shared_from_this());
+    badge->TransitionRequested.Add([weak](const std::shared_ptr<StatusOption>& option) {
+        auto self = weak.lock();
+        if (self && option) self->StartWork([&] { return self->MoveAsync(option->Label()); });
+    });
+}
+
 void RecordEditorPage::Layout() {
     if (m_form) m_form->Frame()->ApplyWidth(Bounds().Width());
     Grid::Layout();
@@ -182,6 +193,13 @@ void RecordEditorPage::SaveRefused(std::optional<std::string> refusal, bool canS
     m_fieldRefusal.reset();
     m_form->Frame()->MarkSaveFailed();
     ShowRefusal(std::move(refusal), canSave);
+}
+
+void RecordEditorPage::SaveAnswered(bool stored, std::optional<std::string> refusal) {
+    if (stored)
+        SaveStored();
+    else
+        SaveRefused(std::move(refusal));
 }
 
 vt::Task<> RecordEditorPage::GuardLoadAsync(vt::Task<> load, std::string lead) {

@@ -39,43 +39,18 @@ const std::vector<std::pair<std::string, InvoiceWhen>>& BookingEditorPage::Invoi
     return options;
 }
 
-BookingEditorPage::BookingEditorPage(std::shared_ptr<IBookingQueries> service, std::optional<Booking> booking,
-                                     std::shared_ptr<IOrderQueries> orders,
-                                     std::shared_ptr<IBookingTransitions> transitions,
-                                     std::shared_ptr<IBookingCommands> saves,
-                                     const Markup::CarriedContracts& contracts)
-    : ChargedEditorPage(contracts, EditorSpec(FormFile, "bookings.view.json", "booking", !booking)),
-      m_service(std::move(service)), m_orders(std::move(orders)), m_transitions(std::move(transitions)),
-      m_saves(std::move(saves)), m_booking(std::move(booking)) {
-    if (!m_saves)
-        throw vt::ArgumentNullException("saves",
-                                        "the booking editor saves through IBookingCommands (AB#3895)");
-    if (!m_transitions) throw vt::ArgumentNullException("transitions");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (m_booking) m_status = m_booking->Status;
-
-    ShowHeader(m_booking ? m_booking->Ref : std::string(NewTitle));
-}
-
-std::shared_ptr<BookingEditorPage> BookingEditorPage::Create(std::shared_ptr<IBookingQueries> service,
-                                                             std::optional<Booking> booking,
-                                                             std::shared_ptr<IOrderQueries> orders,
-                                                             std::shared_ptr<IBookingTransitions> transitions,
-                                                             std::shared_ptr<IBookingCommands> saves,
-                                                             const Markup::CarriedContracts& contracts) {
-    return Make<BookingEditorPage>(std::move(service), std::move(booking), std::move(orders),
-                                   std::move(transitions), std::move(saves), contracts);
-}
-
 void BookingEditorPage::Wired() {
-    std::weak_ptr<BookingEditorPage> weak = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
+    GuardLoad("The booking could not be loaded: ");
+    Require<IBookingCommands>("saves", "the booking editor saves through IBookingCommands (AB#3895)");
+    Require<IBookingTransitions>("transitions");
+    Require<IBookingQueries>("service");
+    if (m_record) m_status = m_record->Status;
+
+    ShowHeader(m_record ? m_record->Ref : std::string(NewTitle));
+
+    auto weak = Weak();
     ShowStatus();
-    LockReference(m_booking.has_value());
-    WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
-        auto self = weak.lock();
-        return self ? self->PickedRatingContext() : ChargesTab::RatingContext{};
-    });
-    WireParties(FormFile, "BookingEditorPage", m_service);
+    WireChargesAndParties(FormFile, "BookingEditorPage", Port<IBookingQueries>(), m_record.has_value());
 
     m_ordersTab = RequiredCollection(FormFile, "Orders");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {
@@ -105,15 +80,8 @@ const std::shared_ptr<Markup::CollectionTab>& BookingEditorPage::ContainersTab()
 
 // ---- status ------------------------------------------------------------------------------------------
 
+// Each status shows as its name: "Booked", "Confirmed", "Cancelled".
 std::string BookingEditorPage::StatusName(BookingStatus status) {
-    switch (status) {
-    case BookingStatus::Booked:
-        return "Booked";
-    case BookingStatus::Confirmed:
-        return "Confirmed";
-    case BookingStatus::Cancelled:
-        return "Cancelled";
-    }
     return vt::EnumName(status);
 }
 
@@ -202,26 +170,20 @@ void BookingEditorPage::ShowOrders(const std::vector<BookingOrder>& orders) {
 }
 
 void BookingEditorPage::RaiseOrder() {
-    if (!m_booking) {
+    if (!m_record) {
         ShowRefusal(std::string(SaveFirst));
         return;
     }
-    RaiseOrderRequested.Raise(m_booking->Ref);
+    RaiseOrderRequested.Raise(m_record->Ref);
 }
 
 // ---- parties -----------------------------------------------------------------------------------------
 
 PartiesBinding::Picks BookingEditorPage::Picks() const {
-    PartiesBinding::Picks picks;
-    if (!m_booking) return picks;
-    for (const auto& party : m_booking->PartyList())
-        picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
-    auto contactOf = [&](const std::string& role) -> std::optional<std::string> {
-        auto found = picks.find(role);
-        return found != picks.end() ? found->second.second : std::nullopt;
-    };
-    picks["customer"] = {CollectionTab::Present(m_booking->CustomerOrganizationId), contactOf("customer")};
-    picks["ssl"] = {CollectionTab::Present(m_booking->SteamshipLineOrganizationId), contactOf("ssl")};
+    if (!m_record) return {};
+    auto picks = PicksOf(m_record->PartyList());
+    PickOrganization(picks, "customer", m_record->CustomerOrganizationId);
+    PickOrganization(picks, "ssl", m_record->SteamshipLineOrganizationId);
     return picks;
 }
 
@@ -229,7 +191,7 @@ PartiesBinding::Picks BookingEditorPage::Picks() const {
 
 Booking BookingEditorPage::Read() const {
     Booking booking;
-    booking.Ref = m_booking ? m_booking->Ref : Text("ref");
+    booking.Ref = m_record ? m_record->Ref : Text("ref");
     booking.CustomerRef = Text("custRef");
     booking.CustomerOrganizationId = SelectedId("customerId");
     if (auto lane = SelectedId("lane"); !lane.empty()) booking.LaneCode = lane;
@@ -239,49 +201,43 @@ Booking BookingEditorPage::Read() const {
         if (auto item = box->SelectedItem())
             for (const auto& [label, value] : InvoiceOptions())
                 if (label == *item) booking.InvoiceWhen = value;
-    booking.FromQuoteRef = m_booking ? m_booking->FromQuoteRef : std::nullopt;
+    booking.FromQuoteRef = m_record ? m_record->FromQuoteRef : std::nullopt;
     booking.Vessel = vt::text::Trim(Text("vessel"));
     booking.Mbl = vt::text::Trim(Text("mbl"));
     if (auto eta = Form()->Field<DatePicker>("eta")) booking.Eta = eta->SelectedDate();
     booking.Status = m_status.value_or(BookingStatus::Booked);
-    booking.ChangedAt = m_booking ? m_booking->ChangedAt : std::nullopt;
+    booking.ChangedAt = m_record ? m_record->ChangedAt : std::nullopt;
     booking.Parties = vt::ReadOnlyList<RecordParty>(m_parties->Parties());
     return booking;
 }
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> BookingEditorPage::LoadAsync(vt::CancellationToken token) {
-    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The booking could not be loaded: ");
-}
-
 vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
+    auto self = Self();
     // Each read waits for the one before it.
-    auto customers = co_await m_service->CustomerChoicesAsync(token);
-    auto lanes = co_await m_service->LaneChoicesAsync(token);
-    auto shippingLines = co_await m_service->SteamshipLineChoicesAsync(token);
-    const bool stored = m_booking.has_value();
-    const std::string reference = stored ? m_booking->Ref : std::string();
+    auto choices = co_await CustomersAndLanesAsync(Port<IBookingQueries>(), token);
+    auto shippingLines = co_await Port<IBookingQueries>()->SteamshipLineChoicesAsync(token);
+    const bool stored = m_record.has_value();
+    const std::string reference = stored ? m_record->Ref : std::string();
     vt::ReadOnlyList<BookingContainer> lines;
     vt::ReadOnlyList<Charge> charges;
     vt::ReadOnlyList<Charge> moved;
     if (stored) {
-        lines = co_await m_service->ContainersAsync(reference, token);
-        charges = co_await m_service->ChargesAsync(reference, token);
-        moved = co_await m_service->MovedToOrdersAsync(reference, token);
+        lines = co_await Port<IBookingQueries>()->ContainersAsync(reference, token);
+        charges = co_await Port<IBookingQueries>()->ChargesAsync(reference, token);
+        moved = co_await Port<IBookingQueries>()->MovedToOrdersAsync(reference, token);
     }
     vt::ReadOnlyList<BookingOrder> orders;
-    if (stored && m_orders) orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
+    if (stored && Port<IOrderQueries>()) orders = co_await Port<IOrderQueries>()->ForBookingWithTripsAsync(reference, token);
     std::vector<vt::ReadOnlyList<Charge>> charged{charges, moved};
-    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(Port<IBookingQueries>(), std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     std::vector<BookingOrder> orderList(orders.begin(), orders.end());
     m_linesOnOrders = LinesOnOrders(orderList);
 
-    PartiesBinding::Choices partyChoices;
-    FillCustomersAndLanes(customers, lanes, partyChoices);
+    auto partyChoices = FillCustomersAndLanes(choices);
     partyChoices["notify"] = partyChoices["customer"];
     std::vector<LookupRow> lineRows;
     for (const auto& line : shippingLines) {
@@ -290,7 +246,7 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     }
     FillLookup("sslId", std::move(lineRows));
 
-    const std::optional<Booking>& booking = m_booking;
+    const std::optional<Booking>& booking = m_record;
     Form()->Frame()->LoadRecord([&] {
         Form()->SetValue("ref", booking ? booking->Ref : std::string());
         Form()->SetValue("custRef", booking ? booking->CustomerRef : std::string());
@@ -323,15 +279,13 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         chargeLines.push_back({line.Id(), line.Size, line.Number, line.Seq});
     }
     containers->Show(lineValues);
-    ShowCharges(codes, std::vector<Charge>(charges.begin(), charges.end()),
-                std::vector<Charge>(moved.begin(), moved.end()), {}, std::move(chargeLines));
+    ShowCharges(codes, charges, moved, {}, std::move(chargeLines));
     ShowOrders(orderList);
-    auto picks = Picks();
-    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), token);
 }
 
 vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     auto lines = ContainerLines();
     auto charges = m_charges->Lines();
@@ -356,42 +310,32 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     if (RefuseCharges()) co_return;
     BookingSave save;
     save.Booking = Read();
-    save.Create = !m_booking;
+    save.Create = !m_record;
     save.Containers = vt::ReadOnlyList<BookingContainerLine>(std::move(lines));
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
-    auto saved = co_await m_saves->SaveAsync(save, token);
-    co_await FrameSwitchAwaitable(Frame());
-    SaveAnswered(saved.Booking.has_value(), saved.Refusal);
+    co_await SaveAnsweredAsync(Port<IBookingCommands>()->SaveAsync(save, token), &BookingSaved::Booking);
 }
 
 vt::Task<> BookingEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
-    if (!m_booking) co_return;
-    auto target = TargetOf(label);
-    if (!target) co_return;
-    const std::string reference = m_booking->Ref;
-    const BookingStatus status = *target;
-    auto result = co_await m_transitions->TransitionAsync(reference, status, token);
-    co_await FrameSwitchAwaitable(Frame());
-    // An answer that stored nothing is no move, whether or not it says why.
-    if (result.Refusal || !result.Booking) {
-        ShowRefusal(result.Refusal.value_or(""));
-        co_return;
-    }
-    m_status = status;
-    MarkChanged();
+    auto self = Self();
+    auto send = [&](const Booking& booking, BookingStatus to) {
+        return Port<IBookingTransitions>()->TransitionAsync(booking.Ref, to, token);
+    };
+    const auto target = TargetOf(label);
+    auto result = co_await MovedAsync(target, &BookingSaved::Booking, send);
+    if (!result) co_return;
+    m_status = *target;
     // The move stamped the booking anew; a later save sends that stamp, so it is not taken for stale.
-    m_booking->ChangedAt = result.Booking->ChangedAt;
-    ForgetRefusal();
+    m_record->ChangedAt = result->Booking->ChangedAt;
     Form()->RefreshSave();
     ShowStatus();
 }
 
 vt::Task<> BookingEditorPage::RefreshOrdersAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
-    if (!m_booking || !m_orders) co_return;
-    const std::string reference = m_booking->Ref;
-    auto orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
+    auto self = Self();
+    if (!m_record || !Port<IOrderQueries>()) co_return;
+    const std::string reference = m_record->Ref;
+    auto orders = co_await Port<IOrderQueries>()->ForBookingWithTripsAsync(reference, token);
     co_await FrameSwitchAwaitable(Frame());
     ShowOrders(std::vector<BookingOrder>(orders.begin(), orders.end()));
 }

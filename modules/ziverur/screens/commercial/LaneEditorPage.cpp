@@ -25,33 +25,25 @@ using namespace Vantrel::Ziverur::Application;
 LaneEditorPage::LaneEditorPage(std::shared_ptr<ILaneQueries> service, std::optional<Lane> lane,
                                std::shared_ptr<ILaneCommands> commands,
                                const Markup::CarriedContracts& contracts, int32_t activeRates)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "lanes.view.json", "lane", !lane)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_lane(std::move(lane)),
+    : RecordEditorOf(contracts, EditorSpec(FormFile, "lanes.view.json", "lane", !lane), std::move(lane), std::move(service),
+                     std::move(commands)),
       m_activeRates(activeRates) {
-    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through ILaneCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    const std::string title = !m_lane                ? std::string(NewTitle)
-                              : m_lane->Name.empty() ? m_lane->Code
-                                                     : m_lane->Code + " \u00B7 " + m_lane->Name;
+    Require<ILaneCommands>("commands", "writes go through ILaneCommands (AB#3895)");
+    Require<ILaneQueries>("service");
+    GuardLoad("The lane could not be loaded: ");
+    const std::string title = !m_record                ? std::string(NewTitle)
+                              : m_record->Name.empty() ? m_record->Code
+                                                     : m_record->Code + " \u00B7 " + m_record->Name;
     ShowHeader(title, State());
-}
-
-std::shared_ptr<LaneEditorPage> LaneEditorPage::Create(std::shared_ptr<ILaneQueries> service,
-                                                       std::optional<Lane> lane,
-                                                       std::shared_ptr<ILaneCommands> commands,
-                                                       const Markup::CarriedContracts& contracts,
-                                                       int32_t activeRates) {
-    return Make<LaneEditorPage>(std::move(service), std::move(lane), std::move(commands), contracts,
-                                activeRates);
 }
 
 std::string LaneEditorPage::State() const {
     // The list row says how the lane is priced; an editor that always said "Unpriced" misled.
-    return m_lane ? LanesPage::PricedText(m_activeRates) : std::string("New");
+    return m_record ? LanesPage::PricedText(m_activeRates) : std::string("New");
 }
 
 void LaneEditorPage::Wired() {
-    std::weak_ptr<LaneEditorPage> weak = std::static_pointer_cast<LaneEditorPage>(shared_from_this());
+    auto weak = Weak();
     auto on = [&](const char* key, void (LaneEditorPage::*handler)()) {
         if (auto box = Form()->Field<ComboBox>(key))
             box->SelectionChanged.Add([weak, handler](const int32_t&) {
@@ -137,7 +129,7 @@ void LaneEditorPage::KindChanged() {
 
 Lane LaneEditorPage::Read() const {
     Lane lane;
-    lane.Code = m_lane ? m_lane->Code : Text("id");
+    lane.Code = m_record ? m_record->Code : Text("id");
     lane.Name = Text("name");
     lane.PortLocode = m_port;
     lane.OriginTerminalId = SelectedId("originTerminalId");
@@ -152,7 +144,7 @@ Lane LaneEditorPage::Read() const {
 // ---- load and save -----------------------------------------------------------------------------------
 
 void LaneEditorPage::Fill() {
-    const Lane shown = m_lane.value_or(Lane{});
+    const Lane shown = m_record.value_or(Lane{});
     Form()->SetValue("id", shown.Code);
     Form()->SetValue("name", shown.Name);
     Form()->SetValue("miles", shown.Miles ? std::to_string(*shown.Miles) : std::string());
@@ -160,17 +152,17 @@ void LaneEditorPage::Fill() {
     m_port = shown.PortLocode;
     FollowOrigin();
     Form()->SetValue("destKind",
-                     m_lane ? std::optional<std::string>(vt::EnumName(shown.DestinationKind)) : std::nullopt);
+                     m_record ? std::optional<std::string>(vt::EnumName(shown.DestinationKind)) : std::nullopt);
     ShowDestinations();
     Form()->SetValue("destRef", Markup::CollectionTab::Present(shown.DestinationRef));
-    ShowServiceType(m_lane ? shown.ServiceType() : std::string(Dash));
+    ShowServiceType(m_record ? shown.ServiceType() : std::string(Dash));
 }
 
-vt::Task<> LaneEditorPage::LoadAsync(vt::CancellationToken token) {
+vt::Task<> LaneEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto load = [](std::shared_ptr<LaneEditorPage> page, vt::CancellationToken token) -> vt::Task<> {
         // Each read waits for the one before it.
-        auto terminals = co_await page->m_service->TerminalChoicesAsync(token);
-        auto ports = co_await page->m_service->PortChoicesAsync(token);
+        auto terminals = co_await page->Port<ILaneQueries>()->TerminalChoicesAsync(token);
+        auto ports = co_await page->Port<ILaneQueries>()->PortChoicesAsync(token);
         co_await FrameSwitchAwaitable(page->Frame());
         page->m_terminals.assign(terminals.begin(), terminals.end());
         page->m_portNames.clear();
@@ -191,13 +183,11 @@ vt::Task<> LaneEditorPage::LoadAsync(vt::CancellationToken token) {
         page->Form()->RefreshSave();
         page->GateRoute();
     };
-    return GuardLoadAsync(
-        load(std::static_pointer_cast<LaneEditorPage>(shared_from_this()), std::move(token)),
-        "The lane could not be loaded: ");
+    return load(Self(), std::move(token));
 }
 
 vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<LaneEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     const Lane lane = Read();
     // A distance of 12.5 or "far" would otherwise be stored as -1 miles.
@@ -205,12 +195,7 @@ vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
         RefuseFields({{"miles", MilesRefusal}});
         co_return;
     }
-    auto saved = co_await m_commands->SaveAsync(lane, !m_lane, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (saved.Lane)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    co_await SaveAnsweredAsync(Port<ILaneCommands>()->SaveAsync(lane, !m_record, token), &LaneSaved::Lane);
 }
 
 // The module's record editors open this editor over these ports.

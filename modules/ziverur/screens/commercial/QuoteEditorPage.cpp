@@ -34,44 +34,17 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
 
 } // namespace
 
-QuoteEditorPage::QuoteEditorPage(std::shared_ptr<IQuoteQueries> service, std::optional<Quote> quote,
-                                 std::shared_ptr<IQuoteConversion> conversion,
-                                 std::shared_ptr<IQuoteTransitions> transitions,
-                                 std::shared_ptr<IQuoteCommands> saves,
-                                 const Markup::CarriedContracts& contracts)
-    : ChargedEditorPage(contracts, EditorSpec(FormFile, "quotes.view.json", "quote", !quote)),
-      m_service(std::move(service)), m_conversion(std::move(conversion)),
-      m_transitions(std::move(transitions)), m_saves(std::move(saves)), m_quote(std::move(quote)) {
-    if (!m_saves)
-        throw vt::ArgumentNullException("saves", "the quote editor saves through IQuoteCommands (AB#3895)");
-    if (!m_transitions) throw vt::ArgumentNullException("transitions");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (m_quote) m_status = m_quote->Status;
-    ShowHeader(m_quote ? m_quote->Ref : std::string(NewTitle));
-}
-
-std::shared_ptr<QuoteEditorPage> QuoteEditorPage::Create(std::shared_ptr<IQuoteQueries> service,
-                                                         std::optional<Quote> quote,
-                                                         std::shared_ptr<IQuoteConversion> conversion,
-                                                         std::shared_ptr<IQuoteTransitions> transitions,
-                                                         std::shared_ptr<IQuoteCommands> saves,
-                                                         const Markup::CarriedContracts& contracts) {
-    return Make<QuoteEditorPage>(std::move(service), std::move(quote), std::move(conversion),
-                                 std::move(transitions), std::move(saves), contracts);
-}
-
 void QuoteEditorPage::Wired() {
-    std::weak_ptr<QuoteEditorPage> weak = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
+    GuardLoad("The quote could not be loaded: ");
+    Require<IQuoteCommands>("saves", "the quote editor saves through IQuoteCommands (AB#3895)");
+    Require<IQuoteTransitions>("transitions");
+    Require<IQuoteQueries>("service");
+    if (m_record) m_status = m_record->Status;
+    ShowHeader(m_record ? m_record->Ref : std::string(NewTitle));
+
+    auto weak = Weak();
     ShowStatus();
-    LockReference(m_quote.has_value());
-    WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
-        auto self = weak.lock();
-        if (!self) return ChargesTab::RatingContext{};
-        auto context = self->PickedRatingContext();
-        if (auto size = self->Form()->Field<ComboBox>("size")) context.DefaultSize = size->SelectedItem().value_or("");
-        return context;
-    });
-    WireParties(FormFile, "QuoteEditorPage", m_service);
+    WireChargesAndParties(FormFile, "QuoteEditorPage", Port<IQuoteQueries>(), m_record.has_value());
 
     m_containers = RequiredCollection(FormFile, "Containers");
     m_containers->ActRequested.Add([weak](const std::string& act, int32_t) {
@@ -84,6 +57,12 @@ void QuoteEditorPage::Wired() {
 }
 
 // ---- fields ------------------------------------------------------------------------------------------
+
+ChargesTab::RatingContext QuoteEditorPage::RatingContext() const {
+    auto context = PickedRatingContext();
+    if (auto size = Form()->Field<ComboBox>("size")) context.DefaultSize = size->SelectedItem().value_or("");
+    return context;
+}
 
 bool QuoteEditorPage::IsPriceSheet() const {
     auto kind = Form()->Field<ComboBox>("kind");
@@ -135,19 +114,15 @@ void QuoteEditorPage::ShowStatus() {
 // ---- parties and reading the form --------------------------------------------------------------------
 
 PartiesBinding::Picks QuoteEditorPage::Picks() const {
-    PartiesBinding::Picks picks;
-    if (!m_quote) return picks;
-    for (const auto& party : m_quote->PartyList())
-        picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
-    auto customer = picks.find("customer");
-    auto contact = customer != picks.end() ? customer->second.second : std::nullopt;
-    picks["customer"] = {CollectionTab::Present(m_quote->CustomerOrganizationId), contact};
+    if (!m_record) return {};
+    auto picks = PicksOf(m_record->PartyList());
+    PickOrganization(picks, "customer", m_record->CustomerOrganizationId);
     return picks;
 }
 
 Quote QuoteEditorPage::Read() const {
     Quote quote;
-    quote.Ref = m_quote ? m_quote->Ref : Text("ref");
+    quote.Ref = m_record ? m_record->Ref : Text("ref");
     quote.CustomerRef = Text("custRef");
     quote.Kind = IsPriceSheet() ? QuoteKind::PriceSheet : QuoteKind::Quote;
     quote.CustomerOrganizationId = SelectedId("customerId");
@@ -157,38 +132,32 @@ Quote QuoteEditorPage::Read() const {
     const std::string expected = vt::text::Trim(Text("ctrs"));
     quote.ContainersExpected = expected.empty() ? 0 : WholeNumber(expected).value_or(-1);
     quote.Status = m_status.value_or(QuoteStatus::Draft);
-    quote.BookingRef = m_quote ? m_quote->BookingRef : std::nullopt;
-    quote.ChangedAt = m_quote ? m_quote->ChangedAt : std::nullopt;
+    quote.BookingRef = m_record ? m_record->BookingRef : std::nullopt;
+    quote.ChangedAt = m_record ? m_record->ChangedAt : std::nullopt;
     quote.Parties = vt::ReadOnlyList<RecordParty>(m_parties->Parties());
     return quote;
 }
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> QuoteEditorPage::LoadAsync(vt::CancellationToken token) {
-    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The quote could not be loaded: ");
-}
-
 vt::Task<> QuoteEditorPage::LoadRecordAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
+    auto self = Self();
     // Each read waits for the one before it.
-    auto customers = co_await m_service->CustomerChoicesAsync(token);
-    auto lanes = co_await m_service->LaneChoicesAsync(token);
-    const std::string reference = m_quote ? m_quote->Ref : std::string();
+    auto choices = co_await CustomersAndLanesAsync(Port<IQuoteQueries>(), token);
+    const std::string reference = m_record ? m_record->Ref : std::string();
     vt::ReadOnlyList<QuoteContainer> lines;
     QuoteCharges charges;
-    if (m_quote) {
-        lines = co_await m_service->ContainersAsync(reference, token);
-        charges = co_await m_service->ChargesAsync(reference, token);
+    if (m_record) {
+        lines = co_await Port<IQuoteQueries>()->ContainersAsync(reference, token);
+        charges = co_await Port<IQuoteQueries>()->ChargesAsync(reference, token);
     }
     std::vector<vt::ReadOnlyList<Charge>> charged{charges.Own, charges.MovedAway};
-    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(Port<IQuoteQueries>(), std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
-    PartiesBinding::Choices partyChoices;
-    FillCustomersAndLanes(customers, lanes, partyChoices);
+    auto partyChoices = FillCustomersAndLanes(choices);
 
-    const std::optional<Quote>& quote = m_quote;
+    const std::optional<Quote>& quote = m_record;
     Form()->Frame()->LoadRecord([&] {
         Form()->SetValue("ref", quote ? quote->Ref : std::string());
         Form()->SetValue("custRef", quote ? quote->CustomerRef : std::string());
@@ -211,16 +180,12 @@ vt::Task<> QuoteEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     }
     m_containers->Show(lineValues);
     GateContainers();
-    auto listOf = [](const vt::ReadOnlyList<Charge>& list) {
-        return list.IsNull() ? std::vector<Charge>() : std::vector<Charge>(list.begin(), list.end());
-    };
-    ShowCharges(codes, listOf(charges.Own), listOf(charges.MovedAway), {}, std::move(chargeLines));
-    auto picks = Picks();
-    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
+    ShowCharges(codes, charges.Own, charges.MovedAway, {}, std::move(chargeLines));
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), token);
 }
 
 vt::Task<> QuoteEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     QuoteSave save;
     save.Quote = Read();
@@ -240,36 +205,34 @@ vt::Task<> QuoteEditorPage::SaveAsync(vt::CancellationToken token) {
         co_return;
     }
     if (RefuseCharges()) co_return;
-    save.Create = !m_quote;
+    save.Create = !m_record;
     save.Containers = vt::ReadOnlyList<QuoteContainerLine>(std::move(lines));
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
-    auto saved = co_await m_saves->SaveAsync(save, token);
-    co_await FrameSwitchAwaitable(Frame());
-    SaveAnswered(saved.Quote.has_value(), saved.Refusal);
+    co_await SaveAnsweredAsync(Port<IQuoteCommands>()->SaveAsync(save, token), &QuoteSaved::Quote);
 }
 
 vt::Task<> QuoteEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
-    if (!m_quote) co_return;
+    auto self = Self();
+    if (!m_record) co_return;
     auto target = TargetOf(label);
     if (!target) co_return;
-    const std::string reference = m_quote->Ref;
+    const std::string reference = m_record->Ref;
     const QuoteStatus status = *target;
     std::optional<std::string> refusal;
     std::optional<std::string> note;
     bool stored = false;
     if (status != QuoteStatus::Converted) {
-        auto moved = co_await m_transitions->TransitionAsync(reference, status, token);
+        auto moved = co_await Port<IQuoteTransitions>()->TransitionAsync(reference, status, token);
         refusal = moved.Refusal;
         stored = moved.Quote.has_value();
-        if (moved.Quote) m_quote->ChangedAt = moved.Quote->ChangedAt;
-    } else if (m_conversion) {
-        auto booked = co_await m_conversion->ConvertAsync(reference, token);
+        if (moved.Quote) m_record->ChangedAt = moved.Quote->ChangedAt;
+    } else if (Port<IQuoteConversion>()) {
+        auto booked = co_await Port<IQuoteConversion>()->ConvertAsync(reference, token);
         refusal = booked.Refusal;
         stored = booked.Booking.has_value();
         if (booked.Booking) {
             note = "Booked as " + booked.Booking->Ref + ".";
-            m_quote->BookingRef = booked.Booking->Ref;
+            m_record->BookingRef = booked.Booking->Ref;
         }
     } else {
         refusal = NoBookings;

@@ -83,26 +83,18 @@ RateReturnType ReturnOf(std::string_view text) {
 RateEditorPage::RateEditorPage(std::shared_ptr<IRateQueries> service, std::optional<Rate> rate,
                                std::optional<std::string> presetTariff, std::shared_ptr<IRateCommands> saves,
                                const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "rates.view.json", "rate", !rate)),
-      m_service(std::move(service)), m_saves(std::move(saves)), m_rate(std::move(rate)) {
-    if (!m_saves) throw vt::ArgumentNullException("saves");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (!m_rate) m_presetTariff = std::move(presetTariff);
+    : RecordEditorOf(contracts, EditorSpec(FormFile, "rates.view.json", "rate", !rate), std::move(rate), std::move(service),
+                     std::move(saves)) {
+    Require<IRateCommands>("saves");
+    Require<IRateQueries>("service");
+    GuardLoad("The rate could not be loaded: ");
+    if (!m_record) m_presetTariff = std::move(presetTariff);
     m_incomeSubline = contracts.Keyed(FormFile, "subline", "Income");
     m_costSubline = contracts.Keyed(FormFile, "subline", "Cost");
 }
 
-std::shared_ptr<RateEditorPage> RateEditorPage::Create(std::shared_ptr<IRateQueries> service,
-                                                       std::optional<Rate> rate,
-                                                       std::optional<std::string> presetTariff,
-                                                       std::shared_ptr<IRateCommands> saves,
-                                                       const Markup::CarriedContracts& contracts) {
-    return Make<RateEditorPage>(std::move(service), std::move(rate), std::move(presetTariff),
-                                std::move(saves), contracts);
-}
-
 void RateEditorPage::Wired() {
-    std::weak_ptr<RateEditorPage> weak = std::static_pointer_cast<RateEditorPage>(shared_from_this());
+    auto weak = Weak();
     for (const char* key :
          {"tariff", "origin.type", "dest.type", "return.type", "origin.port", "origin.facility",
           "origin.zone", "dest.port", "dest.facility", "dest.zone", "return.facility", "return.port"})
@@ -204,13 +196,13 @@ Rate RateEditorPage::Read() const {
     rate.Id = vt::text::Trim(Text("id"));
     rate.TariffId = SelectedId("tariff");
     rate.ChargeCode = SelectedId("charge");
-    rate.Origin = ReadEnd("origin", m_rate ? m_rate->Origin : std::nullopt);
-    rate.Destination = ReadEnd("dest", m_rate ? m_rate->Destination : std::nullopt);
+    rate.Origin = ReadEnd("origin", m_record ? m_record->Origin : std::nullopt);
+    rate.Destination = ReadEnd("dest", m_record ? m_record->Destination : std::nullopt);
     rate.Price = ReadPrice();
     if (auto from = Form()->Field<DatePicker>("from")) rate.From = from->SelectedDate();
     if (auto to = Form()->Field<DatePicker>("to")) rate.To = to->SelectedDate();
     rate.Return = ReadReturn();
-    rate.ChangedAt = m_rate ? m_rate->ChangedAt : std::nullopt;
+    rate.ChangedAt = m_record ? m_record->ChangedAt : std::nullopt;
     return rate;
 }
 
@@ -264,7 +256,7 @@ void RateEditorPage::ShowDerived() {
             tariff = choice;
             break;
         }
-    m_title = m_rate ? m_rate->Id : rate.Id.empty() ? std::string(NewTitle) : rate.Id;
+    m_title = m_record ? m_record->Id : rate.Id.empty() ? std::string(NewTitle) : rate.Id;
     if (rate.Origin && rate.Destination && !rate.Origin->Ref.empty() && !rate.Destination->Ref.empty())
         m_title += " \u00B7 " + Name(*rate.Origin) + " \u2192 " + Name(*rate.Destination);
     m_subline.clear();
@@ -301,9 +293,9 @@ void RateEditorPage::LoadEnd(const std::string& end, const std::optional<RateEnd
 }
 
 void RateEditorPage::Fill() {
-    const Rate shown = m_rate.value_or(Rate{});
+    const Rate shown = m_record.value_or(Rate{});
     Form()->SetValue("id", shown.Id);
-    if (auto id = Form()->Field<TextBox>("id")) id->SetIsEnabled(!m_rate);
+    if (auto id = Form()->Field<TextBox>("id")) id->SetIsEnabled(!m_record);
     std::optional<std::string> tariff = Markup::CollectionTab::Present(shown.TariffId);
     if (!tariff) tariff = m_presetTariff;
     Form()->SetValue("tariff", tariff);
@@ -331,13 +323,13 @@ void RateEditorPage::Fill() {
     }
 }
 
-vt::Task<> RateEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<RateEditorPage>(shared_from_this());
+vt::Task<> RateEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
     auto load = [](std::shared_ptr<RateEditorPage> page, vt::CancellationToken token) -> vt::Task<> {
         // Each read waits for the one before it.
-        auto choices = co_await page->m_service->ChoicesAsync(token);
-        auto all = co_await page->m_service->AllAsync(token);
-        auto names = co_await page->m_service->NamesAsync(token);
+        auto choices = co_await page->Port<IRateQueries>()->ChoicesAsync(token);
+        auto all = co_await page->Port<IRateQueries>()->AllAsync(token);
+        auto names = co_await page->Port<IRateQueries>()->NamesAsync(token);
         co_await FrameSwitchAwaitable(page->Frame());
         page->m_choices = choices;
         page->m_all.assign(all.begin(), all.end());
@@ -370,11 +362,11 @@ vt::Task<> RateEditorPage::LoadAsync(vt::CancellationToken token) {
         page->ShowDerived();
         page->Form()->RefreshSave();
     };
-    return GuardLoadAsync(load(self, std::move(token)), "The rate could not be loaded: ");
+    return load(self, std::move(token));
 }
 
 vt::Task<> RateEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<RateEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     // A ticked size without an amount would otherwise be dropped from the price without a word.
     if (auto refusal = ScaleRefused()) {
@@ -383,7 +375,7 @@ vt::Task<> RateEditorPage::SaveAsync(vt::CancellationToken token) {
         co_return;
     }
     const Rate rate = Read();
-    auto saved = co_await m_saves->SaveAsync(rate, !m_rate, token);
+    auto saved = co_await Port<IRateCommands>()->SaveAsync(rate, !m_record, token);
     co_await FrameSwitchAwaitable(Frame());
     if (saved.Rate) {
         SaveStored();

@@ -2,7 +2,6 @@
 
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/NewOrganization.h"
-#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ScopedFlag.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
 
@@ -60,38 +59,25 @@ PerDiemTier TierOf(const CollectionTab::Row& row) {
 
 } // namespace
 
-ShippingLineEditorPage::ShippingLineEditorPage(std::shared_ptr<IShippingLineQueries> service,
-                                               std::optional<ShippingLineRow> row,
-                                               std::shared_ptr<IShippingLineCommands> saves,
-                                               const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts,
-                       EditorSpec(FormFile, ShippingLinesPage::ContractFile, "shipping line", !row)),
-      m_service(std::move(service)), m_saves(std::move(saves)), m_row(std::move(row)) {
-    if (!m_saves)
-        throw vt::ArgumentNullException("saves",
-                                        "the line editor saves through IShippingLineCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    // Both tabs must be drawn before anything is shown.
-    Tab("Per diem");
-    Tab("Terminals");
-    ShowHeader(m_row ? ShippingLinesPage::NameOf(*m_row) : std::string(NewTitle), State());
-}
-
-std::shared_ptr<ShippingLineEditorPage> ShippingLineEditorPage::Create(
-    std::shared_ptr<IShippingLineQueries> service, std::optional<ShippingLineRow> row,
-    std::shared_ptr<IShippingLineCommands> saves, const Markup::CarriedContracts& contracts) {
-    return Make<ShippingLineEditorPage>(std::move(service), std::move(row), std::move(saves), contracts);
-}
-
 std::string ShippingLineEditorPage::State() const {
-    if (!m_row) return "New";
-    if (!m_row->Organization) return "Not in Accounting";
-    return vt::EnumName(m_row->Organization->Status);
+    if (!m_record) return "New";
+    if (!m_record->Organization) return "Not in Accounting";
+    return vt::EnumName(m_record->Organization->Status);
+}
+
+Markup::RecordEditorPage::Spec ShippingLineEditorPage::SpecOf(const std::optional<ShippingLineRow>& row) {
+    return EditorSpec(FormFile, ShippingLinesPage::ContractFile, "shipping line", !row);
 }
 
 void ShippingLineEditorPage::Wired() {
-    std::weak_ptr<ShippingLineEditorPage> weak =
-        std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
+    Require<IShippingLineCommands>("saves", "the line editor saves through IShippingLineCommands (AB#3895)");
+    Require<IShippingLineQueries>("service");
+    // Both tabs must be drawn before anything is shown.
+    Tab("Per diem");
+    Tab("Terminals");
+    ShowHeader(m_record ? ShippingLinesPage::NameOf(*m_record) : std::string(NewTitle), State());
+
+    auto weak = Weak();
     Form()->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
         auto self = weak.lock();
         if (self && key == "organizationId") self->AskNewOrganization(&add);
@@ -168,21 +154,21 @@ void ShippingLineEditorPage::RefusePerDiem(const PerDiemSchedule& schedule, std:
 
 // ---- load --------------------------------------------------------------------------------------------
 
-vt::Task<> ShippingLineEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
-    const std::optional<ShippingLineRow> row = m_row;
+vt::Task<> ShippingLineEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
+    const std::optional<ShippingLineRow> row = m_record;
     std::optional<std::string> editing;
     if (row) editing = row->Line.OrganizationId;
-    auto organizations = co_await m_service->OrganizationChoicesAsync(editing, token);
+    auto organizations = co_await Port<IShippingLineQueries>()->OrganizationChoicesAsync(editing, token);
     auto desks = vt::ReadOnlyList<ContactChoice>::Empty();
     ContactReach reach;
     auto linked = vt::ReadOnlyList<LinkedTerminal>::Empty();
     if (row) {
-        desks = co_await m_service->DeskChoicesAsync(row->Line.OrganizationId, token);
-        reach = co_await m_service->DeskReachAsync(row->Line.DeskContactId, token);
-        linked = co_await m_service->LinkedTerminalsAsync(row->Line.OrganizationId, token);
+        desks = co_await Port<IShippingLineQueries>()->DeskChoicesAsync(row->Line.OrganizationId, token);
+        reach = co_await Port<IShippingLineQueries>()->DeskReachAsync(row->Line.DeskContactId, token);
+        linked = co_await Port<IShippingLineQueries>()->LinkedTerminalsAsync(row->Line.OrganizationId, token);
     }
-    auto terminals = co_await m_service->TerminalChoicesAsync(token);
+    auto terminals = co_await Port<IShippingLineQueries>()->TerminalChoicesAsync(token);
     co_await FrameSwitchAwaitable(Frame());
 
     {
@@ -216,9 +202,9 @@ vt::Task<> ShippingLineEditorPage::LoadAsync(vt::CancellationToken token) {
 }
 
 void ShippingLineEditorPage::Fill(const vt::ReadOnlyList<LinkedTerminal>& linked, const ContactReach& reach) {
-    const ShippingLine line = m_row ? m_row->Line : ShippingLine{};
+    const ShippingLine line = m_record ? m_record->Line : ShippingLine{};
     auto organization = Lookup("organizationId");
-    organization->SetSelectedId(m_row ? std::optional<std::string>(line.OrganizationId) : std::nullopt);
+    organization->SetSelectedId(m_record ? std::optional<std::string>(line.OrganizationId) : std::nullopt);
     Form()->SetValue("scac", line.Scac);
     Lookup("deskContactId")->SetSelectedId(CollectionTab::Present(line.DeskContactId));
     ShowReach(reach.Phone, reach.Email);
@@ -241,8 +227,7 @@ void ShippingLineEditorPage::Fill(const vt::ReadOnlyList<LinkedTerminal>& linked
 
 void ShippingLineEditorPage::AskNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    std::weak_ptr<ShippingLineEditorPage> weak =
-        std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
+    auto weak = Weak();
     auto dialog = NewOrganizationDialog(*add, "Name", "", [weak](const std::string& name) {
         if (auto self = weak.lock()) self->PickNewOrganization(name);
     });
@@ -260,13 +245,13 @@ void ShippingLineEditorPage::PickNewOrganization(const std::string& name) {
 // ---- changes of organisation and desk ----------------------------------------------------------------
 
 vt::Task<> ShippingLineEditorPage::OrganizationChangedAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
+    auto self = Self();
     const uint64_t reload = ++m_deskReload;
     const auto selected = Lookup("organizationId")->SelectedId();
     const bool isNew = selected == std::optional<std::string>(NewOrganizationKey);
     if (!isNew) m_newOrganization.reset();
     const std::string key = !selected || isNew ? std::string() : *selected;
-    auto desks = co_await m_service->DeskChoicesAsync(key, token);
+    auto desks = co_await Port<IShippingLineQueries>()->DeskChoicesAsync(key, token);
     co_await FrameSwitchAwaitable(Frame());
     // A later change of organisation is under way: its desks are the ones to show.
     if (reload != m_deskReload) co_return;
@@ -294,10 +279,10 @@ vt::Task<> ShippingLineEditorPage::OrganizationChangedAsync(vt::CancellationToke
 }
 
 vt::Task<> ShippingLineEditorPage::ShowReachAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
+    auto self = Self();
     const uint64_t read = ++m_reachRead;
     const std::string key = Lookup("deskContactId")->SelectedId().value_or("");
-    auto reach = co_await m_service->DeskReachAsync(key, token);
+    auto reach = co_await Port<IShippingLineQueries>()->DeskReachAsync(key, token);
     co_await FrameSwitchAwaitable(Frame());
     if (read != m_reachRead) co_return;
     ShowReach(reach.Phone, reach.Email);
@@ -315,10 +300,10 @@ ShippingLineSave ShippingLineEditorPage::Save() const {
     draft.Scac = Text("scac");
     auto desk = Lookup("deskContactId");
     draft.DeskContactId = desk->IsEnabled() ? desk->SelectedId().value_or("") : std::string();
-    draft.IsNew = !m_row.has_value();
+    draft.IsNew = !m_record.has_value();
     draft.PerDiem = ReadPerDiem();
     ShippingLineSave save{.Draft = std::move(draft)};
-    if (m_row) {
+    if (m_record) {
         std::vector<std::string> ids;
         for (const auto& row : Tab("Terminals")->Values())
             ids.push_back(CollectionTab::TextIn(row, "terminalId"));
@@ -328,7 +313,7 @@ ShippingLineSave ShippingLineEditorPage::Save() const {
 }
 
 vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ShippingLineEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     const ShippingLineSave save = Save();
     // Free days or a daily rate that are not numbers read as -1; the schedule's own rule says why
@@ -337,7 +322,7 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
         RefusePerDiem(*save.Draft.PerDiem, std::move(*refusal));
         co_return;
     }
-    auto saved = co_await m_saves->SaveAsync(save, token);
+    auto saved = co_await Port<IShippingLineCommands>()->SaveAsync(save, token);
     co_await FrameSwitchAwaitable(Frame());
     if (saved.Line) {
         SaveStored();
@@ -351,15 +336,6 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
         m_newOrganization.reset();
     }
     SaveRefused(saved.Refusal);
-}
-
-// The module's record editors open this editor over these ports.
-void ShippingLineEditorPage::Register(ZiverurRecordEditors& editors) {
-    using Needs = EditorPorts<&ZiverurUseCases::ShippingLines, &ZiverurUseCases::ShippingLineCommands>;
-    editors.Register<Needs>("shipping line", [](ZiverurRecordEditors& at, const EditorRequest& request) {
-        return at.Opened(Create(at.Ports.ShippingLines, ZiverurRecordEditors::RecordAs<ShippingLineRow>(request),
-                                at.Ports.ShippingLineCommands, at.Contracts()));
-    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

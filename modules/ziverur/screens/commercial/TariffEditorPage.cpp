@@ -25,25 +25,13 @@ namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
 
-TariffEditorPage::TariffEditorPage(std::shared_ptr<ITariffQueries> service, std::optional<Tariff> tariff,
-                                   std::shared_ptr<ITariffCommands> saves,
-                                   const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "tariffs.view.json", "tariff", !tariff)),
-      m_service(std::move(service)), m_saves(std::move(saves)), m_tariff(std::move(tariff)) {
-    if (!m_saves) throw vt::ArgumentNullException("saves");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    m_rates = Form()->Collection("Rates");
-}
-
-std::shared_ptr<TariffEditorPage> TariffEditorPage::Create(std::shared_ptr<ITariffQueries> service,
-                                                           std::optional<Tariff> tariff,
-                                                           std::shared_ptr<ITariffCommands> saves,
-                                                           const Markup::CarriedContracts& contracts) {
-    return Make<TariffEditorPage>(std::move(service), std::move(tariff), std::move(saves), contracts);
-}
-
 void TariffEditorPage::Wired() {
-    std::weak_ptr<TariffEditorPage> weak = std::static_pointer_cast<TariffEditorPage>(shared_from_this());
+    GuardLoad("The tariff could not be loaded: ");
+    Require<ITariffCommands>("saves");
+    Require<ITariffQueries>("service");
+    m_rates = Form()->Collection("Rates");
+
+    auto weak = Weak();
     if (auto dir = Form()->Field<ComboBox>("dir"))
         dir->SelectionChanged.Add([weak](const int32_t&) {
             if (auto self = weak.lock()) {
@@ -58,7 +46,7 @@ void TariffEditorPage::Wired() {
     if (m_rates)
         m_rates->ActRequested.Add([weak](const std::string& act, int32_t) {
             auto self = weak.lock();
-            if (self && act == "New rate" && self->m_tariff) self->NewRateRequested.Raise(*self->m_tariff);
+            if (self && act == "New rate" && self->m_record) self->NewRateRequested.Raise(*self->m_record);
         });
     ShowStatus();
 }
@@ -97,12 +85,12 @@ StatusTone TariffEditorPage::ToneOf(const std::string& text) {
 }
 
 void TariffEditorPage::ShowStatus() {
-    Form()->ShowStatus(m_tariff ? std::optional<std::string>(vt::EnumName(m_tariff->Status)) : std::nullopt,
+    Form()->ShowStatus(m_record ? std::optional<std::string>(vt::EnumName(m_record->Status)) : std::nullopt,
                        [](const std::string& text) { return static_cast<int32_t>(ToneOf(text)); });
 }
 
 void TariffEditorPage::ShowDerived() {
-    ShowHeader(m_tariff ? m_tariff->Id : std::string(NewTitle));
+    ShowHeader(m_record ? m_record->Id : std::string(NewTitle));
     if (auto kind = FindReadOnly("Identity", "Kind")) {
         const auto direction = Direction();
         kind->SetText(SelectedId("party").empty()             ? std::string("Standard")
@@ -114,7 +102,7 @@ void TariffEditorPage::ShowDerived() {
 
 TariffDraft TariffEditorPage::Read() const {
     TariffDraft draft;
-    if (m_tariff) draft.Id = m_tariff->Id;
+    if (m_record) draft.Id = m_record->Id;
     draft.Direction = Direction();
     if (auto party = SelectedId("party"); !party.empty()) draft.PartyOrganizationId = party;
     draft.Market = SelectedId("market");
@@ -126,17 +114,17 @@ TariffDraft TariffEditorPage::Read() const {
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> TariffEditorPage::LoadAsync(vt::CancellationToken token) {
+vt::Task<> TariffEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto load = [](std::shared_ptr<TariffEditorPage> page, vt::CancellationToken token) -> vt::Task<> {
         // Each read waits for the one before it.
-        auto income = co_await page->m_service->PartyChoicesAsync(TariffDirection::Income, token);
-        auto cost = co_await page->m_service->PartyChoicesAsync(TariffDirection::Cost, token);
-        auto markets = co_await page->m_service->MarketChoicesAsync(token);
+        auto income = co_await page->Port<ITariffQueries>()->PartyChoicesAsync(TariffDirection::Income, token);
+        auto cost = co_await page->Port<ITariffQueries>()->PartyChoicesAsync(TariffDirection::Cost, token);
+        auto markets = co_await page->Port<ITariffQueries>()->MarketChoicesAsync(token);
         vt::ReadOnlyList<TariffRateLine> lines;
-        if (page->m_tariff) {
-            auto rows = co_await page->m_service->ListAsync(token);
+        if (page->m_record) {
+            auto rows = co_await page->Port<ITariffQueries>()->ListAsync(token);
             for (const auto& row : rows)
-                if (row.Tariff.Id == page->m_tariff->Id) {
+                if (row.Tariff.Id == page->m_record->Id) {
                     lines = row.Lines;
                     break;
                 }
@@ -158,8 +146,8 @@ vt::Task<> TariffEditorPage::LoadAsync(vt::CancellationToken token) {
                                      {"from", RecordDates::Of(line.Rate.From)}});
             page->m_rates->Show(rates);
         }
-        const Tariff shown = page->m_tariff.value_or(Tariff{});
-        const bool stored = page->m_tariff.has_value();
+        const Tariff shown = page->m_record.value_or(Tariff{});
+        const bool stored = page->m_record.has_value();
         page->Form()->Frame()->LoadRecord([&] {
             page->Form()->SetValue("dir", stored ? std::optional<std::string>(vt::EnumName(shown.Direction))
                                                  : std::nullopt);
@@ -175,33 +163,25 @@ vt::Task<> TariffEditorPage::LoadAsync(vt::CancellationToken token) {
         page->ShowStatus();
         page->Form()->RefreshSave();
     };
-    return GuardLoadAsync(
-        load(std::static_pointer_cast<TariffEditorPage>(shared_from_this()), std::move(token)),
-        "The tariff could not be loaded: ");
+    return load(Self(), std::move(token));
 }
 
 vt::Task<> TariffEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TariffEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
-    auto saved = co_await m_saves->SaveAsync(Read(), !m_tariff, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (saved.Tariff)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    co_await SaveAnsweredAsync(Port<ITariffCommands>()->SaveAsync(Read(), !m_record, token), &TariffSaved::Tariff);
 }
 
 vt::Task<> TariffEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TariffEditorPage>(shared_from_this());
-    if (!m_tariff) co_return;
-    auto status = MoveTarget<TariffStatus>(label);
-    if (!status) co_return;
-    auto moved = co_await m_saves->MoveAsync(m_tariff->Id, *status, token);
-    co_await FrameSwitchAwaitable(Frame());
+    auto self = Self();
+    auto send = [&](const Tariff& tariff, TariffStatus to) {
+        return Port<ITariffCommands>()->MoveAsync(tariff.Id, to, token);
+    };
     // A stored move changes what the list shows, so leaving now reloads it.
-    if (!MoveStored(moved.Refusal, moved.Tariff.has_value())) co_return;
-    m_tariff->Status = moved.Tariff->Status;
-    m_tariff->ChangedAt = moved.Tariff->ChangedAt;
+    auto moved = co_await MovedAsync(MoveTarget<TariffStatus>(label), &TariffSaved::Tariff, send);
+    if (!moved) co_return;
+    m_record->Status = moved->Tariff->Status;
+    m_record->ChangedAt = moved->Tariff->ChangedAt;
     ShowStatus();
 }
 

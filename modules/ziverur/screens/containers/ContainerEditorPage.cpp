@@ -9,7 +9,6 @@
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Ziverur/Presentation/PageHelpers.h"
-#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/DatePicker.h"
@@ -58,49 +57,26 @@ std::vector<LookupRow> UnitRows(const vt::ReadOnlyList<EquipmentUnit>& units) {
 
 } // namespace
 
-ContainerEditorPage::ContainerEditorPage(std::shared_ptr<IContainerQueries> service,
-                                         std::optional<Container> container,
-                                         std::shared_ptr<IContainerTransitions> transitions,
-                                         std::shared_ptr<IContainerCommands> saves,
-                                         const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "containers.view.json", "container", !container)),
-      m_service(std::move(service)), m_transitions(std::move(transitions)), m_saves(std::move(saves)),
-      m_container(std::move(container)), m_consignee(Dash) {
-    if (!m_saves)
-        throw vt::ArgumentNullException("saves",
-                                        "the container editor saves through IContainerCommands (AB#3895)");
-    if (!m_transitions) throw vt::ArgumentNullException("transitions");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (m_container) {
-        m_status = m_container->Status;
-        m_prior = m_container->PriorStatus;
+void ContainerEditorPage::Wired() {
+    Require<IContainerCommands>("saves", "the container editor saves through IContainerCommands (AB#3895)");
+    Require<IContainerTransitions>("transitions");
+    Require<IContainerQueries>("service");
+    GuardLoad("The container could not be loaded: ");
+    m_consignee = Dash;
+    if (m_record) {
+        m_status = m_record->Status;
+        m_prior = m_record->PriorStatus;
     }
 
     auto number = Form()->Field<TextBox>("num");
     if (!number) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field 'num'.");
-    if (m_container) number->SetIsEnabled(false);
-    ShowHeader(m_container ? m_container->Num : std::string(NewTitle));
-}
+    if (m_record) number->SetIsEnabled(false);
+    ShowHeader(m_record ? m_record->Num : std::string(NewTitle));
 
-std::shared_ptr<ContainerEditorPage>
-ContainerEditorPage::Create(std::shared_ptr<IContainerQueries> service, std::optional<Container> container,
-                            std::shared_ptr<IContainerTransitions> transitions,
-                            std::shared_ptr<IContainerCommands> saves,
-                            const Markup::CarriedContracts& contracts) {
-    return Make<ContainerEditorPage>(std::move(service), std::move(container), std::move(transitions),
-                                     std::move(saves), contracts);
-}
-
-void ContainerEditorPage::Wired() {
-    std::weak_ptr<ContainerEditorPage> weak =
-        std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
+    auto weak = Weak();
     ShowStatus();
-    if (auto badge = Form()->Badge())
-        badge->TransitionRequested.Add([weak](const std::shared_ptr<StatusOption>& option) {
-            auto self = weak.lock();
-            if (self && option) self->StartWork([&] { return self->MoveAsync(option->Label()); });
-        });
-    if (!m_container)
+    WireBadgeMoves();
+    if (!m_record)
         Form()->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
             if (auto self = weak.lock()) self->RequireText("num");
         });
@@ -115,7 +91,7 @@ std::optional<ContainerStatus> ContainerEditorPage::StatusOf(const std::string& 
 
 void ContainerEditorPage::ShowStatus() {
     ContainerStatusBadge::Show(*Form(), Order::Label(m_status),
-                               m_container ? std::optional<ContainerStatus>(m_status) : std::nullopt,
+                               m_record ? std::optional<ContainerStatus>(m_status) : std::nullopt,
                                m_prior);
 }
 
@@ -131,21 +107,21 @@ Container ContainerEditorPage::Read(const vt::Decimal& perDiem) const {
         return picker ? picker->SelectedDate() : std::nullopt;
     };
     Container box;
-    box.Num = m_container ? m_container->Num : Text("num");
+    box.Num = m_record ? m_record->Num : Text("num");
     box.Size = selected("size");
     box.SteamshipLineOrganizationId = selected("ssl");
     box.TerminalId = selected("terminal");
     box.Chassis = selected("chassisUnitId");
     box.Genset = selected("gensetUnitId");
     box.Mbl = Text("mbl");
-    box.CustomerOrganizationId = m_container ? m_container->CustomerOrganizationId : std::string();
+    box.CustomerOrganizationId = m_record ? m_record->CustomerOrganizationId : std::string();
     box.LastFreeDay = date("lfd");
     box.ReturnBy = date("returnBy");
     box.PerDiem = perDiem;
     box.Status = m_status;
     // After a move the install holds the moved box: a save sends back its stamp and prior status, so it
     // is neither refused as stale nor undoes what the move recorded.
-    if (const auto& stored = m_moved ? m_moved : m_container) {
+    if (const auto& stored = m_moved ? m_moved : m_record) {
         box.ChangedAt = stored->ChangedAt;
         box.PriorStatus = stored->PriorStatus;
         box.OutGatedOn = stored->OutGatedOn;
@@ -155,33 +131,29 @@ Container ContainerEditorPage::Read(const vt::Decimal& perDiem) const {
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> ContainerEditorPage::LoadAsync(vt::CancellationToken token) {
-    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The container could not be loaded: ");
-}
-
 vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
-    auto lines = co_await m_service->LineChoicesAsync(token);
+    auto self = Self();
+    auto lines = co_await Port<IContainerQueries>()->LineChoicesAsync(token);
     vt::ReadOnlyList<OrganizationSummary> customers;
     try {
-        customers = co_await m_service->CustomerChoicesAsync(token);
+        customers = co_await Port<IContainerQueries>()->CustomerChoicesAsync(token);
     } catch (const AccountingNotComposedException&) {
         // Without accounting the consignee shows its id.
     }
     std::optional<std::string> consigneeId;
-    if (m_container) {
-        const Container opened = *m_container;
-        consigneeId = co_await m_service->ConsigneeOfAsync(opened, token);
+    if (m_record) {
+        const Container opened = *m_record;
+        consigneeId = co_await Port<IContainerQueries>()->ConsigneeOfAsync(opened, token);
     }
-    auto chassis = co_await m_service->UnitChoicesAsync(false, token);
-    auto gensets = co_await m_service->UnitChoicesAsync(true, token);
-    auto terminals = co_await m_service->TerminalChoicesAsync(token);
+    auto chassis = co_await Port<IContainerQueries>()->UnitChoicesAsync(false, token);
+    auto gensets = co_await Port<IContainerQueries>()->UnitChoicesAsync(true, token);
+    auto terminals = co_await Port<IContainerQueries>()->TerminalChoicesAsync(token);
     co_await FrameSwitchAwaitable(Frame());
 
     std::vector<LookupRow> sizes;
     for (const auto& size : ContainerRules::Sizes())
         sizes.push_back(TextRow(size, {{"code", size}, {"name", size}}));
-    const Container stored = m_container.value_or(Container{});
+    const Container stored = m_record.value_or(Container{});
     Fill(Form()->Field<LookupBox>("size"), std::move(sizes), stored.Size);
     std::vector<LookupRow> lineRows;
     for (const auto& line : lines)
@@ -206,7 +178,7 @@ vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     }
 
     const Container& shown = stored;
-    const bool isNew = !m_container;
+    const bool isNew = !m_record;
     Form()->Frame()->LoadRecord([&] {
         Form()->SetValue("num", isNew ? std::string() : shown.Num);
         Form()->SetValue("mbl", isNew ? std::string() : shown.Mbl);
@@ -229,7 +201,7 @@ vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     auto perDiem = PerDiemOf(Text("perdiem"));
     // Read into locals first: this is a coroutine, and g++ 12 mishandles temporaries in its conditions.
@@ -240,7 +212,7 @@ vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
     // Every field that stops the save is said at once, in the order the form shows them, so the footer
     // names the first field to mend and none is found only after another is mended.
     std::vector<Markup::RecordForm::FieldRefusal> refusals;
-    if (!m_container && !ContainerRules::IsWellFormedNumber(number)) refusals.push_back({"num", NumberRefusal});
+    if (!m_record && !ContainerRules::IsWellFormedNumber(number)) refusals.push_back({"num", NumberRefusal});
     if (sizeId.empty()) refusals.push_back({"size", NeedsSize});
     if (!perDiem) refusals.push_back({"perdiem", PerDiemRefusal});
     if (!refusals.empty()) {
@@ -248,39 +220,21 @@ vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
         co_return;
     }
     const Container box = Read(*perDiem);
-    const bool create = !m_container;
-    auto saved = co_await m_saves->SaveAsync(box, create, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (saved.Container)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    const bool create = !m_record;
+    co_await SaveAnsweredAsync(Port<IContainerCommands>()->SaveAsync(box, create, token), &ContainerSaved::Container);
 }
 
 vt::Task<> ContainerEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
-    if (!m_container) co_return;
-    auto target = StatusOf(label);
-    if (!target) co_return;
-    const std::string num = m_container->Num;
-    const ContainerStatus to = *target;
-    auto result = co_await m_transitions->TransitionAsync(num, to, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (!MoveStored(result.Refusal, result.Container.has_value())) co_return;
-    m_status = result.Container->Status;
-    m_prior = result.Container->PriorStatus;
-    m_moved = result.Container;
+    auto self = Self();
+    auto send = [&](const Container& box, ContainerStatus to) {
+        return Port<IContainerTransitions>()->TransitionAsync(box.Num, to, token);
+    };
+    auto result = co_await MovedAsync(StatusOf(label), &ContainerSaved::Container, send);
+    if (!result) co_return;
+    m_status = result->Container->Status;
+    m_prior = result->Container->PriorStatus;
+    m_moved = result->Container;
     ShowStatus();
-}
-
-// The module's record editors open this editor over these ports.
-void ContainerEditorPage::Register(ZiverurRecordEditors& editors) {
-    using Needs = EditorPorts<&ZiverurUseCases::Containers, &ZiverurUseCases::ContainerCommands,
-                              &ZiverurUseCases::ContainerTransitions>;
-    editors.Register<Needs>("container", [](ZiverurRecordEditors& at, const EditorRequest& request) {
-        return at.Opened(Create(at.Ports.Containers, ZiverurRecordEditors::RecordOf(request, &ContainerRow::Container),
-                                at.Ports.ContainerTransitions, at.Ports.ContainerCommands, at.Contracts()));
-    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -49,32 +49,23 @@ std::optional<std::string> NoneIfEmpty(const std::string& text) {
 DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std::optional<DriverRow> row,
                                    bool subcontractor, std::shared_ptr<IDriverCommands> commands,
                                    const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "drivers.view.json", "driver", !row)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)),
+    : RecordEditorOf(contracts, EditorSpec(FormFile, "drivers.view.json", "driver", !row), std::move(row), std::move(service),
+                     std::move(commands)),
       m_subcontractor(subcontractor) {
-    if (!m_commands)
-        throw vt::ArgumentNullException("commands", "writes go through IDriverCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
+    Require<IDriverCommands>("commands", "writes go through IDriverCommands (AB#3895)");
+    Require<IDriverQueries>("service");
 
-    ShowHeader(m_row ? m_row->RegisteredName() : std::string(NewTitle), State());
-}
-
-std::shared_ptr<DriverEditorPage> DriverEditorPage::Create(std::shared_ptr<IDriverQueries> service,
-                                                           std::optional<DriverRow> row, bool subcontractor,
-                                                           std::shared_ptr<IDriverCommands> commands,
-                                                           const Markup::CarriedContracts& contracts) {
-    return Make<DriverEditorPage>(std::move(service), std::move(row), subcontractor, std::move(commands),
-                                  contracts);
+    ShowHeader(m_record ? m_record->RegisteredName() : std::string(NewTitle), State());
 }
 
 std::string DriverEditorPage::State() const {
-    if (!m_row) return "New";
-    if (!m_row->Organization) return "Not in Accounting";
-    return vt::EnumName(m_row->Organization->Status);
+    if (!m_record) return "New";
+    if (!m_record->Organization) return "Not in Accounting";
+    return vt::EnumName(m_record->Organization->Status);
 }
 
 void DriverEditorPage::Wired() {
-    std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto weak = Weak();
     Form()->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
         auto self = weak.lock();
         if (self && key == "organizationId") self->ShowNewOrganization(&add);
@@ -121,17 +112,17 @@ void DriverEditorPage::ShowReach(const std::optional<ContactSummary>& contact) {
 
 // ---- load --------------------------------------------------------------------------------------------
 
-vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
-    const std::optional<DriverRow> row = m_row;
+vt::Task<> DriverEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
+    const std::optional<DriverRow> row = m_record;
     std::optional<std::string> editing;
     if (row) editing = row->Driver.OrganizationId;
-    auto organizations = co_await m_service->OrganizationChoicesAsync(editing, token);
+    auto organizations = co_await Port<IDriverQueries>()->OrganizationChoicesAsync(editing, token);
     vt::ReadOnlyList<ContactChoice> contacts = vt::ReadOnlyList<ContactChoice>::Empty();
-    if (row) contacts = co_await m_service->ContactChoicesAsync(row->Driver.OrganizationId, token);
-    auto places = co_await m_service->PlaceChoicesAsync(token);
+    if (row) contacts = co_await Port<IDriverQueries>()->ContactChoicesAsync(row->Driver.OrganizationId, token);
+    auto places = co_await Port<IDriverQueries>()->PlaceChoicesAsync(token);
     std::optional<ContactSummary> contact;
-    if (row) contact = co_await m_service->ContactAsync(row->Driver.ContactId, token);
+    if (row) contact = co_await Port<IDriverQueries>()->ContactAsync(row->Driver.ContactId, token);
     co_await FrameSwitchAwaitable(Frame());
 
     {
@@ -168,7 +159,7 @@ vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
 }
 
 void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
-    const ZiverurDriver driver = m_row ? m_row->Driver : ZiverurDriver{};
+    const ZiverurDriver driver = m_record ? m_record->Driver : ZiverurDriver{};
     Lookup("organizationId")->SetSelectedId(NoneIfEmpty(driver.OrganizationId));
     PutText("first", driver.First);
     PutText("last", driver.Last);
@@ -183,7 +174,7 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
     Lookup("contactId")->SetSelectedId(NoneIfEmpty(driver.ContactId));
     ShowReach(contact);
     SelectItem(*Combo("sub"), driver.Subcontracted ? Subcontractor : Payroll);
-    const auto& organization = m_row ? m_row->Organization : std::nullopt;
+    const auto& organization = m_record ? m_record->Organization : std::nullopt;
     ReadOnlyField("Tax ID")->SetText(organization ? OrDash(organization->TaxId) : std::string(Dash));
     PutText("settle", driver.Settlement);
     PutText("insurer", driver.Insurer);
@@ -195,7 +186,7 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
 
 void DriverEditorPage::ShowNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto weak = Weak();
     auto dialog =
         NewOrganizationDialog(*add, "Full name", DriverRules::PrefillName(Text("first"), Text("last")),
                               [weak](const std::string& name) {
@@ -215,12 +206,12 @@ void DriverEditorPage::PickNewOrganization(const std::string& name) {
 // ---- changes of organisation and contact -------------------------------------------------------------
 
 vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto self = Self();
     const auto selected = Lookup("organizationId")->SelectedId();
     if (selected != std::optional<std::string>(NewOrganizationKey)) m_newOrganization.reset();
     const std::string key = !selected || *selected == NewOrganizationKey ? std::string() : *selected;
-    auto contacts = co_await m_service->ContactChoicesAsync(key, token);
-    auto organization = co_await m_service->OrganizationAsync(key, token);
+    auto contacts = co_await Port<IDriverQueries>()->ContactChoicesAsync(key, token);
+    auto organization = co_await Port<IDriverQueries>()->OrganizationAsync(key, token);
     co_await FrameSwitchAwaitable(Frame());
 
     auto contactBox = Lookup("contactId");
@@ -252,9 +243,9 @@ vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken toke
 }
 
 vt::Task<> DriverEditorPage::ShowContactAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto self = Self();
     const std::string key = Lookup("contactId")->SelectedId().value_or("");
-    auto contact = co_await m_service->ContactAsync(key, token);
+    auto contact = co_await Port<IDriverQueries>()->ContactAsync(key, token);
     co_await FrameSwitchAwaitable(Frame());
     ShowReach(contact);
 }
@@ -285,18 +276,18 @@ DriverDraft DriverEditorPage::Draft() const {
         draft.InsuranceExpiry = expiry->SelectedDate();
     auto contact = Lookup("contactId");
     draft.ContactId = contact->IsEnabled() ? contact->SelectedId().value_or("") : std::string();
-    draft.IsNew = !m_row.has_value();
+    draft.IsNew = !m_record.has_value();
     return draft;
 }
 
 vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto self = Self();
     // Dispatch, settlements and the driver's own screens greet a driver by first name.
     if (vt::text::Trim(Text("first")).empty()) {
         RefuseFields({{"first", NeedsFirstName}});
         co_return;
     }
-    auto saved = co_await m_commands->SaveAsync(Draft(), token);
+    auto saved = co_await Port<IDriverCommands>()->SaveAsync(Draft(), token);
     co_await FrameSwitchAwaitable(Frame());
     if (saved.Driver) {
         SaveStored();

@@ -3,7 +3,6 @@
 
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Presentation/PageHelpers.h"
-#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
@@ -23,38 +22,22 @@ namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
 
-EquipmentEditorPage::EquipmentEditorPage(std::shared_ptr<IEquipmentQueries> service,
-                                         std::optional<EquipmentUnit> unit,
-                                         std::shared_ptr<IEquipmentCommands> commands,
-                                         const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "equipment.view.json", "unit", !unit)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_unit(std::move(unit)),
-      m_today(vt::DateOnly::FromDateTime(vt::DateTime::Now())) {
-    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IEquipmentCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (m_unit) m_status = m_unit->Status;
+void EquipmentEditorPage::Wired() {
+    Require<IEquipmentCommands>("commands", "writes go through IEquipmentCommands (AB#3895)");
+    Require<IEquipmentQueries>("service");
+    if (m_record) m_status = m_record->Status;
 
     auto number = Form()->Field<TextBox>("num");
     if (!number) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field 'num'.");
-    if (m_unit) number->SetIsEnabled(false);
+    if (m_record) number->SetIsEnabled(false);
     auto days = Form()->Field<TextBox>("days");
     if (!days) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field 'days'.");
     days->SetIsEnabled(false);
-    ShowHeader(m_unit ? m_unit->Num : std::string(NewTitle));
-}
+    ShowHeader(m_record ? m_record->Num : std::string(NewTitle));
 
-std::shared_ptr<EquipmentEditorPage> EquipmentEditorPage::Create(std::shared_ptr<IEquipmentQueries> service,
-                                                                 std::optional<EquipmentUnit> unit,
-                                                                 std::shared_ptr<IEquipmentCommands> commands,
-                                                                 const Markup::CarriedContracts& contracts) {
-    return Make<EquipmentEditorPage>(std::move(service), std::move(unit), std::move(commands), contracts);
-}
-
-void EquipmentEditorPage::Wired() {
-    std::weak_ptr<EquipmentEditorPage> weak =
-        std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
+    auto weak = Weak();
     ShowStatus();
-    if (!m_unit)
+    if (!m_record)
         Form()->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
             if (auto self = weak.lock()) self->RequireText("num");
         });
@@ -91,7 +74,7 @@ EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
         return picker ? picker->SelectedDate() : std::nullopt;
     };
     EquipmentUnit unit;
-    unit.Num = m_unit ? m_unit->Num : Text("num");
+    unit.Num = m_record ? m_record->Num : Text("num");
     unit.Kind = selected("kind");
     unit.Pool = selected("pool");
     unit.Status = m_status;
@@ -102,7 +85,7 @@ EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
     unit.LastKnown = Text("where");
     // After a move the install holds the moved unit: a save sends back its stamp, so it is not refused
     // as stale.
-    if (const auto& stored = m_moved ? m_moved : m_unit) {
+    if (const auto& stored = m_moved ? m_moved : m_record) {
         unit.InShopSince = stored->InShopSince;
         unit.ChangedAt = stored->ChangedAt;
     }
@@ -110,8 +93,8 @@ EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
 }
 
 void EquipmentEditorPage::Fill() {
-    const EquipmentUnit shown = m_unit.value_or(EquipmentUnit{});
-    const bool isNew = !m_unit;
+    const EquipmentUnit shown = m_record.value_or(EquipmentUnit{});
+    const bool isNew = !m_record;
     Form()->Frame()->LoadRecord([&] {
         Form()->SetValue("num", shown.Num);
         OfferStored(Form()->Field<ComboBox>("kind").get(), shown.Kind);
@@ -133,53 +116,37 @@ void EquipmentEditorPage::Fill() {
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> EquipmentEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
-    auto today = co_await m_service->TodayAsync(token);
+vt::Task<> EquipmentEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
+    auto today = co_await Port<IEquipmentQueries>()->TodayAsync(token);
     co_await FrameSwitchAwaitable(Frame());
     m_today = today;
     Fill();
 }
 
 vt::Task<> EquipmentEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
+    auto self = Self();
     auto perDiem = PerDiemOf(Text("rate"));
     if (!perDiem) {
         RefuseFields({{"rate", PerDiemRefusal}});
         co_return;
     }
     const EquipmentUnit unit = Read(*perDiem);
-    const bool create = !m_unit;
-    auto saved = co_await m_commands->SaveAsync(unit, create, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (saved.Unit)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    const bool create = !m_record;
+    co_await SaveAnsweredAsync(Port<IEquipmentCommands>()->SaveAsync(unit, create, token), &EquipmentSaved::Unit);
 }
 
 vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
-    if (!m_unit) co_return;
-    auto target = StatusOf(label);
-    if (!target) co_return;
-    const std::string num = m_unit->Num;
-    const EquipmentStatus to = *target;
-    auto result = co_await m_commands->TransitionAsync(num, to, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (!MoveStored(result.Refusal, result.Unit.has_value())) co_return;
-    m_status = to;
-    m_moved = result.Unit;
+    auto self = Self();
+    auto send = [&](const EquipmentUnit& unit, EquipmentStatus to) {
+        return Port<IEquipmentCommands>()->TransitionAsync(unit.Num, to, token);
+    };
+    const auto target = StatusOf(label);
+    auto result = co_await MovedAsync(target, &EquipmentSaved::Unit, send);
+    if (!result) co_return;
+    m_status = *target;
+    m_moved = result->Unit;
     ShowStatus();
-}
-
-// The module's record editors open this editor over these ports.
-void EquipmentEditorPage::Register(ZiverurRecordEditors& editors) {
-    using Needs = EditorPorts<&ZiverurUseCases::Equipment, &ZiverurUseCases::EquipmentCommands>;
-    editors.Register<Needs>("unit", [](ZiverurRecordEditors& at, const EditorRequest& request) {
-        return at.Opened(Create(at.Ports.Equipment, ZiverurRecordEditors::RecordOf(request, &EquipmentRow::Unit),
-                                at.Ports.EquipmentCommands, at.Contracts()));
-    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

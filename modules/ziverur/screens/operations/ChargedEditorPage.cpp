@@ -25,8 +25,7 @@ std::vector<std::string> ChargedEditorPage::UsedCodes(const std::vector<vt::Read
     return used;
 }
 
-void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab,
-                                    std::function<ChargesTab::RatingContext()> context) {
+void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab) {
     std::weak_ptr<ChargedEditorPage> weak = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
     m_charges = std::make_shared<ChargesTab>(std::move(tab));
     m_charges->WireRating(
@@ -35,7 +34,10 @@ void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab,
             auto self = weak.lock();
             return self ? self->m_rating : nullptr;
         },
-        std::move(context));
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->RatingContext() : ChargesTab::RatingContext{};
+        });
 }
 
 ChargesTab::RatingContext ChargedEditorPage::PickedRatingContext() const {
@@ -65,11 +67,10 @@ std::vector<LookupRow> ChargedEditorPage::LaneRows(const vt::ReadOnlyList<Lane>&
     return rows;
 }
 
-void ChargedEditorPage::FillCustomersAndLanes(const vt::ReadOnlyList<OrganizationSummary>& customers,
-                                              const vt::ReadOnlyList<Lane>& lanes,
-                                              PartiesBinding::Choices& choices) {
+PartiesBinding::Choices ChargedEditorPage::FillCustomersAndLanes(const CustomersAndLanes& read) {
+    PartiesBinding::Choices choices;
     std::vector<LookupRow> customerRows;
-    for (const auto& customer : customers) {
+    for (const auto& customer : read.Customers) {
         customerRows.push_back(
             TextRow(customer.Id,
                     {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
@@ -77,20 +78,33 @@ void ChargedEditorPage::FillCustomersAndLanes(const vt::ReadOnlyList<Organizatio
     }
     choices["billTo"] = choices["customer"];
     FillLookup("customerId", std::move(customerRows));
-    FillLookup("lane", LaneRows(lanes));
+    FillLookup("lane", LaneRows(read.Lanes));
+    return choices;
 }
 
-void ChargedEditorPage::ShowCharges(const ChargeCodes& codes, std::vector<Charge> own, std::vector<Charge> moved,
-                                    std::vector<ChargesTab::Choice> payees,
+void ChargedEditorPage::ShowCharges(const ChargeCodes& codes, const vt::ReadOnlyList<Charge>& own,
+                                    const vt::ReadOnlyList<Charge>& moved, std::vector<ChargesTab::Choice> payees,
                                     std::vector<ChargesTab::ContainerLine> lines) {
-    m_charges->Show(std::vector<ChargeCodeSummary>(codes.Codes.begin(), codes.Codes.end()), own, moved,
-                    std::move(payees), std::move(lines));
+    m_charges->Show(codes.Codes.Vector(), own.Vector(), moved.Vector(), std::move(payees), std::move(lines));
     if (codes.Refusal) m_charges->Tab()->SetAddRefusal(codes.Refusal);
 }
 
-vt::Task<> ChargedEditorPage::ShowPartiesAndOpenAsync(PartiesBinding::Choices choices, PartiesBinding::Picks picks,
-                                                      vt::CancellationToken token) {
+PartiesBinding::Picks ChargedEditorPage::PicksOf(const vt::ReadOnlyList<RecordParty>& parties) {
+    PartiesBinding::Picks picks;
+    for (const auto& party : parties)
+        picks[party.Role] = {party.OrganizationId, Markup::CollectionTab::Present(party.ContactId)};
+    return picks;
+}
+
+void ChargedEditorPage::PickOrganization(PartiesBinding::Picks& picks, const std::string& role,
+                                         const std::string& organization) {
+    auto& pick = picks[role];
+    pick.first = Markup::CollectionTab::Present(organization);
+}
+
+vt::Task<> ChargedEditorPage::ShowPartiesAndOpenAsync(PartiesBinding::Choices choices, vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
+    auto picks = Picks();
     m_parties->SetFrame(Frame());
     co_await PartiesBinding::ShowAsync(m_parties, std::move(choices), std::move(picks), token);
     co_await FrameSwitchAwaitable(Frame());
@@ -103,13 +117,6 @@ bool ChargedEditorPage::RefuseCharges() {
     if (!fault) return false;
     RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
     return true;
-}
-
-void ChargedEditorPage::SaveAnswered(bool stored, std::optional<std::string> refusal) {
-    if (stored)
-        SaveStored();
-    else
-        SaveRefused(std::move(refusal));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

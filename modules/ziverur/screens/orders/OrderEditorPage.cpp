@@ -51,17 +51,18 @@ OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::op
                                  std::shared_ptr<IOrderCommands> commands,
                                  std::shared_ptr<IOrderTransitions> transitions,
                                  const Markup::CarriedContracts& contracts)
-    : ChargedEditorPage(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order)),
-      m_service(std::move(service)), m_trips(std::move(trips)), m_commands(std::move(commands)),
-      m_transitions(std::move(transitions)), m_order(std::move(order)) {
-    if (!m_transitions) throw vt::ArgumentNullException("transitions");
-    if (!m_service) throw vt::ArgumentNullException("service");
-    if (!m_commands)
-        throw vt::ArgumentNullException("commands", "the order editor saves through IOrderCommands (AB#3895)");
-    m_bookingRef = m_order && !m_order->BookingRef.empty() ? m_order->BookingRef : bookingRef.value_or("");
-    if (!m_order) m_status = ContainerStatus::Available;
+    : RecordEditorOf(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order), std::move(order),
+                     std::move(service), std::move(trips), std::move(commands), std::move(transitions)) {
+    Require<IOrderTransitions>("transitions");
+    Require<IOrderQueries>("service");
+    Require<IOrderCommands>("commands", "the order editor saves through IOrderCommands (AB#3895)");
+    m_bookingRef = m_record && !m_record->BookingRef.empty() ? m_record->BookingRef : bookingRef.value_or("");
+    if (!m_record) m_status = ContainerStatus::Available;
 
-    ShowHeader(m_order ? m_order->Ref : std::string(NewTitle));
+    ShowHeader(m_record ? m_record->Ref : std::string(NewTitle));
+    // A load that fails part way leaves the form half filled (no charges, no trips): it must not be
+    // saved over the stored order, so it shuts Save as the other editors' failed loads do.
+    GuardLoad("The order could not be loaded: ");
 }
 
 std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(
@@ -73,29 +74,16 @@ std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(
 }
 
 void OrderEditorPage::Wired() {
-    std::weak_ptr<OrderEditorPage> weak = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    auto weak = Weak();
     ShowStatus();
-    if (auto badge = Form()->Badge())
-        badge->TransitionRequested.Add([weak](const std::shared_ptr<StatusOption>& option) {
-            auto self = weak.lock();
-            if (self && option) self->StartWork([&] { return self->MoveAsync(option->Label()); });
-        });
+    WireBadgeMoves();
 
     if (auto booking = Form()->Field<TextBox>("bookingRef")) booking->SetIsEnabled(false);
     if (auto lane = Lookup("lane")) lane->SetIsEnabled(false);
 
     auto chargesTab = Form()->Collection("Charges");
     if (!chargesTab) throw vt::ArgumentNullException("tab");
-    WireCharges(chargesTab, [weak] {
-        ChargesTab::RatingContext context;
-        auto self = weak.lock();
-        if (!self) return context;
-        if (auto lane = self->Lookup("lane")) context.LaneCode = lane->SelectedId().value_or("");
-        context.CustomerOrganizationId = self->m_booking ? self->m_booking->CustomerOrganizationId
-                                         : self->m_order ? self->m_order->CustomerOrganizationId
-                                                         : std::string();
-        return context;
-    });
+    WireCharges(chargesTab);
 
     m_tripsTab = Form()->Collection("Trips");
     if (!m_tripsTab) throw vt::ArgumentNullException("tab");
@@ -112,8 +100,8 @@ void OrderEditorPage::Wired() {
     };
     m_tripsTab->RecordValue = [weak](const std::string& name) -> std::optional<std::string> {
         auto self = weak.lock();
-        if (!self || name != "order" || !self->m_order) return std::nullopt;
-        return self->m_order->Ref;
+        if (!self || name != "order" || !self->m_record) return std::nullopt;
+        return self->m_record->Ref;
     };
     m_tripsTab->DialogOpening.Add([weak](const std::shared_ptr<Markup::RecordForm>& child, int32_t row) {
         if (auto self = weak.lock()) self->FillTripDialog(child, row);
@@ -127,7 +115,7 @@ void OrderEditorPage::Wired() {
     m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
         auto self = weak.lock();
         if (!self) throw vt::ObjectDisposedException("OrderEditorPage");
-        return self->m_service->PartyContactsAsync(organization, token);
+        return self->Port<IOrderQueries>()->PartyContactsAsync(organization, token);
     });
     m_parties->Working.Add([weak](const vt::Task<>& task) {
         if (auto self = weak.lock()) self->Working.Raise(task);
@@ -151,7 +139,7 @@ std::string OrderEditorPage::StatusText() const {
 }
 
 void OrderEditorPage::ShowStatus() {
-    ContainerStatusBadge::Show(*Form(), StatusText(), m_order ? m_status : std::nullopt, m_prior);
+    ContainerStatusBadge::Show(*Form(), StatusText(), m_record ? m_status : std::nullopt, m_prior);
 }
 
 std::optional<ContainerStatus> OrderEditorPage::TryParse(const std::string& label) {
@@ -274,16 +262,20 @@ std::optional<RecordParty> OrderEditorPage::BookingBillTo() const {
     return std::nullopt;
 }
 
+ChargesTab::RatingContext OrderEditorPage::RatingContext() const {
+    ChargesTab::RatingContext context;
+    if (auto lane = Lookup("lane")) context.LaneCode = lane->SelectedId().value_or("");
+    context.CustomerOrganizationId = m_booking ? m_booking->CustomerOrganizationId
+                                     : m_record ? m_record->CustomerOrganizationId
+                                                : std::string();
+    return context;
+}
+
 PartiesBinding::Picks OrderEditorPage::Picks() const {
-    PartiesBinding::Picks picks;
-    if (m_order)
-        for (const auto& party : m_order->PartyList())
-            picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
+    auto picks = m_record ? PicksOf(m_record->PartyList()) : PartiesBinding::Picks{};
     std::string customer = m_booking ? m_booking->CustomerOrganizationId : std::string();
-    if (customer.empty() && m_order) customer = m_order->CustomerOrganizationId;
-    std::optional<std::string> contact;
-    if (auto found = picks.find("customer"); found != picks.end()) contact = found->second.second;
-    picks["customer"] = {CollectionTab::Present(customer), contact};
+    if (customer.empty() && m_record) customer = m_record->CustomerOrganizationId;
+    PickOrganization(picks, "customer", customer);
     if (!picks.contains("billTo"))
         if (auto billTo = BookingBillTo())
             picks["billTo"] = {billTo->OrganizationId, CollectionTab::Present(billTo->ContactId)};
@@ -294,15 +286,15 @@ PartiesBinding::Picks OrderEditorPage::Picks() const {
 
 Order OrderEditorPage::Read() const {
     Order order;
-    order.Ref = m_order ? m_order->Ref : std::string();
+    order.Ref = m_record ? m_record->Ref : std::string();
     order.BookingRef = m_bookingRef;
     order.CustomerOrganizationId = m_booking ? m_booking->CustomerOrganizationId : std::string();
     order.LaneCode = m_booking ? m_booking->LaneCode : std::nullopt;
     // Without its booking the order keeps the customer and lane it was loaded with, so a save never
     // clears them.
-    if (!m_booking && m_order) {
-        order.CustomerOrganizationId = m_order->CustomerOrganizationId;
-        order.LaneCode = m_order->LaneCode;
+    if (!m_booking && m_record) {
+        order.CustomerOrganizationId = m_record->CustomerOrganizationId;
+        order.LaneCode = m_record->LaneCode;
     }
     auto first = Lookup("containerLine1Id");
     auto second = Lookup("containerLine2Id");
@@ -318,7 +310,7 @@ Order OrderEditorPage::Read() const {
         parties.push_back(std::move(party));
     }
     order.Parties = vt::ReadOnlyList<RecordParty>(std::move(parties));
-    order.ChangedAt = m_order ? m_order->ChangedAt : std::nullopt;
+    order.ChangedAt = m_record ? m_record->ChangedAt : std::nullopt;
     return order;
 }
 
@@ -342,7 +334,7 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
     std::vector<std::string> removed;
     std::vector<TripDraft> raised;
     std::vector<TripEdit> edited;
-    if (m_trips) {
+    if (Port<ITripQueries>()) {
         const auto& rows = m_tripsTab->Values();
         std::set<std::string> present;
         for (const auto& row : rows) {
@@ -371,42 +363,36 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
 
 // ---- load, save, move --------------------------------------------------------------------------------
 
-vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
-    // A load that fails part way leaves the form half filled (no charges, no trips): it must not be
-    // saved over the stored order, so it shuts Save as the other editors' failed loads do.
-    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The order could not be loaded: ");
-}
-
 vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
-    const bool isNew = !m_order;
+    auto self = Self();
+    const bool isNew = !m_record;
     std::optional<Booking> booking;
-    if (!m_bookingRef.empty()) booking = co_await m_service->BookingAsync(m_bookingRef, token);
+    if (!m_bookingRef.empty()) booking = co_await Port<IOrderQueries>()->BookingAsync(m_bookingRef, token);
     std::optional<OrganizationSummary> customer;
-    if (booking) customer = co_await m_service->CustomerAsync(booking->CustomerOrganizationId, token);
+    if (booking) customer = co_await Port<IOrderQueries>()->CustomerAsync(booking->CustomerOrganizationId, token);
     std::optional<Container> container;
-    if (!isNew) container = co_await m_service->ContainerOfAsync(*m_order, token);
+    if (!isNew) container = co_await Port<IOrderQueries>()->ContainerOfAsync(*m_record, token);
     vt::ReadOnlyList<BookingContainer> lines;
-    if (!m_bookingRef.empty()) lines = co_await m_service->ContainerLinesAsync(m_bookingRef, token);
+    if (!m_bookingRef.empty()) lines = co_await Port<IOrderQueries>()->ContainerLinesAsync(m_bookingRef, token);
     std::optional<std::string> raiseRefusal;
     if (isNew) {
-        if (booking) raiseRefusal = co_await m_service->RaiseRefusalAsync(*booking, token);
+        if (booking) raiseRefusal = co_await Port<IOrderQueries>()->RaiseRefusalAsync(*booking, token);
         else raiseRefusal = NoBooking;
     }
-    auto lanes = co_await m_service->LaneChoicesAsync(token);
-    auto organizations = co_await m_service->OrganizationChoicesAsync(token);
+    auto lanes = co_await Port<IOrderQueries>()->LaneChoicesAsync(token);
+    auto organizations = co_await Port<IOrderQueries>()->OrganizationChoicesAsync(token);
     vt::ReadOnlyList<Charge> charges;
-    if (!isNew) charges = co_await m_service->ChargesAsync(m_order->Ref, token);
-    auto payees = co_await m_service->PayeeChoicesAsync(token);
+    if (!isNew) charges = co_await Port<IOrderQueries>()->ChargesAsync(m_record->Ref, token);
+    auto payees = co_await Port<IOrderQueries>()->PayeeChoicesAsync(token);
     vt::ReadOnlyList<TripRow> trips;
-    if (!isNew) trips = co_await m_service->TripsAsync(m_order->Ref, token);
+    if (!isNew) trips = co_await Port<IOrderQueries>()->TripsAsync(m_record->Ref, token);
     TripChoices choices;
     // Arguments are named before each await: a temporary made inside a conditional and awaited upon is
     // destroyed twice by the packaged compiler.
-    const std::string orderRef = isNew ? std::string() : m_order->Ref;
-    if (m_trips) choices = co_await m_trips->ChoicesAsync(orderRef, token);
+    const std::string orderRef = isNew ? std::string() : m_record->Ref;
+    if (Port<ITripQueries>()) choices = co_await Port<ITripQueries>()->ChoicesAsync(orderRef, token);
     std::vector<vt::ReadOnlyList<Charge>> charged{charges};
-    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(Port<IOrderQueries>(), std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     m_booking = booking;
@@ -428,14 +414,14 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         }
     FillLookup("lane", LaneRows(lanes));
     Form()->Frame()->LoadRecord([&] {
-        Form()->SetValue("wo", isNew ? std::string(NewReference) : m_order->Ref);
+        Form()->SetValue("wo", isNew ? std::string(NewReference) : m_record->Ref);
         Form()->SetValue("bookingRef", m_bookingRef);
         Form()->SetValue("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
         if (auto box = Lookup("lane")) box->SetSelectedId(m_booking ? m_booking->LaneCode : std::nullopt);
-        if (m_order && !m_order->ContainerLineId.empty())
-            if (auto box = Lookup("containerLine1Id")) box->SetSelectedId(m_order->ContainerLineId);
-        if (m_order && !m_order->SecondContainerLineId.empty())
-            if (auto box = Lookup("containerLine2Id")) box->SetSelectedId(m_order->SecondContainerLineId);
+        if (m_record && !m_record->ContainerLineId.empty())
+            if (auto box = Lookup("containerLine1Id")) box->SetSelectedId(m_record->ContainerLineId);
+        if (m_record && !m_record->SecondContainerLineId.empty())
+            if (auto box = Lookup("containerLine2Id")) box->SetSelectedId(m_record->SecondContainerLineId);
         Form()->SetValue("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
     });
 
@@ -461,15 +447,15 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     m_tripsTab->Show(tripValues);
 
     std::optional<std::string> tripRefusal;
-    if (!m_trips) tripRefusal = NoTripStore;
-    else if (!isNew) tripRefusal = co_await m_trips->RaiseRefusalAsync(m_order->Ref, token);
+    if (!Port<ITripQueries>()) tripRefusal = NoTripStore;
+    else if (!isNew) tripRefusal = co_await Port<ITripQueries>()->RaiseRefusalAsync(m_record->Ref, token);
     co_await FrameSwitchAwaitable(Frame());
     m_tripsTab->SetAddRefusal(tripRefusal);
 
     std::vector<ChargesTab::Choice> payeeChoices;
     for (const auto& payee : payees)
         payeeChoices.push_back({payee.Id, payee.Name});
-    ShowCharges(codes, std::vector<Charge>(charges.begin(), charges.end()), {}, std::move(payeeChoices), {});
+    ShowCharges(codes, charges, {}, std::move(payeeChoices), {});
 
     std::vector<std::pair<std::string, std::string>> organizationRows;
     for (const auto& organization : organizations)
@@ -477,39 +463,37 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     PartiesBinding::Choices partyChoices;
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
-    auto picks = Picks();
-    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), token);
     if (raiseRefusal) ShowRefusal(raiseRefusal, false);
     (void)self;
 }
 
 vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    auto self = Self();
     if (RefuseAfterFailedLoad()) co_return;
     if (RefuseCharges()) co_return;
     auto lines = m_charges->Lines();
     auto order = Read();
     OrderSaved saved;
-    if (m_order) {
+    if (m_record) {
         auto save = Save(order, std::move(lines));
-        saved = co_await m_commands->SaveAsync(save, token);
+        saved = co_await Port<IOrderCommands>()->SaveAsync(save, token);
     } else {
-        saved = co_await m_commands->RaiseAsync(order, token);
+        saved = co_await Port<IOrderCommands>()->RaiseAsync(order, token);
     }
     co_await FrameSwitchAwaitable(Frame());
     SaveAnswered(saved.Order.has_value(), saved.Refusal);
 }
 
 vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
-    if (!m_order) co_return;
-    auto status = TryParse(label);
-    if (!status) co_return;
-    auto result = co_await m_transitions->TransitionAsync(m_order->Ref, *status, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (!MoveStored(result.Refusal, result.Container.has_value())) co_return;
-    m_status = result.Container->Status;
-    m_prior = result.Container->PriorStatus;
+    auto self = Self();
+    auto send = [&](const Order& order, ContainerStatus to) {
+        return Port<IOrderTransitions>()->TransitionAsync(order.Ref, to, token);
+    };
+    auto result = co_await MovedAsync(TryParse(label), &ContainerSaved::Container, send);
+    if (!result) co_return;
+    m_status = result->Container->Status;
+    m_prior = result->Container->PriorStatus;
     ShowStatus();
 }
 

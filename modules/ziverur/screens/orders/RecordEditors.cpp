@@ -15,6 +15,12 @@
 #include "Ziverur/Presentation/YardEditorPage.h"
 #include "Ziverur/Presentation/ZoneEditorPage.h"
 
+#include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/EquipmentUnit.h"
+#include "Ziverur/Application/ShippingLineEditing.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/YardBoard.h"
+
 #include "vt/exception.h"
 
 namespace Vantrel::Ziverur::Presentation {
@@ -31,18 +37,26 @@ ZiverurRecordEditors::ZiverurRecordEditors(Application::ZiverurUseCases ports,
     if (!m_track) throw vt::ArgumentNullException("track");
     OrderEditorPage::Register(*this);
     BookingEditorPage::Register(*this);
-    ContainerEditorPage::Register(*this);
-    EquipmentEditorPage::Register(*this);
     DriverEditorPage::Register(*this);
-    YardEditorPage::Register(*this);
     QuoteEditorPage::Register(*this);
     RateEditorPage::Register(*this);
     TariffEditorPage::Register(*this);
     LaneEditorPage::Register(*this);
-    ShippingLineEditorPage::Register(*this);
     PlaceEditorPage::Register(*this);
-    TerminalEditorPage::Register(*this);
     ZoneEditorPage::Register(*this);
+
+    // The editors whose pages open over their record and ports alone.
+    using Application::ZiverurUseCases;
+    RegisterPage<EquipmentEditorPage, &ZiverurUseCases::Equipment, &ZiverurUseCases::EquipmentCommands>(
+        "unit", &Application::EquipmentRow::Unit);
+    RegisterPage<ContainerEditorPage, &ZiverurUseCases::Containers, &ZiverurUseCases::ContainerTransitions,
+                 &ZiverurUseCases::ContainerCommands>("container", &Application::ContainerRow::Container);
+    RegisterPage<TerminalEditorPage, &ZiverurUseCases::Terminals, &ZiverurUseCases::TerminalCommands>(
+        "terminal", &Application::TerminalRow::Terminal);
+    RegisterPage<YardEditorPage, &ZiverurUseCases::Yard, &ZiverurUseCases::YardCommands>(
+        "yard", &RecordAs<Application::YardRow>);
+    RegisterPage<ShippingLineEditorPage, &ZiverurUseCases::ShippingLines, &ZiverurUseCases::ShippingLineCommands>(
+        "shipping line", &RecordAs<Application::ShippingLineRow>);
 }
 
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {

@@ -29,11 +29,10 @@ PlaceEditorPage::PlaceEditorPage(std::shared_ptr<IPlaceQueries> service,
                                  std::vector<std::string> terminalLines,
                                  std::shared_ptr<IPlaceCommands> commands,
                                  const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "ports.view.json", "port", !place)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_place(std::move(place)) {
-    if (!m_commands)
-        throw vt::ArgumentNullException("commands", "writes go through IPlaceCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
+    : RecordEditorOf(contracts, EditorSpec(FormFile, "ports.view.json", "port", !place), std::move(place), std::move(service),
+                     std::move(commands)) {
+    Require<IPlaceCommands>("commands", "writes go through IPlaceCommands (AB#3895)");
+    Require<IPlaceQueries>("service");
     for (const char* key : {"locode", "name", "authority", "tz"})
         if (!Form()->Field<TextBox>(key))
             throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
@@ -51,9 +50,9 @@ PlaceEditorPage::PlaceEditorPage(std::shared_ptr<IPlaceQueries> service,
     m_countryNote->SetIsVisible(false);
     Form()->ShowInSection(CountrySection, m_countryNote);
 
-    ShowHeader(m_place ? m_place->ComposedLabel() : std::string(NewTitle), m_place ? "In your list" : "New");
+    ShowHeader(m_record ? m_record->ComposedLabel() : std::string(NewTitle), m_record ? "In your list" : "New");
     // A UN/LOCODE is the place's key: it is chosen once.
-    if (m_place) Form()->Field<TextBox>("locode")->SetIsEnabled(false);
+    if (m_record) Form()->Field<TextBox>("locode")->SetIsEnabled(false);
     Form()->Frame()->LoadRecord([&] { Fill(); });
 }
 
@@ -71,7 +70,7 @@ std::shared_ptr<LookupBox> PlaceEditorPage::CountryBox() const {
 }
 
 void PlaceEditorPage::Fill() {
-    const Application::Place shown = m_place.value_or(Application::Place{});
+    const Application::Place shown = m_record.value_or(Application::Place{});
     Form()->SetValue("locode", shown.Locode);
     Form()->SetValue("name", shown.Name);
     Form()->SetValue("authority", shown.Authority);
@@ -99,16 +98,16 @@ Application::Place PlaceEditorPage::Read() const {
     // The country the place was loaded with stays until the person picks another, also when the
     // country list could not be read.
     place.Country = SelectedId("country");
-    place.Kind = m_place ? m_place->Kind : PlaceKind::Seaport;
+    place.Kind = m_record ? m_record->Kind : PlaceKind::Seaport;
     return place;
 }
 
-vt::Task<> PlaceEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<PlaceEditorPage>(shared_from_this());
+vt::Task<> PlaceEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
     std::vector<IsoCountry> countries;
     std::optional<std::string> problem;
     try {
-        auto list = co_await m_service->CountryChoicesAsync(token);
+        auto list = co_await Port<IPlaceQueries>()->CountryChoicesAsync(token);
         countries.assign(list.begin(), list.end());
     } catch (const CountryDirectoryUnavailableException&) {
         problem = Unreachable::Sentence(std::current_exception());
@@ -135,13 +134,10 @@ vt::Task<> PlaceEditorPage::LoadAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> PlaceEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<PlaceEditorPage>(shared_from_this());
-    auto saved = co_await m_commands->SaveAsync(Read(), token);
+    auto self = Self();
+    auto saved = co_await Port<IPlaceCommands>()->SaveAsync(Read(), token);
     co_await FrameSwitchAwaitable(Frame());
-    if (saved.Place)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal.value_or(""));
+    SaveAnswered(saved.Place.has_value(), saved.Refusal.value_or(""));
 }
 
 // The module's record editors open this editor over these ports.

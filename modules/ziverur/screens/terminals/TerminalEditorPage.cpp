@@ -3,7 +3,6 @@
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
-#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -40,15 +39,13 @@ private:
 
 } // namespace
 
-TerminalEditorPage::TerminalEditorPage(std::shared_ptr<ITerminalQueries> service,
-                                       std::optional<Terminal> terminal,
-                                       std::shared_ptr<ITerminalCommands> commands,
-                                       const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "terminals.view.json", "terminal", IsNew(terminal))),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_terminal(std::move(terminal)) {
-    if (!m_commands)
-        throw vt::ArgumentNullException("commands", "writes go through ITerminalCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
+Markup::RecordEditorPage::Spec TerminalEditorPage::SpecOf(const std::optional<Terminal>& terminal) {
+    return EditorSpec(FormFile, "terminals.view.json", "terminal", IsNew(terminal));
+}
+
+void TerminalEditorPage::Wired() {
+    Require<ITerminalCommands>("commands", "writes go through ITerminalCommands (AB#3895)");
+    Require<ITerminalQueries>("service");
     for (const char* key : {"name", "firms", "gate"})
         if (!Form()->Field<TextBox>(key))
             throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
@@ -58,8 +55,8 @@ TerminalEditorPage::TerminalEditorPage(std::shared_ptr<ITerminalQueries> service
     if (!m_phone)
         throw vt::InvalidOperationException(std::string(FormFile) +
                                             " has no read-only field labelled 'Phone'.");
-    ShowHeader(IsNew(m_terminal) ? std::string(NewTitle) : m_terminal->Name,
-               IsNew(m_terminal) ? std::optional<std::string>("New") : std::nullopt);
+    ShowHeader(IsNew(m_record) ? std::string(NewTitle) : m_record->Name,
+               IsNew(m_record) ? std::optional<std::string>("New") : std::nullopt);
 
     auto on = [this](const char* key, std::function<void()> action) {
         if (auto box = Form()->Field<ComboBox>(key))
@@ -70,13 +67,6 @@ TerminalEditorPage::TerminalEditorPage(std::shared_ptr<ITerminalQueries> service
     on("operatorOrganizationId", [this] { StartWork([this] { return OperatorChangedAsync(); }); });
     on("port", [this] { PortChanged(); });
     on("gateContactId", [this] { StartWork([this] { return ShowPhoneAsync(); }); });
-}
-
-std::shared_ptr<TerminalEditorPage> TerminalEditorPage::Create(std::shared_ptr<ITerminalQueries> service,
-                                                               std::optional<Terminal> terminal,
-                                                               std::shared_ptr<ITerminalCommands> commands,
-                                                               const Markup::CarriedContracts& contracts) {
-    return Make<TerminalEditorPage>(std::move(service), std::move(terminal), std::move(commands), contracts);
 }
 
 std::shared_ptr<TextBlock> TerminalEditorPage::FindPhone() const {
@@ -134,19 +124,19 @@ void TerminalEditorPage::Fill(const std::optional<Terminal>& terminal, const std
     m_phone->SetText(phone);
 }
 
-vt::Task<> TerminalEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TerminalEditorPage>(shared_from_this());
-    auto operators = co_await m_service->OperatorChoicesAsync(token);
-    auto ports = co_await m_service->PortChoicesAsync(token);
+vt::Task<> TerminalEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
+    auto operators = co_await Port<ITerminalQueries>()->OperatorChoicesAsync(token);
+    auto ports = co_await Port<ITerminalQueries>()->PortChoicesAsync(token);
     vt::ReadOnlyList<ContactChoice> contacts;
-    if (m_terminal && !m_terminal->OperatorOrganizationId.empty())
-        contacts = co_await m_service->GateContactChoicesAsync(m_terminal->OperatorOrganizationId, token);
+    if (m_record && !m_record->OperatorOrganizationId.empty())
+        contacts = co_await Port<ITerminalQueries>()->GateContactChoicesAsync(m_record->OperatorOrganizationId, token);
     std::string phone;
-    if (m_terminal && !m_terminal->GateContactId.empty())
-        phone = (co_await m_service->GatePhoneAsync(m_terminal->GateContactId, token)).value_or("");
+    if (m_record && !m_record->GateContactId.empty())
+        phone = (co_await Port<ITerminalQueries>()->GatePhoneAsync(m_record->GateContactId, token)).value_or("");
     co_await FrameSwitchAwaitable(Frame());
     Raised filling(m_filling);
-    const Terminal shown = m_terminal.value_or(Terminal{});
+    const Terminal shown = m_record.value_or(Terminal{});
     std::vector<LookupRow> operatorRows, portRows, contactRows;
     for (const auto& choice : operators)
         operatorRows.push_back(TextRow(choice.Id, {{"name", choice.Name}}));
@@ -171,9 +161,9 @@ vt::Task<> TerminalEditorPage::LoadAsync(vt::CancellationToken token) {
                 [](const std::string& id) {
                     return TextRow(id, {{"name", id}, {"title", Dash}});
                 });
-    Form()->Frame()->LoadRecord([&] { Fill(m_terminal, phone); });
+    Form()->Frame()->LoadRecord([&] { Fill(m_record, phone); });
     Form()->RefreshSave();
-    if (!IsNew(m_terminal)) {
+    if (!IsNew(m_record)) {
         const auto found =
             std::find_if(operators.begin(), operators.end(),
                          [&](const OrganizationSummary& o) { return o.Id == shown.OperatorOrganizationId; });
@@ -182,9 +172,9 @@ vt::Task<> TerminalEditorPage::LoadAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> TerminalEditorPage::OperatorChangedAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TerminalEditorPage>(shared_from_this());
+    auto self = Self();
     const std::string operatorId = SelectedId("operatorOrganizationId");
-    auto contacts = co_await m_service->GateContactChoicesAsync(operatorId, token);
+    auto contacts = co_await Port<ITerminalQueries>()->GateContactChoicesAsync(operatorId, token);
     co_await FrameSwitchAwaitable(Frame());
     Raised filling(m_filling);
     const std::string selected = SelectedId("gateContactId");
@@ -206,21 +196,21 @@ vt::Task<> TerminalEditorPage::OperatorChangedAsync(vt::CancellationToken token)
 }
 
 vt::Task<> TerminalEditorPage::ShowPhoneAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TerminalEditorPage>(shared_from_this());
-    auto phone = co_await m_service->GatePhoneAsync(SelectedId("gateContactId"), token);
+    auto self = Self();
+    auto phone = co_await Port<ITerminalQueries>()->GatePhoneAsync(SelectedId("gateContactId"), token);
     co_await FrameSwitchAwaitable(Frame());
     m_phone->SetText(phone.value_or(""));
 }
 
 Terminal TerminalEditorPage::Read() const {
     Terminal terminal;
-    if (m_terminal) {
-        terminal.Id = m_terminal->Id;
-        terminal.CatalogueId = m_terminal->CatalogueId;
-        terminal.Smdg = m_terminal->Smdg;
-        terminal.Address = m_terminal->Address;
-        terminal.Latitude = m_terminal->Latitude;
-        terminal.Longitude = m_terminal->Longitude;
+    if (m_record) {
+        terminal.Id = m_record->Id;
+        terminal.CatalogueId = m_record->CatalogueId;
+        terminal.Smdg = m_record->Smdg;
+        terminal.Address = m_record->Address;
+        terminal.Latitude = m_record->Latitude;
+        terminal.Longitude = m_record->Longitude;
     }
     terminal.Name = Text("name");
     terminal.Firms = Text("firms");
@@ -244,22 +234,10 @@ Terminal TerminalEditorPage::Read() const {
 }
 
 vt::Task<> TerminalEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TerminalEditorPage>(shared_from_this());
-    auto saved = co_await m_commands->SaveAsync(Read(), token);
+    auto self = Self();
+    auto saved = co_await Port<ITerminalCommands>()->SaveAsync(Read(), token);
     co_await FrameSwitchAwaitable(Frame());
-    if (saved.Terminal)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal.value_or(""));
-}
-
-// The module's record editors open this editor over these ports.
-void TerminalEditorPage::Register(ZiverurRecordEditors& editors) {
-    using Needs = EditorPorts<&ZiverurUseCases::Terminals, &ZiverurUseCases::TerminalCommands>;
-    editors.Register<Needs>("terminal", [](ZiverurRecordEditors& at, const EditorRequest& request) {
-        return at.Opened(Create(at.Ports.Terminals, ZiverurRecordEditors::RecordOf(request, &TerminalRow::Terminal),
-                                at.Ports.TerminalCommands, at.Contracts()));
-    });
+    SaveAnswered(saved.Terminal.has_value(), saved.Refusal.value_or(""));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

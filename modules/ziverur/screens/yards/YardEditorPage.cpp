@@ -5,7 +5,6 @@
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
-#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -37,32 +36,21 @@ std::string Letter(YardBlock block) { return vt::EnumName(block); }
 
 } // namespace
 
-YardEditorPage::YardEditorPage(std::shared_ptr<IYardQueries> service, std::optional<YardRow> row,
-                               std::shared_ptr<IYardCommands> commands,
-                               const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "yard.view.json", "yard", !row)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)) {
-    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IYardCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
+void YardEditorPage::Wired() {
+    Require<IYardCommands>("commands", "writes go through IYardCommands (AB#3895)");
+    Require<IYardQueries>("service");
 
     m_blocks = Form()->Collection(BlocksTab);
     if (!m_blocks) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Blocks'.");
     m_blocks->Derive = [](const Row& row, int32_t, const Markup::RecordFormCollectionColumn& column) {
         return BlockCell(row, column.Key);
     };
-    ShowHeader(m_row ? m_row->Yard.Id + " \u00B7 " + m_row->Yard.Name : std::string(NewTitle), State());
-}
-
-std::shared_ptr<YardEditorPage> YardEditorPage::Create(std::shared_ptr<IYardQueries> service,
-                                                       std::optional<YardRow> row,
-                                                       std::shared_ptr<IYardCommands> commands,
-                                                       const Markup::CarriedContracts& contracts) {
-    return Make<YardEditorPage>(std::move(service), std::move(row), std::move(commands), contracts);
+    ShowHeader(m_record ? m_record->Yard.Id + " \u00B7 " + m_record->Yard.Name : std::string(NewTitle), State());
 }
 
 std::string YardEditorPage::State() const {
-    if (!m_row) return "New";
-    return std::to_string(m_row->Occupied()) + " of " + std::to_string(m_row->Positions()) + " occupied";
+    if (!m_record) return "New";
+    return std::to_string(m_record->Occupied()) + " of " + std::to_string(m_record->Positions()) + " occupied";
 }
 
 // ---- blocks ------------------------------------------------------------------------------------------
@@ -105,7 +93,7 @@ std::optional<std::vector<YardBlockSize>> YardEditorPage::ReadBlocks(int32_t* re
 // ---- load and save -----------------------------------------------------------------------------------
 
 void YardEditorPage::Fill(const vt::ReadOnlyList<Application::Place>& places) {
-    const Yard shown = m_row ? m_row->Yard : Yard{};
+    const Yard shown = m_record ? m_record->Yard : Yard{};
     auto placeBox = Form()->Field<LookupBox>("place");
     if (!placeBox) throw vt::InvalidOperationException(std::string(FormFile) + " has no lookup 'place'.");
     std::vector<LookupRow> rows;
@@ -130,15 +118,15 @@ void YardEditorPage::Fill(const vt::ReadOnlyList<Application::Place>& places) {
     Form()->RefreshSave();
 }
 
-vt::Task<> YardEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<YardEditorPage>(shared_from_this());
-    auto places = co_await m_service->PlaceChoicesAsync(token);
+vt::Task<> YardEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = Self();
+    auto places = co_await Port<IYardQueries>()->PlaceChoicesAsync(token);
     co_await FrameSwitchAwaitable(Frame());
     Fill(places);
 }
 
 vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<YardEditorPage>(shared_from_this());
+    auto self = Self();
     int32_t refusedRow = 0;
     auto blocks = ReadBlocks(&refusedRow);
     if (!blocks) {
@@ -146,27 +134,13 @@ vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
         co_return;
     }
     Yard yard;
-    yard.Id = m_row ? m_row->Yard.Id : std::string();
+    yard.Id = m_record ? m_record->Yard.Id : std::string();
     yard.Name = Text("name");
     auto placeBox = Form()->Field<LookupBox>("place");
     yard.PlaceLocode = placeBox ? placeBox->SelectedId().value_or("") : std::string();
     yard.Blocks = vt::ReadOnlyList<YardBlockSize>(std::move(*blocks));
-    const bool create = !m_row;
-    auto saved = co_await m_commands->SaveAsync(yard, create, token);
-    co_await FrameSwitchAwaitable(Frame());
-    if (saved.Yard)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
-}
-
-// The module's record editors open this editor over these ports.
-void YardEditorPage::Register(ZiverurRecordEditors& editors) {
-    using Needs = EditorPorts<&ZiverurUseCases::Yard, &ZiverurUseCases::YardCommands>;
-    editors.Register<Needs>("yard", [](ZiverurRecordEditors& at, const EditorRequest& request) {
-        return at.Opened(
-            Create(at.Ports.Yard, ZiverurRecordEditors::RecordAs<YardRow>(request), at.Ports.YardCommands, at.Contracts()));
-    });
+    const bool create = !m_record;
+    co_await SaveAnsweredAsync(Port<IYardCommands>()->SaveAsync(yard, create, token), &YardSaved::Yard);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

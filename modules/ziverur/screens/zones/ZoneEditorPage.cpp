@@ -35,23 +35,15 @@ constexpr const char* CellKind = "zcta";
 
 } // namespace
 
-ZoneEditorPage::ZoneEditorPage(std::shared_ptr<Application::IZoneQueries> service,
-                               std::optional<Application::Zone> zone,
-                               std::shared_ptr<Application::ICityQueries> cities,
-                               std::shared_ptr<Application::IMapQueries> map,
-                               std::shared_ptr<Application::IZoneCommands> commands,
-                               const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "zones.view.json", "zone", !zone)),
-      m_service(std::move(service)), m_commands(std::move(commands)), m_cities(std::move(cities)),
-      m_map(std::move(map)), m_zone(std::move(zone)),
-      m_today(vt::DateOnly::FromDateTime(vt::DateTime::Today())) {
-    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IZoneCommands (AB#3895)");
-    if (!m_service) throw vt::ArgumentNullException("service");
+void ZoneEditorPage::Wired() {
+    GuardLoad("The zone could not be loaded: ");
+    Require<Application::IZoneCommands>("commands", "writes go through IZoneCommands (AB#3895)");
+    Require<Application::IZoneQueries>("service");
     // Both are looked up now, so that a form without either fails here rather than at the first edit.
     Codes();
     Picker()->SetShowSelectedList(false);
-    if (m_map) {
-        m_cells = std::make_shared<ZoneEditCells>(m_map, [this] {
+    if (Port<Application::IMapQueries>()) {
+        m_cells = std::make_shared<ZoneEditCells>(Port<Application::IMapQueries>(), [this] {
             const auto tokens = Codes()->Tokens();
             return std::set<std::string, std::less<>>(tokens.begin(), tokens.end());
         });
@@ -60,7 +52,7 @@ ZoneEditorPage::ZoneEditorPage(std::shared_ptr<Application::IZoneQueries> servic
         m_mapView->SetZoom(10);
         m_mapView->ShowScaleBar = false;
         auto counties =
-            std::make_shared<Maps::PolygonLayer>("counties", std::make_shared<CountyFeatures>(m_map));
+            std::make_shared<Maps::PolygonLayer>("counties", std::make_shared<CountyFeatures>(Port<Application::IMapQueries>()));
         counties->FadesOverImagery = true;
         counties->Interactive = false;
         m_mapView->Layers.push_back(std::move(counties));
@@ -71,20 +63,8 @@ ZoneEditorPage::ZoneEditorPage(std::shared_ptr<Application::IZoneQueries> servic
         Form()->ShowInSection(MapSection, m_mapView);
     }
     ShowHeader(Title());
-}
 
-std::shared_ptr<ZoneEditorPage> ZoneEditorPage::Create(std::shared_ptr<Application::IZoneQueries> service,
-                                                       std::optional<Application::Zone> zone,
-                                                       std::shared_ptr<Application::ICityQueries> cities,
-                                                       std::shared_ptr<Application::IMapQueries> map,
-                                                       std::shared_ptr<Application::IZoneCommands> commands,
-                                                       const Markup::CarriedContracts& contracts) {
-    return Make<ZoneEditorPage>(std::move(service), std::move(zone), std::move(cities), std::move(map),
-                                std::move(commands), contracts);
-}
-
-void ZoneEditorPage::Wired() {
-    std::weak_ptr<ZoneEditorPage> weak = std::static_pointer_cast<ZoneEditorPage>(shared_from_this());
+    auto weak = Weak();
     Picker()->CodesChanged.Add([weak] {
         if (auto self = weak.lock()) self->OnPickerChanged();
     });
@@ -155,15 +135,15 @@ std::string ZoneEditorPage::Date(vt::DateOnly date) {
 }
 
 std::optional<std::string> ZoneEditorPage::ZoneId() const {
-    return m_zone ? std::optional<std::string>(m_zone->Id) : std::nullopt;
+    return m_record ? std::optional<std::string>(m_record->Id) : std::nullopt;
 }
 
 bool ZoneEditorPage::IsFallback() const {
-    return m_zone && m_zone->Kind == ZoneKind::Fallback;
+    return m_record && m_record->Kind == ZoneKind::Fallback;
 }
 
 std::string ZoneEditorPage::Title() const {
-    return m_zone ? m_zone->Id + " \u00B7 " + m_zone->Name : std::string(NewTitle);
+    return m_record ? m_record->Id + " \u00B7 " + m_record->Name : std::string(NewTitle);
 }
 
 vt::DateOnly ZoneEditorPage::CheckDate() const {
@@ -225,17 +205,15 @@ void ZoneEditorPage::Lock() {
 
 // ---- flows ---------------------------------------------------------------------------------------
 
-vt::Task<> ZoneEditorPage::LoadAsync(vt::CancellationToken token) {
-    return GuardLoadAsync(
-        Load(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), std::move(token)),
-        "The zone could not be loaded: ");
+vt::Task<> ZoneEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    return Load(Self(), std::move(token));
 }
 
 vt::Task<> ZoneEditorPage::Load(std::shared_ptr<ZoneEditorPage> self, vt::CancellationToken token) {
-    const auto today = co_await self->m_service->TodayAsync(token);
+    const auto today = co_await self->Port<Application::IZoneQueries>()->TodayAsync(token);
     std::vector<std::string> codes;
-    if (self->m_zone) {
-        const auto held = co_await self->m_service->CodesOnAsync(self->m_zone->Id, today, token);
+    if (self->m_record) {
+        const auto held = co_await self->Port<Application::IZoneQueries>()->CodesOnAsync(self->m_record->Id, today, token);
         codes.assign(held.begin(), held.end());
     }
     auto rows = co_await PickRows(self, today, token);
@@ -249,13 +227,13 @@ vt::Task<> ZoneEditorPage::Load(std::shared_ptr<ZoneEditorPage> self, vt::Cancel
     }
     auto picker = self->Picker();
     picker->Rows() = std::move(rows);
-    picker->SetZone(self->m_zone ? self->m_zone->Name : std::string());
+    picker->SetZone(self->m_record ? self->m_record->Name : std::string());
     self->m_syncing = true;
     picker->SetCodes(codes);
     self->m_syncing = false;
     self->Form()->Frame()->LoadRecord([&] {
-        if (auto name = self->Name()) name->SetText(self->m_zone ? self->m_zone->Name : std::string());
-        if (auto basis = self->Basis()) basis->SetText(self->m_zone ? self->m_zone->Basis : std::string());
+        if (auto name = self->Name()) name->SetText(self->m_record ? self->m_record->Name : std::string());
+        if (auto basis = self->Basis()) basis->SetText(self->m_record ? self->m_record->Basis : std::string());
         if (auto date = self->EffectiveFrom()) date->SetSelectedDate(today);
         if (auto reason = self->Reason()) reason->SetText("");
         auto tokens = self->Codes();
@@ -272,18 +250,18 @@ vt::Task<> ZoneEditorPage::Load(std::shared_ptr<ZoneEditorPage> self, vt::Cancel
 
 vt::Task<std::vector<PostalCodeRow>> ZoneEditorPage::PickRowsAsync(vt::DateOnly date,
                                                                    vt::CancellationToken token) {
-    return PickRows(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), date, std::move(token));
+    return PickRows(Self(), date, std::move(token));
 }
 
 vt::Task<std::vector<PostalCodeRow>> ZoneEditorPage::PickRows(std::shared_ptr<ZoneEditorPage> self,
                                                               vt::DateOnly date,
                                                               vt::CancellationToken token) {
     std::vector<PostalCodeRow> rows;
-    if (!self->m_cities) co_return rows;
+    if (!self->Port<Application::ICityQueries>()) co_return rows;
     vt::ReadOnlyList<Application::ZonePickRow> picks;
     const std::optional<std::string> zoneId = self->ZoneId();
     try {
-        picks = co_await self->m_cities->PickRowsAsync(zoneId, date, token);
+        picks = co_await self->Port<Application::ICityQueries>()->PickRowsAsync(zoneId, date, token);
     } catch (const PostalCodeDirectoryUnavailableException&) {
         co_return rows;
     } catch (const RelayUnreachableException&) {
@@ -299,25 +277,25 @@ vt::Task<std::vector<PostalCodeRow>> ZoneEditorPage::PickRows(std::shared_ptr<Zo
 }
 
 vt::Task<ZoneEditorPage::MapReads> ZoneEditorPage::MapReadsAsync(vt::CancellationToken token) {
-    return ReadMap(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), std::move(token));
+    return ReadMap(Self(), std::move(token));
 }
 
 vt::Task<ZoneEditorPage::MapReads> ZoneEditorPage::ReadMap(std::shared_ptr<ZoneEditorPage> self,
                                                            vt::CancellationToken token) {
     MapReads reads{.Holders = ZoneEditCells::Holdings::Empty(), .Centre = std::nullopt};
-    if (!self->m_map) co_return reads;
-    const auto holdings = co_await self->m_map->ZoneHoldingsAsync(token);
+    if (!self->Port<Application::IMapQueries>()) co_return reads;
+    const auto holdings = co_await self->Port<Application::IMapQueries>()->ZoneHoldingsAsync(token);
     ZoneEditCells::Holdings::Map others;
     for (const auto& [code, holders] : holdings) {
         std::vector<ZoneHolding> kept;
         for (const auto& holding : holders)
-            if (!self->m_zone || holding.ZoneId != self->m_zone->Id) kept.push_back(holding);
+            if (!self->m_record || holding.ZoneId != self->m_record->Id) kept.push_back(holding);
         others.Add(code, vt::ReadOnlyList<ZoneHolding>(std::move(kept)));
     }
     reads.Holders = ZoneEditCells::Holdings(std::move(others));
-    if (!self->m_cities) co_return reads;
+    if (!self->Port<Application::ICityQueries>()) co_return reads;
     try {
-        const auto listing = co_await self->m_cities->ListAsync(token);
+        const auto listing = co_await self->Port<Application::ICityQueries>()->ListAsync(token);
         double latitude = 0;
         double longitude = 0;
         int32_t count = 0;
@@ -335,7 +313,7 @@ vt::Task<ZoneEditorPage::MapReads> ZoneEditorPage::ReadMap(std::shared_ptr<ZoneE
 }
 
 vt::Task<> ZoneEditorPage::CheckAsync(vt::CancellationToken token) {
-    return Check(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), std::move(token));
+    return Check(Self(), std::move(token));
 }
 
 vt::Task<> ZoneEditorPage::Check(std::shared_ptr<ZoneEditorPage> self, vt::CancellationToken token) {
@@ -345,11 +323,11 @@ vt::Task<> ZoneEditorPage::Check(std::shared_ptr<ZoneEditorPage> self, vt::Cance
     const auto date = self->CheckDate();
     const vt::ReadOnlyList<std::string> codes(self->CurrentCodes());
     const std::optional<std::string> zoneId = self->ZoneId();
-    const auto others = co_await self->m_service->OtherHoldersAsync(zoneId, codes, date, token);
+    const auto others = co_await self->Port<Application::IZoneQueries>()->OtherHoldersAsync(zoneId, codes, date, token);
     co_await FrameSwitchAwaitable(self->Frame());
     if (number != self->m_checks) co_return;
     self->m_headerState =
-        ZoneRules::HeaderState(!self->m_zone, static_cast<int32_t>(self->CurrentCodes().size()));
+        ZoneRules::HeaderState(!self->m_record, static_cast<int32_t>(self->CurrentCodes().size()));
     self->m_alsoHeld =
         others.empty() ? std::nullopt : std::optional<std::string>(ZoneRules::AlsoHeld(others));
     self->ShowHeader(self->Title(), self->m_headerState);
@@ -364,7 +342,7 @@ vt::Task<> ZoneEditorPage::Check(std::shared_ptr<ZoneEditorPage> self, vt::Cance
 }
 
 vt::Task<> ZoneEditorPage::PickRowsThenCheckAsync(vt::CancellationToken token) {
-    return PickRowsThenCheck(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), std::move(token));
+    return PickRowsThenCheck(Self(), std::move(token));
 }
 
 vt::Task<> ZoneEditorPage::PickRowsThenCheck(std::shared_ptr<ZoneEditorPage> self,
@@ -380,20 +358,20 @@ vt::Task<> ZoneEditorPage::PickRowsThenCheck(std::shared_ptr<ZoneEditorPage> sel
 }
 
 vt::Task<> ZoneEditorPage::SaveAsync(vt::CancellationToken token) {
-    return Save(std::static_pointer_cast<ZoneEditorPage>(shared_from_this()), std::move(token));
+    return Save(Self(), std::move(token));
 }
 
 vt::Task<> ZoneEditorPage::Save(std::shared_ptr<ZoneEditorPage> self, vt::CancellationToken token) {
     if (self->IsFallback()) co_return;
     if (self->RefuseAfterFailedLoad()) co_return;
-    Application::Zone zone = self->m_zone.value_or(Application::Zone{});
+    Application::Zone zone = self->m_record.value_or(Application::Zone{});
     if (auto name = self->Name()) zone.Name = name->Text();
     if (auto basis = self->Basis()) zone.Basis = basis->Text();
     const std::string reason = self->Reason() ? self->Reason()->Text() : std::string();
     const vt::ReadOnlyList<std::string> codes(self->CurrentCodes());
-    const bool create = !self->m_zone;
+    const bool create = !self->m_record;
     const auto effFrom = self->CheckDate();
-    const auto saved = co_await self->m_commands->SaveEditAsync(zone, create, codes, effFrom, reason, token);
+    const auto saved = co_await self->Port<Application::IZoneCommands>()->SaveEditAsync(zone, create, codes, effFrom, reason, token);
     co_await FrameSwitchAwaitable(self->Frame());
     if (!saved.Zone || saved.Refusal) {
         self->SaveRefused(saved.Refusal.value_or(""));

@@ -138,6 +138,8 @@ protected:
     // refusal without words clears the last one).
     void SaveStored();
     void SaveRefused(std::optional<std::string> refusal, bool canSave = true);
+    // The install's answer to a save: stored, or refused with its sentence.
+    void SaveAnswered(bool stored, std::optional<std::string> refusal);
     // A save refused by the page's own rules at its fields: each field is marked with its sentence and
     // the first takes the keyboard; the footer says the first sentence. Until the person has edited
     // every refused field, Save runs no save and only takes the keyboard back to the first of them;
@@ -156,6 +158,9 @@ protected:
     // Gives the form's lookup of that key its rows; a form without it is left alone.
     void FillLookup(const std::string& key, std::vector<LookupRow> rows);
 
+    // A move the form's status badge offers starts MoveAsync with the move's label; a form without a
+    // badge is left alone.
+    void WireBadgeMoves();
     // Raises the task the function starts, when someone tracks the page's work.
     template <class Start> void StartWork(Start start) {
         if (Working.HasHandlers()) Working.Raise(start());

@@ -17,6 +17,7 @@
 #include "Ziverur/Application/IBookingTransitions.h"
 #include "Ziverur/Application/IChargeRating.h"
 #include "Ziverur/Application/IOrderQueries.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/EditorRequest.h"
@@ -43,7 +44,10 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class BookingEditorPage : public ChargedEditorPage {
+class BookingEditorPage
+    : public Markup::RecordEditorOf<BookingEditorPage, ChargedEditorPage, Application::Booking,
+                                    Application::IBookingQueries, Application::IOrderQueries,
+                                    Application::IBookingTransitions, Application::IBookingCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -66,24 +70,16 @@ public:
     // The invoicing choices of the "invoiceWhen" box, in the order the box lists them.
     static const std::vector<std::pair<std::string, Application::InvoiceWhen>>& InvoiceOptions();
 
-    // Use Create: the editor wires its parts once it is owned by a shared pointer.
-    BookingEditorPage(std::shared_ptr<Application::IBookingQueries> service,
-                      std::optional<Application::Booking> booking,
-                      std::shared_ptr<Application::IOrderQueries> orders,
-                      std::shared_ptr<Application::IBookingTransitions> transitions,
-                      std::shared_ptr<Application::IBookingCommands> saves,
-                      const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<BookingEditorPage>
-    Create(std::shared_ptr<Application::IBookingQueries> service, std::optional<Application::Booking> booking,
-           std::shared_ptr<Application::IOrderQueries> orders,
-           std::shared_ptr<Application::IBookingTransitions> transitions,
-           std::shared_ptr<Application::IBookingCommands> saves, const Markup::CarriedContracts& contracts);
-
+    // Create takes the queries, the booking (none for a new one), the orders (may be null), the
+    // transitions, the saves and the contracts; the saves are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Booking>& booking) {
+        return EditorSpec(FormFile, "bookings.view.json", "booking", !booking);
+    }
 
     // A new order is to be raised from this stored booking (its reference).
     vt::Event<std::string> RaiseOrderRequested;
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
     // Reads the booking's orders again and shows them; the lines on orders stay as loaded.
@@ -95,7 +91,6 @@ public:
     RefusedContainerCell(const std::vector<Application::BookingRules::SizeAndNumber>& lines);
     const std::shared_ptr<Markup::CollectionTab>& OrdersTab() const { return m_ordersTab; }
     const std::optional<Application::BookingStatus>& Status() const { return m_status; }
-    const std::optional<Application::Booking>& Record() const { return m_booking; }
 
     static std::string StatusName(Application::BookingStatus status);
     static StatusTone ToneOf(const std::string& text);
@@ -117,19 +112,13 @@ public:
     LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
 
 private:
-    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void ShowStatus();
     void ShowOrders(const std::vector<Application::BookingOrder>& orders);
     void RaiseOrder();
-    PartiesBinding::Picks Picks() const;
+    PartiesBinding::Picks Picks() const override;
 
-    std::shared_ptr<Application::IBookingQueries> m_service;
-    std::shared_ptr<Application::IOrderQueries> m_orders;
-    std::shared_ptr<Application::IBookingTransitions> m_transitions;
-    std::shared_ptr<Application::IBookingCommands> m_saves;
-
-    std::optional<Application::Booking> m_booking;
     std::optional<Application::BookingStatus> m_status;
     std::map<std::string, std::string> m_linesOnOrders;
 

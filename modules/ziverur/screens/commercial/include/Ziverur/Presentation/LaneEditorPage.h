@@ -6,7 +6,7 @@
 // zone, is refused with Save shut; a distance that is not a whole number of miles is refused before
 // anything is sent; the install's refusals show in the footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/Lane.h"
@@ -25,7 +25,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class LaneEditorPage : public Markup::RecordEditorPage {
+class LaneEditorPage
+    : public Markup::RecordEditorOf<LaneEditorPage, Markup::RecordEditorPage, Application::Lane,
+                                    Application::ILaneQueries, Application::ILaneCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -35,20 +37,14 @@ public:
     static constexpr const char* MilesRefusal =
         "The distance is a whole number of miles, or blank when unknown.";
 
-    // Use Create. The active rates are those of the lane's list row: the header says how it is priced.
+    // Use Create, with what the constructor takes. The active rates are those of the lane's list row:
+    // the header says how it is priced.
     LaneEditorPage(std::shared_ptr<Application::ILaneQueries> service, std::optional<Application::Lane> lane,
                    std::shared_ptr<Application::ILaneCommands> commands,
                    const Markup::CarriedContracts& contracts, int32_t activeRates = 0);
-    static std::shared_ptr<LaneEditorPage> Create(std::shared_ptr<Application::ILaneQueries> service,
-                                                  std::optional<Application::Lane> lane,
-                                                  std::shared_ptr<Application::ILaneCommands> commands,
-                                                  const Markup::CarriedContracts& contracts,
-                                                  int32_t activeRates = 0);
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
-    const std::optional<Application::Lane>& Record() const { return m_lane; }
     const std::string& PortLocode() const { return m_port; }
     // The lane the form holds; a distance that is not a whole number reads as -1.
     Application::Lane Read() const;
@@ -56,6 +52,7 @@ public:
     std::string State() const;
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void Fill();
     std::optional<Application::Terminal> OriginTerminal() const;
@@ -67,9 +64,6 @@ private:
     void ShowServiceType(const std::string& text);
     void GateRoute();
 
-    std::shared_ptr<Application::ILaneQueries> m_service;
-    std::shared_ptr<Application::ILaneCommands> m_commands;
-    std::optional<Application::Lane> m_lane;
     int32_t m_activeRates;
     std::vector<Application::Terminal> m_terminals;
     std::map<std::string, std::string> m_portNames;

@@ -12,6 +12,7 @@
 #include "Ziverur/Application/IQuoteQueries.h"
 #include "Ziverur/Application/IQuoteTransitions.h"
 #include "Ziverur/Application/Quote.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/EditorRequest.h"
@@ -31,7 +32,10 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class QuoteEditorPage : public ChargedEditorPage {
+class QuoteEditorPage
+    : public Markup::RecordEditorOf<QuoteEditorPage, ChargedEditorPage, Application::Quote,
+                                    Application::IQuoteQueries, Application::IQuoteConversion,
+                                    Application::IQuoteTransitions, Application::IQuoteCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -44,27 +48,18 @@ public:
     static constexpr const char* NoBookings =
         "Bookings are not stored in this host, so a quote cannot be booked.";
 
-    // Use Create: the editor wires its parts once it is owned by a shared pointer.
-    QuoteEditorPage(std::shared_ptr<Application::IQuoteQueries> service,
-                    std::optional<Application::Quote> quote,
-                    std::shared_ptr<Application::IQuoteConversion> conversion,
-                    std::shared_ptr<Application::IQuoteTransitions> transitions,
-                    std::shared_ptr<Application::IQuoteCommands> saves,
-                    const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<QuoteEditorPage>
-    Create(std::shared_ptr<Application::IQuoteQueries> service, std::optional<Application::Quote> quote,
-           std::shared_ptr<Application::IQuoteConversion> conversion,
-           std::shared_ptr<Application::IQuoteTransitions> transitions,
-           std::shared_ptr<Application::IQuoteCommands> saves, const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the quote (none for a new one), the conversion (may be null), the
+    // transitions, the saves and the contracts; the saves are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Quote>& quote) {
+        return EditorSpec(FormFile, "quotes.view.json", "quote", !quote);
+    }
 
-
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
     const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const { return m_containers; }
     const std::optional<Application::QuoteStatus>& Status() const { return m_status; }
-    const std::optional<Application::Quote>& Record() const { return m_quote; }
 
     static StatusTone ToneOf(const std::string& text);
     // The status a move names: a status's name (exact case) or its number; none for anything else.
@@ -75,24 +70,20 @@ public:
     // than a typed 0 or "abc" being stored as one container.
     Application::Quote Read() const;
     std::vector<Application::QuoteContainerLine> ContainerLines() const;
-    PartiesBinding::Picks Picks() const;
+    PartiesBinding::Picks Picks() const override;
     // While the kind is a price sheet, the Containers tab refuses new lines with its contract's rule.
     void GateContainers();
     // Appends a copy of the last container line with a quantity of 1, when a line may be added.
     void DuplicateLastLine();
 
 private:
-    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
+    // The picked lane and customer, with the quote's size as the default size.
+    ChargesTab::RatingContext RatingContext() const override;
     void ShowStatus();
     bool IsPriceSheet() const;
 
-    std::shared_ptr<Application::IQuoteQueries> m_service;
-    std::shared_ptr<Application::IQuoteConversion> m_conversion;
-    std::shared_ptr<Application::IQuoteTransitions> m_transitions;
-    std::shared_ptr<Application::IQuoteCommands> m_saves;
-
-    std::optional<Application::Quote> m_quote;
     std::optional<Application::QuoteStatus> m_status;
 
     std::shared_ptr<Markup::CollectionTab> m_containers;

@@ -8,7 +8,7 @@
 // the empty goes). A scale price with a ticked size that has no amount above 0 is refused before
 // anything is sent; the install's refusals show in the footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/Rate.h"
@@ -33,7 +33,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class RateEditorPage : public Markup::RecordEditorPage {
+class RateEditorPage
+    : public Markup::RecordEditorOf<RateEditorPage, Markup::RecordEditorPage, Application::Rate,
+                                    Application::IRateQueries, Application::IRateCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -43,20 +45,14 @@ public:
     static constexpr const char* ScaleRefusal =
         "Each ticked size on the scale needs an amount above 0. Enter its amount or untick it.";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
+    // Use Create, with what the constructor takes: the editor wires its form once it is owned by a shared
+    // pointer.
     RateEditorPage(std::shared_ptr<Application::IRateQueries> service, std::optional<Application::Rate> rate,
                    std::optional<std::string> presetTariff, std::shared_ptr<Application::IRateCommands> saves,
                    const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<RateEditorPage> Create(std::shared_ptr<Application::IRateQueries> service,
-                                                  std::optional<Application::Rate> rate,
-                                                  std::optional<std::string> presetTariff,
-                                                  std::shared_ptr<Application::IRateCommands> saves,
-                                                  const Markup::CarriedContracts& contracts);
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
-    const std::optional<Application::Rate>& Record() const { return m_rate; }
     const std::string& Title() const { return m_title; }
     const std::string& Subline() const { return m_subline; }
     const std::string& HeaderStatus() const { return m_status; }
@@ -75,6 +71,7 @@ public:
     static std::string ReturnText(Application::RateReturnType type);
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void Fill();
     void LoadEnd(const std::string& end, const std::optional<Application::RateEndpoint>& endpoint);
@@ -87,9 +84,6 @@ private:
     std::string PortOf(const std::optional<Application::RateEndpoint>& end) const;
     std::optional<std::string> ScaleRefused() const;
 
-    std::shared_ptr<Application::IRateQueries> m_service;
-    std::shared_ptr<Application::IRateCommands> m_saves;
-    std::optional<Application::Rate> m_rate;
     std::optional<std::string> m_presetTariff;
     std::optional<std::string> m_incomeSubline;
     std::optional<std::string> m_costSubline;

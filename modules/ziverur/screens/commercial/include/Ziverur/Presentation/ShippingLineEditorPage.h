@@ -11,7 +11,7 @@
 // the answer of the latest one lands, so a slow answer for the organisation picked before cannot put
 // its desk under the one picked now.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"
@@ -34,29 +34,18 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurRecordEditors;
-
-class ShippingLineEditorPage : public Markup::RecordEditorPage {
+class ShippingLineEditorPage
+    : public Markup::RecordEditorOf<ShippingLineEditorPage, Markup::RecordEditorPage, Application::ShippingLineRow,
+                                    Application::IShippingLineQueries, Application::IShippingLineCommands> {
 public:
-    // Registers this editor with the module's record editors under its record noun.
-    static void Register(ZiverurRecordEditors& editors);
-
     static constexpr const char* FormFile = "shipping-lines.form.json";
     static constexpr const char* NewTitle = "New shipping line";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
-    ShippingLineEditorPage(std::shared_ptr<Application::IShippingLineQueries> service,
-                           std::optional<Application::ShippingLineRow> row,
-                           std::shared_ptr<Application::IShippingLineCommands> saves,
-                           const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<ShippingLineEditorPage>
-    Create(std::shared_ptr<Application::IShippingLineQueries> service,
-           std::optional<Application::ShippingLineRow> row,
-           std::shared_ptr<Application::IShippingLineCommands> saves,
-           const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the line's row (none for a new line), the saves and the contracts; the
+    // saves are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::ShippingLineRow>& row);
 
-    // Reads the choices, the line's desk, reach and terminals, one call after another, then fills the form.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     // The organisation changed: its contacts become the desk choices.
     vt::Task<> OrganizationChangedAsync(vt::CancellationToken token = {});
@@ -74,7 +63,7 @@ public:
     // The save the form holds now.
     Application::ShippingLineSave Save() const;
 
-    const std::optional<Application::ShippingLineRow>& Opened() const { return m_row; }
+    const std::optional<Application::ShippingLineRow>& Opened() const { return Record(); }
     const std::optional<std::string>& NewOrganizationName() const { return m_newOrganization; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
     const std::vector<Application::LinkedTerminal>& TerminalChoices() const { return m_terminals; }
@@ -87,6 +76,8 @@ public:
     std::shared_ptr<Markup::CollectionTab> Tab(const std::string& label) const;
 
 private:
+    // Reads the choices, the line's desk, reach and terminals, one call after another, then fills the form.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void Fill(const vt::ReadOnlyList<Application::LinkedTerminal>& linked,
               const Application::ContactReach& reach);
@@ -95,9 +86,6 @@ private:
     // A schedule its own rule refuses, said at the free days or at the tier's cell that is wrong.
     void RefusePerDiem(const Application::PerDiemSchedule& schedule, std::string refusal);
 
-    std::shared_ptr<Application::IShippingLineQueries> m_service;
-    std::shared_ptr<Application::IShippingLineCommands> m_saves;
-    std::optional<Application::ShippingLineRow> m_row;
     std::vector<Application::LinkedTerminal> m_terminals;
     std::optional<std::string> m_newOrganization;
     std::shared_ptr<Dialog> m_dialog;

@@ -6,7 +6,7 @@
 // between Draft, Active, Superseded and Archived from the header's badge, and asks for a new rate
 // under the tariff from the Rates tab. The install's refusals show in the footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"
@@ -28,7 +28,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class TariffEditorPage : public Markup::RecordEditorPage {
+class TariffEditorPage
+    : public Markup::RecordEditorOf<TariffEditorPage, Markup::RecordEditorPage, Application::Tariff,
+                                    Application::ITariffQueries, Application::ITariffCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -36,24 +38,19 @@ public:
     static constexpr const char* FormFile = "tariffs.form.json";
     static constexpr const char* NewTitle = "New tariff";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
-    TariffEditorPage(std::shared_ptr<Application::ITariffQueries> service,
-                     std::optional<Application::Tariff> tariff,
-                     std::shared_ptr<Application::ITariffCommands> saves,
-                     const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<TariffEditorPage> Create(std::shared_ptr<Application::ITariffQueries> service,
-                                                    std::optional<Application::Tariff> tariff,
-                                                    std::shared_ptr<Application::ITariffCommands> saves,
-                                                    const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the tariff (none for a new one), the saves and the contracts; the saves
+    // are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Tariff>& tariff) {
+        return EditorSpec(FormFile, "tariffs.view.json", "tariff", !tariff);
+    }
 
     // A new rate is asked for under the stored tariff.
     vt::Event<Application::Tariff> NewRateRequested;
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::optional<Application::Tariff>& Record() const { return m_tariff; }
     const std::shared_ptr<Markup::CollectionTab>& RatesTab() const { return m_rates; }
 
     static StatusTone ToneOf(const std::string& text);
@@ -65,13 +62,11 @@ public:
     void ShowDerived();
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void ShowStatus();
     std::optional<Application::TariffDirection> Direction() const;
 
-    std::shared_ptr<Application::ITariffQueries> m_service;
-    std::shared_ptr<Application::ITariffCommands> m_saves;
-    std::optional<Application::Tariff> m_tariff;
     std::vector<Application::OrganizationSummary> m_income;
     std::vector<Application::OrganizationSummary> m_cost;
     std::shared_ptr<Markup::CollectionTab> m_rates;

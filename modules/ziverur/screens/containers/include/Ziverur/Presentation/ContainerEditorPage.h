@@ -5,7 +5,7 @@
 // container commands, and moves it only along the moves a person may make by hand (a hold, its
 // release, a box off the vessel made available); every refusal shows in its footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
@@ -25,13 +25,11 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurRecordEditors;
-
-class ContainerEditorPage : public Markup::RecordEditorPage {
+class ContainerEditorPage
+    : public Markup::RecordEditorOf<ContainerEditorPage, Markup::RecordEditorPage, Application::Container,
+                                    Application::IContainerQueries, Application::IContainerTransitions,
+                                    Application::IContainerCommands> {
 public:
-    // Registers this editor with the module's record editors under its record noun.
-    static void Register(ZiverurRecordEditors& editors);
-
     static constexpr const char* FormFile = "containers.form.json";
     static constexpr const char* NewTitle = "New container";
     static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";
@@ -39,25 +37,17 @@ public:
         "A container number is four letters and seven digits (ISO 6346).";
     static constexpr const char* NeedsSize = "A container needs its size before it can be saved.";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
-    ContainerEditorPage(std::shared_ptr<Application::IContainerQueries> service,
-                        std::optional<Application::Container> container,
-                        std::shared_ptr<Application::IContainerTransitions> transitions,
-                        std::shared_ptr<Application::IContainerCommands> saves,
-                        const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<ContainerEditorPage>
-    Create(std::shared_ptr<Application::IContainerQueries> service,
-           std::optional<Application::Container> container,
-           std::shared_ptr<Application::IContainerTransitions> transitions,
-           std::shared_ptr<Application::IContainerCommands> saves, const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the box (none for a new one), the transitions, the saves and the
+    // contracts; the saves are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Container>& container) {
+        return EditorSpec(FormFile, "containers.view.json", "container", !container);
+    }
 
-    // Reads the pick lists and the consignee, then fills the form. A load that fails says so in the
-    // footer and leaves nothing to save, then fails its task.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::optional<Application::Container>& Opened() const { return m_container; }
+    const std::optional<Application::Container>& Opened() const { return Record(); }
     Application::ContainerStatus Status() const { return m_status; }
     const std::optional<Application::ContainerStatus>& PriorStatus() const { return m_prior; }
     const std::string& ConsigneeText() const { return m_consignee; }
@@ -73,14 +63,11 @@ public:
     Application::Container Read(const vt::Decimal& perDiem) const;
 
 private:
-    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    // Reads the pick lists and the consignee, then fills the form. A load that fails says so in the
+    // footer and leaves nothing to save, then fails its task.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
 
-    std::shared_ptr<Application::IContainerQueries> m_service;
-    std::shared_ptr<Application::IContainerTransitions> m_transitions;
-    std::shared_ptr<Application::IContainerCommands> m_saves;
-
-    std::optional<Application::Container> m_container;
     // The box as the last successful move left it.
     std::optional<Application::Container> m_moved;
     Application::ContainerStatus m_status = Application::ContainerStatus::Available;

@@ -6,7 +6,7 @@
 // contact's phone and e-mail, and edits the driver's own facts. Drivers have no status moves, and the
 // install alone decides whether a save stands; its refusal shows in the footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
@@ -28,7 +28,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class DriverEditorPage : public Markup::RecordEditorPage {
+class DriverEditorPage
+    : public Markup::RecordEditorOf<DriverEditorPage, Markup::RecordEditorPage, Application::DriverRow,
+                                    Application::IDriverQueries, Application::IDriverCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -40,19 +42,13 @@ public:
     static constexpr const char* Subcontractor = "Yes \u2014 a vendor we hire";
     static constexpr const char* Payroll = "No \u2014 on payroll";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
+    // Use Create, with what the constructor takes: the editor wires its form once it is owned by a shared
+    // pointer.
     DriverEditorPage(std::shared_ptr<Application::IDriverQueries> service,
                      std::optional<Application::DriverRow> row, bool subcontractor,
                      std::shared_ptr<Application::IDriverCommands> commands,
                      const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<DriverEditorPage> Create(std::shared_ptr<Application::IDriverQueries> service,
-                                                    std::optional<Application::DriverRow> row,
-                                                    bool subcontractor,
-                                                    std::shared_ptr<Application::IDriverCommands> commands,
-                                                    const Markup::CarriedContracts& contracts);
 
-    // Reads the choices and the driver's contact, one call after another, then fills the form.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     // The organisation changed: its contacts and tax id follow.
     vt::Task<> OrganizationChangedAsync(vt::CancellationToken token = {});
@@ -64,7 +60,7 @@ public:
     // Names a new organisation for the driver, created by the install when the driver is saved.
     void PickNewOrganization(const std::string& name);
 
-    const std::optional<Application::DriverRow>& Opened() const { return m_row; }
+    const std::optional<Application::DriverRow>& Opened() const { return Record(); }
     const std::optional<std::string>& NewOrganizationName() const { return m_newOrganization; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
     // The header's state: the organisation's status, "Not in Accounting", or "New".
@@ -79,14 +75,13 @@ public:
     Application::DriverDraft Draft() const;
 
 private:
+    // Reads the choices and the driver's contact, one call after another, then fills the form.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void Fill(const std::optional<Application::ContactSummary>& contact);
     void PutText(const std::string& key, const std::string& text);
     void ShowReach(const std::optional<Application::ContactSummary>& contact);
 
-    std::shared_ptr<Application::IDriverQueries> m_service;
-    std::shared_ptr<Application::IDriverCommands> m_commands;
-    std::optional<Application::DriverRow> m_row;
     bool m_subcontractor = false;
     bool m_filling = false;
     std::optional<std::string> m_newOrganization;

@@ -4,7 +4,7 @@
 // days on hire from the install's date, checks the per diem before saving, and moves the unit between
 // its statuses from the form's badge; every refusal shows in its footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
@@ -14,6 +14,7 @@
 
 #include "vt/cancellation.h"
 #include "vt/date_only.h"
+#include "vt/datetime.h"
 #include "vt/event.h"
 #include "vt/task.h"
 
@@ -23,34 +24,25 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurRecordEditors;
-
-class EquipmentEditorPage : public Markup::RecordEditorPage {
+class EquipmentEditorPage
+    : public Markup::RecordEditorOf<EquipmentEditorPage, Markup::RecordEditorPage, Application::EquipmentUnit,
+                                    Application::IEquipmentQueries, Application::IEquipmentCommands> {
 public:
-    // Registers this editor with the module's record editors under its record noun.
-    static void Register(ZiverurRecordEditors& editors);
-
     static constexpr const char* FormFile = "equipment.form.json";
     static constexpr const char* NewTitle = "New unit";
     static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
-    EquipmentEditorPage(std::shared_ptr<Application::IEquipmentQueries> service,
-                        std::optional<Application::EquipmentUnit> unit,
-                        std::shared_ptr<Application::IEquipmentCommands> commands,
-                        const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<EquipmentEditorPage>
-    Create(std::shared_ptr<Application::IEquipmentQueries> service,
-           std::optional<Application::EquipmentUnit> unit,
-           std::shared_ptr<Application::IEquipmentCommands> commands,
-           const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the unit (none for a new one), the commands and the contracts; the
+    // commands are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::EquipmentUnit>& unit) {
+        return EditorSpec(FormFile, "equipment.view.json", "unit", !unit);
+    }
 
-    // Reads the install's date, then fills the form.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::optional<Application::EquipmentUnit>& Opened() const { return m_unit; }
+    const std::optional<Application::EquipmentUnit>& Opened() const { return Record(); }
     Application::EquipmentStatus Status() const { return m_status; }
     vt::DateOnly Today() const { return m_today; }
 
@@ -64,18 +56,16 @@ public:
     Application::EquipmentUnit Read(const vt::Decimal& perDiem) const;
 
 private:
+    // Reads the install's date, then fills the form.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void ShowStatus();
     void Fill();
 
-    std::shared_ptr<Application::IEquipmentQueries> m_service;
-    std::shared_ptr<Application::IEquipmentCommands> m_commands;
-
-    std::optional<Application::EquipmentUnit> m_unit;
     // The unit as the last successful move left it: a save after a move carries its stamp.
     std::optional<Application::EquipmentUnit> m_moved;
     Application::EquipmentStatus m_status = Application::EquipmentStatus::Idle;
-    vt::DateOnly m_today;
+    vt::DateOnly m_today = vt::DateOnly::FromDateTime(vt::DateTime::Now());
 };
 
 // The equipment editor as the module shell holds it.

@@ -69,8 +69,18 @@ protected:
     }
 
     // The Charges tab over the form's tab of that label, rated with the rating port set on the page
-    // and the lane, customer and size `context` reads when a rate is asked for.
-    void WireCharges(std::shared_ptr<Markup::CollectionTab> tab, std::function<ChargesTab::RatingContext()> context);
+    // and the lane, customer and size RatingContext reads when a rate is asked for.
+    void WireCharges(std::shared_ptr<Markup::CollectionTab> tab);
+    // The Charges and Parties tabs of the form (see WireCharges and WireParties), with the reference
+    // shut on a stored record.
+    template <class Queries>
+    void WireChargesAndParties(const char* formFile, const char* page, std::shared_ptr<Queries> queries, bool stored) {
+        LockReference(stored);
+        WireCharges(RequiredCollection(formFile, "Charges"));
+        WireParties(formFile, page, std::move(queries));
+    }
+    // What a rate asked for now is for: by default PickedRatingContext.
+    virtual ChargesTab::RatingContext RatingContext() const { return PickedRatingContext(); }
     // The lane and customer the form's lookups "lane" and "customerId" hold, for a rate.
     ChargesTab::RatingContext PickedRatingContext() const;
     // A stored record keeps its reference: the text box "ref" is shut.
@@ -91,27 +101,44 @@ protected:
     // The form's collection tab of that label; a form without one fails naming `formFile`.
     std::shared_ptr<Markup::CollectionTab> RequiredCollection(const char* formFile, const std::string& label) const;
 
+    // The customer and lane choices a load reads first, one after the other.
+    struct CustomersAndLanes {
+        vt::ReadOnlyList<Application::OrganizationSummary> Customers;
+        vt::ReadOnlyList<Application::Lane> Lanes;
+    };
+    template <class Queries>
+    static vt::Task<CustomersAndLanes> CustomersAndLanesAsync(std::shared_ptr<Queries> queries,
+                                                              vt::CancellationToken token) {
+        CustomersAndLanes read;
+        read.Customers = co_await queries->CustomerChoicesAsync(token);
+        read.Lanes = co_await queries->LaneChoicesAsync(token);
+        co_return read;
+    }
     // Fills the customer lookup "customerId" and the lane lookup "lane"; the customers are also the
-    // parties tab's choices of customer and bill-to, added to `choices`.
-    void FillCustomersAndLanes(const vt::ReadOnlyList<Application::OrganizationSummary>& customers,
-                               const vt::ReadOnlyList<Application::Lane>& lanes, PartiesBinding::Choices& choices);
+    // parties tab's choices of customer and bill-to, which come back.
+    PartiesBinding::Choices FillCustomersAndLanes(const CustomersAndLanes& read);
     // The lane lookup's rows.
     static std::vector<LookupRow> LaneRows(const vt::ReadOnlyList<Application::Lane>& lanes);
 
-    // The Charges tab shows the codes, the record's own charges and those moved away, with its refusal
-    // of new lines when the codes could not be read.
-    void ShowCharges(const ChargeCodes& codes, std::vector<Application::Charge> own,
-                     std::vector<Application::Charge> moved, std::vector<ChargesTab::Choice> payees,
+    // The Charges tab shows the codes, the record's own charges and those moved away (a null list holds
+    // none), with its refusal of new lines when the codes could not be read.
+    void ShowCharges(const ChargeCodes& codes, const vt::ReadOnlyList<Application::Charge>& own,
+                     const vt::ReadOnlyList<Application::Charge>& moved, std::vector<ChargesTab::Choice> payees,
                      std::vector<ChargesTab::ContainerLine> lines);
-    // The load's last step: the Parties tab shows its choices and picks; then the first tab is selected
-    // and Save refreshed.
-    vt::Task<> ShowPartiesAndOpenAsync(PartiesBinding::Choices choices, PartiesBinding::Picks picks,
-                                       vt::CancellationToken token);
+    // The load's last step: the Parties tab shows its choices and the record's picks; then the first tab
+    // is selected and Save refreshed.
+    vt::Task<> ShowPartiesAndOpenAsync(PartiesBinding::Choices choices, vt::CancellationToken token);
+    // The record's parties as the Parties tab picks them; none for a new record.
+    virtual PartiesBinding::Picks Picks() const = 0;
+    // Each party's organisation and contact under its role.
+    static PartiesBinding::Picks PicksOf(const vt::ReadOnlyList<Application::RecordParty>& parties);
+    // The role's organisation is the record's own (an empty one picks none); the contact stays the one
+    // its party had.
+    static void PickOrganization(PartiesBinding::Picks& picks, const std::string& role,
+                                 const std::string& organization);
 
     // A save that the Charges tab refuses marks the refused cell and is not sent: true then.
     bool RefuseCharges();
-    // The install's answer to a save: stored, or refused with its sentence.
-    void SaveAnswered(bool stored, std::optional<std::string> refusal);
 
     std::shared_ptr<Application::IChargeRating> m_rating;
     std::optional<std::string> m_initialTab;

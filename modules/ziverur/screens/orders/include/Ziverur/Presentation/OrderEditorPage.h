@@ -18,6 +18,7 @@
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/Trip.h"
 #include "Ziverur/Application/TripChoices.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
@@ -38,7 +39,10 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class OrderEditorPage : public ChargedEditorPage {
+class OrderEditorPage
+    : public Markup::RecordEditorOf<OrderEditorPage, ChargedEditorPage, Application::Order,
+                                    Application::IOrderQueries, Application::ITripQueries,
+                                    Application::IOrderCommands, Application::IOrderTransitions> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -70,9 +74,6 @@ public:
 
     vt::Event<std::string> PickDriverRequested;
 
-    // Loads the order and everything its tabs offer; a load that fails says so in the footer and
-    // leaves nothing to save, so an empty form is never taken for the record.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
@@ -91,23 +92,21 @@ public:
     static std::optional<vt::TimeOnly> Time(const std::optional<std::string>& text);
 
 private:
-    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    // Loads the order and everything its tabs offer; a load that fails says so in the footer and
+    // leaves nothing to save, so an empty form is never taken for the record.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
+    // The order's lane and its booking's customer (the order's own without a booking).
+    ChargesTab::RatingContext RatingContext() const override;
     void ShowStatus();
     void FillTripDialog(const std::shared_ptr<Markup::RecordForm>& child, int32_t row);
     void PickDriver();
     std::optional<Application::RecordParty> BookingBillTo() const;
-    PartiesBinding::Picks Picks() const;
+    PartiesBinding::Picks Picks() const override;
     std::shared_ptr<LookupBox> Lookup(const std::string& key) const;
     std::string TextField(const std::string& key) const;
     static Application::TripDraft DraftOf(const Row& row);
 
-    std::shared_ptr<Application::IOrderQueries> m_service;
-    std::shared_ptr<Application::ITripQueries> m_trips;
-    std::shared_ptr<Application::IOrderCommands> m_commands;
-    std::shared_ptr<Application::IOrderTransitions> m_transitions;
-
-    std::optional<Application::Order> m_order;
     std::string m_bookingRef;
     std::optional<Application::Booking> m_booking;
     std::string m_customerName;

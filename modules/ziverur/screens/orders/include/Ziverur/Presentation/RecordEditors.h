@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -53,6 +54,18 @@ public:
     // port of Needs is composed.
     template <class Needs> void Register(std::string noun, Opener open) {
         m_editors[std::move(noun)] = Entry{&Needs::ComposedIn, std::move(open)};
+    }
+
+    // The editor of a page made as its constructor takes them from the first port, the request's record,
+    // the other ports and the contracts: it opens when every one of the ports is composed. The record is
+    // read through `record`: the member of the list row that holds it (RecordOf), or a function of the
+    // request.
+    template <class Page, auto Service, auto... Others, class Read> void RegisterPage(std::string noun, Read record) {
+        Register<EditorPorts<Service, Others...>>(
+            std::move(noun), [record](ZiverurRecordEditors& at, const EditorRequest& request) {
+                return at.Opened(Page::Create(at.Ports.*Service, ReadRecord(request, record), (at.Ports.*Others)...,
+                                              at.Contracts()));
+            });
     }
 
     // The editor registered under the request's noun; a noun without one, or an editor whose ports are
@@ -90,6 +103,13 @@ public:
         if (!request.Record) return std::nullopt;
         if (const auto* plain = request.Record->TryAs<Record>()) return *plain;
         return std::nullopt;
+    }
+    // The request's record read through a member of its list row, or through a function of the request.
+    template <class Read> static auto ReadRecord(const EditorRequest& request, Read read) {
+        if constexpr (std::is_member_object_pointer_v<Read>)
+            return RecordOf(request, read);
+        else
+            return read(request);
     }
     // A made editor page as the shell holds it: on the composition's frame, every task it starts
     // tracked, its load started.

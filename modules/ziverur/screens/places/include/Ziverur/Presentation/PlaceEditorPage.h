@@ -6,7 +6,7 @@
 // install's country list; when that list cannot be read the lookup says why, and a save keeps the
 // country the place had rather than sending none.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/IPlaceCommands.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"
@@ -27,7 +27,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class PlaceEditorPage : public Markup::RecordEditorPage {
+class PlaceEditorPage
+    : public Markup::RecordEditorOf<PlaceEditorPage, Markup::RecordEditorPage, Application::Place,
+                                    Application::IPlaceQueries, Application::IPlaceCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -47,25 +49,22 @@ public:
                                                    std::shared_ptr<Application::IPlaceCommands> commands,
                                                    const Markup::CarriedContracts& contracts);
 
-    // Reads the countries into the lookup; the form stays as clean as it was.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
     // Why the country list is empty; none once it was read.
     const std::optional<std::string>& CountryProblem() const { return m_countryProblem; }
-    const std::optional<Application::Place>& Opened() const { return m_place; }
+    const std::optional<Application::Place>& Opened() const { return Record(); }
     const std::shared_ptr<ListBox>& TerminalList() const { return m_terminals; }
     // The place as the form describes it; the kind stays the edited place's.
     Application::Place Read() const;
 
 private:
+    // Reads the countries into the lookup; the form stays as clean as it was.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Fill();
     void ShowCountryProblem();
     std::shared_ptr<LookupBox> CountryBox() const;
 
-    std::shared_ptr<Application::IPlaceQueries> m_service;
-    std::shared_ptr<Application::IPlaceCommands> m_commands;
-    std::optional<Application::Place> m_place;
     std::shared_ptr<ListBox> m_terminals;
     std::shared_ptr<TextBlock> m_countryNote;
     std::optional<std::string> m_countryProblem;

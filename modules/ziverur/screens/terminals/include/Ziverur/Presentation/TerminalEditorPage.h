@@ -8,7 +8,7 @@
 // gave them. An operator, port or contact the choices no longer hold stays the terminal's until the
 // person picks another.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ITerminalCommands.h"
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"
@@ -26,48 +26,39 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurRecordEditors;
-
-class TerminalEditorPage : public Markup::RecordEditorPage {
+class TerminalEditorPage
+    : public Markup::RecordEditorOf<TerminalEditorPage, Markup::RecordEditorPage, Application::Terminal,
+                                    Application::ITerminalQueries, Application::ITerminalCommands> {
 public:
-    // Registers this editor with the module's record editors under its record noun.
-    static void Register(ZiverurRecordEditors& editors);
-
     static constexpr const char* FormFile = "terminals.form.json";
     static constexpr const char* NewTitle = "New terminal";
     static constexpr const char* ByHand = "\u2014 (entered by hand)";
 
-    // Use Create. The commands port is tested first.
-    TerminalEditorPage(std::shared_ptr<Application::ITerminalQueries> service,
-                       std::optional<Application::Terminal> terminal,
-                       std::shared_ptr<Application::ITerminalCommands> commands,
-                       const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<TerminalEditorPage> Create(
-        std::shared_ptr<Application::ITerminalQueries> service, std::optional<Application::Terminal> terminal,
-        std::shared_ptr<Application::ITerminalCommands> commands, const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the terminal (none, or one without an id, for a new one), the commands
+    // and the contracts; the commands are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Terminal>& terminal);
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> OperatorChangedAsync(vt::CancellationToken token = {});
     vt::Task<> ShowPhoneAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
     // The terminal as the form describes it; what the form does not show stays the edited terminal's.
     Application::Terminal Read() const;
-    const std::optional<Application::Terminal>& Opened() const { return m_terminal; }
+    const std::optional<Application::Terminal>& Opened() const { return Record(); }
     const std::map<std::string, std::string>& PortTimeZones() const { return m_timeZones; }
     const std::shared_ptr<TextBlock>& Phone() const { return m_phone; }
     // The selected item of a choice box of the form; empty when none or when the form lacks it.
     std::string Choice(const std::string& key) const;
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
+    void Wired() override;
     void Fill(const std::optional<Application::Terminal>& terminal, const std::string& phone);
     void Pick(const std::string& key, const std::string& text);
     void PortChanged();
     std::shared_ptr<TextBlock> FindPhone() const;
 
-    std::shared_ptr<Application::ITerminalQueries> m_service;
-    std::shared_ptr<Application::ITerminalCommands> m_commands;
-    std::optional<Application::Terminal> m_terminal;
     std::map<std::string, std::string> m_timeZones;
     std::shared_ptr<TextBlock> m_phone;
     bool m_filling = false;

@@ -6,7 +6,7 @@
 // a block, or a block given twice, is refused before anything is sent; the install's refusals show in
 // the footer.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
@@ -23,13 +23,10 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurRecordEditors;
-
-class YardEditorPage : public Markup::RecordEditorPage {
+class YardEditorPage
+    : public Markup::RecordEditorOf<YardEditorPage, Markup::RecordEditorPage, Application::YardRow,
+                                    Application::IYardQueries, Application::IYardCommands> {
 public:
-    // Registers this editor with the module's record editors under its record noun.
-    static void Register(ZiverurRecordEditors& editors);
-
     using Row = Markup::CollectionTab::Row;
 
     static constexpr const char* FormFile = "yard.form.json";
@@ -37,22 +34,17 @@ public:
     static constexpr const char* BlocksTab = "Blocks";
     static constexpr const char* BlockRefusal = "Each block appears once. Pick another letter or remove the row.";
 
-    // Use Create: the editor wires its form once it is owned by a shared pointer.
-    YardEditorPage(std::shared_ptr<Application::IYardQueries> service,
-                   std::optional<Application::YardRow> row,
-                   std::shared_ptr<Application::IYardCommands> commands,
-                   const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<YardEditorPage> Create(std::shared_ptr<Application::IYardQueries> service,
-                                                  std::optional<Application::YardRow> row,
-                                                  std::shared_ptr<Application::IYardCommands> commands,
-                                                  const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the yard's row (none for a new yard), the commands and the contracts;
+    // the commands are tested first.
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::YardRow>& row) {
+        return EditorSpec(FormFile, "yard.view.json", "yard", !row);
+    }
 
-    // Reads the places the yard may lie at, then fills the form.
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
     const std::shared_ptr<Markup::CollectionTab>& Blocks() const { return m_blocks; }
-    const std::optional<Application::YardRow>& Opened() const { return m_row; }
+    const std::optional<Application::YardRow>& Opened() const { return Record(); }
 
     // The header's state: "3 of 40 occupied", or "New".
     std::string State() const;
@@ -66,11 +58,11 @@ public:
     std::optional<std::vector<Application::YardBlockSize>> ReadBlocks(int32_t* refused = nullptr) const;
 
 private:
+    // Reads the places the yard may lie at, then fills the form.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
+    void Wired() override;
     void Fill(const vt::ReadOnlyList<Application::Place>& places);
 
-    std::shared_ptr<Application::IYardQueries> m_service;
-    std::shared_ptr<Application::IYardCommands> m_commands;
-    std::optional<Application::YardRow> m_row;
     std::shared_ptr<Markup::CollectionTab> m_blocks;
 };
 

@@ -8,7 +8,7 @@
 // checks are numbered, and only the latest one started sets the header and the footer. The fallback
 // zone opens locked.
 
-#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ICityQueries.h"
 #include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Application/IZoneCommands.h"
@@ -23,6 +23,7 @@
 #include "Toolkit/Maps/MapView.h"
 
 #include "vt/date_only.h"
+#include "vt/datetime.h"
 #include "vt/task.h"
 
 #include <cstdint>
@@ -41,7 +42,10 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurRecordEditors;
 
-class ZoneEditorPage : public Markup::RecordEditorPage {
+class ZoneEditorPage
+    : public Markup::RecordEditorOf<ZoneEditorPage, Markup::RecordEditorPage, Application::Zone,
+                                    Application::IZoneQueries, Application::ICityQueries,
+                                    Application::IMapQueries, Application::IZoneCommands> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -60,18 +64,13 @@ public:
         std::optional<Maps::GeoPoint> Centre;
     };
 
-    // Use Create. Service and commands are required; cities and map may be null (no picker rows, no map).
-    ZoneEditorPage(std::shared_ptr<Application::IZoneQueries> service, std::optional<Application::Zone> zone,
-                   std::shared_ptr<Application::ICityQueries> cities,
-                   std::shared_ptr<Application::IMapQueries> map,
-                   std::shared_ptr<Application::IZoneCommands> commands,
-                   const Markup::CarriedContracts& contracts);
-    static std::shared_ptr<ZoneEditorPage>
-    Create(std::shared_ptr<Application::IZoneQueries> service, std::optional<Application::Zone> zone,
-           std::shared_ptr<Application::ICityQueries> cities, std::shared_ptr<Application::IMapQueries> map,
-           std::shared_ptr<Application::IZoneCommands> commands, const Markup::CarriedContracts& contracts);
+    // Create takes the queries, the zone (none for a new one), the cities, the map, the commands and the
+    // contracts. Queries and commands are required; cities and map may be null (no picker rows, no map).
+    using RecordEditorOf::RecordEditorOf;
+    static Spec SpecOf(const std::optional<Application::Zone>& zone) {
+        return EditorSpec(FormFile, "zones.view.json", "zone", !zone);
+    }
 
-    vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> CheckAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<std::vector<PostalCodeRow>> PickRowsAsync(vt::DateOnly date, vt::CancellationToken token = {});
@@ -81,7 +80,6 @@ public:
     // Adds the postal code to the zone or takes it out; nothing for the fallback or a blank code.
     void ToggleCode(const std::string& code);
 
-    const std::optional<Application::Zone>& Record() const { return m_zone; }
     vt::DateOnly Today() const { return m_today; }
     const std::string& HeaderState() const { return m_headerState; }
     const std::optional<std::string>& AlsoHeld() const { return m_alsoHeld; }
@@ -113,6 +111,7 @@ public:
     static std::string Date(vt::DateOnly date);
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     bool IsFallback() const;
     // The edited zone's id; none for a new zone.
@@ -132,12 +131,7 @@ private:
     static vt::Task<MapReads> ReadMap(std::shared_ptr<ZoneEditorPage> self, vt::CancellationToken token);
     static vt::Task<> PickRowsThenCheck(std::shared_ptr<ZoneEditorPage> self, vt::CancellationToken token);
 
-    std::shared_ptr<Application::IZoneQueries> m_service;
-    std::shared_ptr<Application::IZoneCommands> m_commands;
-    std::shared_ptr<Application::ICityQueries> m_cities;
-    std::shared_ptr<Application::IMapQueries> m_map;
-    std::optional<Application::Zone> m_zone;
-    vt::DateOnly m_today;
+    vt::DateOnly m_today = vt::DateOnly::FromDateTime(vt::DateTime::Today());
     std::string m_headerState;
     std::optional<std::string> m_alsoHeld;
     std::shared_ptr<ZoneEditCells> m_cells;
