@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -60,6 +61,28 @@ std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridL
     column->TextAlign = align;
     column->ValueSelector = std::move(value);
     return column;
+}
+
+// A column whose cell is `cell` of the item's Row record (empty for another item).
+template <class Row>
+std::shared_ptr<DataGridColumn> RowColumn(std::string id, std::string header, GridLength width,
+                                          std::function<std::string(const Row&)> cell, bool mono = false,
+                                          Gfx::TextAlign align = Gfx::TextAlign::Left) {
+    return Column(
+        std::move(id), std::move(header), width,
+        [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
+            const auto* row = item ? item->TryAs<Row>() : nullptr;
+            return row ? cell(*row) : std::string();
+        },
+        mono, align);
+}
+
+// A choice box of the rule controls, empty until it is filled.
+std::shared_ptr<ComboBox> ChoiceBox(const char* placeholder) {
+    auto box = std::make_shared<ComboBox>();
+    box->SetPlaceholder(placeholder);
+    box->SetFontSize(12);
+    return box;
 }
 
 std::shared_ptr<DataGrid> MakeGrid(float header) {
@@ -131,45 +154,23 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_footer = TextOf(std::string(), 11.5f);
     m_portsHeading = TextOf("Ports", 12, true);
     m_portsGrid = MakeGrid(26);
-    m_portsGrid->Columns().push_back(Column(
-        "locode", "LOCODE", GridLength::Pixel(70),
-        [](const ViewItem& item) -> std::optional<std::string> {
-            const auto* place = item ? item->TryAs<Application::Place>() : nullptr;
-            return place ? place->Locode : std::string();
-        },
-        true));
+    using Port = Application::Place;
+    m_portsGrid->Columns().push_back(RowColumn<Port>(
+        "locode", "LOCODE", GridLength::Pixel(70), [](const Port& port) { return port.Locode; }, true));
     m_portsGrid->Columns().push_back(
-        Column("name", "Port", GridLength::Star(1), [](const ViewItem& item) -> std::optional<std::string> {
-            const auto* place = item ? item->TryAs<Application::Place>() : nullptr;
-            return place ? place->Name : std::string();
-        }));
+        RowColumn<Port>("name", "Port", GridLength::Star(1), [](const Port& port) { return port.Name; }));
     m_portsGrid->SetEmptyMessage("No ports yet. Add a port from the catalogue.");
     m_catalogue = MakeButton("Add from catalogue", ButtonVariant::Secondary);
     m_rulesHeading = TextOf("Cities \u00b7 rules", 12, true);
     m_rulesGrid = MakeGrid(26);
-    auto row = [](const ViewItem& item) { return item ? item->TryAs<RuleRow>() : nullptr; };
-    m_rulesGrid->Columns().push_back(Column("kind", "Kind", GridLength::Pixel(62),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? KindName(r->Rule.Kind) : std::string();
-                                            }));
-    m_rulesGrid->Columns().push_back(Column("what", "What", GridLength::Star(1),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? r->Rule.What() : std::string();
-                                            }));
-    m_rulesGrid->Columns().push_back(Column(
-        "cities", "Cities", GridLength::Pixel(48),
-        [row](const ViewItem& item) -> std::optional<std::string> {
-            const auto* r = row(item);
-            return r ? r->CitiesCell() : std::string();
-        },
-        false, Gfx::TextAlign::Right));
-    m_rulesGrid->Columns().push_back(Column("added", "Added", GridLength::Pixel(84),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? r->AddedCell() : std::string();
-                                            }));
+    auto& rules = m_rulesGrid->Columns();
+    rules.push_back(RowColumn<RuleRow>("kind", "Kind", GridLength::Pixel(62),
+                                       [](const RuleRow& row) { return KindName(row.Rule.Kind); }));
+    rules.push_back(RowColumn<RuleRow>("what", "What", GridLength::Star(1),
+                                       [](const RuleRow& row) { return row.Rule.What(); }));
+    rules.push_back(RowColumn<RuleRow>("cities", "Cities", GridLength::Pixel(48), &RuleRow::CitiesCell, false,
+                                       Gfx::TextAlign::Right));
+    rules.push_back(RowColumn<RuleRow>("added", "Added", GridLength::Pixel(84), &RuleRow::AddedCell));
     m_rulesGrid->SetEmptyMessage("No rule yet. Add a market to start.");
     m_remove = MakeButton("Remove", ButtonVariant::Secondary);
     m_remove->SetIsEnabled(false);
@@ -182,15 +183,9 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search markets\u2026");
     m_search->SetFontSize(12);
-    m_state = std::make_shared<ComboBox>();
-    m_state->SetPlaceholder("State");
-    m_state->SetFontSize(12);
-    m_county = std::make_shared<ComboBox>();
-    m_county->SetPlaceholder("County");
-    m_county->SetFontSize(12);
-    m_anchor = std::make_shared<ComboBox>();
-    m_anchor->SetPlaceholder("Around");
-    m_anchor->SetFontSize(12);
+    m_state = ChoiceBox("State");
+    m_county = ChoiceBox("County");
+    m_anchor = ChoiceBox("Around");
     m_radius = std::make_shared<NumericUpDown>();
     m_radius->SetMinimum(1);
     m_radius->SetMaximum(500);

@@ -21,6 +21,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ServiceAreaPage.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/TerminalsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -61,6 +62,17 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     state->Links->ListEditors(page);
 }
 
+// A board drawn by hand: its reads return to the frame, its foot shows the status line and its work is
+// tracked.
+void WireBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<StatusBoard>& board,
+               const Application::ZiverurUseCases& useCases) {
+    board->SetFrame(state->Frame);
+    board->SetStatusLine(useCases.StatusLine);
+    board->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+}
+
 // Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
 // the orders list.
 void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
@@ -79,11 +91,7 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
 // The dispatch board: its work is tracked, and an order editor's "Pick driver" focuses it on the trip.
 void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
                   const Application::ZiverurUseCases& useCases) {
-    page->SetFrame(state->Frame);
-    page->SetStatusLine(useCases.StatusLine);
-    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
+    WireBoard(state, page, useCases);
     state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
         if (auto alive = board.lock()) alive->SetFocusTrip(trip);
     };
@@ -109,11 +117,7 @@ std::shared_ptr<BladeMiniMaps> WireMiniMap(const std::shared_ptr<Composition>& s
 // The reload of a page that has one: the list pages and the boards.
 std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::CancellationToken token) {
     if (auto list = std::dynamic_pointer_cast<Markup::ListPage>(page)) return list->RequeryAsync(token);
-    if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
-    if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page))
-        return appointments->RequeryAsync(token);
-    if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
-    if (auto yard = std::dynamic_pointer_cast<YardPage>(page)) return yard->RequeryAsync(token);
+    if (auto board = std::dynamic_pointer_cast<StatusBoard>(page)) return board->RequeryAsync(token);
     if (auto area = std::dynamic_pointer_cast<ServiceAreaPage>(page)) return area->RequeryAsync(token);
     return std::nullopt;
 }
@@ -122,12 +126,8 @@ std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::C
 // list shows the board on it.
 void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
                    const Application::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
-    board->SetFrame(state->Frame);
-    board->SetStatusLine(useCases.StatusLine);
+    WireBoard(state, board, useCases);
     std::weak_ptr<Composition> weak = state;
-    board->Working.Add([weak](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
     std::weak_ptr<YardPage> weakBoard = board;
     std::weak_ptr<YardsPage> weakYards = yards;
     board->YardsRequested.Add([weak, weakYards] {
@@ -279,8 +279,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Work = state->Work;
     app.MapContract = std::make_shared<const ParsedMapContract>(MapContract::Checked(*contracts));
     auto home = std::make_shared<ZiverurHomePage>(useCases.Operations);
-    home->SetFrame(dispatcher);
-    home->SetStatusLine(useCases.StatusLine);
+    WireBoard(state, home, useCases);
     app.Home = home;
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands, *contracts);
@@ -387,11 +386,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages["Billing"] = billing;
     app.Appointments = std::make_shared<AppointmentsPage>(useCases.Appointments, useCases.AppointmentCommands,
                                                           useCases.AppointmentBoard);
-    app.Appointments->SetFrame(dispatcher);
-    app.Appointments->SetStatusLine(useCases.StatusLine);
-    app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
+    WireBoard(state, app.Appointments, useCases);
     state->Links->Focus.AppointmentContainer =
         [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& number) {
             if (auto board = page.lock()) board->SetFocusContainer(number);
