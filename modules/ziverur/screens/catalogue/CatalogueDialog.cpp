@@ -5,6 +5,8 @@
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "vt/culture.h"
+#include "vt/format.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -179,6 +181,13 @@ PagedCatalogueDialog::PagedCatalogueDialog(std::string title, float width,
 vt::Task<> PagedCatalogueDialog::SearchAsync(std::string text, vt::CancellationToken token) {
     m_text = vt::text::Trim(text);
     return ShowPageAsync(1, std::move(token));
+}
+
+std::string PagedCatalogueDialog::ReferenceLead(int64_t total, const std::string& counted,
+                                                const std::string& list) {
+    const std::string lead = "Reference data, held in the background \u2014 ";
+    if (total <= 0) return lead + list;
+    return lead + vt::ToString(total, "N0", vt::CultureInfo::CurrentCulture()) + " " + counted;
 }
 
 std::string PagedCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {

@@ -8,9 +8,7 @@
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-#include "vt/culture.h"
 #include "vt/exception.h"
-#include "vt/format.h"
 
 #include <functional>
 
@@ -108,13 +106,7 @@ std::optional<std::string> PlaceCatalogueDialog::SelectedCountry() const {
 }
 
 std::string PlaceCatalogueDialog::LeadText() const {
-    std::string lead = "Reference data, held in the background \u2014 ";
-    if (m_listTotal > 0)
-        lead += vt::ToString(m_listTotal, "N0", vt::CultureInfo::CurrentCulture()) +
-                " places on the UN/LOCODE list";
-    else
-        lead += "the UN/LOCODE list";
-    return lead +
+    return ReferenceLead(m_listTotal, "places on the UN/LOCODE list", "the UN/LOCODE list") +
            ", ordered by country, then place. Search narrows the same list. Add the ones you move boxes "
            "through; the rest stay out of your list.";
 }

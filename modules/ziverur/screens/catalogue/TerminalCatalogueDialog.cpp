@@ -1,20 +1,16 @@
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-#include "vt/culture.h"
 #include "vt/exception.h"
-#include "vt/format.h"
 
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -75,12 +71,7 @@ std::string TerminalCatalogueDialog::EmptyText() const {
 }
 
 std::string TerminalCatalogueDialog::LeadText() const {
-    std::string lead = "Reference data, held in the background \u2014 ";
-    if (PageTotal() > 0)
-        lead += vt::ToString(PageTotal(), "N0", vt::CultureInfo::CurrentCulture()) +
-                " terminals on the SMDG list";
-    else
-        lead += "the SMDG terminal list";
+    auto lead = ReferenceLead(PageTotal(), "terminals on the SMDG list", "the SMDG terminal list");
     if (!AllPortsShown()) lead += " at your ports";
     return lead + ". Tick the ones you work; the rest stay out of your list.";
 }

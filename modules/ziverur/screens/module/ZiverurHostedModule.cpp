@@ -122,6 +122,19 @@ std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::C
     return std::nullopt;
 }
 
+// A page without a rail row: the event shows it and reloads it.
+template <class Page>
+void ShowOn(vt::Event<>& event, const std::shared_ptr<Composition>& state,
+            const std::shared_ptr<Page>& page) {
+    event.Add([weak = std::weak_ptr<Composition>(state), weakPage = std::weak_ptr<Page>(page)] {
+        auto s = weak.lock();
+        auto shown = weakPage.lock();
+        if (!s || !shown) return;
+        s->Shell->ShowPage(shown);
+        Track(s, shown->RequeryAsync());
+    });
+}
+
 // The yard board and the yards list: "Yards" on the board shows the list, a yard opened from the
 // list shows the board on it.
 void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
@@ -129,14 +142,7 @@ void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_
     WireBoard(state, board, useCases);
     std::weak_ptr<Composition> weak = state;
     std::weak_ptr<YardPage> weakBoard = board;
-    std::weak_ptr<YardsPage> weakYards = yards;
-    board->YardsRequested.Add([weak, weakYards] {
-        auto s = weak.lock();
-        auto list = weakYards.lock();
-        if (!s || !list) return;
-        s->Shell->ShowPage(list);
-        Track(s, list->RequeryAsync());
-    });
+    ShowOn(board->YardsRequested, state, yards);
     yards->OpenRequested.Add([weak, weakBoard](const std::string& yardId) {
         auto s = weak.lock();
         auto page = weakBoard.lock();
@@ -154,13 +160,7 @@ void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_pt
     std::weak_ptr<Composition> weak = state;
     std::weak_ptr<TariffsPage> weakTariffs = tariffs;
     std::weak_ptr<RatesPage> weakRates = rates;
-    rates->TariffsRequested.Add([weak, weakTariffs] {
-        auto s = weak.lock();
-        auto list = weakTariffs.lock();
-        if (!s || !list) return;
-        s->Shell->ShowPage(list);
-        Track(s, list->RequeryAsync());
-    });
+    ShowOn(rates->TariffsRequested, state, tariffs);
     tariffs->NewRateRequested.Add([weak, weakTariffs, weakRates](const Application::Tariff& tariff) {
         auto s = weak.lock();
         auto list = weakTariffs.lock();

@@ -227,6 +227,9 @@ protected:
             if (!Binding()) Raise(ShowPageAsync(1));
         });
     }
+    // "Reference data, held in the background — " and the list: "12,000 <counted>" while its total is
+    // known, else its name.
+    static std::string ReferenceLead(int64_t total, const std::string& counted, const std::string& list);
     // The search as last given, trimmed.
     const std::string& SearchText() const { return m_text; }
     std::vector<ViewItem> ShownItems() const override { return PageItems(); }
