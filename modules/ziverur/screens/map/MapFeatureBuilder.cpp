@@ -25,6 +25,16 @@ void AddParts(MapFeatureBuilder::Features& out, const std::string& id, const Par
         out.push_back(make(MapFeatureBuilder::Part(id, i, count), parts[i]));
 }
 
+// The geometry's parts of one kind, each made by `make`; a null maker is an argument error naming "make".
+template <class Make, class Parts>
+MapFeatureBuilder::Features PartsOf(const Vantrel::Application::GeometryFeature& geometry, const Make& make,
+                                    Parts GeoShape::*parts) {
+    if (!make) throw vt::ArgumentNullException("make");
+    MapFeatureBuilder::Features out;
+    AddParts(out, geometry.Id, GeoJson::Parse(geometry.GeometryJson).*parts, make);
+    return out;
+}
+
 } // namespace
 
 MapTone MapFeatureBuilder::ToneOf(RoadSeverity severity, MapTone tone) {
@@ -90,18 +100,12 @@ MapFeatureBuilder::Features MapFeatureBuilder::From(const RoadFeature& feature, 
 
 MapFeatureBuilder::Features MapFeatureBuilder::Lines(const Vantrel::Application::GeometryFeature& geometry,
                                                      const LineMaker& make) {
-    if (!make) throw vt::ArgumentNullException("make");
-    Features out;
-    AddParts(out, geometry.Id, GeoJson::Parse(geometry.GeometryJson).Lines, make);
-    return out;
+    return PartsOf(geometry, make, &GeoShape::Lines);
 }
 
 MapFeatureBuilder::Features MapFeatureBuilder::Polygons(const Vantrel::Application::GeometryFeature& geometry,
                                                         const PolygonMaker& make) {
-    if (!make) throw vt::ArgumentNullException("make");
-    Features out;
-    AddParts(out, geometry.Id, GeoJson::Parse(geometry.GeometryJson).Polygons, make);
-    return out;
+    return PartsOf(geometry, make, &GeoShape::Polygons);
 }
 
 namespace {

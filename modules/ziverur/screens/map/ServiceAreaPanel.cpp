@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <tuple>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -596,22 +598,21 @@ void ServiceAreaPanel::Layout() {
     const float left = b.Left + 12;
     const float width = std::max(0.0f, b.Width() - 24);
     float y = b.Top + 12;
-    Put(*m_title, left, y, width, 24);
-    y += 24;
-    Put(*m_footer, left, y, width, 18);
-    y += 18 + 26;
-    Put(*m_portsHeading, left, y, width, 18);
-    y += 18;
-    Put(*m_portsGrid, left, y, width, 120);
-    y += 120 + 8;
-    Put(*m_catalogue, left, y, 150, 28);
-    y += 44;
-    Put(*m_rulesHeading, left, y, width, 18);
-    y += 18;
-    Put(*m_rulesGrid, left, y, width, 150);
-    y += 150 + 8;
-    Put(*m_remove, left, y, 90, 28);
-    y += 44;
+    // Down the column: each element with its width (0: the column's), its height and the room it takes.
+    const auto down = [&](std::initializer_list<std::tuple<UiElement*, float, float, float>> rows) {
+        for (const auto& [element, ownWidth, height, room] : rows) {
+            Put(*element, left, y, ownWidth > 0 ? ownWidth : width, height);
+            y += room;
+        }
+    };
+    down({{m_title.get(), 0, 24, 24},
+          {m_footer.get(), 0, 18, 18 + 26},
+          {m_portsHeading.get(), 0, 18, 18},
+          {m_portsGrid.get(), 0, 120, 120 + 8},
+          {m_catalogue.get(), 150, 28, 44},
+          {m_rulesHeading.get(), 0, 18, 18},
+          {m_rulesGrid.get(), 0, 150, 150 + 8},
+          {m_remove.get(), 90, 28, 44}});
     Put(*m_kind, left, y, 110, 30);
     Put(*m_search, left + 118, y, width - 118, 30);
     Put(*m_state, left + 118, y, 70, 30);
@@ -620,13 +621,10 @@ void ServiceAreaPanel::Layout() {
     Put(*m_radius, left + width - 70, y, 70, 30);
     y += 38;
     const float results = m_results->IsVisible() ? 130 : 0;
-    Put(*m_results, left, y, width, results);
-    y += results + 8;
-    Put(*m_preview, left, y, width, 18);
-    y += 18;
-    Put(*m_add, left, y, 100, 28);
-    y += 44;
-    Put(*m_note, left, y, width, 36);
+    down({{m_results.get(), 0, results, results + 8},
+          {m_preview.get(), 0, 18, 18},
+          {m_add.get(), 100, 28, 44},
+          {m_note.get(), 0, 36, 0}});
     Panel::Layout();
 }
 

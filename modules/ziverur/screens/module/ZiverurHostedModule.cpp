@@ -36,6 +36,7 @@
 #include "vt/exception.h"
 #include "vt/task_combinators.h"
 
+#include <map>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -340,35 +341,25 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireParties(state, contacts, parties, false);
 
     app.Pages["Home"] = app.Home;
+    // The rail's rows that have their page by now; the others stand in until theirs is made.
+    const std::map<std::string, std::shared_ptr<UiElement>> made = {
+        {"Orders", app.Orders},
+        {"Bookings", app.Bookings},
+        {"Containers", app.Containers},
+        {"Drivers", app.Drivers},
+        {"Quotes", app.Quotes},
+        {"Rates", app.Rates},
+        {"Lanes", app.Lanes},
+        {"Ports", places},
+        {"Terminals", app.Terminals},
+        {"Shipping lines", app.ShippingLines},
+        {"Organizations", organizations},
+        {"Contacts", contacts},
+        {"Zones", app.Zones},
+    };
     for (const auto& row : ZiverurShell::Destinations()) {
-        if (row == "Orders")
-            app.Pages[row] = app.Orders;
-        else if (row == "Bookings")
-            app.Pages[row] = app.Bookings;
-        else if (row == "Containers")
-            app.Pages[row] = app.Containers;
-        else if (row == "Drivers")
-            app.Pages[row] = app.Drivers;
-        else if (row == "Quotes")
-            app.Pages[row] = app.Quotes;
-        else if (row == "Rates")
-            app.Pages[row] = app.Rates;
-        else if (row == "Lanes")
-            app.Pages[row] = app.Lanes;
-        else if (row == "Ports")
-            app.Pages[row] = places;
-        else if (row == "Terminals")
-            app.Pages[row] = app.Terminals;
-        else if (row == "Shipping lines")
-            app.Pages[row] = app.ShippingLines;
-        else if (row == "Organizations")
-            app.Pages[row] = organizations;
-        else if (row == "Contacts")
-            app.Pages[row] = contacts;
-        else if (row == "Zones")
-            app.Pages[row] = app.Zones;
-        else
-            app.Pages[row] = PageStandIns::For(row);
+        const auto found = made.find(row);
+        app.Pages[row] = found != made.end() ? found->second : PageStandIns::For(row);
     }
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
