@@ -22,8 +22,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -97,20 +99,11 @@ std::shared_ptr<DataGrid> MakeGrid(float header) {
     return grid;
 }
 
+// The rule kinds' names in the order of their values; an unknown kind has none.
 std::string KindName(ServiceAreaRuleKind kind) {
-    switch (kind) {
-    case ServiceAreaRuleKind::Market:
-        return "Market";
-    case ServiceAreaRuleKind::County:
-        return "County";
-    case ServiceAreaRuleKind::Radius:
-        return "Radius";
-    case ServiceAreaRuleKind::City:
-        return "City";
-    case ServiceAreaRuleKind::Exclude:
-        return "Exclude";
-    }
-    return {};
+    static constexpr const char* Names[] = {"Market", "County", "Radius", "City", "Exclude"};
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(Names) ? Names[index] : std::string();
 }
 
 ServiceAreaRule Blank(ServiceAreaRuleKind kind, std::string key, std::string label) {
