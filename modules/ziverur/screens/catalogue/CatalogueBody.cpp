@@ -2,6 +2,9 @@
 
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+
 #include "vt/exception.h"
 
 #include <algorithm>
@@ -109,6 +112,18 @@ void CatalogueBody::Layout() {
     m_footer->Place(Gfx::Rect::FromXYWH(left, buttonTop, std::max(0.0f, right - left - 258), 32));
     m_hint->Place(Gfx::Rect::FromXYWH(left, buttonTop + 44, right - left, 32));
     Panel::Layout();
+}
+
+std::vector<CatalogueBody::Filter> CatalogueBody::KindsAndChoice(std::vector<std::string> kinds,
+                                                                 float kindsWidth, std::string all) {
+    auto segments = std::make_shared<SegmentedControl>();
+    segments->SetFontSize(12);
+    segments->Items() = std::move(kinds);
+    segments->SetSelectedIndex(0);
+    auto choice = std::make_shared<ComboBox>();
+    choice->Items() = {std::move(all)};
+    choice->SetSelectedIndex(0);
+    return {{segments, kindsWidth}, {choice, 170}};
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -5,6 +5,10 @@
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "vt/culture.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -161,6 +165,33 @@ void CatalogueDialog::EndCommit(const std::exception_ptr& failure) {
 void CatalogueDialog::ShortOfPicks(int64_t added, int64_t sent, const std::string& plural) {
     m_commitNote = "The install added " + Count(added) + " of " + Count(sent) + " " + plural + "; the " +
                    Count(sent - added) + " still ticked were not added.";
+}
+
+// ---- paged dialogs -------------------------------------------------------------------------------
+
+PagedCatalogueDialog::PagedCatalogueDialog(std::string title, float width,
+                                           std::vector<CatalogueBody::Filter> filters,
+                                           std::string placeholder, std::string hint)
+    : CatalogueDialog(std::move(title), width, std::move(filters), std::move(placeholder), std::move(hint)) {
+    Body()->Pager()->PageChanged.Add([this](const int32_t& page) {
+        if (!Binding()) Raise(ShowPageAsync(page));
+    });
+}
+
+vt::Task<> PagedCatalogueDialog::SearchAsync(std::string text, vt::CancellationToken token) {
+    m_text = vt::text::Trim(text);
+    return ShowPageAsync(1, std::move(token));
+}
+
+std::string PagedCatalogueDialog::ReferenceLead(int64_t total, const std::string& counted,
+                                                const std::string& list) {
+    const std::string lead = "Reference data, held in the background \u2014 ";
+    if (total <= 0) return lead + list;
+    return lead + vt::ToString(total, "N0", vt::CultureInfo::CurrentCulture()) + " " + counted;
+}
+
+std::string PagedCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {
+    return CatalogueBody::Counts(shown, picked, hidden, PageInYourList(), "your list");
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -23,10 +23,6 @@ constexpr const char* Hint = "Each city is stored as a City rule in your service
                              "nothing; the rule points at the reference place, and removing the rule takes "
                              "the city out again.";
 
-const CityCatalogueRow* RowOf(const ViewItem& item) {
-    return item ? item->TryAs<CityCatalogueRow>() : nullptr;
-}
-
 bool IsExcluded(const std::optional<ServiceAreaListing>& listing, const std::string& geoid) {
     if (!listing) return false;
     for (const auto& city : listing->Excluded)
@@ -37,21 +33,15 @@ bool IsExcluded(const std::optional<ServiceAreaListing>& listing, const std::str
 } // namespace
 
 std::vector<CatalogueBody::Filter> CityCatalogueDialog::MakeFilters() {
-    auto kinds = std::make_shared<SegmentedControl>();
-    kinds->SetFontSize(12);
-    kinds->Items() = {"All", "UN/LOCODE", "Incorporated", "Unincorporated"};
-    kinds->SetSelectedIndex(0);
-    auto counties = std::make_shared<ComboBox>();
-    counties->Items() = {AllCounties};
-    counties->SetSelectedIndex(0);
-    return {{kinds, 330}, {counties, 170}};
+    return CatalogueBody::KindsAndChoice({"All", "UN/LOCODE", "Incorporated", "Unincorporated"}, 330,
+                                         AllCounties);
 }
 
 CityCatalogueDialog::CityCatalogueDialog(std::shared_ptr<IServiceAreaQueries> queries,
                                          std::shared_ptr<IServiceAreaCommands> commands,
                                          std::shared_ptr<IServiceAreaCities> cities,
                                          std::optional<ServiceAreaReach> reach)
-    : CatalogueDialog(Title, 720, MakeFilters(), "City or LOCODE\u2026", Hint), m_queries(std::move(queries)),
+    : KeyedCatalogue(Title, 720, MakeFilters(), "City or LOCODE\u2026", Hint), m_queries(std::move(queries)),
       m_commands(std::move(commands)), m_cities(std::move(cities)) {
     if (!m_queries) throw vt::ArgumentNullException("service");
     m_reach = reach.value_or(
@@ -79,7 +69,7 @@ CityCatalogueDialog::CityCatalogueDialog(std::shared_ptr<IServiceAreaQueries> qu
 // ---- cells, filters and picks --------------------------------------------------------------------
 
 std::string CityCatalogueDialog::Cell(const ViewItem& item, const std::string& key) {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CityCatalogueRow>(item);
     if (!row) return {};
     const auto& city = row->City;
     if (key == "locode") return city.Locode.value_or("");
@@ -110,22 +100,8 @@ bool CityCatalogueDialog::Shown(const CityCatalogueRow& row) const {
 std::vector<ViewItem> CityCatalogueDialog::ShownItems() const {
     std::vector<ViewItem> shown;
     for (const auto& item : m_rows)
-        if (const auto* row = RowOf(item); row && Shown(*row)) shown.push_back(item);
+        if (const auto* row = RowOf<CityCatalogueRow>(item); row && Shown(*row)) shown.push_back(item);
     return shown;
-}
-
-bool CityCatalogueDialog::InList(const ViewItem& item) const {
-    const auto* row = RowOf(item);
-    return !row || row->Inside;
-}
-
-bool CityCatalogueDialog::Picked(const ViewItem& item) const {
-    const auto* row = RowOf(item);
-    return row && m_picks.Has(row->City.PlaceGeoid);
-}
-
-void CityCatalogueDialog::SetPicked(const ViewItem& item, bool ticked) {
-    if (const auto* row = RowOf(item)) m_picks.Set(row->City, ticked);
 }
 
 int32_t CityCatalogueDialog::ExcludedPicks() const {
@@ -148,7 +124,7 @@ std::string CityCatalogueDialog::LeadText() const {
 std::string CityCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {
     int64_t inside = 0;
     for (const auto& item : ShownItems())
-        if (const auto* row = RowOf(item); row && row->Inside) ++inside;
+        if (const auto* row = RowOf<CityCatalogueRow>(item); row && row->Inside) ++inside;
     auto text = CatalogueBody::Counts(shown, picked, hidden, inside, "your service area");
     if (const int32_t excluded = ExcludedPicks(); excluded > 0)
         text += " \u00b7 " + Count(excluded) + (excluded == 1 ? " exclude" : " excludes") + " removed on Add";

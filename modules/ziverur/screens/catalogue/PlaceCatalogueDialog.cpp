@@ -8,10 +8,7 @@
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-#include "vt/culture.h"
 #include "vt/exception.h"
-#include "vt/format.h"
-#include "vt/text.h"
 
 #include <functional>
 
@@ -26,26 +23,16 @@ constexpr const char* Hint =
     "Adding a place copies nothing: the list is a set of references into the catalogue. "
     "Removing one later leaves the code, the country and the time zone where they were.";
 
-const CatalogueRow* RowOf(const ViewItem& item) {
-    return item ? item->TryAs<CatalogueRow>() : nullptr;
-}
-
 } // namespace
 
 std::vector<CatalogueBody::Filter> PlaceCatalogueDialog::MakeFilters() {
-    auto kinds = std::make_shared<SegmentedControl>();
-    kinds->SetFontSize(12);
-    kinds->Items() = {"All", "Seaports", "Rail terminals", "Inland depots"};
-    kinds->SetSelectedIndex(0);
-    auto countries = std::make_shared<ComboBox>();
-    countries->Items() = {AllCountries};
-    countries->SetSelectedIndex(0);
-    return {{kinds, 320}, {countries, 170}};
+    return CatalogueBody::KindsAndChoice({"All", "Seaports", "Rail terminals", "Inland depots"}, 320,
+                                         AllCountries);
 }
 
 PlaceCatalogueDialog::PlaceCatalogueDialog(std::shared_ptr<IPlaceQueries> queries,
                                            std::shared_ptr<IPlaceCommands> commands)
-    : CatalogueDialog(Title, 720, MakeFilters(), "Search LOCODE or name\u2026", Hint),
+    : PagedCatalogueDialog(Title, 720, MakeFilters(), "Search LOCODE or name\u2026", Hint),
       m_queries(std::move(queries)), m_commands(std::move(commands)) {
     if (!m_commands)
         throw vt::ArgumentNullException("commands", "writes go through IPlaceCommands (AB#3895)");
@@ -62,15 +49,8 @@ PlaceCatalogueDialog::PlaceCatalogueDialog(std::shared_ptr<IPlaceQueries> querie
     columns.push_back(CatalogueBody::Column("country", "Country", GridLength::Pixel(170), cell));
     columns.push_back(CatalogueBody::Column("inList", "In list", GridLength::Pixel(80), cell, false,
                                             Gfx::TextAlign::Right));
-    m_kinds->SelectionChanged.Add([this](const int32_t&) {
-        if (!Binding()) Raise(ShowPageAsync(1));
-    });
-    m_countries->SelectionChanged.Add([this](const int32_t&) {
-        if (!Binding()) Raise(ShowPageAsync(1));
-    });
-    Body()->Pager()->PageChanged.Add([this](const int32_t& page) {
-        if (!Binding()) Raise(ShowPageAsync(page));
-    });
+    RereadOn(*m_kinds);
+    RereadOn(*m_countries);
     Bind();
 }
 
@@ -93,7 +73,7 @@ std::string PlaceCatalogueDialog::CountryName(const std::string& code) const {
 }
 
 std::string PlaceCatalogueDialog::Cell(const ViewItem& item, const std::string& key) const {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CatalogueRow>(item);
     if (!row) return {};
     if (key == "locode") return row->Entry.Locode;
     if (key == "place") return row->Entry.Name;
@@ -104,17 +84,17 @@ std::string PlaceCatalogueDialog::Cell(const ViewItem& item, const std::string& 
 }
 
 bool PlaceCatalogueDialog::InList(const ViewItem& item) const {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CatalogueRow>(item);
     return !row || row->InList;
 }
 
 bool PlaceCatalogueDialog::Picked(const ViewItem& item) const {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CatalogueRow>(item);
     return row && m_picks->IsPicked(row->Entry.Locode);
 }
 
 void PlaceCatalogueDialog::SetPicked(const ViewItem& item, bool ticked) {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CatalogueRow>(item);
     if (row && ticked != m_picks->IsPicked(row->Entry.Locode)) m_picks->Toggle(row->Entry);
 }
 
@@ -126,19 +106,9 @@ std::optional<std::string> PlaceCatalogueDialog::SelectedCountry() const {
 }
 
 std::string PlaceCatalogueDialog::LeadText() const {
-    std::string lead = "Reference data, held in the background \u2014 ";
-    if (m_listTotal > 0)
-        lead += vt::ToString(m_listTotal, "N0", vt::CultureInfo::CurrentCulture()) +
-                " places on the UN/LOCODE list";
-    else
-        lead += "the UN/LOCODE list";
-    return lead +
+    return ReferenceLead(m_listTotal, "places on the UN/LOCODE list", "the UN/LOCODE list") +
            ", ordered by country, then place. Search narrows the same list. Add the ones you move boxes "
            "through; the rest stay out of your list.";
-}
-
-std::string PlaceCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {
-    return CatalogueBody::Counts(shown, picked, hidden, PageInYourList(), "your list");
 }
 
 std::string PlaceCatalogueDialog::AddText() const {
@@ -180,16 +150,12 @@ vt::Task<> PlaceCatalogueDialog::LoadAsync(vt::CancellationToken token) {
     co_await ShowPageAsync(1, token);
 }
 
-vt::Task<> PlaceCatalogueDialog::SearchAsync(std::string text, vt::CancellationToken token) {
-    m_text = vt::text::Trim(text);
-    return ShowPageAsync(1, std::move(token));
-}
-
 vt::Task<> PlaceCatalogueDialog::ShowPageAsync(int32_t page, vt::CancellationToken token) {
     const auto kind = static_cast<LocodeKind>(std::max(m_kinds->SelectedIndex(), 0));
     return ReadPageAsync<LocodeDirectoryUnavailableException, PlaceCataloguePage>(
         page, [this, kind, country = SelectedCountry(), token](int64_t offset) {
-            return m_queries->CatalogueAsync(m_text, country, kind, offset, PageSize, m_homeCountry, token);
+            return m_queries->CatalogueAsync(SearchText(), country, kind, offset, PageSize, m_homeCountry,
+                                             token);
         });
 }
 

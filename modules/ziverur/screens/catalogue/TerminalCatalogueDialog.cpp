@@ -1,21 +1,16 @@
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-#include "vt/culture.h"
 #include "vt/exception.h"
-#include "vt/format.h"
-#include "vt/text.h"
 
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -23,10 +18,6 @@ constexpr const char* Hint =
     "Adding a terminal stores what the catalogue knows \u2014 name, SMDG code, port, address, coordinates. A "
     "port not yet in your list joins it. Complete the operator, gate hours and time zone from the Terminals "
     "list.";
-
-const CatalogueTerminalRow* RowOf(const ViewItem& item) {
-    return item ? item->TryAs<CatalogueTerminalRow>() : nullptr;
-}
 
 std::vector<CatalogueBody::Filter> ScopeFilter() {
     auto scope = std::make_shared<ComboBox>();
@@ -39,7 +30,7 @@ std::vector<CatalogueBody::Filter> ScopeFilter() {
 
 TerminalCatalogueDialog::TerminalCatalogueDialog(std::shared_ptr<ITerminalQueries> queries,
                                                  std::shared_ptr<ITerminalCommands> commands)
-    : CatalogueDialog(Title, 760, ScopeFilter(), "Search name, operator or SMDG code\u2026", Hint),
+    : KeyedCatalogue(Title, 760, ScopeFilter(), "Search name, operator or SMDG code\u2026", Hint),
       m_queries(std::move(queries)), m_commands(std::move(commands)) {
     if (!m_commands)
         throw vt::ArgumentNullException("commands", "writes go through ITerminalCommands (AB#3895)");
@@ -54,19 +45,14 @@ TerminalCatalogueDialog::TerminalCatalogueDialog(std::shared_ptr<ITerminalQuerie
     columns.push_back(CatalogueBody::Column("port", "Port \u00b7 FIRMS", GridLength::Pixel(110), cell, true));
     columns.push_back(
         CatalogueBody::Column("tag", "In list", GridLength::Pixel(90), cell, false, Gfx::TextAlign::Right));
-    m_scope->SelectionChanged.Add([this](const int32_t&) {
-        if (!Binding()) Raise(ShowPageAsync(1));
-    });
-    Body()->Pager()->PageChanged.Add([this](const int32_t& page) {
-        if (!Binding()) Raise(ShowPageAsync(page));
-    });
+    RereadOn(*m_scope);
     Bind();
 }
 
 // ---- cells and picks -----------------------------------------------------------------------------
 
 std::string TerminalCatalogueDialog::Cell(const ViewItem& item, const std::string& key) {
-    const auto* row = RowOf(item);
+    const auto* row = RowOf<CatalogueTerminalRow>(item);
     if (!row) return {};
     const auto& entry = row->Entry;
     if (key == "smdg") return entry.Code;
@@ -78,39 +64,16 @@ std::string TerminalCatalogueDialog::Cell(const ViewItem& item, const std::strin
     throw vt::ArgumentOutOfRangeException("column", key, "Not a column of the terminal catalogue.");
 }
 
-bool TerminalCatalogueDialog::InList(const ViewItem& item) const {
-    const auto* row = RowOf(item);
-    return !row || row->InList;
-}
-
-bool TerminalCatalogueDialog::Picked(const ViewItem& item) const {
-    const auto* row = RowOf(item);
-    return row && m_picks.Has(row->Entry.Id);
-}
-
-void TerminalCatalogueDialog::SetPicked(const ViewItem& item, bool ticked) {
-    if (const auto* row = RowOf(item)) m_picks.Set(row->Entry, ticked);
-}
-
 std::string TerminalCatalogueDialog::EmptyText() const {
-    if (!m_text.empty()) return "No catalogue terminal starts with \u201c" + m_text + "\u201d.";
+    if (!SearchText().empty()) return "No catalogue terminal starts with \u201c" + SearchText() + "\u201d.";
     if (!AllPortsShown()) return "No catalogue terminal at a port in your list. Try All ports.";
     return "This install has no terminal catalogue loaded.";
 }
 
 std::string TerminalCatalogueDialog::LeadText() const {
-    std::string lead = "Reference data, held in the background \u2014 ";
-    if (PageTotal() > 0)
-        lead += vt::ToString(PageTotal(), "N0", vt::CultureInfo::CurrentCulture()) +
-                " terminals on the SMDG list";
-    else
-        lead += "the SMDG terminal list";
+    auto lead = ReferenceLead(PageTotal(), "terminals on the SMDG list", "the SMDG terminal list");
     if (!AllPortsShown()) lead += " at your ports";
     return lead + ". Tick the ones you work; the rest stay out of your list.";
-}
-
-std::string TerminalCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {
-    return CatalogueBody::Counts(shown, picked, hidden, PageInYourList(), "your list");
 }
 
 std::string TerminalCatalogueDialog::AddText() const {
@@ -119,16 +82,11 @@ std::string TerminalCatalogueDialog::AddText() const {
 
 // ---- flows ---------------------------------------------------------------------------------------
 
-vt::Task<> TerminalCatalogueDialog::SearchAsync(std::string text, vt::CancellationToken token) {
-    m_text = vt::text::Trim(text);
-    return ShowPageAsync(1, std::move(token));
-}
-
 vt::Task<> TerminalCatalogueDialog::ShowPageAsync(int32_t page, vt::CancellationToken token) {
     const auto scope = AllPortsShown() ? CataloguePorts::All : CataloguePorts::InYourList;
     return ReadPageAsync<TerminalCatalogueUnavailableException, TerminalCataloguePage>(
         page, [this, scope, token](int64_t offset) {
-            return m_queries->CatalogueAsync(m_text, scope, offset, PageSize, token);
+            return m_queries->CatalogueAsync(SearchText(), scope, offset, PageSize, token);
         });
 }
 

@@ -5,20 +5,6 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-using Vantrel::Application::GeometryFeature;
-
-BuildingFeatures::BuildingFeatures(std::shared_ptr<Application::IMapQueries> port)
-    : ReferenceFeatures(std::move(port), 15, &Application::IMapQueries::BuildingsAsync) {}
-
-const Maps::PolygonStyle& BuildingFeatures::Style() {
-    static const Maps::PolygonStyle style{.Fill = Maps::MapTone::Border,
-                                          .FillOpacity = 0.85f,
-                                          .Stroke = Maps::MapTone::TextDisabled,
-                                          .StrokeOpacity = 0.6f,
-                                          .StrokeWidth = 0.5f};
-    return style;
-}
-
 const Maps::PolygonStyle& BuildingFeatures::AerialStyle() {
     static const Maps::PolygonStyle style{.Fill = Maps::MapTone::None,
                                           .FillOpacity = 0,
@@ -58,23 +44,6 @@ std::string BuildingFeatures::Address(const PropertyMap& properties) {
         address += text;
     }
     return address;
-}
-
-MapFeatureBuilder::Features BuildingFeatures::Build(const GeometryFeature& record) const {
-    const auto properties = Properties(record.PropertiesJson);
-    const auto heightM = Property(properties, "height_m");
-    const auto height = heightM.empty() ? std::string("height unknown") : heightM + " m";
-    const auto address = Address(properties);
-    const auto occupancy = properties.find("occupancy");
-    return MapFeatureBuilder::Polygons(
-        record, "building",
-        MapFeatureDress{
-            .Title = address.empty() ? height : address + " \u00B7 " + height,
-            .Fields = {{.Label = "Height", .Value = height},
-                       {.Label = "Occupancy",
-                        .Value = occupancy == properties.end() ? std::string("\u2014") : occupancy->second},
-                       {.Label = "Address", .Value = MapFeatureBuilder::OrDash(address)}},
-            .Polygon = Style()});
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -15,6 +15,28 @@ std::string MapFeatureBuilder::Part(const std::string& id, size_t index, size_t 
     return count == 1 ? id : id + "#" + std::to_string(index + 1);
 }
 
+namespace {
+
+// Each of the parts made into its feature under the part's id, in order, after what `out` holds.
+template <class Parts, class Make>
+void AddParts(MapFeatureBuilder::Features& out, const std::string& id, const Parts& parts, const Make& make) {
+    const auto count = parts.size();
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(make(MapFeatureBuilder::Part(id, i, count), parts[i]));
+}
+
+// The geometry's parts of one kind, each made by `make`; a null maker is an argument error naming "make".
+template <class Make, class Parts>
+MapFeatureBuilder::Features PartsOf(const Vantrel::Application::GeometryFeature& geometry, const Make& make,
+                                    Parts GeoShape::*parts) {
+    if (!make) throw vt::ArgumentNullException("make");
+    MapFeatureBuilder::Features out;
+    AddParts(out, geometry.Id, GeoJson::Parse(geometry.GeometryJson).*parts, make);
+    return out;
+}
+
+} // namespace
+
 MapTone MapFeatureBuilder::ToneOf(RoadSeverity severity, MapTone tone) {
     if (severity == RoadSeverity::Warn) return MapTone::StatusWarnText;
     if (severity == RoadSeverity::Fail) return MapTone::StatusFail;
@@ -53,54 +75,37 @@ MapFeatureBuilder::Features MapFeatureBuilder::From(const RoadFeature& feature, 
         made.Title = feature.Label;
         made.Fields = fields;
     };
-    const auto points = shapeOf.Points.size();
-    for (size_t i = 0; i < points; ++i) {
-        auto point =
-            std::make_shared<PointFeature>(Part(feature.Id, i, points), feature.Kind, shapeOf.Points[i]);
+    AddParts(out, feature.Id, shapeOf.Points, [&](std::string id, const auto& at) {
+        auto point = std::make_shared<PointFeature>(std::move(id), feature.Kind, at);
         carry(*point);
         point->Shape = shape;
         point->Tone = featureTone;
-        out.push_back(std::move(point));
-    }
-    const auto lines = shapeOf.Lines.size();
-    for (size_t i = 0; i < lines; ++i) {
-        auto line = std::make_shared<LineFeature>(Part(feature.Id, i, lines), feature.Kind, shapeOf.Lines[i]);
+        return point;
+    });
+    AddParts(out, feature.Id, shapeOf.Lines, [&](std::string id, const auto& points) {
+        auto line = std::make_shared<LineFeature>(std::move(id), feature.Kind, points);
         carry(*line);
         line->Style = LineStyle{.Stroke = featureTone, .Opacity = 0.9f, .Width = 1.6f, .Dash = dash};
-        out.push_back(std::move(line));
-    }
-    const auto polygons = shapeOf.Polygons.size();
-    for (size_t i = 0; i < polygons; ++i) {
-        auto polygon = std::make_shared<PolygonFeature>(Part(feature.Id, i, polygons), feature.Kind,
-                                                        shapeOf.Polygons[i]);
+        return line;
+    });
+    AddParts(out, feature.Id, shapeOf.Polygons, [&](std::string id, const auto& rings) {
+        auto polygon = std::make_shared<PolygonFeature>(std::move(id), feature.Kind, rings);
         carry(*polygon);
         polygon->Style = PolygonStyle{
             .Fill = featureTone, .FillOpacity = 0.25f, .Stroke = featureTone, .StrokeOpacity = 0.8f};
-        out.push_back(std::move(polygon));
-    }
+        return polygon;
+    });
     return out;
 }
 
 MapFeatureBuilder::Features MapFeatureBuilder::Lines(const Vantrel::Application::GeometryFeature& geometry,
                                                      const LineMaker& make) {
-    if (!make) throw vt::ArgumentNullException("make");
-    const auto shape = GeoJson::Parse(geometry.GeometryJson);
-    Features out;
-    const auto count = shape.Lines.size();
-    for (size_t i = 0; i < count; ++i)
-        out.push_back(make(Part(geometry.Id, i, count), shape.Lines[i]));
-    return out;
+    return PartsOf(geometry, make, &GeoShape::Lines);
 }
 
 MapFeatureBuilder::Features MapFeatureBuilder::Polygons(const Vantrel::Application::GeometryFeature& geometry,
                                                         const PolygonMaker& make) {
-    if (!make) throw vt::ArgumentNullException("make");
-    const auto shape = GeoJson::Parse(geometry.GeometryJson);
-    Features out;
-    const auto count = shape.Polygons.size();
-    for (size_t i = 0; i < count; ++i)
-        out.push_back(make(Part(geometry.Id, i, count), shape.Polygons[i]));
-    return out;
+    return PartsOf(geometry, make, &GeoShape::Polygons);
 }
 
 namespace {

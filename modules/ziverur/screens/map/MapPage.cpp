@@ -6,13 +6,11 @@
 #include "Ziverur/Presentation/CountyFeatures.h"
 #include "Ziverur/Presentation/MapLayerVocabulary.h"
 #include "Ziverur/Presentation/MapSidePane.h"
-#include "Ziverur/Presentation/PostalCodeFeatures.h"
+#include "Ziverur/Presentation/PolygonFeatures.h"
 #include "Ziverur/Presentation/RestrictionWarnings.h"
 #include "Ziverur/Presentation/RoadLayerFeatures.h"
-#include "Ziverur/Presentation/StateFeatures.h"
 #include "Ziverur/Presentation/StreetSceneSource.h"
 #include "Ziverur/Presentation/TigerRoadFeatures.h"
-#include "Ziverur/Presentation/WaterFeatures.h"
 #include "Ziverur/Presentation/ZoneCellFeatures.h"
 
 #include "Toolkit/Controls/Button.h"
@@ -79,6 +77,22 @@ std::shared_ptr<Layer> Make(std::string id, std::shared_ptr<Maps::IMapFeatures> 
 void Words(Maps::MapLayer& layer, std::string one, std::string many) {
     layer.One = std::move(one);
     layer.Many = std::move(many);
+}
+
+// A reference layer of polygons over a Source of the port (none without a port), drawn in the source's
+// style from minZoom, labelled from labelMinZoom (0: at every zoom), with one line of legend.
+template <class Source>
+std::shared_ptr<Maps::PolygonLayer> PolygonsOf(const std::shared_ptr<Application::IMapQueries>& port,
+                                               std::string id, std::string label, std::string sourceName,
+                                               double minZoom, double labelMinZoom, std::string one,
+                                               std::string many, Maps::MapLegendRow legend) {
+    auto layer = Make<Maps::PolygonLayer>(std::move(id), SourceOr<Source>(port), std::move(label),
+                                          std::move(sourceName), minZoom);
+    layer->LabelMinZoom = labelMinZoom;
+    layer->Style = Source::Style();
+    Words(*layer, std::move(one), std::move(many));
+    layer->Legend = {std::move(legend)};
+    return layer;
 }
 
 std::string RoadLabel(const std::string& roadClass) {
@@ -232,36 +246,19 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
     countyLayer->FadesOverImagery = true;
     m_reference.push_back(countyLayer);
 
-    auto water = Make<Maps::PolygonLayer>("water", SourceOr<WaterFeatures>(m_port), "Water", tiger, 9);
-    water->LabelMinZoom = 11;
-    water->Style = WaterFeatures::Style();
-    Words(*water, "water body", "water bodies");
-    water->Legend = {{MapLegendGlyph::Swatch, MapTone::Water, "Lakes, rivers, bays and canals, from zoom 9"}};
-    m_reference.push_back(water);
-
-    auto states = Make<Maps::PolygonLayer>("states", SourceOr<StateFeatures>(m_port), "States", tiger, 0);
-    states->LabelMinZoom = 4;
-    states->Style = StateFeatures::Style();
-    Words(*states, "state", "states");
-    states->Legend = {{MapLegendGlyph::Line, MapTone::TextMuted, "State line \u00b7 name at the centre"}};
-    m_reference.push_back(states);
-
-    auto postal = Make<Maps::PolygonLayer>("postal", SourceOr<PostalCodeFeatures>(m_port), "Postal codes",
-                                           "TIGER ZCTA5", 9);
-    postal->LabelMinZoom = 12;
-    postal->Style = PostalCodeFeatures::Style();
-    Words(*postal, "postal code", "postal codes");
-    postal->Legend = {
-        {MapLegendGlyph::DottedLine, MapTone::TextMuted, "ZCTA boundary \u00b7 code from zoom 12"}};
-    m_reference.push_back(postal);
-
-    auto buildings = Make<Maps::PolygonLayer>("buildings", SourceOr<BuildingFeatures>(m_port), "Buildings",
-                                              "FEMA USA Structures", 15);
-    buildings->Style = BuildingFeatures::Style();
+    m_reference.push_back(PolygonsOf<WaterFeatures>(
+        m_port, "water", "Water", tiger, 9, 11, "water body", "water bodies",
+        {MapLegendGlyph::Swatch, MapTone::Water, "Lakes, rivers, bays and canals, from zoom 9"}));
+    m_reference.push_back(PolygonsOf<StateFeatures>(
+        m_port, "states", "States", tiger, 0, 4, "state", "states",
+        {MapLegendGlyph::Line, MapTone::TextMuted, "State line \u00b7 name at the centre"}));
+    m_reference.push_back(PolygonsOf<PostalCodeFeatures>(
+        m_port, "postal", "Postal codes", "TIGER ZCTA5", 9, 12, "postal code", "postal codes",
+        {MapLegendGlyph::DottedLine, MapTone::TextMuted, "ZCTA boundary \u00b7 code from zoom 12"}));
+    auto buildings = PolygonsOf<BuildingFeatures>(
+        m_port, "buildings", "Buildings", "FEMA USA Structures", 15, 0, "building", "buildings",
+        {MapLegendGlyph::Swatch, MapTone::Border, "Footprint \u00b7 height in the tooltip, from zoom 15"});
     buildings->ImageryStyle = BuildingFeatures::AerialStyle();
-    Words(*buildings, "building", "buildings");
-    buildings->Legend = {
-        {MapLegendGlyph::Swatch, MapTone::Border, "Footprint \u00b7 height in the tooltip, from zoom 15"}};
     m_reference.push_back(buildings);
 
     for (const std::string roadClass : {"local", "secondary", "primary"}) {

@@ -22,6 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <tuple>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -62,6 +67,28 @@ std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridL
     return column;
 }
 
+// A column whose cell is `cell` of the item's Row record (empty for another item).
+template <class Row>
+std::shared_ptr<DataGridColumn> RowColumn(std::string id, std::string header, GridLength width,
+                                          std::function<std::string(const Row&)> cell, bool mono = false,
+                                          Gfx::TextAlign align = Gfx::TextAlign::Left) {
+    return Column(
+        std::move(id), std::move(header), width,
+        [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
+            const auto* row = item ? item->TryAs<Row>() : nullptr;
+            return row ? cell(*row) : std::string();
+        },
+        mono, align);
+}
+
+// A choice box of the rule controls, empty until it is filled.
+std::shared_ptr<ComboBox> ChoiceBox(const char* placeholder) {
+    auto box = std::make_shared<ComboBox>();
+    box->SetPlaceholder(placeholder);
+    box->SetFontSize(12);
+    return box;
+}
+
 std::shared_ptr<DataGrid> MakeGrid(float header) {
     auto grid = std::make_shared<DataGrid>();
     grid->SetRowHeight(26);
@@ -72,20 +99,11 @@ std::shared_ptr<DataGrid> MakeGrid(float header) {
     return grid;
 }
 
+// The rule kinds' names in the order of their values; an unknown kind has none.
 std::string KindName(ServiceAreaRuleKind kind) {
-    switch (kind) {
-    case ServiceAreaRuleKind::Market:
-        return "Market";
-    case ServiceAreaRuleKind::County:
-        return "County";
-    case ServiceAreaRuleKind::Radius:
-        return "Radius";
-    case ServiceAreaRuleKind::City:
-        return "City";
-    case ServiceAreaRuleKind::Exclude:
-        return "Exclude";
-    }
-    return {};
+    static constexpr const char* Names[] = {"Market", "County", "Radius", "City", "Exclude"};
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(Names) ? Names[index] : std::string();
 }
 
 ServiceAreaRule Blank(ServiceAreaRuleKind kind, std::string key, std::string label) {
@@ -131,45 +149,23 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_footer = TextOf(std::string(), 11.5f);
     m_portsHeading = TextOf("Ports", 12, true);
     m_portsGrid = MakeGrid(26);
-    m_portsGrid->Columns().push_back(Column(
-        "locode", "LOCODE", GridLength::Pixel(70),
-        [](const ViewItem& item) -> std::optional<std::string> {
-            const auto* place = item ? item->TryAs<Application::Place>() : nullptr;
-            return place ? place->Locode : std::string();
-        },
-        true));
+    using Port = Application::Place;
+    m_portsGrid->Columns().push_back(RowColumn<Port>(
+        "locode", "LOCODE", GridLength::Pixel(70), [](const Port& port) { return port.Locode; }, true));
     m_portsGrid->Columns().push_back(
-        Column("name", "Port", GridLength::Star(1), [](const ViewItem& item) -> std::optional<std::string> {
-            const auto* place = item ? item->TryAs<Application::Place>() : nullptr;
-            return place ? place->Name : std::string();
-        }));
+        RowColumn<Port>("name", "Port", GridLength::Star(1), [](const Port& port) { return port.Name; }));
     m_portsGrid->SetEmptyMessage("No ports yet. Add a port from the catalogue.");
     m_catalogue = MakeButton("Add from catalogue", ButtonVariant::Secondary);
     m_rulesHeading = TextOf("Cities \u00b7 rules", 12, true);
     m_rulesGrid = MakeGrid(26);
-    auto row = [](const ViewItem& item) { return item ? item->TryAs<RuleRow>() : nullptr; };
-    m_rulesGrid->Columns().push_back(Column("kind", "Kind", GridLength::Pixel(62),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? KindName(r->Rule.Kind) : std::string();
-                                            }));
-    m_rulesGrid->Columns().push_back(Column("what", "What", GridLength::Star(1),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? r->Rule.What() : std::string();
-                                            }));
-    m_rulesGrid->Columns().push_back(Column(
-        "cities", "Cities", GridLength::Pixel(48),
-        [row](const ViewItem& item) -> std::optional<std::string> {
-            const auto* r = row(item);
-            return r ? r->CitiesCell() : std::string();
-        },
-        false, Gfx::TextAlign::Right));
-    m_rulesGrid->Columns().push_back(Column("added", "Added", GridLength::Pixel(84),
-                                            [row](const ViewItem& item) -> std::optional<std::string> {
-                                                const auto* r = row(item);
-                                                return r ? r->AddedCell() : std::string();
-                                            }));
+    auto& rules = m_rulesGrid->Columns();
+    rules.push_back(RowColumn<RuleRow>("kind", "Kind", GridLength::Pixel(62),
+                                       [](const RuleRow& row) { return KindName(row.Rule.Kind); }));
+    rules.push_back(RowColumn<RuleRow>("what", "What", GridLength::Star(1),
+                                       [](const RuleRow& row) { return row.Rule.What(); }));
+    rules.push_back(RowColumn<RuleRow>("cities", "Cities", GridLength::Pixel(48), &RuleRow::CitiesCell, false,
+                                       Gfx::TextAlign::Right));
+    rules.push_back(RowColumn<RuleRow>("added", "Added", GridLength::Pixel(84), &RuleRow::AddedCell));
     m_rulesGrid->SetEmptyMessage("No rule yet. Add a market to start.");
     m_remove = MakeButton("Remove", ButtonVariant::Secondary);
     m_remove->SetIsEnabled(false);
@@ -182,15 +178,9 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search markets\u2026");
     m_search->SetFontSize(12);
-    m_state = std::make_shared<ComboBox>();
-    m_state->SetPlaceholder("State");
-    m_state->SetFontSize(12);
-    m_county = std::make_shared<ComboBox>();
-    m_county->SetPlaceholder("County");
-    m_county->SetFontSize(12);
-    m_anchor = std::make_shared<ComboBox>();
-    m_anchor->SetPlaceholder("Around");
-    m_anchor->SetFontSize(12);
+    m_state = ChoiceBox("State");
+    m_county = ChoiceBox("County");
+    m_anchor = ChoiceBox("Around");
     m_radius = std::make_shared<NumericUpDown>();
     m_radius->SetMinimum(1);
     m_radius->SetMaximum(500);
@@ -601,22 +591,21 @@ void ServiceAreaPanel::Layout() {
     const float left = b.Left + 12;
     const float width = std::max(0.0f, b.Width() - 24);
     float y = b.Top + 12;
-    Put(*m_title, left, y, width, 24);
-    y += 24;
-    Put(*m_footer, left, y, width, 18);
-    y += 18 + 26;
-    Put(*m_portsHeading, left, y, width, 18);
-    y += 18;
-    Put(*m_portsGrid, left, y, width, 120);
-    y += 120 + 8;
-    Put(*m_catalogue, left, y, 150, 28);
-    y += 44;
-    Put(*m_rulesHeading, left, y, width, 18);
-    y += 18;
-    Put(*m_rulesGrid, left, y, width, 150);
-    y += 150 + 8;
-    Put(*m_remove, left, y, 90, 28);
-    y += 44;
+    // Down the column: each element with its width (0: the column's), its height and the room it takes.
+    const auto down = [&](std::initializer_list<std::tuple<UiElement*, float, float, float>> rows) {
+        for (const auto& [element, ownWidth, height, room] : rows) {
+            Put(*element, left, y, ownWidth > 0 ? ownWidth : width, height);
+            y += room;
+        }
+    };
+    down({{m_title.get(), 0, 24, 24},
+          {m_footer.get(), 0, 18, 18 + 26},
+          {m_portsHeading.get(), 0, 18, 18},
+          {m_portsGrid.get(), 0, 120, 120 + 8},
+          {m_catalogue.get(), 150, 28, 44},
+          {m_rulesHeading.get(), 0, 18, 18},
+          {m_rulesGrid.get(), 0, 150, 150 + 8},
+          {m_remove.get(), 90, 28, 44}});
     Put(*m_kind, left, y, 110, 30);
     Put(*m_search, left + 118, y, width - 118, 30);
     Put(*m_state, left + 118, y, 70, 30);
@@ -625,13 +614,10 @@ void ServiceAreaPanel::Layout() {
     Put(*m_radius, left + width - 70, y, 70, 30);
     y += 38;
     const float results = m_results->IsVisible() ? 130 : 0;
-    Put(*m_results, left, y, width, results);
-    y += results + 8;
-    Put(*m_preview, left, y, width, 18);
-    y += 18;
-    Put(*m_add, left, y, 100, 28);
-    y += 44;
-    Put(*m_note, left, y, width, 36);
+    down({{m_results.get(), 0, results, results + 8},
+          {m_preview.get(), 0, 18, 18},
+          {m_add.get(), 100, 28, 44},
+          {m_note.get(), 0, 36, 0}});
     Panel::Layout();
 }
 

@@ -56,6 +56,39 @@ std::string Unreachable::Sentence(const std::exception_ptr& exception) {
     }
 }
 
+ReadFault ReadFault::Caught() {
+    try {
+        throw;
+    } catch (const Vantrel::Application::Relay::RelayUnreachableException&) {
+        return {std::current_exception(), nullptr};
+    } catch (const Vantrel::Application::Relay::RelayException&) {
+        return {nullptr, std::current_exception()};
+    } catch (const vt::JsonException&) {
+        return {nullptr, std::current_exception()};
+    }
+}
+
+std::optional<std::string> ReadFault::UnreachedMessage() const {
+    if (!Unreached) return std::nullopt;
+    try {
+        std::rethrow_exception(Unreached);
+    } catch (const Vantrel::Application::Relay::RelayException& unreachable) {
+        return unreachable.Fault().Message;
+    }
+}
+
+bool ReadFault::Settled(bool current, bool neverRead, TextBlock& notice, TextBlock& status) const {
+    Rethrow([&](const std::string& why) {
+        if (neverRead) notice.SetText(why);
+    });
+    if (!current) return false;
+    const auto unreachable = UnreachedMessage();
+    if (!unreachable) return true;
+    status.SetText(*unreachable);
+    if (neverRead) notice.SetText(*unreachable);
+    return false;
+}
+
 std::string RecordDates::Of(const std::optional<vt::DateOnly>& date) {
     if (!date) return Dash;
     return vt::ToString(*date, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());

@@ -1,6 +1,5 @@
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Markup/PatternDocument.h"
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Presentation/PageHelpers.h"
@@ -25,8 +24,6 @@
 namespace Vantrel::Ziverur::Presentation {
 
 using Application::OperationsSnapshot;
-using Vantrel::Application::Relay::RelayException;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -469,37 +466,31 @@ void ZiverurHomePage::Layout() {
 // ---- reload -----------------------------------------------------------------------------------------
 
 vt::Task<> ZiverurHomePage::RequeryAsync(vt::CancellationToken cancellation) {
-    return Requery(std::static_pointer_cast<ZiverurHomePage>(shared_from_this()), std::move(cancellation));
+    return Requery(SelfAs<ZiverurHomePage>(), std::move(cancellation));
 }
 
 vt::Task<> ZiverurHomePage::Requery(std::shared_ptr<ZiverurHomePage> self, vt::CancellationToken cancellation) {
     if (!self->m_operations) co_return;
     std::optional<OperationsSnapshot> snapshot;
     std::string status;
-    std::optional<std::string> fault;
-    std::exception_ptr failure;
+    ReadFault fault;
     try {
         snapshot = co_await self->m_operations->SnapshotAsync(cancellation);
-        if (self->m_statusLine) status = co_await self->m_statusLine->ReadAsync();
-    } catch (const RelayUnreachableException&) {
-        fault = Unreachable::Sentence(std::current_exception());
-    } catch (const RelayException&) {
-        failure = std::current_exception();
-    } catch (const vt::JsonException&) {
-        failure = std::current_exception();
+        status = co_await self->ReadStatusAsync();
+    } catch (...) {
+        fault = ReadFault::Caught();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
-    if (failure) {
-        // The reload fails with its exception; a board never read says why in place of its figures.
-        if (!self->m_read) {
-            self->ShowWithout(Unreachable::Sentence(failure));
-            self->RequestFrame();
-        }
-        std::rethrow_exception(failure);
-    }
-    if (fault) {
-        if (!self->m_read) self->ShowWithout(*fault);
-        self->m_status->SetText(*fault);
+    // The reload fails with its exception; a board never read says why in place of its figures.
+    fault.Rethrow([&](const std::string& why) {
+        if (self->m_read) return;
+        self->ShowWithout(why);
+        self->RequestFrame();
+    });
+    if (fault.Unreached) {
+        const auto why = Unreachable::Sentence(fault.Unreached);
+        if (!self->m_read) self->ShowWithout(why);
+        self->m_status->SetText(why);
         self->RequestFrame();
         co_return;
     }

@@ -21,6 +21,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ServiceAreaPage.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/TerminalsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -35,6 +36,7 @@
 #include "vt/exception.h"
 #include "vt/task_combinators.h"
 
+#include <map>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -61,6 +63,17 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     state->Links->ListEditors(page);
 }
 
+// A board drawn by hand: its reads return to the frame, its foot shows the status line and its work is
+// tracked.
+void WireBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<StatusBoard>& board,
+               const Application::ZiverurUseCases& useCases) {
+    board->SetFrame(state->Frame);
+    board->SetStatusLine(useCases.StatusLine);
+    board->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+}
+
 // Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
 // the orders list.
 void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
@@ -79,11 +92,7 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
 // The dispatch board: its work is tracked, and an order editor's "Pick driver" focuses it on the trip.
 void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
                   const Application::ZiverurUseCases& useCases) {
-    page->SetFrame(state->Frame);
-    page->SetStatusLine(useCases.StatusLine);
-    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
+    WireBoard(state, page, useCases);
     state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
         if (auto alive = board.lock()) alive->SetFocusTrip(trip);
     };
@@ -109,34 +118,32 @@ std::shared_ptr<BladeMiniMaps> WireMiniMap(const std::shared_ptr<Composition>& s
 // The reload of a page that has one: the list pages and the boards.
 std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::CancellationToken token) {
     if (auto list = std::dynamic_pointer_cast<Markup::ListPage>(page)) return list->RequeryAsync(token);
-    if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
-    if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page))
-        return appointments->RequeryAsync(token);
-    if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
-    if (auto yard = std::dynamic_pointer_cast<YardPage>(page)) return yard->RequeryAsync(token);
+    if (auto board = std::dynamic_pointer_cast<StatusBoard>(page)) return board->RequeryAsync(token);
     if (auto area = std::dynamic_pointer_cast<ServiceAreaPage>(page)) return area->RequeryAsync(token);
     return std::nullopt;
+}
+
+// A page without a rail row: the event shows it and reloads it.
+template <class Page>
+void ShowOn(vt::Event<>& event, const std::shared_ptr<Composition>& state,
+            const std::shared_ptr<Page>& page) {
+    event.Add([weak = std::weak_ptr<Composition>(state), weakPage = std::weak_ptr<Page>(page)] {
+        auto s = weak.lock();
+        auto shown = weakPage.lock();
+        if (!s || !shown) return;
+        s->Shell->ShowPage(shown);
+        Track(s, shown->RequeryAsync());
+    });
 }
 
 // The yard board and the yards list: "Yards" on the board shows the list, a yard opened from the
 // list shows the board on it.
 void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
                    const Application::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
-    board->SetFrame(state->Frame);
-    board->SetStatusLine(useCases.StatusLine);
+    WireBoard(state, board, useCases);
     std::weak_ptr<Composition> weak = state;
-    board->Working.Add([weak](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
     std::weak_ptr<YardPage> weakBoard = board;
-    std::weak_ptr<YardsPage> weakYards = yards;
-    board->YardsRequested.Add([weak, weakYards] {
-        auto s = weak.lock();
-        auto list = weakYards.lock();
-        if (!s || !list) return;
-        s->Shell->ShowPage(list);
-        Track(s, list->RequeryAsync());
-    });
+    ShowOn(board->YardsRequested, state, yards);
     yards->OpenRequested.Add([weak, weakBoard](const std::string& yardId) {
         auto s = weak.lock();
         auto page = weakBoard.lock();
@@ -154,13 +161,7 @@ void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_pt
     std::weak_ptr<Composition> weak = state;
     std::weak_ptr<TariffsPage> weakTariffs = tariffs;
     std::weak_ptr<RatesPage> weakRates = rates;
-    rates->TariffsRequested.Add([weak, weakTariffs] {
-        auto s = weak.lock();
-        auto list = weakTariffs.lock();
-        if (!s || !list) return;
-        s->Shell->ShowPage(list);
-        Track(s, list->RequeryAsync());
-    });
+    ShowOn(rates->TariffsRequested, state, tariffs);
     tariffs->NewRateRequested.Add([weak, weakTariffs, weakRates](const Application::Tariff& tariff) {
         auto s = weak.lock();
         auto list = weakTariffs.lock();
@@ -281,8 +282,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Work = state->Work;
     app.MapContract = std::make_shared<const ParsedMapContract>(MapContract::Checked(*contracts));
     auto home = std::make_shared<ZiverurHomePage>(contracts->Controls(), useCases.Operations);
-    home->SetFrame(dispatcher);
-    home->SetStatusLine(useCases.StatusLine);
+    WireBoard(state, home, useCases);
     app.Home = home;
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands, *contracts);
@@ -343,35 +343,25 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireParties(state, contacts, parties, false);
 
     app.Pages["Home"] = app.Home;
+    // The rail's rows that have their page by now; the others stand in until theirs is made.
+    const std::map<std::string, std::shared_ptr<UiElement>> made = {
+        {"Orders", app.Orders},
+        {"Bookings", app.Bookings},
+        {"Containers", app.Containers},
+        {"Drivers", app.Drivers},
+        {"Quotes", app.Quotes},
+        {"Rates", app.Rates},
+        {"Lanes", app.Lanes},
+        {"Ports", places},
+        {"Terminals", app.Terminals},
+        {"Shipping lines", app.ShippingLines},
+        {"Organizations", organizations},
+        {"Contacts", contacts},
+        {"Zones", app.Zones},
+    };
     for (const auto& row : ZiverurShell::Destinations()) {
-        if (row == "Orders")
-            app.Pages[row] = app.Orders;
-        else if (row == "Bookings")
-            app.Pages[row] = app.Bookings;
-        else if (row == "Containers")
-            app.Pages[row] = app.Containers;
-        else if (row == "Drivers")
-            app.Pages[row] = app.Drivers;
-        else if (row == "Quotes")
-            app.Pages[row] = app.Quotes;
-        else if (row == "Rates")
-            app.Pages[row] = app.Rates;
-        else if (row == "Lanes")
-            app.Pages[row] = app.Lanes;
-        else if (row == "Ports")
-            app.Pages[row] = places;
-        else if (row == "Terminals")
-            app.Pages[row] = app.Terminals;
-        else if (row == "Shipping lines")
-            app.Pages[row] = app.ShippingLines;
-        else if (row == "Organizations")
-            app.Pages[row] = organizations;
-        else if (row == "Contacts")
-            app.Pages[row] = contacts;
-        else if (row == "Zones")
-            app.Pages[row] = app.Zones;
-        else
-            app.Pages[row] = PageStandIns::For(row);
+        const auto found = made.find(row);
+        app.Pages[row] = found != made.end() ? found->second : PageStandIns::For(row);
     }
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
@@ -390,11 +380,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Appointments =
         std::make_shared<AppointmentsPage>(contracts->Controls(), useCases.Appointments,
                                            useCases.AppointmentCommands, useCases.AppointmentBoard);
-    app.Appointments->SetFrame(dispatcher);
-    app.Appointments->SetStatusLine(useCases.StatusLine);
-    app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
+    WireBoard(state, app.Appointments, useCases);
     state->Links->Focus.AppointmentContainer =
         [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& number) {
             if (auto board = page.lock()) board->SetFocusContainer(number);

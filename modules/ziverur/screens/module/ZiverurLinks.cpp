@@ -44,27 +44,13 @@ ViewItem FindRow(const Markup::ListPage& page, const std::string& reference, Ref
 
 const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
     static const std::vector<PageEvent> rows = {
-        {"New booking", "NewBookingInvoked",
-         [](UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
-             auto* shell = dynamic_cast<ZiverurShell*>(&element);
-             if (!shell) return false;
-             shell->NewBookingInvoked.Add([weak = std::weak_ptr<ZiverurLinks>(links)] {
-                 if (auto alive = weak.lock()) alive->NewBooking();
-             });
-             return true;
-         }},
+        PageEvent::On<ZiverurShell>("New booking", "NewBookingInvoked", &ZiverurShell::NewBookingInvoked,
+                                    [](ZiverurLinks& links) { links.NewBooking(); }),
         PageEvent::On<ContainersPage>(
             "Containers", "AppointmentRequested", &ContainersPage::AppointmentRequested,
             [](ZiverurLinks& links, const std::string& number) { links.AppointmentForContainer(number); }),
-        {"Quotes", "Booked",
-         [](UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
-             auto* quotes = dynamic_cast<QuotesPage*>(&element);
-             if (!quotes) return false;
-             quotes->Booked.Add([weak = std::weak_ptr<ZiverurLinks>(links)] {
-                 if (auto alive = weak.lock()) alive->QuoteBooked();
-             });
-             return true;
-         }},
+        PageEvent::On<QuotesPage>("Quotes", "Booked", &QuotesPage::Booked,
+                                  [](ZiverurLinks& links) { links.QuoteBooked(); }),
         PageEvent::On<ZiverurHomePage>(
             "Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
             [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),

@@ -1,6 +1,5 @@
 #include "Ziverur/Presentation/AppointmentsPage.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Markup/PatternDocument.h"
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Application/Order.h"
@@ -23,8 +22,6 @@
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
-using Vantrel::Application::Relay::RelayException;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -191,10 +188,6 @@ void AppointmentsPage::BuildBoard() {
     m_boardGrid->Add(status, 3);
 }
 
-std::shared_ptr<AppointmentsPage> AppointmentsPage::Self() {
-    return std::static_pointer_cast<AppointmentsPage>(shared_from_this());
-}
-
 void AppointmentsPage::SetFocusTerminal(std::optional<std::string> value) {
     m_focusTerminal = std::move(value);
     RequestFrame();
@@ -203,11 +196,6 @@ void AppointmentsPage::SetFocusTerminal(std::optional<std::string> value) {
 std::string AppointmentsPage::Intro(vt::DateOnly date) {
     return "Terminal windows for " + vt::ToString(date, "ddd d MMM", vt::CultureInfo::InvariantCulture()) +
            ". A slot holds one container; the terminal confirms it, this screen only requests it.";
-}
-
-vt::Task<std::string> AppointmentsPage::ReadStatusAsync() const {
-    if (!m_statusLine) return vt::Task<std::string>::FromResult(std::string());
-    return m_statusLine->ReadAsync();
 }
 
 const NeedsRow* AppointmentsPage::Pick() const {
@@ -475,7 +463,9 @@ void AppointmentsPage::Layout() {
 
 // ---- reload -------------------------------------------------------------------------------------
 
-vt::Task<> AppointmentsPage::RequeryAsync(vt::CancellationToken token) { return Requery(Self(), std::move(token)); }
+vt::Task<> AppointmentsPage::RequeryAsync(vt::CancellationToken token) {
+    return Requery(SelfAs<AppointmentsPage>(), std::move(token));
+}
 
 vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt::CancellationToken token) {
     if (!self->m_boardPort) co_return;
@@ -487,8 +477,7 @@ vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt:
     std::optional<AppointmentBoard> board;
     std::optional<Appointment> held;
     std::string status;
-    std::optional<std::string> fault;
-    std::exception_ptr failure;
+    ReadFault fault;
     try {
         const auto date = co_await self->m_reads->TodayAsync(token);
         board = co_await self->m_reads->BoardAsync(date, token);
@@ -500,27 +489,12 @@ vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt:
             }
         }
         status = co_await self->ReadStatusAsync();
-    } catch (const RelayUnreachableException& unreachable) {
-        fault = unreachable.Fault().Message;
-    } catch (const RelayException&) {
-        failure = std::current_exception();
-    } catch (const vt::JsonException&) {
-        failure = std::current_exception();
+    } catch (...) {
+        fault = ReadFault::Caught();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
-    // A board never read says why where its needs would be; the reload fails with its exception.
-    if (failure) {
-        if (!self->m_board) self->m_notice->SetText(Unreachable::Sentence(failure));
-        std::rethrow_exception(failure);
-    }
-    // A later load already on screen wins.
-    if (ticket < self->m_shown) co_return;
-    if (fault) {
-        self->m_status->SetText(*fault);
-        // A board never read shows why where its needs would be.
-        if (!self->m_board) self->m_notice->SetText(*fault);
-        co_return;
-    }
+    // A board never read says why where its needs would be; a later load already on screen wins.
+    if (!fault.Settled(ticket >= self->m_shown, !self->m_board, *self->m_notice, *self->m_status)) co_return;
     self->m_shown = ticket;
     self->m_status->SetText(status);
     self->Show(std::move(board), std::nullopt);
@@ -594,22 +568,23 @@ void AppointmentsPage::Request(const std::string& terminalId, vt::TimeOnly windo
     if (m_moving) {
         auto ref = *m_moving;
         m_moving.reset();
-        Working.Raise(MoveFlow(Self(), std::move(ref), window, m_board->Date));
+        Working.Raise(MoveFlow(SelfAs<AppointmentsPage>(), std::move(ref), window, m_board->Date));
         return;
     }
     const auto* pick = Pick();
     if (!pick) return;
-    Working.Raise(RequestFlow(Self(), pick->Container.Num, terminalId, m_board->Date, window));
+    Working.Raise(
+        RequestFlow(SelfAs<AppointmentsPage>(), pick->Container.Num, terminalId, m_board->Date, window));
 }
 
 void AppointmentsPage::Confirm(const std::string& ref) {
     if (!CanAct()) return;
-    Working.Raise(ConfirmFlow(Self(), ref, m_board->Date));
+    Working.Raise(ConfirmFlow(SelfAs<AppointmentsPage>(), ref, m_board->Date));
 }
 
 void AppointmentsPage::Cancel(const std::string& ref) {
     if (!CanAct()) return;
-    Working.Raise(CancelFlow(Self(), ref, m_board->Date));
+    Working.Raise(CancelFlow(SelfAs<AppointmentsPage>(), ref, m_board->Date));
 }
 
 void AppointmentsPage::StartMove(const std::string& ref) {

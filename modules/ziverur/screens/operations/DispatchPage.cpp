@@ -1,6 +1,5 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Markup/PatternDocument.h"
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Application/DispatchRules.h"
@@ -31,8 +30,6 @@ using Application::DispatchRules;
 using Application::DutyRow;
 using Application::Trip;
 using Application::TripStatus;
-using Vantrel::Application::Relay::RelayException;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -113,11 +110,6 @@ Token StatusTone(const std::optional<Application::ContainerStatus>& status) {
     if (status == ContainerStatus::Available) return &ColorTokens::StatusPassText;
     if (status == ContainerStatus::PastReturnBy || status == ContainerStatus::Held) return &ColorTokens::StatusFail;
     return &ColorTokens::TextMuted;
-}
-
-vt::Task<std::string> StatusOf(std::shared_ptr<Application::ZiverurStatusLine> line) {
-    if (!line) co_return std::string();
-    co_return co_await line->ReadAsync(std::nullopt);
 }
 
 } // namespace
@@ -342,52 +334,37 @@ void DispatchPage::Build() {
     Children().Add(m_root);
 }
 
-std::shared_ptr<DispatchPage> DispatchPage::Self() { return std::static_pointer_cast<DispatchPage>(shared_from_this()); }
-
 void DispatchPage::Start(vt::Task<> task) { Working.Raise(task); }
 
-vt::Task<> DispatchPage::RequeryAsync(vt::CancellationToken token) { return Requery(Self(), std::move(token)); }
+vt::Task<> DispatchPage::RequeryAsync(vt::CancellationToken token) {
+    return Requery(SelfAs<DispatchPage>(), std::move(token));
+}
 
 vt::Task<> DispatchPage::Requery(std::shared_ptr<DispatchPage> self, vt::CancellationToken token) {
     if (!self->m_boardPort) co_return;
     Reading reading;
     vt::DateOnly today;
-    std::optional<std::string> unreachable;
-    std::exception_ptr failure;
+    ReadFault fault;
     try {
         reading.Generation = ++self->m_nextGeneration;
         today = co_await self->m_reads->TodayAsync(token);
         reading.Board = (co_await self->m_reads->BoardAsync(token)).Vector();
         reading.Duty = (co_await self->m_reads->OnDutyAsync(token)).Vector();
         reading.Status = co_await self->ReadStatusAsync();
-    } catch (const RelayUnreachableException& failure) {
-        unreachable = failure.Fault().Message;
-    } catch (const RelayException&) {
-        failure = std::current_exception();
-    } catch (const vt::JsonException&) {
-        failure = std::current_exception();
+    } catch (...) {
+        fault = ReadFault::Caught();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
-    // A board never read says why where its orders would be; the reload fails with its exception.
-    if (failure) {
-        if (self->m_stored == 0) self->m_notice->SetText(Unreachable::Sentence(failure));
-        std::rethrow_exception(failure);
-    }
-    // A later reload already showed its rows: this one's are older.
-    if (!self->Current(reading.Generation)) co_return;
-    if (unreachable) {
-        self->m_status->SetText(*unreachable);
-        // A board never read shows why where its orders would be; one read already keeps its rows.
-        if (self->m_stored == 0) self->m_notice->SetText(*unreachable);
+    // A board never read says why where its orders would be, one read already keeps its rows; a later
+    // reload that already showed its rows makes this one's older.
+    const bool neverRead = self->m_stored == 0;
+    if (!fault.Settled(self->Current(reading.Generation), neverRead, *self->m_notice, *self->m_status))
         co_return;
-    }
     self->m_status->SetText(reading.Status);
     self->m_today = today;
     self->m_shownGeneration = reading.Generation;
     self->Show(std::move(reading.Board), std::move(reading.Duty));
 }
-
-vt::Task<std::string> DispatchPage::ReadStatusAsync() const { return StatusOf(m_statusLine); }
 
 void DispatchPage::Store(BoardRows board, DutyRows duty, uint64_t generation) {
     m_shownGeneration = std::max(m_shownGeneration, generation);
@@ -566,7 +543,7 @@ void DispatchPage::Take(std::optional<std::string> driverId) {
                 return;
             }
     }
-    Start(TakeFlow(Self(), tripRef, std::move(driverId)));
+    Start(TakeFlow(SelfAs<DispatchPage>(), tripRef, std::move(driverId)));
 }
 
 void DispatchPage::CompletePicked() {
@@ -578,7 +555,7 @@ void DispatchPage::CompletePicked() {
         Filter(tripRef);
         return;
     }
-    Start(CompleteFlow(Self(), tripRef));
+    Start(CompleteFlow(SelfAs<DispatchPage>(), tripRef));
 }
 
 vt::Task<DispatchPage::Reading> DispatchPage::ReadAgain(std::shared_ptr<DispatchPage> self, uint64_t generation) {

@@ -1,6 +1,5 @@
 #include "Ziverur/Presentation/YardPage.h"
 
-#include "Application/Relay/RelayException.h"
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
@@ -22,8 +21,6 @@ using Application::YardBlockView;
 using Application::YardBoard;
 using Application::YardDot;
 using Application::YardTile;
-using Vantrel::Application::Relay::RelayException;
-using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
@@ -150,7 +147,7 @@ vt::Task<> YardPage::RequeryAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> YardPage::RequeryAsync(std::optional<std::string> yardId, vt::CancellationToken token) {
-    return Reload(std::static_pointer_cast<YardPage>(shared_from_this()), std::move(yardId), std::move(token));
+    return Reload(SelfAs<YardPage>(), std::move(yardId), std::move(token));
 }
 
 vt::Task<> YardPage::Reload(std::shared_ptr<YardPage> self, std::optional<std::string> yardId,
@@ -159,31 +156,26 @@ vt::Task<> YardPage::Reload(std::shared_ptr<YardPage> self, std::optional<std::s
     const uint64_t ticket = ++self->m_reloads;
     std::optional<YardBoard> board;
     std::string status;
-    std::exception_ptr failure;
+    ReadFault fault;
     try {
         board = co_await self->m_yard->BoardAsync(yardId.value_or(std::string()), token);
-        if (self->m_statusLine) {
-            std::optional<std::string> shownId;
-            if (board->Yard) shownId = board->Yard->Id;
-            status = co_await self->m_statusLine->ReadAsync(std::move(shownId), token);
-        }
-    } catch (const RelayUnreachableException& unreachable) {
-        board.reset();
-        status = unreachable.Fault().Message;
-    } catch (const RelayException&) {
-        failure = std::current_exception();
-    } catch (const vt::JsonException&) {
-        failure = std::current_exception();
+        std::optional<std::string> shownId;
+        if (board->Yard) shownId = board->Yard->Id;
+        status = co_await self->ReadStatusAsync(std::move(shownId), token);
+    } catch (...) {
+        fault = ReadFault::Caught();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
     // A board never read says why where its yard would be; the reload fails with its exception.
-    if (failure) {
-        if (!self->m_board && ticket == self->m_reloads)
-            self->Show(std::nullopt, Unreachable::Sentence(failure));
-        std::rethrow_exception(failure);
-    }
+    fault.Rethrow([&](const std::string& why) {
+        if (!self->m_board && ticket == self->m_reloads) self->Show(std::nullopt, why);
+    });
     // A later reload has started since: its board is the one to show.
     if (ticket != self->m_reloads) co_return;
+    if (const auto unreachable = fault.UnreachedMessage()) {
+        board.reset();
+        status = *unreachable;
+    }
     self->Show(std::move(board), std::move(status));
 }
 
@@ -230,7 +222,7 @@ void YardPage::DrawBlocks() {
     m_blocks->Children().Clear();
     m_positions.clear();
     if (!m_board || !m_board->Yard) return;
-    std::weak_ptr<YardPage> weak = std::static_pointer_cast<YardPage>(shared_from_this());
+    std::weak_ptr<YardPage> weak = SelfAs<YardPage>();
     for (const auto& block : m_board->Blocks) {
         auto caption = Text(Caption(block), 11, true);
         caption->SetTracking(0.6f);
@@ -309,7 +301,7 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
     cell->SetBounds(Gfx::Rect::FromXYWH(0, 0, TileWidth, TileHeight));
 
     const std::string id = tile.Position;
-    std::weak_ptr<YardPage> weak = std::static_pointer_cast<YardPage>(shared_from_this());
+    std::weak_ptr<YardPage> weak = SelfAs<YardPage>();
     button->Clicked.Add([weak, id] {
         if (auto page = weak.lock()) page->Pick(id);
     });

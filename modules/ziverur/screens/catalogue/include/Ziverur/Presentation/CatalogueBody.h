@@ -56,6 +56,10 @@ public:
     // apart ("3 picked (2 not shown)"), so that a filter never hides what Add would send.
     static std::string Counts(int64_t shown, int64_t picked, int64_t hidden, int64_t already,
                               const std::string& where);
+    // The filters of a dialog narrowed by kind and by one more choice: the kinds as segments of that
+    // width, the first picked, then a choice list holding only `all` (picked), 170 px wide.
+    static std::vector<Filter> KindsAndChoice(std::vector<std::string> kinds, float kindsWidth,
+                                              std::string all);
     // "Add" with no picks, else "Add 1 place" or "Add 2 places".
     static std::string AddLabel(int64_t picks, const std::string& singular, const std::string& plural);
     // The pager's width for the number of pages: at most nine buttons' room.

@@ -8,9 +8,13 @@
 //
 // Add with more than ConfirmAbove picks asks once more in the footer before anything is sent, and while
 // a commit is out its progress shows there and Add stays shut, so that a second click sends nothing twice.
+//
+// A dialog read a page at a time derives from PagedCatalogueDialog; one whose picks are kept by key
+// from the entries of its rows takes them from KeyedCatalogue.
 
 #include "Application/Relay/RelayException.h"
 #include "Ziverur/Presentation/CatalogueBody.h"
+#include "Ziverur/Presentation/KeyedPicks.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Controls/Dialog.h"
@@ -29,6 +33,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -68,6 +74,10 @@ protected:
 
     // What goes into the grid, in order.
     virtual std::vector<ViewItem> ShownItems() const = 0;
+    // The row record an item boxes; null for another item.
+    template <class Row> static const Row* RowOf(const ViewItem& item) {
+        return item ? item->TryAs<Row>() : nullptr;
+    }
     virtual bool InList(const ViewItem& item) const = 0;
     virtual bool Picked(const ViewItem& item) const = 0;
     // Makes the picks agree with a tick of a row not in the list.
@@ -196,6 +206,66 @@ private:
     bool m_confirming = false;
     bool m_committing = false;
     int32_t m_request = 0;
+};
+
+// A catalogue dialog read a page at a time: the grid shows the kept page, a search or a filter's change
+// reads page 1 again, the pager reads the page it turns to, and the footer counts what the company's
+// list holds of the page.
+class PagedCatalogueDialog : public CatalogueDialog {
+public:
+    vt::Task<> SearchAsync(std::string text, vt::CancellationToken token = {}) override;
+    virtual vt::Task<> ShowPageAsync(int32_t page, vt::CancellationToken token = {}) = 0;
+    int32_t Page() const { return PageNumber(); }
+
+protected:
+    PagedCatalogueDialog(std::string title, float width, std::vector<CatalogueBody::Filter> filters,
+                         std::string placeholder, std::string hint);
+
+    // A change of the filter's selection that the dialog did not make itself reads page 1 again.
+    template <class Filter> void RereadOn(Filter& filter) {
+        filter.SelectionChanged.Add([this](const int32_t&) {
+            if (!Binding()) Raise(ShowPageAsync(1));
+        });
+    }
+    // "Reference data, held in the background — " and the list: "12,000 <counted>" while its total is
+    // known, else its name.
+    static std::string ReferenceLead(int64_t total, const std::string& counted, const std::string& list);
+    // The search as last given, trimmed.
+    const std::string& SearchText() const { return m_text; }
+    std::vector<ViewItem> ShownItems() const override { return PageItems(); }
+    std::string CountsText(int64_t shown, int64_t picked, int64_t hidden) const override;
+
+private:
+    std::string m_text;
+};
+
+// The picks of a dialog whose rows are Row records: a tick picks the row's entry (RowEntry) under the
+// entry's key (EntryKey), and a row the list holds already (RowInList) takes no tick.
+template <class Base, class Row, auto RowEntry, auto RowInList, auto EntryKey>
+class KeyedCatalogue : public Base {
+public:
+    using Entry = std::remove_cvref_t<decltype(std::declval<const Row&>().*RowEntry)>;
+
+    int32_t PickCount() const override { return m_picks.Count(); }
+    const KeyedPicks<Entry>& Picks() const { return m_picks; }
+
+protected:
+    using Base::Base;
+
+    bool InList(const ViewItem& item) const override {
+        const auto* row = Base::template RowOf<Row>(item);
+        return !row || row->*RowInList;
+    }
+    bool Picked(const ViewItem& item) const override {
+        const auto* row = Base::template RowOf<Row>(item);
+        return row && m_picks.Has(m_picks.KeyOf(row->*RowEntry));
+    }
+    void SetPicked(const ViewItem& item, bool ticked) override {
+        if (const auto* row = Base::template RowOf<Row>(item)) m_picks.Set(row->*RowEntry, ticked);
+    }
+    void ClearPicks() override { m_picks.Clear(); }
+
+    KeyedPicks<Entry> m_picks{[](const Entry& entry) { return entry.*EntryKey; }};
 };
 
 } // namespace Vantrel::Ziverur::Presentation

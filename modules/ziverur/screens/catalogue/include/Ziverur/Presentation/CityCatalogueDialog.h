@@ -13,7 +13,6 @@
 #include "Ziverur/Application/ServiceAreaListing.h"
 #include "Ziverur/Presentation/CatalogueDialog.h"
 #include "Ziverur/Presentation/CityCatalogueRow.h"
-#include "Ziverur/Presentation/KeyedPicks.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -26,7 +25,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class CityCatalogueDialog final : public CatalogueDialog {
+class CityCatalogueDialog final
+    : public KeyedCatalogue<CatalogueDialog, CityCatalogueRow, &CityCatalogueRow::City,
+                            &CityCatalogueRow::Inside, &Application::ServiceAreaCity::PlaceGeoid> {
 public:
     static constexpr const char* Title = "Add a city";
     static constexpr const char* AllCounties = "All counties";
@@ -50,8 +51,6 @@ public:
     vt::Task<> SearchAsync(std::string text, vt::CancellationToken token = {}) override;
     vt::Task<> CommitAsync(vt::CancellationToken token = {}) override;
 
-    int32_t PickCount() const override { return m_picks.Count(); }
-    const KeyedPicks<Application::ServiceAreaCity>& Picks() const { return m_picks; }
     // The picks an Exclude rule keeps out: Add takes their excludes away.
     int32_t ExcludedPicks() const;
     const std::shared_ptr<SegmentedControl>& Kinds() const { return m_kinds; }
@@ -63,10 +62,6 @@ public:
 
 protected:
     std::vector<ViewItem> ShownItems() const override;
-    bool InList(const ViewItem& item) const override;
-    bool Picked(const ViewItem& item) const override;
-    void SetPicked(const ViewItem& item, bool ticked) override;
-    void ClearPicks() override { m_picks.Clear(); }
     std::string EmptyText() const override;
     std::string LeadText() const override;
     std::string CountsText(int64_t shown, int64_t picked, int64_t hidden) const override;
@@ -83,8 +78,6 @@ private:
     Application::ServiceAreaReach m_reach;
     std::shared_ptr<SegmentedControl> m_kinds;
     std::shared_ptr<ComboBox> m_counties;
-    KeyedPicks<Application::ServiceAreaCity> m_picks{
-        [](const Application::ServiceAreaCity& city) { return city.PlaceGeoid; }};
     // The service area as the first search read it: later searches of the same dialog reuse it, and a
     // commit that stored anything reads it again.
     std::optional<Application::ServiceAreaListing> m_listing;

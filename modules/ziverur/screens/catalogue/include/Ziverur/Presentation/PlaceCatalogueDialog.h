@@ -25,7 +25,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class PlaceCatalogueDialog final : public CatalogueDialog {
+class PlaceCatalogueDialog final : public PagedCatalogueDialog {
 public:
     static constexpr const char* Title = "Add from the UN/LOCODE catalogue";
     static constexpr const char* AllCountries = "All countries";
@@ -43,13 +43,11 @@ public:
 
     // Reads the home country, the countries and the size of the list, then shows page 1.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SearchAsync(std::string text, vt::CancellationToken token = {}) override;
-    vt::Task<> ShowPageAsync(int32_t page, vt::CancellationToken token = {});
+    vt::Task<> ShowPageAsync(int32_t page, vt::CancellationToken token = {}) override;
     vt::Task<> CommitAsync(vt::CancellationToken token = {}) override;
 
     int32_t PickCount() const override { return m_picks->Count(); }
     const Application::CataloguePicks& Picks() const { return *m_picks; }
-    int32_t Page() const { return PageNumber(); }
     int64_t Total() const { return PageTotal(); }
     const std::shared_ptr<SegmentedControl>& Kinds() const { return m_kinds; }
     const std::shared_ptr<ComboBox>& Countries() const { return m_countries; }
@@ -60,14 +58,12 @@ public:
     std::string Cell(const ViewItem& item, const std::string& key) const;
 
 protected:
-    std::vector<ViewItem> ShownItems() const override { return PageItems(); }
     bool InList(const ViewItem& item) const override;
     bool Picked(const ViewItem& item) const override;
     void SetPicked(const ViewItem& item, bool ticked) override;
     void ClearPicks() override { m_picks->Clear(); }
     std::string EmptyText() const override { return EmptyMatch; }
     std::string LeadText() const override;
-    std::string CountsText(int64_t shown, int64_t picked, int64_t hidden) const override;
     std::string AddText() const override;
 
 private:
@@ -81,7 +77,6 @@ private:
     std::vector<Application::IsoCountry> m_countryList;
     std::optional<std::string> m_homeCountry;
     int64_t m_listTotal = 0;
-    std::string m_text;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -9,7 +9,6 @@
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Presentation/CatalogueDialog.h"
-#include "Ziverur/Presentation/KeyedPicks.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 
@@ -23,7 +22,10 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class TerminalCatalogueDialog final : public CatalogueDialog {
+class TerminalCatalogueDialog final
+    : public KeyedCatalogue<PagedCatalogueDialog, Application::CatalogueTerminalRow,
+                            &Application::CatalogueTerminalRow::Entry,
+                            &Application::CatalogueTerminalRow::InList, &Application::CatalogueTerminal::Id> {
 public:
     static constexpr const char* Title = "Add terminals from the catalogue";
     static constexpr const char* YourPorts = "Ports in your list";
@@ -38,35 +40,22 @@ public:
     // The terminals the install added.
     vt::Event<vt::ReadOnlyList<Application::Terminal>> Committed;
 
-    vt::Task<> SearchAsync(std::string text, vt::CancellationToken token = {}) override;
-    vt::Task<> ShowPageAsync(int32_t page, vt::CancellationToken token = {});
+    vt::Task<> ShowPageAsync(int32_t page, vt::CancellationToken token = {}) override;
     vt::Task<> CommitAsync(vt::CancellationToken token = {}) override;
 
-    int32_t PickCount() const override { return m_picks.Count(); }
-    const KeyedPicks<Application::CatalogueTerminal>& Picks() const { return m_picks; }
-    int32_t Page() const { return PageNumber(); }
     const std::shared_ptr<ComboBox>& PortScope() const { return m_scope; }
     bool AllPortsShown() const { return m_scope->SelectedItem() == std::optional<std::string>(AllPorts); }
     static std::string Cell(const ViewItem& item, const std::string& key);
 
 protected:
-    std::vector<ViewItem> ShownItems() const override { return PageItems(); }
-    bool InList(const ViewItem& item) const override;
-    bool Picked(const ViewItem& item) const override;
-    void SetPicked(const ViewItem& item, bool ticked) override;
-    void ClearPicks() override { m_picks.Clear(); }
     std::string EmptyText() const override;
     std::string LeadText() const override;
-    std::string CountsText(int64_t shown, int64_t picked, int64_t hidden) const override;
     std::string AddText() const override;
 
 private:
     std::shared_ptr<Application::ITerminalQueries> m_queries;
     std::shared_ptr<Application::ITerminalCommands> m_commands;
     std::shared_ptr<ComboBox> m_scope;
-    KeyedPicks<Application::CatalogueTerminal> m_picks{
-        [](const Application::CatalogueTerminal& entry) { return entry.Id; }};
-    std::string m_text;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -2,7 +2,7 @@
 
 // Building footprints from zoom 15, with their heights, occupancies and addresses.
 
-#include "Ziverur/Presentation/ReferenceFeatures.h"
+#include "Ziverur/Presentation/PolygonFeatures.h"
 
 #include <map>
 #include <memory>
@@ -11,10 +11,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class BuildingFeatures final : public ReferenceFeatures<Vantrel::Application::GeometryFeature> {
+class BuildingFeatures final : public PolygonFeatures<BuildingLayer> {
 public:
-    explicit BuildingFeatures(std::shared_ptr<Application::IMapQueries> port);
-    static const Maps::PolygonStyle& Style();
+    using PolygonFeatures::PolygonFeatures;
     // Without fill, in the text tone: footprints over aerial imagery.
     static const Maps::PolygonStyle& AerialStyle();
 
@@ -26,9 +25,6 @@ public:
     static std::string Property(const PropertyMap& properties, std::string_view name);
     // The non-empty ones of "address" and "city", joined by ", ".
     static std::string Address(const PropertyMap& properties);
-
-protected:
-    MapFeatureBuilder::Features Build(const Vantrel::Application::GeometryFeature& record) const override;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

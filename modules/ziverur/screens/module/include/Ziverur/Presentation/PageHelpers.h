@@ -6,8 +6,9 @@
 
 #include "Markup/CarriedContracts.h"
 
-#include "Toolkit/Views/ItemTemplate.h"
 #include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/ItemTemplate.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"
@@ -46,6 +47,32 @@ public:
     // A relay failure gives its fault's sentence (or says it gave none), an answer that could not be
     // read says so, and any other failure gives its own message.
     static std::string Sentence(const std::exception_ptr& exception);
+};
+
+// How a board's read of the install went wrong, caught while the read ran and dealt with once the page
+// is back on its frame. An install out of reach leaves what the board shows and says why; any other
+// relay failure, or an answer that could not be read, fails the reload after the board has said why.
+struct ReadFault {
+    // The unreachable install's fault.
+    std::exception_ptr Unreached;
+    // Any other relay failure or unreadable answer.
+    std::exception_ptr Failure;
+
+    // Inside a catch block: sorts the exception being handled; one of any other kind goes on as it is.
+    static ReadFault Caught();
+    // The unreachable fault's own message; none when the install was reached.
+    std::optional<std::string> UnreachedMessage() const;
+    // After a failed read: hands `sayWhy` the failure's sentence, then rethrows it. Nothing otherwise.
+    template <class SayWhy> void Rethrow(SayWhy&& sayWhy) const {
+        if (!Failure) return;
+        sayWhy(Unreachable::Sentence(Failure));
+        std::rethrow_exception(Failure);
+    }
+    // For a board with a notice where its rows would be and a status line: a failure is said in the
+    // notice of a board never read, and rethrown; an install out of reach, on a read still current, is
+    // said in the status line and in the notice of a board never read. True when the read's rows are
+    // to be shown.
+    bool Settled(bool current, bool neverRead, TextBlock& notice, TextBlock& status) const;
 };
 
 class RecordDates final {

@@ -7,18 +7,16 @@
 
 #include "Ziverur/Application/IOperationsQueries.h"
 #include "Ziverur/Application/OperationsSnapshot.h"
-#include "Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/Ellipse.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ProgressBar.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/cancellation.h"
@@ -39,7 +37,7 @@ class PatternFrameV2;
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZiverurHomePage final : public Panel, public ICollapseAware {
+class ZiverurHomePage final : public StatusBoard, public ICollapseAware {
 public:
     static constexpr float CardMinWidth = 228;
     static constexpr float CardGap = 12;
@@ -97,11 +95,6 @@ public:
                     std::shared_ptr<Application::IOperationsQueries> operations);
     ~ZiverurHomePage() override;
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
-    const std::shared_ptr<Application::ZiverurStatusLine>& StatusLine() const { return m_statusLine; }
-    void SetStatusLine(std::shared_ptr<Application::ZiverurStatusLine> value) { m_statusLine = std::move(value); }
-
     // Kept, not used: the board has one layout at every width.
     float CollapseWidth() const override { return m_collapseWidth; }
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
@@ -113,7 +106,7 @@ public:
     // cannot be read) leaves a board already read as it was and says so in the status line, and on a
     // board never read yet shows its sentence where the figures would be. Until the first answer the
     // board says it is loading. Without an operations port nothing happens.
-    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {}) override;
     // Fills every element from the snapshot.
     void Show(const Application::OperationsSnapshot* snapshot);
     void Show(const Application::OperationsSnapshot& snapshot) { Show(&snapshot); }
@@ -155,8 +148,6 @@ private:
     bool SizeCardRows();
 
     std::shared_ptr<Application::IOperationsQueries> m_operations;
-    std::shared_ptr<FrameDispatcher> m_frame;
-    std::shared_ptr<Application::ZiverurStatusLine> m_statusLine;
     std::shared_ptr<Markup::PatternFrameV2> m_pattern;
     std::optional<Application::OperationsSnapshot> m_shown;
     std::map<std::string, std::shared_ptr<ExceptionCard>> m_cards;

@@ -61,6 +61,20 @@ struct PageEvent {
                     return true;
                 }};
     }
+    // answer: void(ZiverurLinks&), for an event without an argument.
+    template <class Page, class Answer>
+    static PageEvent On(std::string row, std::string event, vt::Event<> Page::*member, Answer answer) {
+        return {std::move(row), std::move(event),
+                [member, answer = std::function<void(ZiverurLinks&)>(std::move(answer))](
+                    UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
+                    auto* page = dynamic_cast<Page*>(&element);
+                    if (!page) return false;
+                    (page->*member).Add([weak = std::weak_ptr<ZiverurLinks>(links), answer] {
+                        if (auto alive = weak.lock()) answer(*alive);
+                    });
+                    return true;
+                }};
+    }
 };
 
 // One row of the editor half: an editor opened for a record noun, one of its events, and the answer.

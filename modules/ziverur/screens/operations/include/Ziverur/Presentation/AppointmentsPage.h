@@ -12,18 +12,16 @@
 #include "Ziverur/Application/AppointmentBoard.h"
 #include "Ziverur/Application/IAppointmentBoard.h"
 #include "Ziverur/Application/IAppointmentCommands.h"
-#include "Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Core/Label.h"
-#include "Toolkit/Views/ListView.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/ListView.h"
 
 #include "vt/cancellation.h"
 #include "vt/date_only.h"
@@ -65,7 +63,7 @@ struct AppointmentCell {
     friend bool operator==(const AppointmentCell&, const AppointmentCell&) = default;
 };
 
-class AppointmentsPage : public Panel {
+class AppointmentsPage : public StatusBoard {
 public:
     using CellKey = std::pair<std::string, vt::TimeOnly>;
 
@@ -91,10 +89,6 @@ public:
                      std::shared_ptr<Application::IAppointmentBoard> reads = nullptr);
     ~AppointmentsPage() override;
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
-    const std::shared_ptr<Application::ZiverurStatusLine>& StatusLine() const { return m_statusLine; }
-    void SetStatusLine(std::shared_ptr<Application::ZiverurStatusLine> value) { m_statusLine = std::move(value); }
     // A container number to pick at the next Show, which clears it.
     const std::optional<std::string>& FocusContainer() const { return m_focusContainer; }
     void SetFocusContainer(std::optional<std::string> value) { m_focusContainer = std::move(value); }
@@ -102,10 +96,7 @@ public:
     const std::optional<std::string>& FocusTerminal() const { return m_focusTerminal; }
     void SetFocusTerminal(std::optional<std::string> value);
 
-    // Every task the page starts from a gesture; the composition tracks them.
-    vt::Event<vt::Task<>> Working;
-
-    vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    vt::Task<> RequeryAsync(vt::CancellationToken token = {}) override;
     // Stores the board and redraws the needs, the matrix and the open-window buttons, keeping the
     // container keep picked (none: the focus container, else the current pick; "": nothing).
     void Show(std::optional<Application::AppointmentBoard> board, std::optional<std::string> keep);
@@ -134,7 +125,6 @@ public:
     // What the info bar says when the container asked for holds a window already, or needs none.
     static std::string HeldSentence(const Application::Appointment& appointment, const std::string& terminal);
     static std::string NotNeeded(const std::string& container);
-    vt::Task<std::string> ReadStatusAsync() const;
 
     // What the page shows now.
     const std::optional<Application::AppointmentBoard>& Board() const { return m_board; }
@@ -169,7 +159,6 @@ private:
                                vt::DateOnly date);
     static vt::Task<> CancelFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::DateOnly date);
     static vt::Task<> Finish(std::shared_ptr<AppointmentsPage> self, vt::DateOnly date, Outcome outcome);
-    std::shared_ptr<AppointmentsPage> Self();
     bool CanAct() const;
     std::string TerminalName(const std::string& id) const;
     // Opens the info bar with the title, the info row grown to hold it.
@@ -182,8 +171,6 @@ private:
     std::shared_ptr<Application::IAppointmentBoard> m_boardPort;
     std::shared_ptr<Application::IAppointmentCommands> m_commands;
     std::shared_ptr<Application::IAppointmentBoard> m_reads;
-    std::shared_ptr<FrameDispatcher> m_frame;
-    std::shared_ptr<Application::ZiverurStatusLine> m_statusLine;
     std::optional<std::string> m_focusContainer;
     std::optional<std::string> m_focusTerminal;
     std::optional<Application::AppointmentBoard> m_board;

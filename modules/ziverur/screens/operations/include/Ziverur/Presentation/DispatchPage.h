@@ -15,19 +15,17 @@
 #include "Ziverur/Application/DutyRow.h"
 #include "Ziverur/Application/IDispatchBoard.h"
 #include "Ziverur/Application/IDispatchCommands.h"
-#include "Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Views/ListView.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/ListView.h"
 
 #include "vt/cancellation.h"
 #include "vt/date_only.h"
@@ -47,7 +45,7 @@ class ControlRegistry;
 
 namespace Vantrel::Ziverur::Presentation {
 
-class DispatchPage : public Panel {
+class DispatchPage : public StatusBoard {
 public:
     using BoardRows = std::vector<Application::BoardRow>;
     using DutyRows = std::vector<Application::DutyRow>;
@@ -91,19 +89,12 @@ public:
                  std::shared_ptr<Application::IDispatchBoard> reads = nullptr);
     ~DispatchPage() override;
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
-    const std::shared_ptr<Application::ZiverurStatusLine>& StatusLine() const { return m_statusLine; }
-    void SetStatusLine(std::shared_ptr<Application::ZiverurStatusLine> value) { m_statusLine = std::move(value); }
     // A trip to pick at the next Show; every Show clears it.
     const std::optional<std::string>& FocusTrip() const { return m_focusTrip; }
     void SetFocusTrip(std::optional<std::string> value) { m_focusTrip = std::move(value); }
 
-    // Every task the page starts from a gesture; the composition tracks them.
-    vt::Event<vt::Task<>> Working;
-
     // Reads today, the board and the drivers on duty, then shows them.
-    vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    vt::Task<> RequeryAsync(vt::CancellationToken token = {}) override;
     // Stores both lists and refilters, keeping the focus trip or else the current pick.
     void Show(BoardRows board, DutyRows duty);
 
@@ -125,7 +116,6 @@ public:
     void Take(std::optional<std::string> driverId);
     // Completes the picked trip, once the rules allow it.
     void CompletePicked();
-    vt::Task<std::string> ReadStatusAsync() const;
 
     static std::string Assigning(const Application::BoardRow& row);
     static std::string Moves(int32_t seq, const std::string& priorDriver);
@@ -167,7 +157,6 @@ private:
     // Reads the board, the drivers and the status again after a command.
     static vt::Task<Reading> ReadAgain(std::shared_ptr<DispatchPage> self, uint64_t generation);
 
-    std::shared_ptr<DispatchPage> Self();
     void Start(vt::Task<> task);
     // Shows a message in the info bar (empty: closed) and sizes the info row to it.
     void Inform(InfoBarSeverity severity, const std::string& title);
@@ -180,8 +169,6 @@ private:
     std::shared_ptr<Application::IDispatchBoard> m_boardPort;
     std::shared_ptr<Application::IDispatchCommands> m_commands;
     std::shared_ptr<Application::IDispatchBoard> m_reads;
-    std::shared_ptr<FrameDispatcher> m_frame;
-    std::shared_ptr<Application::ZiverurStatusLine> m_statusLine;
     std::optional<std::string> m_focusTrip;
 
     vt::DateOnly m_today;

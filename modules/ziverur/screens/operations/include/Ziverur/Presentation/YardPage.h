@@ -7,16 +7,14 @@
 
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
-#include "Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Presentation/StatusBoard.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 
@@ -34,7 +32,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class YardPage final : public Panel {
+class YardPage final : public StatusBoard {
 public:
     static constexpr const char* Title = "Yard";
     static constexpr const char* NoYard = "No yard exists yet. A yard is its own record; none is created for you.";
@@ -47,16 +45,10 @@ public:
     explicit YardPage(std::shared_ptr<Application::IYardQueries> yard);
     ~YardPage() override;
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
-    const std::shared_ptr<Application::ZiverurStatusLine>& StatusLine() const { return m_statusLine; }
-    void SetStatusLine(std::shared_ptr<Application::ZiverurStatusLine> value) { m_statusLine = std::move(value); }
-
-    vt::Event<vt::Task<>> Working;
     vt::Event<> YardsRequested;
 
     // Reloads the yard shown now (the install's choice when none is).
-    vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    vt::Task<> RequeryAsync(vt::CancellationToken token = {}) override;
     // Loads the board of the yard; none lets the install choose. Only the latest reload to start
     // shows its board: one that finishes after a later one has started is dropped.
     vt::Task<> RequeryAsync(std::optional<std::string> yardId, vt::CancellationToken token = {});
@@ -106,8 +98,6 @@ private:
     void OnPickerChanged(int32_t index);
 
     std::shared_ptr<Application::IYardQueries> m_yard;
-    std::shared_ptr<FrameDispatcher> m_frame;
-    std::shared_ptr<Application::ZiverurStatusLine> m_statusLine;
 
     std::optional<Application::YardBoard> m_board;
     std::optional<Application::YardTile> m_picked;
