@@ -2,6 +2,7 @@
 
 #include "Administration/Application/PlatformAdminStore.h"
 
+#include "vt/enum.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -93,18 +94,12 @@ EnvironmentsService::EnvironmentsService(std::shared_ptr<IEnvironmentAdmin> admi
 }
 
 std::string EnvironmentsService::Label(EnvironmentType type) {
-    switch (type) {
-    case EnvironmentType::Dev:
-        return "dev";
-    case EnvironmentType::Stg:
-        return "stg";
-    case EnvironmentType::Uat:
-        return "uat";
-    case EnvironmentType::Prod:
-        return "prd";
-    default:
-        return "no type";
-    }
+    return vt::EnumLabel(type,
+                         {{EnvironmentType::Dev, "dev"},
+                          {EnvironmentType::Stg, "stg"},
+                          {EnvironmentType::Uat, "uat"},
+                          {EnvironmentType::Prod, "prd"}},
+                         "no type");
 }
 
 vt::Task<PlatformAnswer<vt::ReadOnlyList<AdminEnvironment>>>
