@@ -6,8 +6,7 @@
 
 namespace Vantrel::Bench {
 
-enum class Status : int32_t { Requested = 0, Confirmed = 1, Cancelled = 2 };
-VT_ENUM(Status, "Vantrel.Bench.Status", (Requested, Confirmed, Cancelled))
+VT_DEFINE_ENUM(Status, int32_t, "Vantrel.Bench.Status", (Requested, Confirmed, Cancelled))
 
 struct Party {
     std::string Name{};

@@ -15,6 +15,16 @@ VT_FLAGS(KeyModifiers, "Vantrel.EnumSamples.KeyModifiers", (None, Shift, Control
 enum class Access : uint8_t { Read = 1, Write = 2, ReadWrite = 3, Delete = 16 };
 VT_FLAGS(Access, "Vantrel.EnumSamples.Access", (Read, Write, ReadWrite, Delete))
 
+// Declared and described in one go: the members count up from 0, a comment may stand by each.
+VT_DEFINE_ENUM(WorkShift, uint8_t, "Vantrel.EnumSamples.WorkShift",
+               (Early, // starts before six
+                Day,   // from six to two
+                Night))
+
+// The first member is 0, each further one the next bit, up to the top bit of the byte.
+VT_DEFINE_FLAGS(Days, uint8_t, "Vantrel.EnumSamples.Days",
+                (NoDay, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Sunday, Holiday))
+
 } // namespace Vantrel::EnumSamples
 
 using namespace Vantrel::EnumSamples;
@@ -117,4 +127,54 @@ TEST(EnumTests, CompositeFormats) {
     EXPECT_EQ(vt::ToString(static_cast<Access>(1 | 16), "G"), "Read, Delete");
     EXPECT_EQ(vt::ToString(KeyModifiers::Shift | KeyModifiers::Alt, "d"), "5");
     EXPECT_THROW(vt::ToString(AppointmentKind::ExportDrop, "N2"), vt::FormatException);
+}
+
+TEST(EnumTests, DeclaringForms) {
+    static_assert(std::is_same_v<std::underlying_type_t<WorkShift>, uint8_t>);
+    static_assert(std::is_same_v<std::underlying_type_t<Days>, uint8_t>);
+    static_assert(!vt::IsFlagsEnum<WorkShift>() && vt::IsFlagsEnum<Days>());
+    EXPECT_EQ(vt::TypeName<WorkShift>(), "Vantrel.EnumSamples.WorkShift");
+    EXPECT_EQ(vt::TypeName<Days>(), "Vantrel.EnumSamples.Days");
+
+    const std::vector<WorkShift> shifts{WorkShift::Early, WorkShift::Day, WorkShift::Night};
+    EXPECT_EQ(vt::EnumValues<WorkShift>(), shifts);
+    for (size_t i = 0; i < shifts.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(shifts[i]), i);
+        EXPECT_EQ(vt::EnumParse<WorkShift>(vt::EnumName(shifts[i])), shifts[i]);
+    }
+    EXPECT_EQ(vt::EnumName(WorkShift::Night), "Night");
+    EXPECT_EQ(vt::EnumName(static_cast<WorkShift>(3)), "3");
+
+    const auto& days = vt::EnumValues<Days>();
+    ASSERT_EQ(days.size(), 9u);
+    EXPECT_EQ(static_cast<int>(days[0]), 0);
+    for (size_t i = 1; i < days.size(); ++i)
+        EXPECT_EQ(static_cast<int>(days[i]), 1 << (i - 1));
+    EXPECT_EQ(vt::EnumName(Days::Holiday | Days::Monday), "Monday, Holiday");
+    EXPECT_EQ(vt::EnumParse<Days>("Sunday, Tuesday"), Days::Tuesday | Days::Sunday);
+    EXPECT_EQ(vt::ToString(Days::Holiday, "X"), "80");
+    EXPECT_EQ(vt::EnumName(Days::NoDay), "NoDay");
+}
+
+TEST(EnumTests, LabelsFromATable) {
+    struct Case {
+        WorkShift value;
+        const char* withNames;
+        const char* withOtherwise;
+    };
+    const Case cases[] = {
+        {WorkShift::Early, "Early shift", "Early shift"},
+        {WorkShift::Day, "Day", "off rota"},          // left out of the table
+        {static_cast<WorkShift>(7), "7", "off rota"}, // no member at all
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vt::EnumLabel(c.value, {{WorkShift::Early, "Early shift"}, {WorkShift::Night, "Nights"}}),
+                  c.withNames);
+        EXPECT_EQ(vt::EnumLabel(c.value, {{WorkShift::Early, "Early shift"}, {WorkShift::Night, "Nights"}},
+                                "off rota"),
+                  c.withOtherwise);
+    }
+    // The first row of a value wins.
+    EXPECT_EQ(vt::EnumLabel(WorkShift::Night, {{WorkShift::Night, "Nights"}, {WorkShift::Night, "Late"}}),
+              "Nights");
 }

@@ -3,18 +3,30 @@
 // Enums that know their names: VT_ENUM / VT_FLAGS describe an `enum class` once, and its text form,
 // parsing, JSON names and .NET type name all come from that one list.
 //
-//   enum class AppointmentKind : int32_t { ImportPickup = 0, ExportDrop = 1 };
-//   VT_ENUM(AppointmentKind, "Vantrel.Ziverur.Application.AppointmentKind", (ImportPickup, ExportDrop))
+//   enum class AppointmentKind : int32_t { ImportPickup = 0, ExportDrop = 1, EmptyReturn = 5 };
+//   VT_ENUM(AppointmentKind, "Vantrel.Ziverur.Application.AppointmentKind",
+//           (ImportPickup, ExportDrop, EmptyReturn))
 //
-// The macro goes right after the enum, in the enum's own namespace.
+// The macro goes right after the enum, in the enum's own namespace. An enum whose members simply count
+// up from 0 is declared and described in one go, its member list written once:
+//
+//   VT_DEFINE_ENUM(TripStatus, int32_t, "Vantrel.Ziverur.Application.TripStatus", (Pending, Completed))
+//
+// and likewise VT_DEFINE_FLAGS for flags whose first member is 0 and each further one the next bit.
+// A member may carry its comment inside the list.
 
 #include <boost/describe/enum.hpp>
 #include <boost/describe/enumerators.hpp>
 #include <boost/mp11/algorithm.hpp>
+#include <boost/preprocessor/arithmetic/dec.hpp>
+#include <boost/preprocessor/control/if.hpp>
+#include <boost/preprocessor/seq/for_each_i.hpp>
+#include <boost/preprocessor/tuple/to_seq.hpp>
 
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +144,33 @@ template <DescribedEnum E> const std::vector<E>& EnumValues() {
     return values;
 }
 
+// A member and the words a screen shows for it, one row of the table EnumLabel reads.
+template <class E> struct EnumLabelText {
+    E Value;
+    std::string_view Text;
+};
+
+// The display text of a value from a small table of members and their words:
+//   vt::EnumLabel(kind, {{TerminalKind::RailRamp, "Rail ramp"}, {TerminalKind::Cfs, "CFS"}})
+// A value the table leaves out reads as its member's name (the number for a value no member names),
+// or as `otherwise` where that is given.
+template <DescribedEnum E>
+std::string EnumLabel(E value, std::initializer_list<EnumLabelText<std::type_identity_t<E>>> texts) {
+    for (const auto& row : texts) {
+        if (row.Value == value) return std::string(row.Text);
+    }
+    return EnumName(value);
+}
+
+template <DescribedEnum E>
+std::string EnumLabel(E value, std::initializer_list<EnumLabelText<std::type_identity_t<E>>> texts,
+                      std::string_view otherwise) {
+    for (const auto& row : texts) {
+        if (row.Value == value) return std::string(row.Text);
+    }
+    return std::string(otherwise);
+}
+
 // .NET HasFlag: every bit of `flag` is set in `value` (so a zero flag is always present).
 template <class E>
 requires std::is_enum_v<E>
@@ -213,6 +252,24 @@ std::string ToString(E value, std::string_view format = {},
     [[maybe_unused]] constexpr E& operator^=(E& a, E b) {                                                    \
         return a = a ^ b;                                                                                    \
     }
+
+// Declares `enum class E : Underlying` with the members in the order listed, numbered 0, 1, 2, ...,
+// and describes it as VT_ENUM does.
+#define VT_DEFINE_ENUM(E, Underlying, FullNameText, Members)                                                 \
+    enum class E : Underlying { VT_DETAIL_ENUM_UNPAREN Members };                                            \
+    VT_ENUM(E, FullNameText, Members)
+
+// The first member is 0 (no flag set), the next 1, then 2, 4, 8, ...
+#define VT_DETAIL_FLAG_MEMBER(r, Underlying, i, Member)                                                      \
+    Member = BOOST_PP_IF(i, static_cast<Underlying>(uint64_t{1} << BOOST_PP_DEC(i)), 0),
+
+// Declares a flags `enum class E : Underlying`: the first member 0, each further one the next bit;
+// describes it and gives it the bit operators as VT_FLAGS does.
+#define VT_DEFINE_FLAGS(E, Underlying, FullNameText, Members)                                                \
+    enum class E : Underlying {                                                                              \
+        BOOST_PP_SEQ_FOR_EACH_I(VT_DETAIL_FLAG_MEMBER, Underlying, BOOST_PP_TUPLE_TO_SEQ(Members))           \
+    };                                                                                                       \
+    VT_FLAGS(E, FullNameText, Members)
 
 // fmt prints described enums by name, as .NET's ToString() does.
 template <class E>

@@ -14,17 +14,8 @@ namespace Vantrel::Settings {
 
 // Bool to Enum are value kinds; Action is a button; List and Custom are edited by the contributor's
 // own editor element.
-enum class SettingKind : int32_t {
-    Bool = 0,
-    Int = 1,
-    Double = 2,
-    String = 3,
-    Enum = 4,
-    Action = 5,
-    List = 6,
-    Custom = 7
-};
-VT_ENUM(SettingKind, "Vantrel.Settings.SettingKind", (Bool, Int, Double, String, Enum, Action, List, Custom))
+VT_DEFINE_ENUM(SettingKind, int32_t, "Vantrel.Settings.SettingKind",
+               (Bool, Int, Double, String, Enum, Action, List, Custom))
 
 // True for the kinds that hold a value and so need a default.
 bool IsValueKind(SettingKind kind);

@@ -15,8 +15,7 @@
 
 namespace Vantrel::Markup {
 
-enum class ChannelKind : int32_t { Single = 0, Double = 1, Int32 = 2, Boolean = 3 };
-VT_ENUM(ChannelKind, "Vantrel.Markup.ChannelKind", (Single, Double, Int32, Boolean))
+VT_DEFINE_ENUM(ChannelKind, int32_t, "Vantrel.Markup.ChannelKind", (Single, Double, Int32, Boolean))
 
 struct PropertyBinding {
     // The driven row, compared by identity.

@@ -15,8 +15,8 @@
 
 namespace Vantrel::Markup {
 
-enum class AnimationEasing : int32_t { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
-VT_ENUM(AnimationEasing, "Vantrel.Markup.AnimationEasing", (Linear, EaseIn, EaseOut, EaseInOut))
+VT_DEFINE_ENUM(AnimationEasing, int32_t, "Vantrel.Markup.AnimationEasing",
+               (Linear, EaseIn, EaseOut, EaseInOut))
 
 struct AnimationKey {
     float Time = 0;

@@ -28,26 +28,23 @@
 
 namespace Vantrel::Desktop {
 
-enum class InstallStep : int32_t {
-    // Offer the work-account sign-in that lists the user's companies.
-    FindCompanies = 0,
-    // Pick one of the known or found companies, or enter an install's address.
-    ChooseInstall = 1,
-    // Work is running; the message says what.
-    Busy = 2,
-    // An install is chosen and its sign-in is needed.
-    SignInRequired = 3,
-    // The signed-in account may not use this app; the message says why.
-    Refused = 4,
-    // The install has several environments and none is chosen.
-    ChooseEnvironment = 5,
-    // Everything is settled; the app is being composed.
-    Opening = 6,
-    // Composing the app failed; the message is the failure's.
-    Failed = 7,
-};
-VT_ENUM(InstallStep, "Vantrel.Ziverur.InstallStep",
-        (FindCompanies, ChooseInstall, Busy, SignInRequired, Refused, ChooseEnvironment, Opening, Failed))
+VT_DEFINE_ENUM(InstallStep, int32_t, "Vantrel.Ziverur.InstallStep",
+               // Offer the work-account sign-in that lists the user's companies.
+               (FindCompanies,
+                // Pick one of the known or found companies, or enter an install's address.
+                ChooseInstall,
+                // Work is running; the message says what.
+                Busy,
+                // An install is chosen and its sign-in is needed.
+                SignInRequired,
+                // The signed-in account may not use this app; the message says why.
+                Refused,
+                // The install has several environments and none is chosen.
+                ChooseEnvironment,
+                // Everything is settled; the app is being composed.
+                Opening,
+                // Composing the app failed; the message is the failure's.
+                Failed))
 
 // The interactive side of an install session that the flow needs besides IInstallSession: whether it
 // is signed in, the sentence of its last failure and the sign-in in the browser. The flow reads it

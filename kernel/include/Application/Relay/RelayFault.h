@@ -13,8 +13,7 @@
 namespace Vantrel::Application::Relay {
 
 // The install role a refused operation requires. Travels as its name; numbers are read too.
-enum class InstallRole : int32_t { None = 0, User = 1, Admin = 2 };
-VT_ENUM(InstallRole, "Vantrel.Application.Relay.InstallRole", (None, User, Admin))
+VT_DEFINE_ENUM(InstallRole, int32_t, "Vantrel.Application.Relay.InstallRole", (None, User, Admin))
 
 struct RelayFault {
     std::string Code;

@@ -24,22 +24,12 @@
 
 namespace Vantrel::Reveal {
 
-enum class WipeStyle : int32_t { Fade = 0, Hard = 1, Gradient = 2, Pixelate = 3, Columns = 4, Scatter = 5 };
-VT_ENUM(WipeStyle, "Vantrel.Reveal.WipeStyle", (Fade, Hard, Gradient, Pixelate, Columns, Scatter))
+VT_DEFINE_ENUM(WipeStyle, int32_t, "Vantrel.Reveal.WipeStyle",
+               (Fade, Hard, Gradient, Pixelate, Columns, Scatter))
 
-enum class WipeDirection : int32_t {
-    LeftToRight = 0,
-    RightToLeft = 1,
-    TopToBottom = 2,
-    BottomToTop = 3,
-    InToOut = 4,
-    OutToIn = 5,
-    RandomInOut = 6,
-    RandomStraight = 7,
-    Random = 8,
-};
-VT_ENUM(WipeDirection, "Vantrel.Reveal.WipeDirection",
-        (LeftToRight, RightToLeft, TopToBottom, BottomToTop, InToOut, OutToIn, RandomInOut, RandomStraight, Random))
+VT_DEFINE_ENUM(WipeDirection, int32_t, "Vantrel.Reveal.WipeDirection",
+               (LeftToRight, RightToLeft, TopToBottom, BottomToTop, InToOut, OutToIn, RandomInOut,
+                RandomStraight, Random))
 
 using Segment = std::pair<Gfx::Point, Gfx::Point>;
 

@@ -1,6 +1,7 @@
 #include "Accounting/Application/Books/Report.h"
 
 #include "vt/culture.h"
+#include "vt/enum.h"
 #include "vt/format.h"
 
 #include <algorithm>
@@ -9,15 +10,9 @@
 namespace Vantrel::Accounting::Application::Books {
 
 std::string Report::StatementName() const {
-    switch (Statement) {
-    case ReportStatement::ProfitAndLoss:
-        return "Profit and loss";
-    case ReportStatement::BalanceSheet:
-        return "Balance sheet";
-    case ReportStatement::TrialBalance:
-        return "Trial balance";
-    }
-    return std::to_string(static_cast<int32_t>(Statement));
+    return vt::EnumLabel(Statement, {{ReportStatement::ProfitAndLoss, "Profit and loss"},
+                                     {ReportStatement::BalanceSheet, "Balance sheet"},
+                                     {ReportStatement::TrialBalance, "Trial balance"}});
 }
 
 std::string Report::BasisLine() const {

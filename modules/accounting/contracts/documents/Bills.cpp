@@ -1,5 +1,7 @@
 #include "Accounting/Application/Documents/Bills.h"
 
+#include "vt/enum.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,29 +29,16 @@ std::string BillSummary::DueIn(const vt::DateOnly& today) const {
 }
 
 std::string BillWords::Of(BillStatus status) {
-    switch (status) {
-    case BillStatus::ToApprove:
-        return "To approve";
-    case BillStatus::Approved:
-        return "Approved";
-    case BillStatus::Scheduled:
-        return "Scheduled";
-    case BillStatus::Paid:
-        return "Paid";
-    }
-    return std::to_string(static_cast<int32_t>(status));
+    return vt::EnumLabel(status, {{BillStatus::ToApprove, "To approve"},
+                                  {BillStatus::Approved, "Approved"},
+                                  {BillStatus::Scheduled, "Scheduled"},
+                                  {BillStatus::Paid, "Paid"}});
 }
 
 std::string BillWords::Of(BillKind kind) {
-    switch (kind) {
-    case BillKind::Invoice:
-        return "Invoice";
-    case BillKind::Credit:
-        return "Credit note";
-    case BillKind::Expense:
-        return "Expense";
-    }
-    return std::to_string(static_cast<int32_t>(kind));
+    return vt::EnumLabel(
+        kind,
+        {{BillKind::Invoice, "Invoice"}, {BillKind::Credit, "Credit note"}, {BillKind::Expense, "Expense"}});
 }
 
 } // namespace Vantrel::Accounting::Application::Documents

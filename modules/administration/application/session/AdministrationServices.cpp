@@ -2,6 +2,7 @@
 
 #include "Administration/Application/PlatformAdminStore.h"
 
+#include "vt/enum.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -93,18 +94,12 @@ EnvironmentsService::EnvironmentsService(std::shared_ptr<IEnvironmentAdmin> admi
 }
 
 std::string EnvironmentsService::Label(EnvironmentType type) {
-    switch (type) {
-    case EnvironmentType::Dev:
-        return "dev";
-    case EnvironmentType::Stg:
-        return "stg";
-    case EnvironmentType::Uat:
-        return "uat";
-    case EnvironmentType::Prod:
-        return "prd";
-    default:
-        return "no type";
-    }
+    return vt::EnumLabel(type,
+                         {{EnvironmentType::Dev, "dev"},
+                          {EnvironmentType::Stg, "stg"},
+                          {EnvironmentType::Uat, "uat"},
+                          {EnvironmentType::Prod, "prd"}},
+                         "no type");
 }
 
 vt::Task<PlatformAnswer<vt::ReadOnlyList<AdminEnvironment>>>
@@ -214,19 +209,28 @@ template <class Seam> void BindToStore(vt::ServiceCollection& services) {
     });
 }
 
+// The seams of IPlatformSeams, each registered on its own and all answered by one object: NoPlatform,
+// or the platform store once a client is added.
+template <class... Seams> struct SeamList {};
+using PlatformSeams = SeamList<IPlatformStatus, IEnvironmentAdmin, IAdminDirectory, IApiKeys, ISecurityAdmin,
+                               ICompanyProfile, IAccessGroupsAdmin>;
+
+template <class Implementation, class... Seams>
+void SeamsTo(vt::ServiceCollection& services, SeamList<Seams...>) {
+    (SeamTo<Seams, Implementation>(services), ...);
+}
+
+template <class... Seams> void BindToStore(vt::ServiceCollection& services, SeamList<Seams...>) {
+    (BindToStore<Seams>(services), ...);
+}
+
 } // namespace
 
 vt::ServiceCollection&
 AdministrationRegistration::AddAdministrationServices(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<NoPlatform>([](P&) { return std::make_shared<NoPlatform>(); });
-    SeamTo<IPlatformStatus, NoPlatform>(services);
-    SeamTo<IEnvironmentAdmin, NoPlatform>(services);
-    SeamTo<IAdminDirectory, NoPlatform>(services);
-    SeamTo<IApiKeys, NoPlatform>(services);
-    SeamTo<ISecurityAdmin, NoPlatform>(services);
-    SeamTo<ICompanyProfile, NoPlatform>(services);
-    SeamTo<IAccessGroupsAdmin, NoPlatform>(services);
+    SeamsTo<NoPlatform>(services, PlatformSeams{});
     services.TryAddSingleton<IHealthSource>(
         [](P&) -> std::shared_ptr<IHealthSource> { return std::make_shared<NoHealthSource>(); });
     services.TryAddSingleton<IAdminNotifier>(
@@ -270,13 +274,7 @@ vt::ServiceCollection& AdministrationRegistration::AddAdministrationClient(
         [platform = std::move(platform)](vt::IServiceProvider& provider) {
             return std::make_shared<PlatformAdminStore>(platform(provider));
         });
-    BindToStore<IPlatformStatus>(services);
-    BindToStore<IEnvironmentAdmin>(services);
-    BindToStore<IAdminDirectory>(services);
-    BindToStore<IApiKeys>(services);
-    BindToStore<ISecurityAdmin>(services);
-    BindToStore<ICompanyProfile>(services);
-    BindToStore<IAccessGroupsAdmin>(services);
+    BindToStore(services, PlatformSeams{});
     return AddAdministrationServices(services);
 }
 

@@ -101,6 +101,68 @@ void AppendState(std::string& out, MessageState state) {
         AppendNumber(out, index);
 }
 
+// The twelve cells of a message in column order, each handed to `cells` as what it holds: Text,
+// Stamp, Number, State, or None for an absent value. Row and AppendLine both read a message through
+// it, so the columns stand in one place.
+template <class Cells> void EachCell(const Message& message, Cells& cells) {
+    const auto optionalText = [&](const std::optional<std::string>& text) {
+        if (text)
+            cells.Text(*text);
+        else
+            cells.None();
+    };
+    cells.Text(message.Id);
+    cells.Stamp(message.AcceptedAt);
+    cells.Text(message.Module);
+    cells.Text(message.ChannelId);
+    cells.Text(message.To.Address);
+    optionalText(message.To.Name);
+    cells.Text(message.Subject);
+    cells.State(message.State);
+    cells.Number(message.Attempts);
+    if (message.ResolvedAt)
+        cells.Stamp(*message.ResolvedAt);
+    else
+        cells.None();
+    // Whole milliseconds, the fraction dropped toward zero.
+    if (auto latency = message.Latency())
+        cells.Number(latency->Ticks() / vt::TimeSpan::TicksPerMillisecond);
+    else
+        cells.None();
+    optionalText(message.LastResponse);
+}
+
+// The cells as they are, before Field, one string each.
+struct RowCells {
+    std::array<std::string, 12>& Row;
+    size_t Next = 0;
+
+    std::string& Cell() { return Row[Next++]; }
+    void Text(std::string_view text) { Cell() = text; }
+    void Stamp(const vt::DateTimeOffset& instant) { AppendStamp(Cell(), instant); }
+    void Number(int64_t value) { Cell() = std::to_string(value); }
+    void State(MessageState state) { Cell() = StateName(state); }
+    void None() { Cell(); }
+};
+
+// The cells through Field, comma after comma, appended to one line.
+struct LineCells {
+    std::string& Out;
+    bool First = true;
+
+    // The line, with the comma before every cell but the first.
+    std::string& Cell() {
+        if (!First) Out += ',';
+        First = false;
+        return Out;
+    }
+    void Text(std::string_view text) { AppendField(Cell(), text); }
+    void Stamp(const vt::DateTimeOffset& instant) { AppendStamp(Cell(), instant); }
+    void Number(int64_t value) { AppendNumber(Cell(), value); }
+    void State(MessageState state) { AppendState(Cell(), state); }
+    void None() { Cell(); }
+};
+
 } // namespace
 
 std::string MessageLogCsv::Field(std::string_view text) {
@@ -122,50 +184,15 @@ std::string MessageLogCsv::Stamp(const vt::DateTimeOffset& instant) {
 
 std::array<std::string, 12> MessageLogCsv::Row(const Message& message) {
     std::array<std::string, 12> row;
-    row[0] = message.Id;
-    row[1] = Stamp(message.AcceptedAt);
-    row[2] = message.Module;
-    row[3] = message.ChannelId;
-    row[4] = message.To.Address;
-    row[5] = message.To.Name.value_or("");
-    row[6] = message.Subject;
-    row[7] = StateName(message.State);
-    row[8] = std::to_string(message.Attempts);
-    if (message.ResolvedAt) row[9] = Stamp(*message.ResolvedAt);
-    // Whole milliseconds, the fraction dropped toward zero.
-    if (auto latency = message.Latency())
-        row[10] = std::to_string(latency->Ticks() / vt::TimeSpan::TicksPerMillisecond);
-    row[11] = message.LastResponse.value_or("");
+    RowCells cells{row};
+    EachCell(message, cells);
     return row;
 }
 
 void MessageLogCsv::AppendLine(std::string& out, const Message& message) {
     // The same cells as Row, written straight into the line: the export's hot path.
-    AppendField(out, message.Id);
-    out += ',';
-    AppendStamp(out, message.AcceptedAt);
-    out += ',';
-    AppendField(out, message.Module);
-    out += ',';
-    AppendField(out, message.ChannelId);
-    out += ',';
-    AppendField(out, message.To.Address);
-    out += ',';
-    if (message.To.Name) AppendField(out, *message.To.Name);
-    out += ',';
-    AppendField(out, message.Subject);
-    out += ',';
-    AppendState(out, message.State);
-    out += ',';
-    AppendNumber(out, message.Attempts);
-    out += ',';
-    if (message.ResolvedAt) AppendStamp(out, *message.ResolvedAt);
-    out += ',';
-    // Whole milliseconds, the fraction dropped toward zero.
-    if (auto latency = message.Latency())
-        AppendNumber(out, latency->Ticks() / vt::TimeSpan::TicksPerMillisecond);
-    out += ',';
-    if (message.LastResponse) AppendField(out, *message.LastResponse);
+    LineCells cells{out};
+    EachCell(message, cells);
     out += LineEnd;
 }
 

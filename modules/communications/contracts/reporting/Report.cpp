@@ -1,6 +1,7 @@
 #include "Communications/Application/Reporting/Report.h"
 
 #include "vt/culture.h"
+#include "vt/enum.h"
 #include "vt/format.h"
 #include "vt/text.h"
 
@@ -33,14 +34,8 @@ int64_t Report::Failed() const {
 }
 
 std::string Report::Label(ReportPeriod period) {
-    switch (period) {
-    case ReportPeriod::Week:
-        return "This week";
-    case ReportPeriod::Month:
-        return "This month";
-    default:
-        return "This quarter";
-    }
+    return vt::EnumLabel(period, {{ReportPeriod::Week, "This week"}, {ReportPeriod::Month, "This month"}},
+                         "This quarter");
 }
 
 std::string Report::Subhead() const {

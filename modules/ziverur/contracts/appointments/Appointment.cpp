@@ -38,13 +38,8 @@ const vt::ReadOnlyList<vt::TimeOnly>& Appointments::DefaultWindows() {
 }
 
 std::string Appointments::Label(AppointmentKind kind) {
-    switch (kind) {
-    case AppointmentKind::ImportPickup:
-        return "Import pickup";
-    case AppointmentKind::EmptyReturn:
-        return "Empty return";
-    }
-    return vt::EnumName(kind);
+    return vt::EnumLabel(kind, {{AppointmentKind::ImportPickup, "Import pickup"},
+                                {AppointmentKind::EmptyReturn, "Empty return"}});
 }
 
 std::string Appointments::WindowLabel(vt::TimeOnly start) {

@@ -1,6 +1,7 @@
 #include "Ziverur/Application/EquipmentUnit.h"
 
 #include "vt/culture.h"
+#include "vt/enum.h"
 
 namespace Vantrel::Ziverur::Application {
 
@@ -15,18 +16,12 @@ std::optional<int32_t> EquipmentUnit::DaysOnHire(vt::DateOnly today) const {
 }
 
 std::string EquipmentUnit::Label(EquipmentStatus status) {
-    switch (status) {
-    case EquipmentStatus::OnHire:
-        return "On hire";
-    case EquipmentStatus::OffHireDue:
-        return "Off-hire due";
-    case EquipmentStatus::InShop:
-        return "In shop";
-    case EquipmentStatus::Idle:
-        break;
-    }
     // A status the client does not know yet shows as the harmless one.
-    return "Idle";
+    return vt::EnumLabel(status,
+                         {{EquipmentStatus::OnHire, "On hire"},
+                          {EquipmentStatus::OffHireDue, "Off-hire due"},
+                          {EquipmentStatus::InShop, "In shop"}},
+                         "Idle");
 }
 
 std::string EquipmentUnit::Short(std::optional<vt::DateOnly> date) {

@@ -20,23 +20,13 @@ vt::ReadOnlyList<std::string> Order::LineIds() const {
 }
 
 std::string Order::Label(ContainerStatus status) {
-    switch (status) {
-    case ContainerStatus::OnVessel:
-        return "On vessel";
-    case ContainerStatus::ApptSet:
-        return "Appt set";
-    case ContainerStatus::OutGated:
-        return "Out-gated";
-    case ContainerStatus::AtCustomer:
-        return "At customer";
-    case ContainerStatus::EmptyReady:
-        return "Empty ready";
-    case ContainerStatus::PastReturnBy:
-        return "Past return-by";
-    default:
-        // Available, Returned and Held read as their own names; an undefined value as its number.
-        return vt::EnumName(status);
-    }
+    // Available, Returned and Held read as their own names; an undefined value as its number.
+    return vt::EnumLabel(status, {{ContainerStatus::OnVessel, "On vessel"},
+                                  {ContainerStatus::ApptSet, "Appt set"},
+                                  {ContainerStatus::OutGated, "Out-gated"},
+                                  {ContainerStatus::AtCustomer, "At customer"},
+                                  {ContainerStatus::EmptyReady, "Empty ready"},
+                                  {ContainerStatus::PastReturnBy, "Past return-by"}});
 }
 
 bool OrderSaved::Stored() const {

@@ -8,18 +8,11 @@
 namespace Vantrel::Ziverur::Application {
 
 std::string PlaceFacts::KindLabel(PlaceKind kind) {
-    switch (kind) {
-    case PlaceKind::Seaport:
-        return "Seaport";
-    case PlaceKind::InlandCity:
-        return "Inland city";
-    case PlaceKind::RailTerminal:
-        return "Rail terminal";
-    case PlaceKind::InlandDepot:
-        return "Inland depot";
-    }
-    // A kind the install added after this client was built still shows as something.
-    return vt::EnumName(kind);
+    // A kind the install added after this client was built still shows as something: its number.
+    return vt::EnumLabel(kind, {{PlaceKind::Seaport, "Seaport"},
+                                {PlaceKind::InlandCity, "Inland city"},
+                                {PlaceKind::RailTerminal, "Rail terminal"},
+                                {PlaceKind::InlandDepot, "Inland depot"}});
 }
 
 PlaceKind PlaceFacts::KindOf(LocodeFunctions functions) {

@@ -8,18 +8,11 @@
 namespace Vantrel::Ziverur::Application {
 
 std::string TerminalFacts::KindLabel(TerminalKind kind) {
-    switch (kind) {
-    case TerminalKind::Marine:
-        return "Marine";
-    case TerminalKind::RailRamp:
-        return "Rail ramp";
-    case TerminalKind::Depot:
-        return "Depot";
-    case TerminalKind::Cfs:
-        return "CFS";
-    }
-    // A kind the install added after this client was built still shows as something.
-    return vt::EnumName(kind);
+    // A kind the install added after this client was built still shows as something: its number.
+    return vt::EnumLabel(kind, {{TerminalKind::Marine, "Marine"},
+                                {TerminalKind::RailRamp, "Rail ramp"},
+                                {TerminalKind::Depot, "Depot"},
+                                {TerminalKind::Cfs, "CFS"}});
 }
 
 std::string TerminalFacts::PortCell(const TerminalRow& row) {

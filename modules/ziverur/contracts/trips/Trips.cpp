@@ -6,17 +6,10 @@
 namespace Vantrel::Ziverur::Application {
 
 std::string Trips::Label(TripType type) {
-    switch (type) {
-    case TripType::PullFromTerminal:
-        return "Pull from terminal";
-    case TripType::DeliverToConsignee:
-        return "Deliver to consignee";
-    case TripType::EmptyReturn:
-        return "Empty return";
-    case TripType::RailZiverur:
-        return "Rail ziverur";
-    }
-    return vt::EnumName(type);
+    return vt::EnumLabel(type, {{TripType::PullFromTerminal, "Pull from terminal"},
+                                {TripType::DeliverToConsignee, "Deliver to consignee"},
+                                {TripType::EmptyReturn, "Empty return"},
+                                {TripType::RailZiverur, "Rail ziverur"}});
 }
 
 std::optional<Trip> Trips::Current(std::span<const Trip> trips) {

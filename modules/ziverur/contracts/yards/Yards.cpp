@@ -7,17 +7,10 @@
 namespace Vantrel::Ziverur::Application {
 
 std::string Yards::Label(YardBlock block) {
-    switch (block) {
-    case YardBlock::A:
-        return "Import loaded";
-    case YardBlock::B:
-        return "Storage";
-    case YardBlock::C:
-        return "Empties";
-    case YardBlock::D:
-        return "Chassis and gensets";
-    }
-    return vt::EnumName(block);
+    return vt::EnumLabel(block, {{YardBlock::A, "Import loaded"},
+                                 {YardBlock::B, "Storage"},
+                                 {YardBlock::C, "Empties"},
+                                 {YardBlock::D, "Chassis and gensets"}});
 }
 
 std::string Yards::PositionId(YardBlock block, int32_t position) {

@@ -12,8 +12,7 @@
 
 namespace Vantrel::Identity {
 
-enum class SignInState : int32_t { SignedOut = 0, SigningIn = 1, SignedIn = 2 };
-VT_ENUM(SignInState, "Vantrel.Identity.SignInState", (SignedOut, SigningIn, SignedIn))
+VT_DEFINE_ENUM(SignInState, int32_t, "Vantrel.Identity.SignInState", (SignedOut, SigningIn, SignedIn))
 
 struct SignedInAccount {
     std::string DisplayName;

@@ -13,17 +13,13 @@
 
 namespace Vantrel::Chat {
 
-enum class ChatRole : int32_t { System = 0, User = 1, Assistant = 2 };
-VT_ENUM(ChatRole, "Vantrel.Chat.ChatRole", (System, User, Assistant))
+VT_DEFINE_ENUM(ChatRole, int32_t, "Vantrel.Chat.ChatRole", (System, User, Assistant))
 
-enum class ChatToolPhase : int32_t { Started = 0, Completed = 1, Failed = 2 };
-VT_ENUM(ChatToolPhase, "Vantrel.Chat.ChatToolPhase", (Started, Completed, Failed))
+VT_DEFINE_ENUM(ChatToolPhase, int32_t, "Vantrel.Chat.ChatToolPhase", (Started, Completed, Failed))
 
-enum class ChatInteractionMode : int32_t { Manual = 0, Auto = 1, Plan = 2 };
-VT_ENUM(ChatInteractionMode, "Vantrel.Chat.ChatInteractionMode", (Manual, Auto, Plan))
+VT_DEFINE_ENUM(ChatInteractionMode, int32_t, "Vantrel.Chat.ChatInteractionMode", (Manual, Auto, Plan))
 
-enum class ScheduleCadence : int32_t { Interval = 0, Daily = 1, Weekly = 2, OnDemand = 3 };
-VT_ENUM(ScheduleCadence, "Vantrel.Chat.ScheduleCadence", (Interval, Daily, Weekly, OnDemand))
+VT_DEFINE_ENUM(ScheduleCadence, int32_t, "Vantrel.Chat.ScheduleCadence", (Interval, Daily, Weekly, OnDemand))
 
 // One image attached to a message. The bytes compare by identity of the array.
 struct ChatImage {

@@ -18,8 +18,8 @@
 
 namespace Vantrel::Markup {
 
-enum class BladeSectionKind : int32_t { Pairs = 0, Rows = 1, Note = 2, Stanzas = 3, Component = 4 };
-VT_ENUM(BladeSectionKind, "Vantrel.Markup.BladeSectionKind", (Pairs, Rows, Note, Stanzas, Component))
+VT_DEFINE_ENUM(BladeSectionKind, int32_t, "Vantrel.Markup.BladeSectionKind",
+               (Pairs, Rows, Note, Stanzas, Component))
 
 struct BladePair {
     std::string Label;

@@ -11,8 +11,7 @@
 
 namespace Vantrel {
 
-enum class EnvironmentKind : int32_t { Production = 0, Staging = 1, Development = 2 };
-VT_ENUM(EnvironmentKind, "Vantrel.EnvironmentKind", (Production, Staging, Development))
+VT_DEFINE_ENUM(EnvironmentKind, int32_t, "Vantrel.EnvironmentKind", (Production, Staging, Development))
 
 struct AppEnvironment {
     std::string Name;

@@ -18,8 +18,7 @@
 
 namespace Vantrel {
 
-enum class PresenceStatus : int32_t { None = 0, Online = 1, Away = 2, Busy = 3, Offline = 4 };
-VT_ENUM(PresenceStatus, "Vantrel.PresenceStatus", (None, Online, Away, Busy, Offline))
+VT_DEFINE_ENUM(PresenceStatus, int32_t, "Vantrel.PresenceStatus", (None, Online, Away, Busy, Offline))
 
 class Avatar : public UiElement {
 public:

@@ -13,11 +13,9 @@
 
 namespace Vantrel {
 
-enum class BarcodeSymbology : int32_t { Code128 = 0, Qr = 1 };
-VT_ENUM(BarcodeSymbology, "Vantrel.BarcodeSymbology", (Code128, Qr))
+VT_DEFINE_ENUM(BarcodeSymbology, int32_t, "Vantrel.BarcodeSymbology", (Code128, Qr))
 
-enum class BarcodeState : int32_t { Bars = 0, Empty = 1, Invalid = 2, TextMode = 3 };
-VT_ENUM(BarcodeState, "Vantrel.BarcodeState", (Bars, Empty, Invalid, TextMode))
+VT_DEFINE_ENUM(BarcodeState, int32_t, "Vantrel.BarcodeState", (Bars, Empty, Invalid, TextMode))
 
 class Barcode : public PrintElement {
 public:

@@ -23,8 +23,7 @@ struct ColorTokens;
 
 // Primary fills with Accent, Secondary with Surface, Subtle fills with nothing until hovered.
 // Explicit colour properties override any of them.
-enum class ButtonVariant : int32_t { Primary = 0, Secondary = 1, Subtle = 2 };
-VT_ENUM(ButtonVariant, "Vantrel.ButtonVariant", (Primary, Secondary, Subtle))
+VT_DEFINE_ENUM(ButtonVariant, int32_t, "Vantrel.ButtonVariant", (Primary, Secondary, Subtle))
 
 class Button : public UiElement {
 public:

@@ -18,8 +18,7 @@
 
 namespace Vantrel {
 
-enum class CalendarZoom : int32_t { Days = 0, Months = 1, Years = 2 };
-VT_ENUM(CalendarZoom, "Vantrel.CalendarZoom", (Days, Months, Years))
+VT_DEFINE_ENUM(CalendarZoom, int32_t, "Vantrel.CalendarZoom", (Days, Months, Years))
 
 class Calendar : public UiElement {
 public:

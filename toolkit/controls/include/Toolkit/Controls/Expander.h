@@ -20,8 +20,7 @@
 
 namespace Vantrel {
 
-enum class ExpanderHeaderStyle : int32_t { Card = 0, SectionLabel = 1 };
-VT_ENUM(ExpanderHeaderStyle, "Vantrel.ExpanderHeaderStyle", (Card, SectionLabel))
+VT_DEFINE_ENUM(ExpanderHeaderStyle, int32_t, "Vantrel.ExpanderHeaderStyle", (Card, SectionLabel))
 
 class Expander;
 

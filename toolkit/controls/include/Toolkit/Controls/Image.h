@@ -18,17 +18,15 @@ namespace Gfx {
 class Image;
 }
 
-enum class Stretch : int32_t {
-    // Natural size, centred.
-    None = 0,
-    // Fills the bounds; the aspect is not kept.
-    Fill = 1,
-    // The largest scale at which the whole image fits, centred.
-    Uniform = 2,
-    // The smallest scale at which the image covers the bounds, centred, the overflow clipped.
-    UniformToFill = 3,
-};
-VT_ENUM(Stretch, "Vantrel.Stretch", (None, Fill, Uniform, UniformToFill))
+VT_DEFINE_ENUM(Stretch, int32_t, "Vantrel.Stretch",
+               // Natural size, centred.
+               (None,
+                // Fills the bounds; the aspect is not kept.
+                Fill,
+                // The largest scale at which the whole image fits, centred.
+                Uniform,
+                // The smallest scale at which the image covers the bounds, centred, the overflow clipped.
+                UniformToFill))
 
 class Image : public UiElement {
 public:

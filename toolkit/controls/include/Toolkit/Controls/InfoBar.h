@@ -22,8 +22,7 @@ namespace Vantrel {
 struct ColorTokens;
 
 // Visual tone and glyph.
-enum class InfoBarSeverity : int32_t { Info = 0, Success = 1, Warning = 2, Error = 3 };
-VT_ENUM(InfoBarSeverity, "Vantrel.InfoBarSeverity", (Info, Success, Warning, Error))
+VT_DEFINE_ENUM(InfoBarSeverity, int32_t, "Vantrel.InfoBarSeverity", (Info, Success, Warning, Error))
 
 class InfoBar : public UiElement {
 public:

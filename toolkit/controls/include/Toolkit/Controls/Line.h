@@ -14,8 +14,8 @@
 namespace Vantrel {
 
 // How the two end points of a line or arrow sit in the bounds.
-enum class LineDirection : int32_t { Horizontal = 0, Vertical = 1, DiagonalDown = 2, DiagonalUp = 3 };
-VT_ENUM(LineDirection, "Vantrel.LineDirection", (Horizontal, Vertical, DiagonalDown, DiagonalUp))
+VT_DEFINE_ENUM(LineDirection, int32_t, "Vantrel.LineDirection",
+               (Horizontal, Vertical, DiagonalDown, DiagonalUp))
 
 // Left-middle to right-middle, top-centre to bottom-centre, top-left to bottom-right or bottom-left
 // to top-right; a value outside the enumeration maps like Horizontal.

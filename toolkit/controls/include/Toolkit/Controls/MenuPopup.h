@@ -26,17 +26,15 @@ namespace Vantrel {
 
 class UiScene;
 
-enum class MenuPlacement : int32_t {
-    // Under the anchor, left edges aligned.
-    Below = 0,
-    // To the right of the anchor, for submenus.
-    Beside = 1,
-    // At the given point, for context menus.
-    AtPoint = 2,
-    // Under the anchor, right edges aligned.
-    BelowEnd = 3,
-};
-VT_ENUM(MenuPlacement, "Vantrel.MenuPlacement", (Below, Beside, AtPoint, BelowEnd))
+VT_DEFINE_ENUM(MenuPlacement, int32_t, "Vantrel.MenuPlacement",
+               // Under the anchor, left edges aligned.
+               (Below,
+                // To the right of the anchor, for submenus.
+                Beside,
+                // At the given point, for context menus.
+                AtPoint,
+                // Under the anchor, right edges aligned.
+                BelowEnd))
 
 class MenuPopup : public Panel {
 public:

@@ -23,8 +23,7 @@
 
 namespace Vantrel {
 
-enum class NavigationDisplayMode : int32_t { Expanded = 0, Compact = 1 };
-VT_ENUM(NavigationDisplayMode, "Vantrel.NavigationDisplayMode", (Expanded, Compact))
+VT_DEFINE_ENUM(NavigationDisplayMode, int32_t, "Vantrel.NavigationDisplayMode", (Expanded, Compact))
 
 // One destination. Changes to its fields show on the next frame.
 struct NavigationItem {

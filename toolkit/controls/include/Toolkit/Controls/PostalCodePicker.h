@@ -45,8 +45,7 @@ struct PostalCodeRow {
 VT_RECORD(PostalCodeRow, "Vantrel.PostalCodeRow", (State, City, Code, HeldBy, County, HeldSince, Holders),
           (AllHolders))
 
-enum class PostalCodePickerRowKind : int32_t { State = 0, City = 1, Code = 2 };
-VT_ENUM(PostalCodePickerRowKind, "Vantrel.PostalCodePickerRowKind", (State, City, Code))
+VT_DEFINE_ENUM(PostalCodePickerRowKind, int32_t, "Vantrel.PostalCodePickerRowKind", (State, City, Code))
 
 // One line of the code list as the last rebuild made it.
 struct PostalCodePickerRow {

@@ -40,8 +40,7 @@ struct PrintContext {
 };
 VT_RECORD(PrintContext, "Vantrel.PrintContext", (Page, Pages, PrintedAt, TextMode), ())
 
-enum class PrintTextAlignment : int32_t { Left = 0, Center = 1, Right = 2 };
-VT_ENUM(PrintTextAlignment, "Vantrel.PrintTextAlignment", (Left, Center, Right))
+VT_DEFINE_ENUM(PrintTextAlignment, int32_t, "Vantrel.PrintTextAlignment", (Left, Center, Right))
 
 class PrintElement : public UiElement {
 public:

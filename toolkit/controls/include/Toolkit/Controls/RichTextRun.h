@@ -14,8 +14,8 @@
 
 namespace Vantrel {
 
-enum class RichTextStyle : int32_t { None = 0, Bold = 1, Italic = 2, Strikethrough = 4, Code = 8, Link = 16 };
-VT_FLAGS(RichTextStyle, "Vantrel.RichTextStyle", (None, Bold, Italic, Strikethrough, Code, Link))
+VT_DEFINE_FLAGS(RichTextStyle, int32_t, "Vantrel.RichTextStyle",
+                (None, Bold, Italic, Strikethrough, Code, Link))
 
 // A stretch of text in one style. "\n" inside Text breaks the line. A run is a clickable link only
 // when it has both a LinkUrl and the Link flag; Color, when set, wins over every other colour rule.

@@ -19,8 +19,7 @@
 
 namespace Vantrel {
 
-enum class SplitCollapseSide : int32_t { None = 0, First = 1, Second = 2 };
-VT_ENUM(SplitCollapseSide, "Vantrel.SplitCollapseSide", (None, First, Second))
+VT_DEFINE_ENUM(SplitCollapseSide, int32_t, "Vantrel.SplitCollapseSide", (None, First, Second))
 
 class SplitPane;
 

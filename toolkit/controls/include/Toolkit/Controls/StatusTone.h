@@ -11,8 +11,7 @@
 
 namespace Vantrel {
 
-enum class StatusTone : int32_t { Neutral = 0, Pass = 1, Warn = 2, Fail = 3, New = 4 };
-VT_ENUM(StatusTone, "Vantrel.StatusTone", (Neutral, Pass, Warn, Fail, New))
+VT_DEFINE_ENUM(StatusTone, int32_t, "Vantrel.StatusTone", (Neutral, Pass, Warn, Fail, New))
 
 // One state. Hosts keep these objects and compare them by identity, so a badge and its menu refer to
 // the very options the host handed over.

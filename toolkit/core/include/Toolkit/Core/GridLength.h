@@ -11,8 +11,7 @@
 
 namespace Vantrel {
 
-enum class GridUnitType : int32_t { Pixel = 0, Star = 1, Auto = 2 };
-VT_ENUM(GridUnitType, "Vantrel.GridUnitType", (Pixel, Star, Auto))
+VT_DEFINE_ENUM(GridUnitType, int32_t, "Vantrel.GridUnitType", (Pixel, Star, Auto))
 
 struct GridLength {
     float Value = 0;

@@ -8,15 +8,8 @@
 
 namespace Vantrel {
 
-enum class CursorType : int32_t {
-    Arrow = 0,
-    Hand = 1,
-    IBeam = 2,
-    ResizeHorizontal = 3,
-    ResizeVertical = 4,
-    Crosshair = 5
-};
-VT_ENUM(CursorType, "Vantrel.CursorType", (Arrow, Hand, IBeam, ResizeHorizontal, ResizeVertical, Crosshair))
+VT_DEFINE_ENUM(CursorType, int32_t, "Vantrel.CursorType",
+               (Arrow, Hand, IBeam, ResizeHorizontal, ResizeVertical, Crosshair))
 
 // Sets the native pointer shape; lent to a scene by its window host.
 class ICursorService {

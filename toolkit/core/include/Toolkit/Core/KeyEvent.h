@@ -170,8 +170,7 @@ BOOST_DESCRIBE_ENUM_END(Key)
     return false;
 }
 
-enum class KeyModifiers : int32_t { None = 0, Shift = 1, Control = 2, Alt = 4, Super = 8 };
-VT_FLAGS(KeyModifiers, "Vantrel.KeyModifiers", (None, Shift, Control, Alt, Super))
+VT_DEFINE_FLAGS(KeyModifiers, int32_t, "Vantrel.KeyModifiers", (None, Shift, Control, Alt, Super))
 
 // One key press as the scene hands it on.
 struct KeyEvent {

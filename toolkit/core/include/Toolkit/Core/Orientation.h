@@ -6,7 +6,6 @@
 
 namespace Vantrel {
 
-enum class Orientation : int32_t { Horizontal = 0, Vertical = 1 };
-VT_ENUM(Orientation, "Vantrel.Orientation", (Horizontal, Vertical))
+VT_DEFINE_ENUM(Orientation, int32_t, "Vantrel.Orientation", (Horizontal, Vertical))
 
 } // namespace Vantrel

@@ -34,15 +34,12 @@ class ThemeData;
 class MenuItem;
 class BreadcrumbTrail;
 
-enum class Alignment : int32_t { Stretch = 0, Start = 1, Center = 2, End = 3 };
-VT_ENUM(Alignment, "Vantrel.Alignment", (Stretch, Start, Center, End))
+VT_DEFINE_ENUM(Alignment, int32_t, "Vantrel.Alignment", (Stretch, Start, Center, End))
 
-enum class SizeUnit : int32_t { Pixels = 0, Percent = 1 };
-VT_ENUM(SizeUnit, "Vantrel.SizeUnit", (Pixels, Percent))
+VT_DEFINE_ENUM(SizeUnit, int32_t, "Vantrel.SizeUnit", (Pixels, Percent))
 
 // How an element arranges its children; inspectors list it among every element's properties.
-enum class ChildLayoutStyle : int32_t { Slot = 0, Free = 1, Stacked = 2, Flow = 3, Cells = 4 };
-VT_ENUM(ChildLayoutStyle, "Vantrel.ChildLayoutStyle", (Slot, Free, Stacked, Flow, Cells))
+VT_DEFINE_ENUM(ChildLayoutStyle, int32_t, "Vantrel.ChildLayoutStyle", (Slot, Free, Stacked, Flow, Cells))
 
 // An element's children, in order. Every structural change bumps a version so that a pass walking
 // the list notices a change made under it and fails instead of skipping or repeating a child.

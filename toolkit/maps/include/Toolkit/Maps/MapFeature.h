@@ -31,8 +31,7 @@ struct MapFeatureRef {
 };
 VT_RECORD(MapFeatureRef, "Vantrel.Maps.MapFeatureRef", (Id, Kind), ())
 
-enum class MapPinShape : int32_t { Dot = 0, HollowDot = 1, DashedDot = 2, Diamond = 3, Square = 4 };
-VT_ENUM(MapPinShape, "Vantrel.Maps.MapPinShape", (Dot, HollowDot, DashedDot, Diamond, Square))
+VT_DEFINE_ENUM(MapPinShape, int32_t, "Vantrel.Maps.MapPinShape", (Dot, HollowDot, DashedDot, Diamond, Square))
 
 class MapFeature {
 public:

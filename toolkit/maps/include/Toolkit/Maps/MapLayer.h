@@ -17,20 +17,8 @@
 
 namespace Vantrel::Maps {
 
-enum class MapLegendGlyph : int32_t {
-    None = 0,
-    Swatch = 1,
-    Line = 2,
-    DottedLine = 3,
-    Dot = 4,
-    HollowDot = 5,
-    DashedDot = 6,
-    Diamond = 7,
-    Square = 8,
-    Hatch = 9,
-};
-VT_ENUM(MapLegendGlyph, "Vantrel.Maps.MapLegendGlyph",
-        (None, Swatch, Line, DottedLine, Dot, HollowDot, DashedDot, Diamond, Square, Hatch))
+VT_DEFINE_ENUM(MapLegendGlyph, int32_t, "Vantrel.Maps.MapLegendGlyph",
+               (None, Swatch, Line, DottedLine, Dot, HollowDot, DashedDot, Diamond, Square, Hatch))
 
 struct MapLegendRow {
     MapLegendGlyph Glyph = MapLegendGlyph::None;
@@ -40,8 +28,7 @@ struct MapLegendRow {
 VT_RECORD(MapLegendRow, "Vantrel.Maps.MapLegendRow", (Glyph, Tone, Text), ())
 
 // The basemaps the layer panel offers; the page turns the choice into a tile source.
-enum class MapBasemap : int32_t { Off = 0, Streets = 1, Aerials = 2 };
-VT_ENUM(MapBasemap, "Vantrel.Maps.MapBasemap", (Off, Streets, Aerials))
+VT_DEFINE_ENUM(MapBasemap, int32_t, "Vantrel.Maps.MapBasemap", (Off, Streets, Aerials))
 
 class MapLayer {
 public:

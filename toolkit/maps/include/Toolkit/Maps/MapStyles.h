@@ -22,8 +22,7 @@ struct DashArray : std::vector<float> {
 };
 using DashPattern = std::shared_ptr<const DashArray>;
 
-enum class LineEndMarker : int32_t { None = 0, Ring = 1, Dot = 2 };
-VT_ENUM(LineEndMarker, "Vantrel.Maps.LineEndMarker", (None, Ring, Dot))
+VT_DEFINE_ENUM(LineEndMarker, int32_t, "Vantrel.Maps.LineEndMarker", (None, Ring, Dot))
 
 struct PolygonStyle {
     MapTone Fill = MapTone::Surface;

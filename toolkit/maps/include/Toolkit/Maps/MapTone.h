@@ -15,28 +15,10 @@ class ThemeData;
 
 namespace Vantrel::Maps {
 
-enum class MapTone : int32_t {
-    None = 0,
-    AppBackground = 1,
-    Water = 2,
-    Surface = 3,
-    Border = 4,
-    Text = 5,
-    TextMuted = 6,
-    TextDisabled = 7,
-    Accent = 8,
-    AccentText = 9,
-    Selection = 10,
-    StatusPass = 11,
-    StatusPassText = 12,
-    StatusWarnText = 13,
-    StatusFail = 14,
-    StatusNew = 15,
-    StatusMismatch = 16,
-};
-VT_ENUM(MapTone, "Vantrel.Maps.MapTone",
-        (None, AppBackground, Water, Surface, Border, Text, TextMuted, TextDisabled, Accent, AccentText,
-         Selection, StatusPass, StatusPassText, StatusWarnText, StatusFail, StatusNew, StatusMismatch))
+VT_DEFINE_ENUM(MapTone, int32_t, "Vantrel.Maps.MapTone",
+               (None, AppBackground, Water, Surface, Border, Text, TextMuted, TextDisabled, Accent,
+                AccentText, Selection, StatusPass, StatusPassText, StatusWarnText, StatusFail, StatusNew,
+                StatusMismatch))
 
 class MapTones final {
 public:

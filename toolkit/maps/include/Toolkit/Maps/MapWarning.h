@@ -15,8 +15,7 @@
 
 namespace Vantrel::Maps {
 
-enum class MapWarningSeverity : int32_t { Info = 0, Warn = 1, Fail = 2 };
-VT_ENUM(MapWarningSeverity, "Vantrel.Maps.MapWarningSeverity", (Info, Warn, Fail))
+VT_DEFINE_ENUM(MapWarningSeverity, int32_t, "Vantrel.Maps.MapWarningSeverity", (Info, Warn, Fail))
 
 struct MapWarning {
     MapWarningSeverity Severity = MapWarningSeverity::Info;

@@ -21,17 +21,8 @@
 
 namespace Vantrel {
 
-enum class CodeKind : int32_t {
-    Plain = 0,
-    Comment = 1,
-    Keyword = 2,
-    Type = 3,
-    Method = 4,
-    String = 5,
-    Number = 6,
-    Identifier = 7,
-};
-VT_ENUM(CodeKind, "Vantrel.CodeKind", (Plain, Comment, Keyword, Type, Method, String, Number, Identifier))
+VT_DEFINE_ENUM(CodeKind, int32_t, "Vantrel.CodeKind",
+               (Plain, Comment, Keyword, Type, Method, String, Number, Identifier))
 
 struct CodeSpan {
     CodeKind Kind = CodeKind::Plain;

@@ -20,8 +20,7 @@
 
 namespace Vantrel {
 
-enum class SortDirection : int32_t { Ascending = 0, Descending = 1 };
-VT_ENUM(SortDirection, "Vantrel.SortDirection", (Ascending, Descending))
+VT_DEFINE_ENUM(SortDirection, int32_t, "Vantrel.SortDirection", (Ascending, Descending))
 
 struct DataGridColumn {
     using ValueFunction = std::function<std::optional<std::string>(const ViewItem&)>;

@@ -49,8 +49,8 @@ public:
 };
 
 // The kinds and tokens of the JSON view's own colouring (JsonView::TokenKind, JsonView::Token).
-enum class JsonTokenKind : int32_t { Punctuation = 0, Key = 1, String = 2, Number = 3, Keyword = 4 };
-VT_ENUM(JsonTokenKind, "Vantrel.JsonView+TokenKind", (Punctuation, Key, String, Number, Keyword))
+VT_DEFINE_ENUM(JsonTokenKind, int32_t, "Vantrel.JsonView+TokenKind",
+               (Punctuation, Key, String, Number, Keyword))
 
 struct JsonToken {
     int32_t Start = 0;

@@ -135,8 +135,7 @@ protected:
     void AppendMembers(std::string& out) const override;
 };
 
-enum class MdAlign : int32_t { Left = 0, Center = 1, Right = 2 };
-VT_ENUM(MdAlign, "Vantrel.Markdown.MdAlign", (Left, Center, Right))
+VT_DEFINE_ENUM(MdAlign, int32_t, "Vantrel.Markdown.MdAlign", (Left, Center, Right))
 
 using MdTableRow = vt::ReadOnlyList<MdInlines>;
 

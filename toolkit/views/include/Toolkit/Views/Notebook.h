@@ -25,11 +25,9 @@ namespace Vantrel {
 
 class TextBox;
 
-enum class NotebookCellKind : int32_t { Code = 0, Markdown = 1 };
-VT_ENUM(NotebookCellKind, "Vantrel.NotebookCellKind", (Code, Markdown))
+VT_DEFINE_ENUM(NotebookCellKind, int32_t, "Vantrel.NotebookCellKind", (Code, Markdown))
 
-enum class NotebookCellState : int32_t { Idle = 0, Queued = 1, Running = 2, Done = 3 };
-VT_ENUM(NotebookCellState, "Vantrel.NotebookCellState", (Idle, Queued, Running, Done))
+VT_DEFINE_ENUM(NotebookCellState, int32_t, "Vantrel.NotebookCellState", (Idle, Queued, Running, Done))
 
 // One output line of a run.
 struct NotebookOutput {

@@ -15,11 +15,10 @@
 
 namespace Vantrel::Chat::Storage {
 
-enum class AgentRunStatus : int32_t { Running = 0, Done = 1, Stopped = 2, Failed = 3 };
-VT_ENUM(AgentRunStatus, "Vantrel.Chat.Storage.AgentRunStatus", (Running, Done, Stopped, Failed))
+VT_DEFINE_ENUM(AgentRunStatus, int32_t, "Vantrel.Chat.Storage.AgentRunStatus",
+               (Running, Done, Stopped, Failed))
 
-enum class AgentRunTrigger : int32_t { Manual = 0, Schedule = 1, Event = 2 };
-VT_ENUM(AgentRunTrigger, "Vantrel.Chat.Storage.AgentRunTrigger", (Manual, Schedule, Event))
+VT_DEFINE_ENUM(AgentRunTrigger, int32_t, "Vantrel.Chat.Storage.AgentRunTrigger", (Manual, Schedule, Event))
 
 struct AgentRunTask {
     std::string Name;

@@ -33,8 +33,7 @@ struct RunnerData {
 // The printed form shows the base address without any user name or password written into it.
 VT_RECORD_OWN_TEXT(RunnerData, "Vantrel.Chat.Storage.RunnerData", (Id, DisplayName, BaseUrl, UpdatedUtc), ())
 
-enum class RunnerStatus : int32_t { Unknown = 0, Up = 1, Down = 2 };
-VT_ENUM(RunnerStatus, "Vantrel.Chat.Storage.RunnerStatus", (Unknown, Up, Down))
+VT_DEFINE_ENUM(RunnerStatus, int32_t, "Vantrel.Chat.Storage.RunnerStatus", (Unknown, Up, Down))
 
 struct RunnerHealth {
     std::string RunnerId;

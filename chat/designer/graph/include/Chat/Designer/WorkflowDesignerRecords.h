@@ -15,9 +15,8 @@
 
 namespace Vantrel::Workflows::Ui {
 
-enum class WorkflowEditKind : int32_t { AddNode = 0, MoveNodes = 1, Connect = 2, Disconnect = 3, Delete = 4, SetProperty = 5 };
-VT_ENUM(WorkflowEditKind, "Vantrel.Workflows.Ui.WorkflowEditKind",
-        (AddNode, MoveNodes, Connect, Disconnect, Delete, SetProperty))
+VT_DEFINE_ENUM(WorkflowEditKind, int32_t, "Vantrel.Workflows.Ui.WorkflowEditKind",
+               (AddNode, MoveNodes, Connect, Disconnect, Delete, SetProperty))
 
 struct WorkflowSelection {
     vt::ReadOnlyList<std::string> NodeIds = vt::ReadOnlyList<std::string>::Empty();

@@ -34,8 +34,8 @@ struct WorkflowLibraryRow {
 };
 VT_RECORD(WorkflowLibraryRow, "Vantrel.Workflows.Ui.WorkflowLibraryRow", (Id, Name, NodeCount, ErrorCount), ())
 
-enum class WorkflowRowAction : int32_t { Rename = 0, Duplicate = 1, Delete = 2 };
-VT_ENUM(WorkflowRowAction, "Vantrel.Workflows.Ui.WorkflowRowAction", (Rename, Duplicate, Delete))
+VT_DEFINE_ENUM(WorkflowRowAction, int32_t, "Vantrel.Workflows.Ui.WorkflowRowAction",
+               (Rename, Duplicate, Delete))
 
 class LibraryRowView : public UiElement {
 public:

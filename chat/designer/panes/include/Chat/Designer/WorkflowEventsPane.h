@@ -20,8 +20,8 @@
 
 namespace Vantrel::Workflows::Ui {
 
-enum class WorkflowEventTone : int32_t { Step = 0, Routing = 1, Approval = 2, Completion = 3 };
-VT_ENUM(WorkflowEventTone, "Vantrel.Workflows.Ui.WorkflowEventTone", (Step, Routing, Approval, Completion))
+VT_DEFINE_ENUM(WorkflowEventTone, int32_t, "Vantrel.Workflows.Ui.WorkflowEventTone",
+               (Step, Routing, Approval, Completion))
 
 struct WorkflowEventRow {
     double Seconds = 0;

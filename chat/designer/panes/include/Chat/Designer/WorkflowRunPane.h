@@ -30,8 +30,8 @@
 
 namespace Vantrel::Workflows::Ui {
 
-enum class WorkflowTraceKind : int32_t { StepStarted = 0, StepCompleted = 1, StepFailed = 2, Note = 3 };
-VT_ENUM(WorkflowTraceKind, "Vantrel.Workflows.Ui.WorkflowTraceKind", (StepStarted, StepCompleted, StepFailed, Note))
+VT_DEFINE_ENUM(WorkflowTraceKind, int32_t, "Vantrel.Workflows.Ui.WorkflowTraceKind",
+               (StepStarted, StepCompleted, StepFailed, Note))
 
 struct WorkflowTraceEvent {
     WorkflowTraceKind Kind = WorkflowTraceKind::StepStarted;

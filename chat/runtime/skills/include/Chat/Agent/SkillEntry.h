@@ -14,8 +14,7 @@
 
 namespace Vantrel::Chat {
 
-enum class SkillSource : int32_t { Folder = 0, BuiltIn = 1 };
-VT_ENUM(SkillSource, "Vantrel.Chat.SkillSource", (Folder, BuiltIn))
+VT_DEFINE_ENUM(SkillSource, int32_t, "Vantrel.Chat.SkillSource", (Folder, BuiltIn))
 
 struct SkillEntry {
     std::string Name;
@@ -35,8 +34,7 @@ struct SkillEntry {
 VT_RECORD(SkillEntry, "Vantrel.Chat.SkillEntry",
           (Name, Description, Source, FolderPath, Resources, Scripts, ReadOnly), (SourceLabel, HasScripts))
 
-enum class SkillIssueKind : int32_t { Invalid = 0, Shadowed = 1 };
-VT_ENUM(SkillIssueKind, "Vantrel.Chat.SkillIssueKind", (Invalid, Shadowed))
+VT_DEFINE_ENUM(SkillIssueKind, int32_t, "Vantrel.Chat.SkillIssueKind", (Invalid, Shadowed))
 
 struct SkillIssue {
     std::string FolderPath;

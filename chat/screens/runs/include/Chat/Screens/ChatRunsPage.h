@@ -37,8 +37,8 @@ class MainViewFrame;
 
 namespace Vantrel::Chat::Presentation {
 
-enum class ChatRunOutcome : int32_t { Running = 0, Done = 1, Stopped = 2, Failed = 3 };
-VT_ENUM(ChatRunOutcome, "Vantrel.Chat.Presentation.ChatRunOutcome", (Running, Done, Stopped, Failed))
+VT_DEFINE_ENUM(ChatRunOutcome, int32_t, "Vantrel.Chat.Presentation.ChatRunOutcome",
+               (Running, Done, Stopped, Failed))
 
 // One run as the page shows it.
 struct ChatRunRow {

@@ -53,17 +53,8 @@
 
 namespace Vantrel::Chat::Presentation {
 
-enum class ChatSettingsCategory : int32_t {
-    Accounts = 0,
-    Appearance = 1,
-    Composer = 2,
-    AgentsTools = 3,
-    Skills = 4,
-    DataSync = 5,
-    Advanced = 6
-};
-VT_ENUM(ChatSettingsCategory, "Vantrel.Chat.Presentation.ChatSettingsCategory",
-        (Accounts, Appearance, Composer, AgentsTools, Skills, DataSync, Advanced))
+VT_DEFINE_ENUM(ChatSettingsCategory, int32_t, "Vantrel.Chat.Presentation.ChatSettingsCategory",
+               (Accounts, Appearance, Composer, AgentsTools, Skills, DataSync, Advanced))
 
 struct ChatSettingsCategoryInfo {
     ChatSettingsCategory Category;

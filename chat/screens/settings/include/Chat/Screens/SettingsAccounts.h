@@ -21,8 +21,7 @@
 
 namespace Vantrel::Chat::Presentation {
 
-enum class AccountEditorMode : int32_t { Edit = 0, Create = 1 };
-VT_ENUM(AccountEditorMode, "Vantrel.Chat.Presentation.AccountEditorMode", (Edit, Create))
+VT_DEFINE_ENUM(AccountEditorMode, int32_t, "Vantrel.Chat.Presentation.AccountEditorMode", (Edit, Create))
 
 struct ChatAccountRow {
     std::string Id;

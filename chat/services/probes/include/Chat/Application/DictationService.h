@@ -14,8 +14,8 @@
 
 namespace Vantrel::Chat::Application {
 
-enum class DictationOutcome : int32_t { Text = 0, NothingHeard = 1, TooShort = 2 };
-VT_ENUM(DictationOutcome, "Vantrel.Chat.Application.DictationOutcome", (Text, NothingHeard, TooShort))
+VT_DEFINE_ENUM(DictationOutcome, int32_t, "Vantrel.Chat.Application.DictationOutcome",
+               (Text, NothingHeard, TooShort))
 
 struct DictationResult {
     DictationOutcome Outcome = DictationOutcome::Text;

@@ -25,8 +25,8 @@
 
 namespace Vantrel::Workflows {
 
-enum class WorkflowValueType : int32_t { Text = 0, Number = 1, Boolean = 2, Json = 3 };
-VT_ENUM(WorkflowValueType, "Vantrel.Workflows.WorkflowValueType", (Text, Number, Boolean, Json))
+VT_DEFINE_ENUM(WorkflowValueType, int32_t, "Vantrel.Workflows.WorkflowValueType",
+               (Text, Number, Boolean, Json))
 
 // A name's value as a formula sees it at run time.
 using WorkflowValues = vt::OrderedMap<std::string, std::string>;

@@ -19,33 +19,13 @@
 
 namespace Vantrel::Workflows::Ui {
 
-enum class WorkflowStepKind : int32_t {
-    Agent = 0,
-    Tool = 1,
-    Condition = 2,
-    Approval = 3,
-    FanOut = 4,
-    FanIn = 5,
-    SetVariable = 6,
-    SubWorkflow = 7,
-    Output = 8
-};
-VT_ENUM(WorkflowStepKind, "Vantrel.Workflows.Ui.WorkflowStepKind",
-        (Agent, Tool, Condition, Approval, FanOut, FanIn, SetVariable, SubWorkflow, Output))
+VT_DEFINE_ENUM(WorkflowStepKind, int32_t, "Vantrel.Workflows.Ui.WorkflowStepKind",
+               (Agent, Tool, Condition, Approval, FanOut, FanIn, SetVariable, SubWorkflow, Output))
 
-enum class WorkflowRunState : int32_t {
-    Idle = 0,
-    Waiting = 1,
-    Running = 2,
-    Done = 3,
-    Failed = 4,
-    Skipped = 5
-};
-VT_ENUM(WorkflowRunState, "Vantrel.Workflows.Ui.WorkflowRunState",
-        (Idle, Waiting, Running, Done, Failed, Skipped))
+VT_DEFINE_ENUM(WorkflowRunState, int32_t, "Vantrel.Workflows.Ui.WorkflowRunState",
+               (Idle, Waiting, Running, Done, Failed, Skipped))
 
-enum class WorkflowPortSide : int32_t { In = 0, Out = 1 };
-VT_ENUM(WorkflowPortSide, "Vantrel.Workflows.Ui.WorkflowPortSide", (In, Out))
+VT_DEFINE_ENUM(WorkflowPortSide, int32_t, "Vantrel.Workflows.Ui.WorkflowPortSide", (In, Out))
 
 struct WorkflowPort {
     std::string NodeId;
@@ -98,8 +78,8 @@ public:
     bool CanConnect(const WorkflowPort& from, const WorkflowPort& to, std::string* refusal = nullptr) const;
 };
 
-enum class WorkflowInputKind : int32_t { Text = 0, Number = 1, Boolean = 2, Choice = 3, Json = 4 };
-VT_ENUM(WorkflowInputKind, "Vantrel.Workflows.Ui.WorkflowInputKind", (Text, Number, Boolean, Choice, Json))
+VT_DEFINE_ENUM(WorkflowInputKind, int32_t, "Vantrel.Workflows.Ui.WorkflowInputKind",
+               (Text, Number, Boolean, Choice, Json))
 
 // One field of the run form.
 struct WorkflowInputField {
@@ -113,8 +93,7 @@ struct WorkflowInputField {
 VT_RECORD(WorkflowInputField, "Vantrel.Workflows.Ui.WorkflowInputField",
           (Name, Label, Kind, Required, Default, Choices), ())
 
-enum class WorkflowIssueSeverity : int32_t { Error = 0, Warning = 1 };
-VT_ENUM(WorkflowIssueSeverity, "Vantrel.Workflows.Ui.WorkflowIssueSeverity", (Error, Warning))
+VT_DEFINE_ENUM(WorkflowIssueSeverity, int32_t, "Vantrel.Workflows.Ui.WorkflowIssueSeverity", (Error, Warning))
 
 // One problem as the designer shows it.
 struct WorkflowIssue {

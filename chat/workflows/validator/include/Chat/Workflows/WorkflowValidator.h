@@ -18,8 +18,7 @@
 
 namespace Vantrel::Workflows {
 
-enum class WorkflowSeverity : int32_t { Error = 0, Warning = 1 };
-VT_ENUM(WorkflowSeverity, "Vantrel.Workflows.WorkflowSeverity", (Error, Warning))
+VT_DEFINE_ENUM(WorkflowSeverity, int32_t, "Vantrel.Workflows.WorkflowSeverity", (Error, Warning))
 
 struct WorkflowProblem {
     std::string Code;

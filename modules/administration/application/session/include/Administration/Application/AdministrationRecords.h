@@ -17,15 +17,14 @@
 
 namespace Vantrel::Administration::Application {
 
-enum class AdministrationEdition : int32_t { Customer = 0, Factory = 1 };
-VT_ENUM(AdministrationEdition, "Vantrel.Administration.Application.AdministrationEdition",
-        (Customer, Factory))
+VT_DEFINE_ENUM(AdministrationEdition, int32_t, "Vantrel.Administration.Application.AdministrationEdition",
+               (Customer, Factory))
 
-enum class SessionMode : int32_t { NoEdition = 0, Locked = 1, Open = 2 };
-VT_ENUM(SessionMode, "Vantrel.Administration.Application.SessionMode", (NoEdition, Locked, Open))
+VT_DEFINE_ENUM(SessionMode, int32_t, "Vantrel.Administration.Application.SessionMode",
+               (NoEdition, Locked, Open))
 
-enum class EnvironmentType : int32_t { Dev = 0, Stg = 1, Uat = 2, Prod = 3, Unknown = 4 };
-VT_ENUM(EnvironmentType, "Vantrel.Administration.Application.EnvironmentType", (Dev, Stg, Uat, Prod, Unknown))
+VT_DEFINE_ENUM(EnvironmentType, int32_t, "Vantrel.Administration.Application.EnvironmentType",
+               (Dev, Stg, Uat, Prod, Unknown))
 
 // The edition the module was registered for.
 struct AdministrationOptions {

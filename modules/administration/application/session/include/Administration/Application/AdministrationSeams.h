@@ -86,14 +86,21 @@ public:
     virtual std::vector<std::string> Bound() const = 0;
 };
 
+// Every seam a platform answers, in one: what an install without a platform and the platform store
+// each implement whole.
+class IPlatformSeams : public IPlatformStatus,
+                       public IEnvironmentAdmin,
+                       public ISecurityAdmin,
+                       public IAdminDirectory,
+                       public IApiKeys,
+                       public ICompanyProfile,
+                       public IAccessGroupsAdmin {
+public:
+    static constexpr std::string_view FullName = "Vantrel.Administration.Application.IPlatformSeams";
+};
+
 // An install without a platform: every read and write answers at once, without a request.
-class NoPlatform final : public IPlatformStatus,
-                         public IEnvironmentAdmin,
-                         public ISecurityAdmin,
-                         public IAdminDirectory,
-                         public IApiKeys,
-                         public ICompanyProfile,
-                         public IAccessGroupsAdmin {
+class NoPlatform final : public IPlatformSeams {
 public:
     static constexpr std::string_view FullName = "Vantrel.Administration.Application.NoPlatform";
     static constexpr std::string_view Sentence =

@@ -15,16 +15,8 @@
 
 namespace Vantrel::Administration::Application {
 
-enum class PlatformReach : int32_t {
-    Answered = 0,
-    Unreachable = 1,
-    Refused = 2,
-    SignedOut = 3,
-    Failed = 4,
-    NotServed = 5
-};
-VT_ENUM(PlatformReach, "Vantrel.Administration.Application.PlatformReach",
-        (Answered, Unreachable, Refused, SignedOut, Failed, NotServed))
+VT_DEFINE_ENUM(PlatformReach, int32_t, "Vantrel.Administration.Application.PlatformReach",
+               (Answered, Unreachable, Refused, SignedOut, Failed, NotServed))
 
 // "No result": the value of an answered write.
 struct Done {};

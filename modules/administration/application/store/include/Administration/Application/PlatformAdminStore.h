@@ -16,13 +16,7 @@
 
 namespace Vantrel::Administration::Application {
 
-class PlatformAdminStore final : public IPlatformStatus,
-                                 public IEnvironmentAdmin,
-                                 public ISecurityAdmin,
-                                 public IAdminDirectory,
-                                 public IApiKeys,
-                                 public ICompanyProfile,
-                                 public IAccessGroupsAdmin {
+class PlatformAdminStore final : public IPlatformSeams {
 public:
     static constexpr std::string_view FullName = "Vantrel.Administration.Application.PlatformAdminStore";
     // A null client: ArgumentNullException ("http").

@@ -9,8 +9,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class AlertSeverity : int32_t { Error = 0, Warning = 1, Info = 2 };
-VT_ENUM(AlertSeverity, "Vantrel.DataFactory.Application.Alerts.AlertSeverity", (Error, Warning, Info))
+VT_DEFINE_ENUM(AlertSeverity, int32_t, "Vantrel.DataFactory.Application.Alerts.AlertSeverity",
+               (Error, Warning, Info))
 
 // An alert the install raised about a pipeline, dataset or service.
 struct Alert {

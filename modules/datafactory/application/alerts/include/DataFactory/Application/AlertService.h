@@ -12,8 +12,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class AlertFilter : int32_t { Firing = 0, Acknowledged = 1, All = 2 };
-VT_ENUM(AlertFilter, "Vantrel.DataFactory.Application.Alerts.AlertFilter", (Firing, Acknowledged, All))
+VT_DEFINE_ENUM(AlertFilter, int32_t, "Vantrel.DataFactory.Application.Alerts.AlertFilter",
+               (Firing, Acknowledged, All))
 
 class AlertService {
 public:

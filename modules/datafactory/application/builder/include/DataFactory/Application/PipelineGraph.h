@@ -15,8 +15,8 @@
 namespace Vantrel::DataFactory::Application {
 
 // Who wrote an activity: an agent, or the user in the builder (a draft that never ran).
-enum class ActivityOwner : int32_t { Agent = 0, Draft = 1 };
-VT_ENUM(ActivityOwner, "Vantrel.DataFactory.Application.Builder.ActivityOwner", (Agent, Draft))
+VT_DEFINE_ENUM(ActivityOwner, int32_t, "Vantrel.DataFactory.Application.Builder.ActivityOwner",
+               (Agent, Draft))
 
 struct ActivityNode {
     // Unique within its graph, compared ordinally.

@@ -13,8 +13,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class Freshness : int32_t { Fresh = 0, Ageing = 1, Stale = 2 };
-VT_ENUM(Freshness, "Vantrel.DataFactory.Application.Datasets.Freshness", (Fresh, Ageing, Stale))
+VT_DEFINE_ENUM(Freshness, int32_t, "Vantrel.DataFactory.Application.Datasets.Freshness",
+               (Fresh, Ageing, Stale))
 
 struct DatasetSummary {
     std::string Id;

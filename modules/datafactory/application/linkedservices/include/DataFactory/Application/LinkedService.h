@@ -19,9 +19,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class ServiceHealth : int32_t { Reachable = 0, Unreachable = 1, Untested = 2 };
-VT_ENUM(ServiceHealth, "Vantrel.DataFactory.Application.LinkedServices.ServiceHealth",
-        (Reachable, Unreachable, Untested))
+VT_DEFINE_ENUM(ServiceHealth, int32_t, "Vantrel.DataFactory.Application.LinkedServices.ServiceHealth",
+               (Reachable, Unreachable, Untested))
 
 struct LinkedServiceSummary {
     // The service's name, unique within the install.

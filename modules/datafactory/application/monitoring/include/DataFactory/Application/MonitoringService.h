@@ -23,9 +23,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class LiveEventKind : int32_t { RunStarted = 0, RunSucceeded = 1, RunFailed = 2, RunCancelled = 3, AlertRaised = 4 };
-VT_ENUM(LiveEventKind, "Vantrel.DataFactory.Application.Monitoring.LiveEventKind",
-        (RunStarted, RunSucceeded, RunFailed, RunCancelled, AlertRaised))
+VT_DEFINE_ENUM(LiveEventKind, int32_t, "Vantrel.DataFactory.Application.Monitoring.LiveEventKind",
+               (RunStarted, RunSucceeded, RunFailed, RunCancelled, AlertRaised))
 
 struct LiveEvent {
     vt::DateTimeOffset At;

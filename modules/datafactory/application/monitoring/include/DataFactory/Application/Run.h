@@ -15,9 +15,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class RunState : int32_t { Succeeded = 0, Running = 1, Failed = 2, Cancelled = 3 };
-VT_ENUM(RunState, "Vantrel.DataFactory.Application.Monitoring.RunState",
-        (Succeeded, Running, Failed, Cancelled))
+VT_DEFINE_ENUM(RunState, int32_t, "Vantrel.DataFactory.Application.Monitoring.RunState",
+               (Succeeded, Running, Failed, Cancelled))
 
 // The data window a run covered.
 struct RunWindow {

@@ -11,8 +11,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class NotebookOwner : int32_t { Agent = 0, Mine = 1 };
-VT_ENUM(NotebookOwner, "Vantrel.DataFactory.Application.Notebooks.NotebookOwner", (Agent, Mine))
+VT_DEFINE_ENUM(NotebookOwner, int32_t, "Vantrel.DataFactory.Application.Notebooks.NotebookOwner",
+               (Agent, Mine))
 
 struct NotebookSummary {
     std::string Id;

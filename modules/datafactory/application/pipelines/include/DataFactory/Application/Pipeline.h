@@ -16,9 +16,8 @@
 namespace Vantrel::DataFactory::Application {
 
 // Where a pipeline stands; every state but Paused counts as enabled.
-enum class PipelineState : int32_t { Succeeded = 0, Running = 1, Failed = 2, Paused = 3 };
-VT_ENUM(PipelineState, "Vantrel.DataFactory.Application.Pipelines.PipelineState",
-        (Succeeded, Running, Failed, Paused))
+VT_DEFINE_ENUM(PipelineState, int32_t, "Vantrel.DataFactory.Application.Pipelines.PipelineState",
+               (Succeeded, Running, Failed, Paused))
 
 struct PipelineSummary {
     // The pipeline's name, which is also its identifier.

@@ -20,9 +20,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class PipelineStateFilter : int32_t { All = 0, Enabled = 1, Failing = 2, Paused = 3 };
-VT_ENUM(PipelineStateFilter, "Vantrel.DataFactory.Application.Pipelines.PipelineStateFilter",
-        (All, Enabled, Failing, Paused))
+VT_DEFINE_ENUM(PipelineStateFilter, int32_t, "Vantrel.DataFactory.Application.Pipelines.PipelineStateFilter",
+               (All, Enabled, Failing, Paused))
 
 struct PipelineFilter {
     PipelineStateFilter State{};
@@ -35,8 +34,8 @@ struct PipelineFilter {
 VT_RECORD(PipelineFilter, "Vantrel.DataFactory.Application.Pipelines.PipelineFilter", (State, Trigger, Search),
           (IsEmpty))
 
-enum class PipelineEmptyState : int32_t { None = 0, NoPipelines = 1, NoMatch = 2 };
-VT_ENUM(PipelineEmptyState, "Vantrel.DataFactory.Application.Pipelines.PipelineEmptyState", (None, NoPipelines, NoMatch))
+VT_DEFINE_ENUM(PipelineEmptyState, int32_t, "Vantrel.DataFactory.Application.Pipelines.PipelineEmptyState",
+               (None, NoPipelines, NoMatch))
 
 struct PipelineListResult {
     vt::ReadOnlyList<PipelineSummary> Rows;

@@ -14,16 +14,8 @@
 
 namespace Vantrel::DataFactory::Application {
 
-enum class TriggerKind : int32_t {
-    Schedule = 0,
-    Tumbling = 1,
-    ChangeFeed = 2,
-    Manual = 3,
-    BlobCreated = 4,
-    FileArrived = 5
-};
-VT_ENUM(TriggerKind, "Vantrel.DataFactory.Application.Triggers.TriggerKind",
-        (Schedule, Tumbling, ChangeFeed, Manual, BlobCreated, FileArrived))
+VT_DEFINE_ENUM(TriggerKind, int32_t, "Vantrel.DataFactory.Application.Triggers.TriggerKind",
+               (Schedule, Tumbling, ChangeFeed, Manual, BlobCreated, FileArrived))
 
 struct TriggerSummary {
     // The trigger's name, which is also its identifier.

@@ -15,8 +15,7 @@
 
 namespace Vantrel::Monitor::Application {
 
-enum class FaultLevel : int32_t { Warning = 0, Error = 1, Critical = 2 };
-VT_ENUM(FaultLevel, "Vantrel.Monitor.Application.FaultLevel", (Warning, Error, Critical))
+VT_DEFINE_ENUM(FaultLevel, int32_t, "Vantrel.Monitor.Application.FaultLevel", (Warning, Error, Critical))
 
 // Where a fault came from. Its printed form is "App · Module", then " · Surface" when there is one.
 struct FaultOrigin {

@@ -16,11 +16,11 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class AppointmentKind : int32_t { ImportPickup = 0, EmptyReturn = 1 };
-VT_ENUM(AppointmentKind, "Vantrel.Ziverur.Application.AppointmentKind", (ImportPickup, EmptyReturn))
+VT_DEFINE_ENUM(AppointmentKind, int32_t, "Vantrel.Ziverur.Application.AppointmentKind",
+               (ImportPickup, EmptyReturn))
 
-enum class AppointmentStatus : int32_t { Requested = 0, Confirmed = 1 };
-VT_ENUM(AppointmentStatus, "Vantrel.Ziverur.Application.AppointmentStatus", (Requested, Confirmed))
+VT_DEFINE_ENUM(AppointmentStatus, int32_t, "Vantrel.Ziverur.Application.AppointmentStatus",
+               (Requested, Confirmed))
 
 struct Appointment {
     // The key by which the ports name the appointment.

@@ -18,14 +18,13 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class BookingStatus : int32_t { Booked = 0, Confirmed = 1, Cancelled = 2 };
-VT_ENUM(BookingStatus, "Vantrel.Ziverur.Application.BookingStatus", (Booked, Confirmed, Cancelled))
+VT_DEFINE_ENUM(BookingStatus, int32_t, "Vantrel.Ziverur.Application.BookingStatus",
+               (Booked, Confirmed, Cancelled))
 
 // When a booking's charges are invoiced: up front, as each of its orders is completed, or once all of
 // its orders are delivered.
-enum class InvoiceWhen : int32_t { UpFront = 0, OnEachOrderCompleted = 1, WhenAllOrdersDelivered = 2 };
-VT_ENUM(InvoiceWhen, "Vantrel.Ziverur.Application.InvoiceWhen",
-        (UpFront, OnEachOrderCompleted, WhenAllOrdersDelivered))
+VT_DEFINE_ENUM(InvoiceWhen, int32_t, "Vantrel.Ziverur.Application.InvoiceWhen",
+               (UpFront, OnEachOrderCompleted, WhenAllOrdersDelivered))
 
 struct Booking {
     // The key by which the ports name the booking.

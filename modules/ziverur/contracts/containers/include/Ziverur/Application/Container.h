@@ -18,19 +18,8 @@
 namespace Vantrel::Ziverur::Application {
 
 // The display label of each status comes from Order::Label.
-enum class ContainerStatus : int32_t {
-    OnVessel = 0,
-    Available = 1,
-    ApptSet = 2,
-    OutGated = 3,
-    AtCustomer = 4,
-    EmptyReady = 5,
-    PastReturnBy = 6,
-    Returned = 7,
-    Held = 8
-};
-VT_ENUM(ContainerStatus, "Vantrel.Ziverur.Application.ContainerStatus",
-        (OnVessel, Available, ApptSet, OutGated, AtCustomer, EmptyReady, PastReturnBy, Returned, Held))
+VT_DEFINE_ENUM(ContainerStatus, int32_t, "Vantrel.Ziverur.Application.ContainerStatus",
+               (OnVessel, Available, ApptSet, OutGated, AtCustomer, EmptyReady, PastReturnBy, Returned, Held))
 
 struct Container {
     // The key by which the ports name the container.

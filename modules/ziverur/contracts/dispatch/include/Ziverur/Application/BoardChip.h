@@ -8,15 +8,7 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class BoardChip : int32_t {
-    All = 0,
-    NoDriver = 1,
-    PullFromTerminal = 2,
-    DeliverToConsignee = 3,
-    EmptyReturn = 4,
-    RailZiverur = 5
-};
-VT_ENUM(BoardChip, "Vantrel.Ziverur.Application.BoardChip",
-        (All, NoDriver, PullFromTerminal, DeliverToConsignee, EmptyReturn, RailZiverur))
+VT_DEFINE_ENUM(BoardChip, int32_t, "Vantrel.Ziverur.Application.BoardChip",
+               (All, NoDriver, PullFromTerminal, DeliverToConsignee, EmptyReturn, RailZiverur))
 
 } // namespace Vantrel::Ziverur::Application

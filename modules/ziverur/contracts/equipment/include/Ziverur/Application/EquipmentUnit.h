@@ -18,8 +18,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class EquipmentStatus : int32_t { OnHire = 0, OffHireDue = 1, InShop = 2, Idle = 3 };
-VT_ENUM(EquipmentStatus, "Vantrel.Ziverur.Application.EquipmentStatus", (OnHire, OffHireDue, InShop, Idle))
+VT_DEFINE_ENUM(EquipmentStatus, int32_t, "Vantrel.Ziverur.Application.EquipmentStatus",
+               (OnHire, OffHireDue, InShop, Idle))
 
 struct EquipmentUnit {
     // The key by which commands name the unit.

@@ -17,8 +17,8 @@
 namespace Vantrel::Ziverur::Application {
 
 // Facility: the lane ends at a coded facility (a terminal). Zone: it ends at a rate zone.
-enum class LaneDestinationKind : int32_t { Facility = 0, Zone = 1 };
-VT_ENUM(LaneDestinationKind, "Vantrel.Ziverur.Application.LaneDestinationKind", (Facility, Zone))
+VT_DEFINE_ENUM(LaneDestinationKind, int32_t, "Vantrel.Ziverur.Application.LaneDestinationKind",
+               (Facility, Zone))
 
 struct Lane {
     // The lane's key in lane operations and the LaneCode of quotes, bookings and orders.

@@ -13,9 +13,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class HazmatDesignation : int32_t { Designated = 0, Restricted = 1, Preferred = 2 };
-VT_ENUM(HazmatDesignation, "Vantrel.Ziverur.Application.HazmatDesignation",
-        (Designated, Restricted, Preferred))
+VT_DEFINE_ENUM(HazmatDesignation, int32_t, "Vantrel.Ziverur.Application.HazmatDesignation",
+               (Designated, Restricted, Preferred))
 
 // A stretch of a hazardous-materials route. RestrictionText travels with the record but is not one
 // of the feature's rows.

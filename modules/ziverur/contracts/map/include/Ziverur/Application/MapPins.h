@@ -11,8 +11,9 @@
 
 namespace Vantrel::Ziverur::Application {
 
-// Where one city lies.
-struct CityLocation {
+// A city and where it lies. Role only tells the uses of these members apart: a city location and a
+// city pin (below) are types of their own, and a pin is never equal to a location.
+template <class Role> struct CityPoint {
     std::string PlaceGeoid;
     std::string Name;
     std::string State;
@@ -20,6 +21,9 @@ struct CityLocation {
     double Longitude = 0;
     bool IsCdp = false;
 };
+
+// Where one city lies.
+using CityLocation = CityPoint<struct CityLocationRole>;
 VT_RECORD(CityLocation, "Vantrel.Ziverur.Application.CityLocation",
           (PlaceGeoid, Name, State, Latitude, Longitude, IsCdp), ())
 
@@ -51,16 +55,8 @@ struct TerminalPin {
 VT_RECORD(TerminalPin, "Vantrel.Ziverur.Application.TerminalPin",
           (Id, Name, PortLocode, Code, Latitude, Longitude), ())
 
-// One city to pin. The same members as CityLocation, but a type of its own: a pin is never equal to
-// a location.
-struct CityPin {
-    std::string PlaceGeoid;
-    std::string Name;
-    std::string State;
-    double Latitude = 0;
-    double Longitude = 0;
-    bool IsCdp = false;
-};
+// One city to pin.
+using CityPin = CityPoint<struct CityPinRole>;
 VT_RECORD(CityPin, "Vantrel.Ziverur.Application.CityPin",
           (PlaceGeoid, Name, State, Latitude, Longitude, IsCdp), ())
 

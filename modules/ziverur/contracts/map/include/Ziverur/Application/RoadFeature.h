@@ -19,8 +19,7 @@
 namespace Vantrel::Ziverur::Application {
 
 // How much a feature limits a truck: Warn and Fail are drawn in the warning and failure tones.
-enum class RoadSeverity : int32_t { None = 0, Warn = 1, Fail = 2 };
-VT_ENUM(RoadSeverity, "Vantrel.Ziverur.Application.RoadSeverity", (None, Warn, Fail))
+VT_DEFINE_ENUM(RoadSeverity, int32_t, "Vantrel.Ziverur.Application.RoadSeverity", (None, Warn, Fail))
 
 // One label and value row of a feature; Mono shows the value in a fixed-width font (codes, ids).
 struct RoadFeatureField {

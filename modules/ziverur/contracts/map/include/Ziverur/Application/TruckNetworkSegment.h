@@ -12,9 +12,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class TruckNetworkDesignation : int32_t { NationalNetwork = 0, StateReported = 1 };
-VT_ENUM(TruckNetworkDesignation, "Vantrel.Ziverur.Application.TruckNetworkDesignation",
-        (NationalNetwork, StateReported))
+VT_DEFINE_ENUM(TruckNetworkDesignation, int32_t, "Vantrel.Ziverur.Application.TruckNetworkDesignation",
+               (NationalNetwork, StateReported))
 
 // A stretch of the truck road network. DesignationLabel is the source's own wording, shown as the
 // stretch's basis.

@@ -12,8 +12,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class WeighStationKind : int32_t { WeighInMotion = 0, Enforcement = 1 };
-VT_ENUM(WeighStationKind, "Vantrel.Ziverur.Application.WeighStationKind", (WeighInMotion, Enforcement))
+VT_DEFINE_ENUM(WeighStationKind, int32_t, "Vantrel.Ziverur.Application.WeighStationKind",
+               (WeighInMotion, Enforcement))
 
 // A weigh station; StationType is the source's own type of station.
 struct WeighStation {

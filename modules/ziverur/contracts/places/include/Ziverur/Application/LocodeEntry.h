@@ -14,13 +14,13 @@
 namespace Vantrel::Ziverur::Application {
 
 // The transport functions of a location; they combine.
-enum class LocodeFunctions : int32_t { None = 0, Port = 1, Rail = 2, Multimodal = 4 };
-VT_FLAGS(LocodeFunctions, "Vantrel.Ziverur.Application.LocodeFunctions", (None, Port, Rail, Multimodal))
+VT_DEFINE_FLAGS(LocodeFunctions, int32_t, "Vantrel.Ziverur.Application.LocodeFunctions",
+                (None, Port, Rail, Multimodal))
 
 // Narrows a search to one kind of location. Not interchangeable with PlaceKind: Seaports is 1 where
 // Seaport is 0.
-enum class LocodeKind : int32_t { All = 0, Seaports = 1, RailTerminals = 2, InlandDepots = 3 };
-VT_ENUM(LocodeKind, "Vantrel.Ziverur.Application.LocodeKind", (All, Seaports, RailTerminals, InlandDepots))
+VT_DEFINE_ENUM(LocodeKind, int32_t, "Vantrel.Ziverur.Application.LocodeKind",
+               (All, Seaports, RailTerminals, InlandDepots))
 
 struct LocodeEntry {
     std::string Locode;

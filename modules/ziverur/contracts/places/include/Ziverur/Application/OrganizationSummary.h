@@ -14,12 +14,11 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class OrganizationStatus : int32_t { Active = 0, Inactive = 1 };
-VT_ENUM(OrganizationStatus, "Vantrel.Ziverur.Application.OrganizationStatus", (Active, Inactive))
+VT_DEFINE_ENUM(OrganizationStatus, int32_t, "Vantrel.Ziverur.Application.OrganizationStatus",
+               (Active, Inactive))
 
 // Customer: quotes and bookings are raised for it. Vendor: it is paid through the accounting books.
-enum class OrganizationRole : int32_t { Customer = 0, Vendor = 1 };
-VT_ENUM(OrganizationRole, "Vantrel.Ziverur.Application.OrganizationRole", (Customer, Vendor))
+VT_DEFINE_ENUM(OrganizationRole, int32_t, "Vantrel.Ziverur.Application.OrganizationRole", (Customer, Vendor))
 
 struct OrganizationAddress {
     std::string Line1;

@@ -18,8 +18,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class PlaceKind : int32_t { Seaport = 0, InlandCity = 1, RailTerminal = 2, InlandDepot = 3 };
-VT_ENUM(PlaceKind, "Vantrel.Ziverur.Application.PlaceKind", (Seaport, InlandCity, RailTerminal, InlandDepot))
+VT_DEFINE_ENUM(PlaceKind, int32_t, "Vantrel.Ziverur.Application.PlaceKind",
+               (Seaport, InlandCity, RailTerminal, InlandDepot))
 
 struct Place {
     // Upper case; the key every other record refers to the place by.
@@ -75,7 +75,6 @@ struct PlaceCataloguePage {
 VT_RECORD(PlaceCataloguePage, "Vantrel.Ziverur.Application.PlaceCataloguePage", (Rows, Total, InYourList), ())
 
 // The port filter of the terminal catalogue: terminals at ports of the user's place list, or at all.
-enum class CataloguePorts : int32_t { InYourList = 0, All = 1 };
-VT_ENUM(CataloguePorts, "Vantrel.Ziverur.Application.CataloguePorts", (InYourList, All))
+VT_DEFINE_ENUM(CataloguePorts, int32_t, "Vantrel.Ziverur.Application.CataloguePorts", (InYourList, All))
 
 } // namespace Vantrel::Ziverur::Application

@@ -18,11 +18,10 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class RateReturnType : int32_t { SameAsOrigin = 0, Terminal = 1, Port = 2, None = 3 };
-VT_ENUM(RateReturnType, "Vantrel.Ziverur.Application.RateReturnType", (SameAsOrigin, Terminal, Port, None))
+VT_DEFINE_ENUM(RateReturnType, int32_t, "Vantrel.Ziverur.Application.RateReturnType",
+               (SameAsOrigin, Terminal, Port, None))
 
-enum class PriceBasis : int32_t { Flat = 0, ContainerScale = 1, PerMile = 2 };
-VT_ENUM(PriceBasis, "Vantrel.Ziverur.Application.PriceBasis", (Flat, ContainerScale, PerMile))
+VT_DEFINE_ENUM(PriceBasis, int32_t, "Vantrel.Ziverur.Application.PriceBasis", (Flat, ContainerScale, PerMile))
 
 // Where the empty container goes after the move.
 struct RateReturn {

@@ -11,8 +11,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class RateEndpointType : int32_t { Port = 0, Terminal = 1, Zone = 2, City = 3, Site = 4 };
-VT_ENUM(RateEndpointType, "Vantrel.Ziverur.Application.RateEndpointType", (Port, Terminal, Zone, City, Site))
+VT_DEFINE_ENUM(RateEndpointType, int32_t, "Vantrel.Ziverur.Application.RateEndpointType",
+               (Port, Terminal, Zone, City, Site))
 
 struct RateEndpoint {
     RateEndpointType Type{};

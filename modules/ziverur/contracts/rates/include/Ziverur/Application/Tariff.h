@@ -14,11 +14,10 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class TariffDirection : int32_t { Income = 0, Cost = 1 };
-VT_ENUM(TariffDirection, "Vantrel.Ziverur.Application.TariffDirection", (Income, Cost))
+VT_DEFINE_ENUM(TariffDirection, int32_t, "Vantrel.Ziverur.Application.TariffDirection", (Income, Cost))
 
-enum class TariffStatus : int32_t { Draft = 0, Active = 1, Superseded = 2, Archived = 3 };
-VT_ENUM(TariffStatus, "Vantrel.Ziverur.Application.TariffStatus", (Draft, Active, Superseded, Archived))
+VT_DEFINE_ENUM(TariffStatus, int32_t, "Vantrel.Ziverur.Application.TariffStatus",
+               (Draft, Active, Superseded, Archived))
 
 struct Tariff {
     std::string Id;

@@ -19,8 +19,8 @@
 namespace Vantrel::Ziverur::Application {
 
 // Cfs: a container freight station.
-enum class TerminalKind : int32_t { Marine = 0, RailRamp = 1, Depot = 2, Cfs = 3 };
-VT_ENUM(TerminalKind, "Vantrel.Ziverur.Application.TerminalKind", (Marine, RailRamp, Depot, Cfs))
+VT_DEFINE_ENUM(TerminalKind, int32_t, "Vantrel.Ziverur.Application.TerminalKind",
+               (Marine, RailRamp, Depot, Cfs))
 
 // A value that is not recorded is empty text. Terminals added from the catalogue arrive with the
 // catalogue's name, SMDG code, port, address and coordinates; the user completes the rest.

@@ -17,17 +17,14 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class ChargeOwnerKind : int32_t { Quote = 0, Booking = 1, Order = 2 };
-VT_ENUM(ChargeOwnerKind, "Vantrel.Ziverur.Application.ChargeOwnerKind", (Quote, Booking, Order))
+VT_DEFINE_ENUM(ChargeOwnerKind, int32_t, "Vantrel.Ziverur.Application.ChargeOwnerKind",
+               (Quote, Booking, Order))
 
-enum class ChargeScope : int32_t { Header = 0, PerContainer = 1 };
-VT_ENUM(ChargeScope, "Vantrel.Ziverur.Application.ChargeScope", (Header, PerContainer))
+VT_DEFINE_ENUM(ChargeScope, int32_t, "Vantrel.Ziverur.Application.ChargeScope", (Header, PerContainer))
 
-enum class ChargeDirection : int32_t { Income = 0, Expense = 1 };
-VT_ENUM(ChargeDirection, "Vantrel.Ziverur.Application.ChargeDirection", (Income, Expense))
+VT_DEFINE_ENUM(ChargeDirection, int32_t, "Vantrel.Ziverur.Application.ChargeDirection", (Income, Expense))
 
-enum class ChargeState : int32_t { Pending = 0, Invoiced = 1 };
-VT_ENUM(ChargeState, "Vantrel.Ziverur.Application.ChargeState", (Pending, Invoiced))
+VT_DEFINE_ENUM(ChargeState, int32_t, "Vantrel.Ziverur.Application.ChargeState", (Pending, Invoiced))
 
 struct Charge {
     std::string Id;

@@ -13,20 +13,12 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class TripType : int32_t {
-    PullFromTerminal = 0,
-    DeliverToConsignee = 1,
-    EmptyReturn = 2,
-    RailZiverur = 3
-};
-VT_ENUM(TripType, "Vantrel.Ziverur.Application.TripType",
-        (PullFromTerminal, DeliverToConsignee, EmptyReturn, RailZiverur))
+VT_DEFINE_ENUM(TripType, int32_t, "Vantrel.Ziverur.Application.TripType",
+               (PullFromTerminal, DeliverToConsignee, EmptyReturn, RailZiverur))
 
-enum class TripStatus : int32_t { Pending = 0, Completed = 1 };
-VT_ENUM(TripStatus, "Vantrel.Ziverur.Application.TripStatus", (Pending, Completed))
+VT_DEFINE_ENUM(TripStatus, int32_t, "Vantrel.Ziverur.Application.TripStatus", (Pending, Completed))
 
-enum class TripEndKind : int32_t { Terminal = 0, Port = 1, Site = 2, Yard = 3 };
-VT_ENUM(TripEndKind, "Vantrel.Ziverur.Application.TripEndKind", (Terminal, Port, Site, Yard))
+VT_DEFINE_ENUM(TripEndKind, int32_t, "Vantrel.Ziverur.Application.TripEndKind", (Terminal, Port, Site, Yard))
 
 // One end of a trip: the kind of place and its id in the matching picker list.
 struct TripEnd {

@@ -17,15 +17,12 @@ namespace Vantrel::Ziverur::Application {
 
 // A holds import loads, B is storage (charges accrue per day in position), C holds empties, D holds
 // chassis and gensets.
-enum class YardBlock : int32_t { A = 0, B = 1, C = 2, D = 3 };
-VT_ENUM(YardBlock, "Vantrel.Ziverur.Application.YardBlock", (A, B, C, D))
+VT_DEFINE_ENUM(YardBlock, int32_t, "Vantrel.Ziverur.Application.YardBlock", (A, B, C, D))
 
-enum class YardUnitKind : int32_t { Container = 0, Equipment = 1 };
-VT_ENUM(YardUnitKind, "Vantrel.Ziverur.Application.YardUnitKind", (Container, Equipment))
+VT_DEFINE_ENUM(YardUnitKind, int32_t, "Vantrel.Ziverur.Application.YardUnitKind", (Container, Equipment))
 
 // A tile's state as the install judges it; the client only draws it.
-enum class YardDot : int32_t { Pass = 0, Warn = 1, Fail = 2, Muted = 3 };
-VT_ENUM(YardDot, "Vantrel.Ziverur.Application.YardDot", (Pass, Warn, Fail, Muted))
+VT_DEFINE_ENUM(YardDot, int32_t, "Vantrel.Ziverur.Application.YardDot", (Pass, Warn, Fail, Muted))
 
 struct YardBlockSize {
     YardBlock Block{};

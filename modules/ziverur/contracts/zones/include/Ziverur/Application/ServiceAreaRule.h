@@ -12,9 +12,8 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class ServiceAreaRuleKind : int32_t { Market = 0, County = 1, Radius = 2, City = 3, Exclude = 4 };
-VT_ENUM(ServiceAreaRuleKind, "Vantrel.Ziverur.Application.ServiceAreaRuleKind",
-        (Market, County, Radius, City, Exclude))
+VT_DEFINE_ENUM(ServiceAreaRuleKind, int32_t, "Vantrel.Ziverur.Application.ServiceAreaRuleKind",
+               (Market, County, Radius, City, Exclude))
 
 // One rule of the service area. Key names what the rule takes in: a CBSA code, a county GEOID, a
 // city's place GEOID, or for a radius the anchor, ":" and the miles.

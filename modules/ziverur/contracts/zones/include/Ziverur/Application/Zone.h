@@ -12,8 +12,7 @@
 
 namespace Vantrel::Ziverur::Application {
 
-enum class ZoneKind : int32_t { Zone = 0, Override = 1, Fallback = 2 };
-VT_ENUM(ZoneKind, "Vantrel.Ziverur.Application.ZoneKind", (Zone, Override, Fallback))
+VT_DEFINE_ENUM(ZoneKind, int32_t, "Vantrel.Ziverur.Application.ZoneKind", (Zone, Override, Fallback))
 
 // A named group of postal codes that lanes and rates can name as an endpoint. The one Fallback zone
 // catches whatever no other zone, city or county covers.

@@ -16,12 +16,10 @@
 
 namespace Vantrel::Accounting::Application::Books {
 
-enum class ReportStatement : int32_t { ProfitAndLoss = 0, BalanceSheet = 1, TrialBalance = 2 };
-VT_ENUM(ReportStatement, "Vantrel.Accounting.Application.Books.ReportStatement",
-        (ProfitAndLoss, BalanceSheet, TrialBalance))
+VT_DEFINE_ENUM(ReportStatement, int32_t, "Vantrel.Accounting.Application.Books.ReportStatement",
+               (ProfitAndLoss, BalanceSheet, TrialBalance))
 
-enum class ReportBasis : int32_t { Accrual = 0, Cash = 1 };
-VT_ENUM(ReportBasis, "Vantrel.Accounting.Application.Books.ReportBasis", (Accrual, Cash))
+VT_DEFINE_ENUM(ReportBasis, int32_t, "Vantrel.Accounting.Application.Books.ReportBasis", (Accrual, Cash))
 
 // One line of a statement: an account, a heading or a total.
 struct ReportLine {

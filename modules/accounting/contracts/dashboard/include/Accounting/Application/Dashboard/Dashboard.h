@@ -41,9 +41,8 @@ struct ProfitAndLoss {
 VT_RECORD(ProfitAndLoss, "Vantrel.Accounting.Application.Dashboard.ProfitAndLoss", (Period, NetIncome), ())
 
 // What an attention item is about; All is the filter that selects every item.
-enum class AttentionKind : int32_t { All = 0, Invoices = 1, Bills = 2, Reconcile = 3, Journal = 4 };
-VT_ENUM(AttentionKind, "Vantrel.Accounting.Application.Dashboard.AttentionKind",
-        (All, Invoices, Bills, Reconcile, Journal))
+VT_DEFINE_ENUM(AttentionKind, int32_t, "Vantrel.Accounting.Application.Dashboard.AttentionKind",
+               (All, Invoices, Bills, Reconcile, Journal))
 
 // Where a dashboard item leads: a destination key the accounting screens accept, and a record.
 struct AccountingModuleTarget {

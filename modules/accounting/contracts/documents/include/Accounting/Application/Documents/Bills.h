@@ -17,12 +17,11 @@
 
 namespace Vantrel::Accounting::Application::Documents {
 
-enum class BillStatus : int32_t { ToApprove = 0, Approved = 1, Scheduled = 2, Paid = 3 };
-VT_ENUM(BillStatus, "Vantrel.Accounting.Application.Documents.BillStatus",
-        (ToApprove, Approved, Scheduled, Paid))
+VT_DEFINE_ENUM(BillStatus, int32_t, "Vantrel.Accounting.Application.Documents.BillStatus",
+               (ToApprove, Approved, Scheduled, Paid))
 
-enum class BillKind : int32_t { Invoice = 0, Credit = 1, Expense = 2 };
-VT_ENUM(BillKind, "Vantrel.Accounting.Application.Documents.BillKind", (Invoice, Credit, Expense))
+VT_DEFINE_ENUM(BillKind, int32_t, "Vantrel.Accounting.Application.Documents.BillKind",
+               (Invoice, Credit, Expense))
 
 // One vendor bill as a roster row.
 struct BillSummary {

@@ -20,13 +20,12 @@ namespace Vantrel::Accounting::Application::Documents {
 
 using Settlement::DocumentLine;
 
-enum class InvoiceStatus : int32_t { Draft = 0, Sent = 1, Paid = 2, Void = 3 };
-VT_ENUM(InvoiceStatus, "Vantrel.Accounting.Application.Documents.InvoiceStatus", (Draft, Sent, Paid, Void))
+VT_DEFINE_ENUM(InvoiceStatus, int32_t, "Vantrel.Accounting.Application.Documents.InvoiceStatus",
+               (Draft, Sent, Paid, Void))
 
 // The roster filter of the invoice queries.
-enum class InvoiceFilter : int32_t { All = 0, Draft = 1, Sent = 2, Overdue = 3, Paid = 4 };
-VT_ENUM(InvoiceFilter, "Vantrel.Accounting.Application.Documents.InvoiceFilter",
-        (All, Draft, Sent, Overdue, Paid))
+VT_DEFINE_ENUM(InvoiceFilter, int32_t, "Vantrel.Accounting.Application.Documents.InvoiceFilter",
+               (All, Draft, Sent, Overdue, Paid))
 
 // One invoice as a roster row.
 struct InvoiceSummary {

@@ -19,27 +19,10 @@
 namespace Vantrel::Accounting::Application::Hosting {
 
 // The module's sixteen rail destinations.
-enum class AccountingModuleId : int32_t {
-    Dashboard = 0,
-    ChartOfAccounts = 1,
-    Invoices = 2,
-    Bills = 3,
-    Reconcile = 4,
-    Journal = 5,
-    Reports = 6,
-    Organizations = 7,
-    Contacts = 8,
-    ChargeCodes = 9,
-    Rates = 10,
-    Settings = 11,
-    SampleLedgers = 12,
-    ReceivePayments = 13,
-    SendPayments = 14,
-    Offsets = 15,
-};
-VT_ENUM(AccountingModuleId, "Vantrel.Accounting.Application.Hosting.AccountingModuleId",
-        (Dashboard, ChartOfAccounts, Invoices, Bills, Reconcile, Journal, Reports, Organizations, Contacts,
-         ChargeCodes, Rates, Settings, SampleLedgers, ReceivePayments, SendPayments, Offsets))
+VT_DEFINE_ENUM(AccountingModuleId, int32_t, "Vantrel.Accounting.Application.Hosting.AccountingModuleId",
+               (Dashboard, ChartOfAccounts, Invoices, Bills, Reconcile, Journal, Reports, Organizations,
+                Contacts, ChargeCodes, Rates, Settings, SampleLedgers, ReceivePayments, SendPayments,
+                Offsets))
 
 // A rail destination, optionally with the key of one record to open there. Prints as "Invoices" or
 // "Invoices(INV-1001)". Never travels over the relay.

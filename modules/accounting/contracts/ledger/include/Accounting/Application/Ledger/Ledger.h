@@ -18,13 +18,12 @@
 
 namespace Vantrel::Accounting::Application::Ledger {
 
-enum class AccountKind : int32_t { Asset = 0, Liability = 1, Equity = 2, Income = 3, Expense = 4 };
-VT_ENUM(AccountKind, "Vantrel.Accounting.Application.Ledger.AccountKind",
-        (Asset, Liability, Equity, Income, Expense))
+VT_DEFINE_ENUM(AccountKind, int32_t, "Vantrel.Accounting.Application.Ledger.AccountKind",
+               (Asset, Liability, Equity, Income, Expense))
 
 // The chart's filter (an order of its own: All is not first).
-enum class AccountFilter : int32_t { Active = 0, All = 1, Archived = 2 };
-VT_ENUM(AccountFilter, "Vantrel.Accounting.Application.Ledger.AccountFilter", (Active, All, Archived))
+VT_DEFINE_ENUM(AccountFilter, int32_t, "Vantrel.Accounting.Application.Ledger.AccountFilter",
+               (Active, All, Archived))
 
 struct Account {
     // The account code; the key.

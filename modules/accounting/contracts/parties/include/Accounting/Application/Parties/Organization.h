@@ -15,15 +15,14 @@
 
 namespace Vantrel::Accounting::Application::Parties {
 
-enum class PartyStatus : int32_t { Active = 0, Inactive = 1 };
-VT_ENUM(PartyStatus, "Vantrel.Accounting.Application.Parties.PartyStatus", (Active, Inactive))
+VT_DEFINE_ENUM(PartyStatus, int32_t, "Vantrel.Accounting.Application.Parties.PartyStatus", (Active, Inactive))
 
-enum class PartyRoleKind : int32_t { Customer = 0, Vendor = 1 };
-VT_ENUM(PartyRoleKind, "Vantrel.Accounting.Application.Parties.PartyRoleKind", (Customer, Vendor))
+VT_DEFINE_ENUM(PartyRoleKind, int32_t, "Vantrel.Accounting.Application.Parties.PartyRoleKind",
+               (Customer, Vendor))
 
 // Which parties a roster shows.
-enum class PartyShown : int32_t { All = 0, Active = 1, Archived = 2 };
-VT_ENUM(PartyShown, "Vantrel.Accounting.Application.Parties.PartyShown", (All, Active, Archived))
+VT_DEFINE_ENUM(PartyShown, int32_t, "Vantrel.Accounting.Application.Parties.PartyShown",
+               (All, Active, Archived))
 
 // Nine texts, never null; the empty address has all nine empty. Latitude and longitude are text.
 struct Address {

@@ -17,9 +17,8 @@
 namespace Vantrel::Accounting::Application::Settlement {
 
 // Which kind of settlement made an allocation.
-enum class SettlementKind : int32_t { Receipt = 0, Payment = 1, Offset = 2 };
-VT_ENUM(SettlementKind, "Vantrel.Accounting.Application.Settlement.SettlementKind",
-        (Receipt, Payment, Offset))
+VT_DEFINE_ENUM(SettlementKind, int32_t, "Vantrel.Accounting.Application.Settlement.SettlementKind",
+               (Receipt, Payment, Offset))
 
 // One line of an invoice or a bill.
 struct DocumentLine {

@@ -84,19 +84,20 @@ template <SettlementKind Kind> struct BankSettlement {
     vt::Decimal OnAccount() const { return Amount - Allocated(); }
 };
 
+// Both kinds are described alike: the same members, printed and written in the same order.
+#define VANTREL_ACCOUNTING_BANK_SETTLEMENT_RECORD(Type, FullNameText)                                        \
+    VT_RECORD(Type, FullNameText,                                                                            \
+              (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed, OrganizationName),  \
+              (Allocated, OnAccount))                                                                        \
+    VT_RECORD_ORDER(Type, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated,          \
+                           OnAccount, IsReversed, OrganizationName))
+
 using Receipt = BankSettlement<SettlementKind::Receipt>;
-VT_RECORD(Receipt, "Vantrel.Accounting.Application.Settlement.Receipt",
-          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed, OrganizationName),
-          (Allocated, OnAccount))
-VT_RECORD_ORDER(Receipt, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
-                          IsReversed, OrganizationName))
+VANTREL_ACCOUNTING_BANK_SETTLEMENT_RECORD(Receipt, "Vantrel.Accounting.Application.Settlement.Receipt")
 
 using Payment = BankSettlement<SettlementKind::Payment>;
-VT_RECORD(Payment, "Vantrel.Accounting.Application.Settlement.Payment",
-          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed, OrganizationName),
-          (Allocated, OnAccount))
-VT_RECORD_ORDER(Payment, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
-                          IsReversed, OrganizationName))
+VANTREL_ACCOUNTING_BANK_SETTLEMENT_RECORD(Payment, "Vantrel.Accounting.Application.Settlement.Payment")
+#undef VANTREL_ACCOUNTING_BANK_SETTLEMENT_RECORD
 
 // What one organisation owes settled against what is owed to it, with no money through the bank.
 struct Offset {

@@ -53,16 +53,15 @@ struct Channel {
 VT_RECORD(Channel, "Vantrel.Communications.Application.Channels.Channel",
           (Id, Name, Transport, Enabled, PausedReason, AcceptedPerMinute, Throughput), (IsSending))
 
-enum class Encryption : int32_t { None = 0, StartTls = 1, SslOnConnect = 2 };
-VT_ENUM(Encryption, "Vantrel.Communications.Application.Channels.Encryption", (None, StartTls, SslOnConnect))
+VT_DEFINE_ENUM(Encryption, int32_t, "Vantrel.Communications.Application.Channels.Encryption",
+               (None, StartTls, SslOnConnect))
 
-enum class InboundProtocol : int32_t { Imap = 0, Pop3 = 1 };
-VT_ENUM(InboundProtocol, "Vantrel.Communications.Application.Channels.InboundProtocol", (Imap, Pop3))
+VT_DEFINE_ENUM(InboundProtocol, int32_t, "Vantrel.Communications.Application.Channels.InboundProtocol",
+               (Imap, Pop3))
 
 // What the install does with a fetched reply.
-enum class AfterFetch : int32_t { Move = 0, MarkRead = 1, Delete = 2, DeleteFromServer = 3, Leave = 4 };
-VT_ENUM(AfterFetch, "Vantrel.Communications.Application.Channels.AfterFetch",
-        (Move, MarkRead, Delete, DeleteFromServer, Leave))
+VT_DEFINE_ENUM(AfterFetch, int32_t, "Vantrel.Communications.Application.Channels.AfterFetch",
+               (Move, MarkRead, Delete, DeleteFromServer, Leave))
 
 // A secret the install keeps, named by its key; the secret itself never travels. Prints "(not set)"
 // or "secret:" and the key.

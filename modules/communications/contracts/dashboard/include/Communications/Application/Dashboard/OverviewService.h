@@ -19,8 +19,7 @@
 
 namespace Vantrel::Communications::Application::Dashboard {
 
-enum class Period : int32_t { Day = 0, Week = 1, Month = 2 };
-VT_ENUM(Period, "Vantrel.Communications.Application.Dashboard.Period", (Day, Week, Month))
+VT_DEFINE_ENUM(Period, int32_t, "Vantrel.Communications.Application.Dashboard.Period", (Day, Week, Month))
 
 // One figure of the overview.
 struct Counter {

@@ -16,9 +16,8 @@
 
 namespace Vantrel::Communications::Application::Messages {
 
-enum class MessageState : int32_t { Queued = 0, Delivered = 1, Bounced = 2, Failed = 3 };
-VT_ENUM(MessageState, "Vantrel.Communications.Application.Messages.MessageState",
-        (Queued, Delivered, Bounced, Failed))
+VT_DEFINE_ENUM(MessageState, int32_t, "Vantrel.Communications.Application.Messages.MessageState",
+               (Queued, Delivered, Bounced, Failed))
 
 // Prints "Name <address>" when it has a name (an empty one included), else the bare address.
 struct Recipient {

@@ -28,8 +28,8 @@ struct ModuleReport {
 VT_RECORD(ModuleReport, "Vantrel.Communications.Application.Reporting.ModuleReport",
           (Module, Accepted, Delivered, Bounced, Failed, MedianLatency), (BounceRate))
 
-enum class ReportPeriod : int32_t { Week = 0, Month = 1, Quarter = 2 };
-VT_ENUM(ReportPeriod, "Vantrel.Communications.Application.Reporting.ReportPeriod", (Week, Month, Quarter))
+VT_DEFINE_ENUM(ReportPeriod, int32_t, "Vantrel.Communications.Application.Reporting.ReportPeriod",
+               (Week, Month, Quarter))
 
 struct Report {
     ReportPeriod Period{};
