@@ -42,6 +42,106 @@ std::string Digits(int64_t value) {
     return std::to_string(value);
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class CityAnswers final
+    : public Markup::PageRecords<CityAnswers, Application::CityView, CitiesPage::CityRecords> {
+public:
+    // The totals the page last read.
+    explicit CityAnswers(const CitiesPage::CityRecords& listing) : m_listing(listing) {}
+    static std::string IdentityOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
+    static constexpr std::string_view Keys[] = {"name",   "st",         "county", "geoid",  "cbsa",
+                                                "locode", "kind",       "lsad",   "reason", "codes",
+                                                "heldBy", "population", "fn"};
+
+    static std::string CellOf(const CityView& row, const std::string& key) {
+        const auto& city = row.City;
+        if (key == "name") return city.Name;
+        if (key == "st") return city.State;
+        if (key == "county") return OrDash(city.County);
+        if (key == "geoid") return OrDash(city.PlaceGeoid);
+        if (key == "cbsa") return OrDash(city.CbsaTitle);
+        if (key == "locode") return city.Locode.value_or("");
+        if (key == "kind") return city.IsCdp ? "Unincorporated" : "City";
+        if (key == "lsad") return city.IsCdp ? "CDP" : Dash;
+        if (key == "reason") return CitiesPage::CityRecords::Reason(row);
+        if (key == "codes") return Count(static_cast<int64_t>(row.Codes.size()));
+        if (key == "heldBy")
+            return row.Codes.empty()
+                       ? std::string("owns nothing")
+                       : Digits(row.HeldCodes()) + " of " + Digits(static_cast<int64_t>(row.Codes.size()));
+        if (key == "population" || key == "fn") return Dash;
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in cities.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto text = vt::text::Trim(search);
+        if (text.empty()) return true;
+        const auto& city = Of(row);
+        if (SearchMatches(text, {city.City.Name, city.City.County})) return true;
+        for (const auto& code : city.Codes)
+            if (code.PostalCode.starts_with(text)) return true;
+        return false;
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "count") return Count(m_listing.Inside);
+        if (name == "rules") return Count(m_listing.Rules);
+        if (name == "listed") return Count(static_cast<int64_t>(rows.size()));
+        if (name == "edition") return m_listing.Edition.empty() ? std::string(Dash) : m_listing.Edition;
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& city = Of(row);
+        if (pair.Key) return CellOf(city, *pair.Key);
+        if (pair.Label == "Reason") return city.Excluded ? std::string(Dash) : Joined(city.Reasons);
+        if (pair.Label == "Excluded by") {
+            if (city.Excluded) return std::string(Dash);
+            return std::nullopt;
+        }
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& city = Of(row);
+        std::string county = city.City.County;
+        if (!county.ends_with(" County")) county += " County";
+        const auto codes = static_cast<int64_t>(city.Codes.size());
+        std::string text = std::string(city.City.IsCdp ? "Census-designated place" : "Incorporated place") +
+                           " in " + county + ", " +
+                           (codes == 1 ? std::string("1 postal code") : Digits(codes) + " postal codes") +
+                           ".";
+        if (city.Excluded) return text + " Excluded; " + Joined(city.Reasons) + " would bring it in.";
+        return text + " In through " + Joined(city.Reasons) + ".";
+    }
+
+    std::string Status(const Row& row) override { return Of(row).Excluded ? "Excluded" : "In service area"; }
+
+    std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name == "action-0" && Of(row).OnlyByItsOwnRule()) return "Remove";
+        return action.Label;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& city = Of(row);
+        if (action.Name == "action-0" && city.Excluded)
+            return std::string("Already excluded. Include brings it back.");
+        if (action.Name == "action-1" && !city.Excluded)
+            return std::string("Inside the service area. Exclude takes it out.");
+        if (action.Name == "delete") return action.Rule;
+        return std::nullopt;
+    }
+
+    std::optional<StatusTone> Tone(const Row& row, const std::string& key) override {
+        if (key == "reason" && Of(row).Excluded) return StatusTone::Neutral;
+        return std::nullopt;
+    }
+
+private:
+    const CitiesPage::CityRecords& m_listing;
+};
+
 } // namespace
 
 CitiesPage::CitiesPage(std::shared_ptr<ICityQueries> cities, std::shared_ptr<ICityCommands> commands,
@@ -183,103 +283,10 @@ vt::Task<> CitiesPage::Write(std::shared_ptr<CitiesPage> self, vt::Task<std::opt
     if (!refusal) co_await self->RequeryAsync();
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& CitiesPage::CityRecords::Keys() {
-    static const std::vector<std::string> keys = {"name",   "st",         "county", "geoid",  "cbsa",
-                                                  "locode", "kind",       "lsad",   "reason", "codes",
-                                                  "heldBy", "population", "fn"};
-    return keys;
-}
+CitiesPage::CityRecords::CityRecords() : SourcedRecords(std::make_unique<CityAnswers>(*this)) {}
 
 std::string CitiesPage::CityRecords::Reason(const CityView& row) {
     return row.Excluded ? "Excluded \u00b7 was " + Joined(row.Reasons) : Joined(row.Reasons);
-}
-
-std::string CitiesPage::CityRecords::CellOf(const CityView& row, const std::string& key) {
-    const auto& city = row.City;
-    if (key == "name") return city.Name;
-    if (key == "st") return city.State;
-    if (key == "county") return OrDash(city.County);
-    if (key == "geoid") return OrDash(city.PlaceGeoid);
-    if (key == "cbsa") return OrDash(city.CbsaTitle);
-    if (key == "locode") return city.Locode.value_or("");
-    if (key == "kind") return city.IsCdp ? "Unincorporated" : "City";
-    if (key == "lsad") return city.IsCdp ? "CDP" : Dash;
-    if (key == "reason") return Reason(row);
-    if (key == "codes") return Count(static_cast<int64_t>(row.Codes.size()));
-    if (key == "heldBy")
-        return row.Codes.empty()
-                   ? std::string("owns nothing")
-                   : Digits(row.HeldCodes()) + " of " + Digits(static_cast<int64_t>(row.Codes.size()));
-    if (key == "population" || key == "fn") return Dash;
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in cities.view.json.");
-}
-
-bool CitiesPage::CityRecords::Matches(const Row& row, const std::string& search) {
-    const auto text = vt::text::Trim(search);
-    if (text.empty()) return true;
-    const auto& city = Of(row);
-    if (SearchMatches(text, {city.City.Name, city.City.County})) return true;
-    for (const auto& code : city.Codes)
-        if (code.PostalCode.starts_with(text)) return true;
-    return false;
-}
-
-std::string CitiesPage::CityRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "count") return Count(Inside);
-    if (name == "rules") return Count(Rules);
-    if (name == "listed") return Count(static_cast<int64_t>(rows.size()));
-    if (name == "edition") return Edition.empty() ? std::string(Dash) : Edition;
-    return Dash;
-}
-
-std::optional<std::string> CitiesPage::CityRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    const auto& city = Of(row);
-    if (pair.Key) return CellOf(city, *pair.Key);
-    if (pair.Label == "Reason") return city.Excluded ? std::string(Dash) : Joined(city.Reasons);
-    if (pair.Label == "Excluded by") {
-        if (city.Excluded) return std::string(Dash);
-        return std::nullopt;
-    }
-    return pair.Literal.value_or("");
-}
-
-std::string CitiesPage::CityRecords::Summary(const Row& row) {
-    const auto& city = Of(row);
-    std::string county = city.City.County;
-    if (!county.ends_with(" County")) county += " County";
-    const auto codes = static_cast<int64_t>(city.Codes.size());
-    std::string text = std::string(city.City.IsCdp ? "Census-designated place" : "Incorporated place") +
-                       " in " + county + ", " +
-                       (codes == 1 ? std::string("1 postal code") : Digits(codes) + " postal codes") + ".";
-    if (city.Excluded) return text + " Excluded; " + Joined(city.Reasons) + " would bring it in.";
-    return text + " In through " + Joined(city.Reasons) + ".";
-}
-
-std::string CitiesPage::CityRecords::Status(const Row& row) {
-    return Of(row).Excluded ? "Excluded" : "In service area";
-}
-
-std::string CitiesPage::CityRecords::ActionLabel(const Row& row, const Markup::MainViewAction& action) {
-    if (action.Name == "action-0" && Of(row).OnlyByItsOwnRule()) return "Remove";
-    return action.Label;
-}
-
-std::optional<std::string> CitiesPage::CityRecords::Refusal(const Row& row,
-                                                            const Markup::MainViewAction& action) {
-    const auto& city = Of(row);
-    if (action.Name == "action-0" && city.Excluded)
-        return std::string("Already excluded. Include brings it back.");
-    if (action.Name == "action-1" && !city.Excluded)
-        return std::string("Inside the service area. Exclude takes it out.");
-    if (action.Name == "delete") return action.Rule;
-    return std::nullopt;
-}
-
-std::optional<StatusTone> CitiesPage::CityRecords::Tone(const Row& row, const std::string& key) {
-    if (key == "reason" && Of(row).Excluded) return StatusTone::Neutral;
-    return std::nullopt;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

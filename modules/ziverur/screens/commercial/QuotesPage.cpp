@@ -41,6 +41,112 @@ std::optional<std::string> ContractRule(const Markup::MainViewAction& action, co
     return std::nullopt;
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class QuoteAnswers final
+    : public Markup::PageRecords<QuoteAnswers, Application::QuoteRow, QuotesPage::QuoteRecords> {
+public:
+    explicit QuoteAnswers(bool converts) : m_converts(converts) {}
+    static std::string IdentityOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
+    static constexpr std::string_view Keys[] = {"ref",        "kind",       "kindCell",  "valid",
+                                                "status",     "statusCell", "ctrCell",   "customer",
+                                                "customerId", "laneCell",   "changedAt", "valueCell"};
+
+    static std::string CellOf(const QuoteRow& row, const std::string& key) {
+        const auto& quote = row.Quote;
+        if (key == "ref") return quote.Ref;
+        if (key == "kind" || key == "kindCell") return KindName(quote.Kind);
+        if (key == "valid") return DayText(quote.ValidUntil);
+        if (key == "status" || key == "statusCell")
+            return vt::EnumName(quote.Status) + (row.PastValid ? " \u00B7 past valid" : "");
+        if (key == "ctrCell")
+            return quote.ContainersExpected == 0 ? std::string(Dash) : Digits(quote.ContainersExpected);
+        if (key == "customer" || key == "customerId") {
+            if (row.Customer) return OrganizationName(*row.Customer);
+            return quote.CustomerOrganizationId.empty() ? std::string(Dash)
+                                                        : std::string("not in Accounting");
+        }
+        if (key == "laneCell") {
+            if (!quote.LaneCode) return "ad hoc";
+            if (row.Lane) return row.Lane->Name.empty() ? row.Lane->Code : row.Lane->Name;
+            return *quote.LaneCode;
+        }
+        if (key == "changedAt")
+            return quote.ChangedAt ? vt::ToString(*quote.ChangedAt, "d MMM yyyy HH:mm",
+                                                  vt::CultureInfo::InvariantCulture())
+                                   : std::string(Dash);
+        if (key == "valueCell") return Money(row.Value);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in quotes.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& quote = Of(row);
+        return SearchMatches(search, {quote.Quote.Ref, quote.Quote.CustomerRef, CellOf(quote, "customer")});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name != "priceSheets" && name != "quotes" && name != "containersQuoted") return Dash;
+        int64_t total = 0;
+        for (const auto& row : rows) {
+            const auto& quote = Of(row).Quote;
+            if (name == "containersQuoted")
+                total += quote.ContainersExpected;
+            else if ((quote.Kind == QuoteKind::PriceSheet) == (name == "priceSheets"))
+                ++total;
+        }
+        return vt::ToString(total, "N0", vt::CultureInfo::CurrentCulture());
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& quote = Of(row);
+        if (pair.Key) return CellOf(quote, *pair.Key);
+        if (pair.Label == "Lane") return CellOf(quote, "laneCell");
+        if (pair.Label == "Charge items") return Digits(quote.ChargeCount);
+        if (pair.Label == "Value") return Money(quote.Value);
+        if (pair.Label == "Not yet invoiced")
+            return Money(quote.NotYetInvoiced) + " \u00B7 " + Digits(quote.PendingCount) + " items";
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& quote = Of(row);
+        return KindName(quote.Quote.Kind) + " for " + CellOf(quote, "customer") + ". Lane " +
+               CellOf(quote, "laneCell") + ".";
+    }
+
+    std::string Status(const Row& row) override { return vt::EnumName(Of(row).Quote.Status); }
+
+    std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name != "action-1") return action.Label;
+        return Of(row).Quote.Kind == QuoteKind::Quote ? "Create booking" : "Convert to a quote";
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& quote = Of(row).Quote;
+        const std::string booking =
+            quote.BookingRef && !quote.BookingRef->empty() ? *quote.BookingRef : "a booking";
+        if (action.Name == "delete") {
+            if (quote.Status != QuoteStatus::Converted) return std::nullopt;
+            return "Already booked as " + booking + ". A booked quote cannot be deleted.";
+        }
+        if (action.Name != "action-1") return std::nullopt;
+        if (quote.Status == QuoteStatus::Expired)
+            if (auto rule = ContractRule(action, "Expired"))
+                return Replaced(*rule, "{valid}",
+                                quote.ValidUntil ? DayText(quote.ValidUntil) : "its valid date");
+        if (quote.Status == QuoteStatus::Converted)
+            if (auto rule = ContractRule(action, "Converted"))
+                return Replaced(*rule, "{booking.ref}", booking);
+        if (quote.Kind == QuoteKind::PriceSheet) return std::string(QuotesPage::PriceSheetNotBuilt);
+        if (!m_converts) return std::string(QuotesPage::NoBookings);
+        if (quote.Status == QuoteStatus::Accepted) return std::nullopt;
+        return ContractRule(action, "Accepted").value_or(QuotesPage::OnlyAccepted);
+    }
+
+private:
+    bool m_converts;
+};
+
 } // namespace
 
 QuotesPage::QuotesPage(std::shared_ptr<Application::IQuoteQueries> queries,
@@ -106,105 +212,7 @@ vt::Task<> QuotesPage::Book(std::shared_ptr<QuotesPage> self, Row row, vt::Cance
                                       booked ? InfoBarSeverity::Success : InfoBarSeverity::Warning);
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& QuotesPage::QuoteRecords::Keys() {
-    static const std::vector<std::string> keys = {"ref",        "kind",       "kindCell",  "valid",
-                                                  "status",     "statusCell", "ctrCell",   "customer",
-                                                  "customerId", "laneCell",   "changedAt", "valueCell"};
-    return keys;
-}
-
-std::string QuotesPage::QuoteRecords::CellOf(const QuoteRow& row, const std::string& key) {
-    const auto& quote = row.Quote;
-    if (key == "ref") return quote.Ref;
-    if (key == "kind" || key == "kindCell") return KindName(quote.Kind);
-    if (key == "valid") return DayText(quote.ValidUntil);
-    if (key == "status" || key == "statusCell")
-        return vt::EnumName(quote.Status) + (row.PastValid ? " \u00B7 past valid" : "");
-    if (key == "ctrCell")
-        return quote.ContainersExpected == 0 ? std::string(Dash) : Digits(quote.ContainersExpected);
-    if (key == "customer" || key == "customerId") {
-        if (row.Customer) return OrganizationName(*row.Customer);
-        return quote.CustomerOrganizationId.empty() ? std::string(Dash) : std::string("not in Accounting");
-    }
-    if (key == "laneCell") {
-        if (!quote.LaneCode) return "ad hoc";
-        if (row.Lane) return row.Lane->Name.empty() ? row.Lane->Code : row.Lane->Name;
-        return *quote.LaneCode;
-    }
-    if (key == "changedAt")
-        return quote.ChangedAt
-                   ? vt::ToString(*quote.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
-                   : std::string(Dash);
-    if (key == "valueCell") return Money(row.Value);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in quotes.view.json.");
-}
-
-bool QuotesPage::QuoteRecords::Matches(const Row& row, const std::string& search) {
-    const auto& quote = Of(row);
-    return SearchMatches(search, {quote.Quote.Ref, quote.Quote.CustomerRef, CellOf(quote, "customer")});
-}
-
-std::string QuotesPage::QuoteRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name != "priceSheets" && name != "quotes" && name != "containersQuoted") return Dash;
-    int64_t total = 0;
-    for (const auto& row : rows) {
-        const auto& quote = Of(row).Quote;
-        if (name == "containersQuoted")
-            total += quote.ContainersExpected;
-        else if ((quote.Kind == QuoteKind::PriceSheet) == (name == "priceSheets"))
-            ++total;
-    }
-    return vt::ToString(total, "N0", vt::CultureInfo::CurrentCulture());
-}
-
-std::optional<std::string> QuotesPage::QuoteRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    const auto& quote = Of(row);
-    if (pair.Key) return CellOf(quote, *pair.Key);
-    if (pair.Label == "Lane") return CellOf(quote, "laneCell");
-    if (pair.Label == "Charge items") return Digits(quote.ChargeCount);
-    if (pair.Label == "Value") return Money(quote.Value);
-    if (pair.Label == "Not yet invoiced")
-        return Money(quote.NotYetInvoiced) + " \u00B7 " + Digits(quote.PendingCount) + " items";
-    return pair.Literal.value_or("");
-}
-
-std::string QuotesPage::QuoteRecords::Summary(const Row& row) {
-    const auto& quote = Of(row);
-    return KindName(quote.Quote.Kind) + " for " + CellOf(quote, "customer") + ". Lane " +
-           CellOf(quote, "laneCell") + ".";
-}
-
-std::string QuotesPage::QuoteRecords::Status(const Row& row) {
-    return vt::EnumName(Of(row).Quote.Status);
-}
-
-std::string QuotesPage::QuoteRecords::ActionLabel(const Row& row, const Markup::MainViewAction& action) {
-    if (action.Name != "action-1") return action.Label;
-    return Of(row).Quote.Kind == QuoteKind::Quote ? "Create booking" : "Convert to a quote";
-}
-
-std::optional<std::string> QuotesPage::QuoteRecords::Refusal(const Row& row,
-                                                             const Markup::MainViewAction& action) {
-    const auto& quote = Of(row).Quote;
-    const std::string booking =
-        quote.BookingRef && !quote.BookingRef->empty() ? *quote.BookingRef : "a booking";
-    if (action.Name == "delete") {
-        if (quote.Status != QuoteStatus::Converted) return std::nullopt;
-        return "Already booked as " + booking + ". A booked quote cannot be deleted.";
-    }
-    if (action.Name != "action-1") return std::nullopt;
-    if (quote.Status == QuoteStatus::Expired)
-        if (auto rule = ContractRule(action, "Expired"))
-            return Replaced(*rule, "{valid}",
-                            quote.ValidUntil ? DayText(quote.ValidUntil) : "its valid date");
-    if (quote.Status == QuoteStatus::Converted)
-        if (auto rule = ContractRule(action, "Converted")) return Replaced(*rule, "{booking.ref}", booking);
-    if (quote.Kind == QuoteKind::PriceSheet) return std::string(PriceSheetNotBuilt);
-    if (!m_converts) return std::string(NoBookings);
-    if (quote.Status == QuoteStatus::Accepted) return std::nullopt;
-    return ContractRule(action, "Accepted").value_or(OnlyAccepted);
-}
+QuotesPage::QuoteRecords::QuoteRecords(bool converts)
+    : SourcedRecords(std::make_unique<QuoteAnswers>(converts)) {}
 
 } // namespace Vantrel::Ziverur::Presentation

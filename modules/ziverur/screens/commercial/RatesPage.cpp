@@ -40,6 +40,106 @@ std::optional<std::string> RankText(const Application::Rate& rate) {
     return Digits(*rank);
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class RateAnswers final
+    : public Markup::PageRecords<RateAnswers, Application::RateRow, RatesPage::RateRecords> {
+public:
+    static std::string IdentityOf(const Application::RateRow& row) { return row.Rate.Id; }
+    bool KnowsCell(const std::string& key) override { return Knows(key); }
+    std::string Status(const Row&) override { return "Active"; }
+    static constexpr std::string_view Keys[] = {"id",     "svc",    "dest",   "from",      "kind",
+                                                "rank",   "price",  "party",  "basis",     "price.basis",
+                                                "charge", "origin", "tariff", "tariff.dir"};
+
+    // The keys of the "dest_*", "origin_*" and "return_*" columns, and the listed ones.
+    static bool Knows(const std::string& key) {
+        if (key.starts_with("dest_") || key.starts_with("origin_") || key.starts_with("return_")) return true;
+        return Listed(key);
+    }
+
+    static std::string CellOf(const RateRow& row, const std::string& key) {
+        const auto& rate = row.Rate;
+        if (key == "id") return rate.Id;
+        if (key == "svc") return Application::RateRules::Service(rate);
+        if (key == "dest")
+            return row.DestinationLabel +
+                   (row.ReturnLabel.empty() ? "" : " \u00B7 back to " + row.ReturnLabel);
+        if (key == "from") return RecordDates::Of(rate.From);
+        if (key == "kind") return RatesPage::Kind(row.Tariff);
+        if (key == "rank") return RankText(rate).value_or(Dash);
+        if (key == "price") return RatesPage::Price(rate.Price);
+        if (key == "party") return row.Party();
+        if (key == "basis" || key == "price.basis") return RatesPage::Basis(rate.Price.Basis);
+        if (key == "charge") return rate.ChargeCode;
+        if (key == "tariff") {
+            if (!row.Tariff) return rate.TariffId;
+            return row.Tariff->Id + " \u00B7 " +
+                   (row.Tariff->IsStandard() ? std::string("Standard") : row.Party()) + " \u00B7 " +
+                   Direction(*row.Tariff);
+        }
+        if (key == "tariff.dir") return row.Tariff ? Direction(*row.Tariff) : std::string(Dash);
+        if (key.starts_with("dest_")) return row.DestinationLabel;
+        if (key == "origin" || key.starts_with("origin_")) return row.OriginLabel;
+        if (key.starts_with("return_")) {
+            if (!row.ReturnLabel.empty()) return row.ReturnLabel;
+            return rate.Return && rate.Return->Type == Application::RateReturnType::None ? "Its own leg"
+                                                                                         : std::string(Dash);
+        }
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in rates.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& rate = Of(row);
+        return SearchMatches(search,
+                             {rate.Rate.Id, rate.OriginLabel, rate.DestinationLabel, rate.Rate.ChargeCode});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "countInKind") return Count(static_cast<int64_t>(rows.size()));
+        if (name != "tariffs") return Dash;
+        std::set<std::string> tariffs;
+        for (const auto& row : rows)
+            tariffs.insert(Of(row).Rate.TariffId);
+        return Count(static_cast<int64_t>(tariffs.size()));
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& rate = Of(row);
+        using Application::RateRules;
+        if (pair.Label == "Kind") return RatesPage::Kind(rate.Tariff);
+        if (pair.Label == "Service")
+            return RateRules::EndKind(rate.Rate.Origin) + " / " + RateRules::EndKind(rate.Rate.Destination);
+        if (pair.Label == "Move") return RateRules::MoveType(rate.Rate);
+        if (pair.Label == "Rank") {
+            auto rank = RankText(rate.Rate);
+            return rank ? *rank + " \u00B7 R-17" : std::string(RatesPage::NotRanked);
+        }
+        if (pair.Label == "Price") return RatesPage::Price(rate.Rate.Price);
+        if (pair.Label == "Effective")
+            return RecordDates::Of(rate.Rate.From) + " \u2192 " +
+                   (rate.Rate.To ? RecordDates::Of(rate.Rate.To) : std::string("open"));
+        if (!pair.Key || *pair.Key == "status") return pair.Literal.value_or("");
+        // A pair whose key is no cell shows nothing rather than failing the blade.
+        if (!Knows(*pair.Key)) return std::nullopt;
+        return CellOf(rate, *pair.Key);
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& rate = Of(row);
+        std::string who = !rate.Tariff                ? "no tariff"
+                          : rate.Tariff->IsStandard() ? "tenant standard"
+                                                      : rate.Party();
+        std::string note = rate.Tariff && !rate.Tariff->Note.empty() ? " \u00B7 " + rate.Tariff->Note : "";
+        auto rank = RankText(rate.Rate);
+        std::string leg = !rate.ReturnLabel.empty()
+                              ? ". Empty back to " + rate.ReturnLabel
+                              : std::string(". One leg \u2014 the driver is paid per leg");
+        return RatesPage::Kind(rate.Tariff) + " rate \u00B7 " + who + note + ". " +
+               Application::RateRules::MoveType(rate.Rate) + (rank ? ", rank " + *rank : "") + leg + ".";
+    }
+};
+
 } // namespace
 
 RatesPage::RatesPage(std::shared_ptr<Application::IRateQueries> queries,
@@ -97,98 +197,9 @@ std::string RatesPage::Price(const Application::RatePrice& price) {
     return Dash;
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& RatesPage::RateRecords::Keys() {
-    static const std::vector<std::string> keys = {"id",     "svc",    "dest",   "from",      "kind",
-                                                  "rank",   "price",  "party",  "basis",     "price.basis",
-                                                  "charge", "origin", "tariff", "tariff.dir"};
-    return keys;
-}
-
-bool RatesPage::RateRecords::Knows(const std::string& key) {
-    if (key.starts_with("dest_") || key.starts_with("origin_") || key.starts_with("return_")) return true;
-    const auto& keys = Keys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-std::string RatesPage::RateRecords::CellOf(const RateRow& row, const std::string& key) {
-    const auto& rate = row.Rate;
-    if (key == "id") return rate.Id;
-    if (key == "svc") return Application::RateRules::Service(rate);
-    if (key == "dest")
-        return row.DestinationLabel + (row.ReturnLabel.empty() ? "" : " \u00B7 back to " + row.ReturnLabel);
-    if (key == "from") return RecordDates::Of(rate.From);
-    if (key == "kind") return Kind(row.Tariff);
-    if (key == "rank") return RankText(rate).value_or(Dash);
-    if (key == "price") return Price(rate.Price);
-    if (key == "party") return row.Party();
-    if (key == "basis" || key == "price.basis") return Basis(rate.Price.Basis);
-    if (key == "charge") return rate.ChargeCode;
-    if (key == "tariff") {
-        if (!row.Tariff) return rate.TariffId;
-        return row.Tariff->Id + " \u00B7 " +
-               (row.Tariff->IsStandard() ? std::string("Standard") : row.Party()) + " \u00B7 " +
-               Direction(*row.Tariff);
-    }
-    if (key == "tariff.dir") return row.Tariff ? Direction(*row.Tariff) : std::string(Dash);
-    if (key.starts_with("dest_")) return row.DestinationLabel;
-    if (key == "origin" || key.starts_with("origin_")) return row.OriginLabel;
-    if (key.starts_with("return_")) {
-        if (!row.ReturnLabel.empty()) return row.ReturnLabel;
-        return rate.Return && rate.Return->Type == Application::RateReturnType::None ? "Its own leg"
-                                                                                     : std::string(Dash);
-    }
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in rates.view.json.");
-}
-
-bool RatesPage::RateRecords::Matches(const Row& row, const std::string& search) {
-    const auto& rate = Of(row);
-    return SearchMatches(search,
-                         {rate.Rate.Id, rate.OriginLabel, rate.DestinationLabel, rate.Rate.ChargeCode});
-}
-
-std::string RatesPage::RateRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "countInKind") return Count(static_cast<int64_t>(rows.size()));
-    if (name != "tariffs") return Dash;
-    std::set<std::string> tariffs;
-    for (const auto& row : rows)
-        tariffs.insert(Of(row).Rate.TariffId);
-    return Count(static_cast<int64_t>(tariffs.size()));
-}
-
-std::optional<std::string> RatesPage::RateRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    const auto& rate = Of(row);
-    using Application::RateRules;
-    if (pair.Label == "Kind") return Kind(rate.Tariff);
-    if (pair.Label == "Service")
-        return RateRules::EndKind(rate.Rate.Origin) + " / " + RateRules::EndKind(rate.Rate.Destination);
-    if (pair.Label == "Move") return RateRules::MoveType(rate.Rate);
-    if (pair.Label == "Rank") {
-        auto rank = RankText(rate.Rate);
-        return rank ? *rank + " \u00B7 R-17" : std::string(NotRanked);
-    }
-    if (pair.Label == "Price") return Price(rate.Rate.Price);
-    if (pair.Label == "Effective")
-        return RecordDates::Of(rate.Rate.From) + " \u2192 " +
-               (rate.Rate.To ? RecordDates::Of(rate.Rate.To) : std::string("open"));
-    if (!pair.Key || *pair.Key == "status") return pair.Literal.value_or("");
-    // A pair whose key is no cell shows nothing rather than failing the blade.
-    if (!Knows(*pair.Key)) return std::nullopt;
-    return CellOf(rate, *pair.Key);
-}
-
-std::string RatesPage::RateRecords::Summary(const Row& row) {
-    const auto& rate = Of(row);
-    std::string who = !rate.Tariff                ? "no tariff"
-                      : rate.Tariff->IsStandard() ? "tenant standard"
-                                                  : rate.Party();
-    std::string note = rate.Tariff && !rate.Tariff->Note.empty() ? " \u00B7 " + rate.Tariff->Note : "";
-    auto rank = RankText(rate.Rate);
-    std::string leg = !rate.ReturnLabel.empty() ? ". Empty back to " + rate.ReturnLabel
-                                                : std::string(". One leg \u2014 the driver is paid per leg");
-    return Kind(rate.Tariff) + " rate \u00B7 " + who + note + ". " +
-           Application::RateRules::MoveType(rate.Rate) + (rank ? ", rank " + *rank : "") + leg + ".";
+Markup::IMainViewRecords& RatesPage::RateRecords::Answers() {
+    static RateAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -34,6 +34,85 @@ std::string Joined(const vt::ReadOnlyList<std::string>& parts) {
     return text;
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class LineAnswers final
+    : public Markup::PageRecords<LineAnswers, Application::ShippingLineRow, ShippingLinesPage::LineRecords> {
+public:
+    static std::string IdentityOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
+    static constexpr std::string_view Keys[] = {"name",   "scac",       "organizationId", "registered", "tax",
+                                                "status", "statusCell", "deskContactId",  "termCell"};
+
+    static std::string CellOf(const ShippingLineRow& row, const std::string& key) {
+        const auto& organization = row.Organization;
+        if (key == "name") return ShippingLinesPage::NameOf(row);
+        if (key == "scac") return row.Line.Scac;
+        if (key == "organizationId") return row.Line.OrganizationId;
+        if (key == "registered")
+            return organization && !organization->Name.empty() ? organization->Name : "not in Accounting";
+        if (key == "tax")
+            return organization && organization->TaxId && !organization->TaxId->empty() ? *organization->TaxId
+                                                                                        : std::string(Dash);
+        if (key == "status" || key == "statusCell")
+            return organization ? std::string(vt::EnumName(organization->Status)) : std::string(Dash);
+        if (key == "deskContactId") {
+            if (row.DeskContact) return row.DeskContact->Name + StaleMark(row);
+            return row.DeskContactStale ? "stale \u2014 no longer in Accounting" : std::string(Dash);
+        }
+        if (key == "termCell") return row.Terminals.empty() ? "no terminal linked" : Joined(row.Terminals);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in shipping-lines.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& line = Of(row);
+        return SearchMatches(search, {line.Line.Scac, ShippingLinesPage::NameOf(line),
+                                      line.Organization ? std::string_view(line.Organization->Name) : ""});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name != "terminalLinks") return Dash;
+        int64_t total = 0;
+        for (const auto& row : rows)
+            total += static_cast<int64_t>(Of(row).Terminals.size());
+        return Count(total);
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& line = Of(row);
+        if (pair.Key) return CellOf(line, *pair.Key);
+        if (pair.Label == "Roles") {
+            if (!line.Organization || line.Organization->Roles.empty()) return std::string(Dash);
+            std::vector<std::string> roles;
+            for (auto role : line.Organization->Roles)
+                roles.emplace_back(vt::EnumName(role));
+            return Joined(vt::ReadOnlyList<std::string>(std::move(roles)));
+        }
+        if (pair.Label == "Terminals linked") return Digits(static_cast<int64_t>(line.Terminals.size()));
+        if (pair.Label == "Phone") return Reach(line, line.DeskContact ? line.DeskContact->Phone : "");
+        if (pair.Label == "Email") return Reach(line, line.DeskContact ? line.DeskContact->Email : "");
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& line = Of(row);
+        return "Ocean carrier. Calls at " + Digits(static_cast<int64_t>(line.Terminals.size())) +
+               " terminals. Registered as " + CellOf(line, "registered") +
+               "; the base contract is shared with Accounting.";
+    }
+
+    std::string Status(const Row& row) override {
+        const auto& line = Of(row);
+        return line.Organization ? std::string(vt::EnumName(line.Organization->Status)) : std::string();
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name != "action-1") return std::nullopt;
+        if (Of(row).Terminals.empty() && !action.Refusals.empty() && !action.Refusals[0].Rule.empty())
+            return action.Refusals[0].Rule;
+        return std::string(ShippingLinesPage::NavigationRefusal);
+    }
+};
+
 } // namespace
 
 ShippingLinesPage::ShippingLinesPage(std::shared_ptr<Application::IShippingLineQueries> queries,
@@ -79,84 +158,9 @@ void ShippingLinesPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& ShippingLinesPage::LineRecords::Keys() {
-    static const std::vector<std::string> keys = {"name",       "scac",          "organizationId",
-                                                  "registered", "tax",           "status",
-                                                  "statusCell", "deskContactId", "termCell"};
-    return keys;
-}
-
-std::string ShippingLinesPage::LineRecords::CellOf(const ShippingLineRow& row, const std::string& key) {
-    const auto& organization = row.Organization;
-    if (key == "name") return NameOf(row);
-    if (key == "scac") return row.Line.Scac;
-    if (key == "organizationId") return row.Line.OrganizationId;
-    if (key == "registered")
-        return organization && !organization->Name.empty() ? organization->Name : "not in Accounting";
-    if (key == "tax")
-        return organization && organization->TaxId && !organization->TaxId->empty() ? *organization->TaxId
-                                                                                    : std::string(Dash);
-    if (key == "status" || key == "statusCell")
-        return organization ? std::string(vt::EnumName(organization->Status)) : std::string(Dash);
-    if (key == "deskContactId") {
-        if (row.DeskContact) return row.DeskContact->Name + StaleMark(row);
-        return row.DeskContactStale ? "stale \u2014 no longer in Accounting" : std::string(Dash);
-    }
-    if (key == "termCell") return row.Terminals.empty() ? "no terminal linked" : Joined(row.Terminals);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in shipping-lines.view.json.");
-}
-
-bool ShippingLinesPage::LineRecords::Matches(const Row& row, const std::string& search) {
-    const auto& line = Of(row);
-    return SearchMatches(search, {line.Line.Scac, NameOf(line),
-                                  line.Organization ? std::string_view(line.Organization->Name) : ""});
-}
-
-std::string ShippingLinesPage::LineRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name != "terminalLinks") return Dash;
-    int64_t total = 0;
-    for (const auto& row : rows)
-        total += static_cast<int64_t>(Of(row).Terminals.size());
-    return Count(total);
-}
-
-std::optional<std::string> ShippingLinesPage::LineRecords::Pair(const Row& row,
-                                                                const Markup::MainViewPair& pair) {
-    const auto& line = Of(row);
-    if (pair.Key) return CellOf(line, *pair.Key);
-    if (pair.Label == "Roles") {
-        if (!line.Organization || line.Organization->Roles.empty()) return std::string(Dash);
-        std::vector<std::string> roles;
-        for (auto role : line.Organization->Roles)
-            roles.emplace_back(vt::EnumName(role));
-        return Joined(vt::ReadOnlyList<std::string>(std::move(roles)));
-    }
-    if (pair.Label == "Terminals linked") return Digits(static_cast<int64_t>(line.Terminals.size()));
-    if (pair.Label == "Phone") return Reach(line, line.DeskContact ? line.DeskContact->Phone : "");
-    if (pair.Label == "Email") return Reach(line, line.DeskContact ? line.DeskContact->Email : "");
-    return pair.Literal.value_or("");
-}
-
-std::string ShippingLinesPage::LineRecords::Summary(const Row& row) {
-    const auto& line = Of(row);
-    return "Ocean carrier. Calls at " + Digits(static_cast<int64_t>(line.Terminals.size())) +
-           " terminals. Registered as " + CellOf(line, "registered") +
-           "; the base contract is shared with Accounting.";
-}
-
-std::string ShippingLinesPage::LineRecords::Status(const Row& row) {
-    const auto& line = Of(row);
-    return line.Organization ? std::string(vt::EnumName(line.Organization->Status)) : std::string();
-}
-
-std::optional<std::string> ShippingLinesPage::LineRecords::Refusal(const Row& row,
-                                                                   const Markup::MainViewAction& action) {
-    if (action.Name != "action-1") return std::nullopt;
-    if (Of(row).Terminals.empty() && !action.Refusals.empty() && !action.Refusals[0].Rule.empty())
-        return action.Refusals[0].Rule;
-    return std::string(NavigationRefusal);
+Markup::IMainViewRecords& ShippingLinesPage::LineRecords::Answers() {
+    static LineAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

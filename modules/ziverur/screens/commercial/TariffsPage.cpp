@@ -25,6 +25,85 @@ std::string PartyOf(const TariffRow& row) {
     return row.Tariff.IsStandard() ? std::string(TariffsPage::TenantStandard) : row.Party;
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class TariffAnswers final
+    : public Markup::PageRecords<TariffAnswers, Application::TariffRow, TariffsPage::TariffRecords> {
+public:
+    static std::string IdentityOf(const Application::TariffRow& row) { return row.Tariff.Id; }
+    static constexpr std::string_view Keys[] = {"id",    "dir",    "kind",   "note",      "party",
+                                                "rates", "market", "status", "effective", "changedAt"};
+
+    static std::string CellOf(const TariffRow& row, const std::string& key) {
+        const auto& tariff = row.Tariff;
+        if (key == "id") return tariff.Id;
+        if (key == "dir") return vt::EnumName(tariff.Direction);
+        if (key == "kind") return TariffsPage::Kind(tariff);
+        if (key == "note") return OrDash(tariff.Note);
+        if (key == "party") return row.Party;
+        if (key == "rates") return Count(row.Rates());
+        if (key == "market") return OrDash(tariff.Market);
+        if (key == "status") return vt::EnumName(tariff.Status);
+        if (key == "effective") return TariffsPage::Effective(tariff);
+        if (key == "changedAt")
+            return tariff.ChangedAt ? vt::ToString(*tariff.ChangedAt, "yyyy-MM-dd HH:mm",
+                                                   vt::CultureInfo::InvariantCulture())
+                                    : std::string(Dash);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in tariffs.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& tariff = Of(row);
+        return SearchMatches(search, {tariff.Tariff.Id, tariff.Party, tariff.Tariff.Market});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name != "standard" && name != "rates") return Dash;
+        int64_t total = 0;
+        for (const auto& row : rows) {
+            const auto& tariff = Of(row);
+            total += name == "rates" ? tariff.Rates() : tariff.Tariff.IsStandard() ? 1 : 0;
+        }
+        return Count(total);
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& tariff = Of(row);
+        if (pair.Label == "Effective") return TariffsPage::Effective(tariff.Tariff);
+        if (pair.Label == "Party") return PartyOf(tariff);
+        if (!pair.Key) return pair.Literal.value_or("");
+        // A pair whose key is no cell shows nothing rather than failing the blade.
+        if (!Listed(*pair.Key)) return std::nullopt;
+        return CellOf(tariff, *pair.Key);
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& tariff = Of(row);
+        return PartyOf(tariff) + " \u00B7 " + OrDash(tariff.Tariff.Market) + " \u00B7 " +
+               TariffsPage::Effective(tariff.Tariff) + ". " + Count(tariff.Rates()) + " rates." +
+               (tariff.Tariff.Note.empty() ? "" : " " + tariff.Tariff.Note);
+    }
+
+    std::string Status(const Row& row) override { return vt::EnumName(Of(row).Tariff.Status); }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection&) override {
+        std::vector<std::vector<std::string>> rows;
+        const auto& lines = Of(row).Lines;
+        if (lines.IsNull()) return rows;
+        for (const auto& line : lines)
+            rows.push_back({line.Rate.Id, line.Pair, RatesPage::Price(line.Rate.Price)});
+        return rows;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name != "delete") return std::nullopt;
+        const int32_t count = Of(row).Rates();
+        if (count == 0) return std::nullopt;
+        return Application::TariffRules::RatesOnIt(count);
+    }
+};
+
 } // namespace
 
 TariffsPage::TariffsPage(std::shared_ptr<Application::ITariffQueries> queries,
@@ -53,86 +132,9 @@ std::string TariffsPage::Effective(const Application::Tariff& tariff) {
            (tariff.To ? RecordDates::Of(tariff.To) : std::string("open"));
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& TariffsPage::TariffRecords::Keys() {
-    static const std::vector<std::string> keys = {"id",    "dir",    "kind",   "note",      "party",
-                                                  "rates", "market", "status", "effective", "changedAt"};
-    return keys;
-}
-
-std::string TariffsPage::TariffRecords::CellOf(const TariffRow& row, const std::string& key) {
-    const auto& tariff = row.Tariff;
-    if (key == "id") return tariff.Id;
-    if (key == "dir") return vt::EnumName(tariff.Direction);
-    if (key == "kind") return Kind(tariff);
-    if (key == "note") return OrDash(tariff.Note);
-    if (key == "party") return row.Party;
-    if (key == "rates") return Count(row.Rates());
-    if (key == "market") return OrDash(tariff.Market);
-    if (key == "status") return vt::EnumName(tariff.Status);
-    if (key == "effective") return Effective(tariff);
-    if (key == "changedAt")
-        return tariff.ChangedAt
-                   ? vt::ToString(*tariff.ChangedAt, "yyyy-MM-dd HH:mm", vt::CultureInfo::InvariantCulture())
-                   : std::string(Dash);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in tariffs.view.json.");
-}
-
-bool TariffsPage::TariffRecords::Matches(const Row& row, const std::string& search) {
-    const auto& tariff = Of(row);
-    return SearchMatches(search, {tariff.Tariff.Id, tariff.Party, tariff.Tariff.Market});
-}
-
-std::string TariffsPage::TariffRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name != "standard" && name != "rates") return Dash;
-    int64_t total = 0;
-    for (const auto& row : rows) {
-        const auto& tariff = Of(row);
-        total += name == "rates" ? tariff.Rates() : tariff.Tariff.IsStandard() ? 1 : 0;
-    }
-    return Count(total);
-}
-
-std::optional<std::string> TariffsPage::TariffRecords::Pair(const Row& row,
-                                                            const Markup::MainViewPair& pair) {
-    const auto& tariff = Of(row);
-    if (pair.Label == "Effective") return Effective(tariff.Tariff);
-    if (pair.Label == "Party") return PartyOf(tariff);
-    if (!pair.Key) return pair.Literal.value_or("");
-    const auto& keys = Keys();
-    // A pair whose key is no cell shows nothing rather than failing the blade.
-    if (std::find(keys.begin(), keys.end(), *pair.Key) == keys.end()) return std::nullopt;
-    return CellOf(tariff, *pair.Key);
-}
-
-std::string TariffsPage::TariffRecords::Summary(const Row& row) {
-    const auto& tariff = Of(row);
-    return PartyOf(tariff) + " \u00B7 " + OrDash(tariff.Tariff.Market) + " \u00B7 " +
-           Effective(tariff.Tariff) + ". " + Count(tariff.Rates()) + " rates." +
-           (tariff.Tariff.Note.empty() ? "" : " " + tariff.Tariff.Note);
-}
-
-std::string TariffsPage::TariffRecords::Status(const Row& row) {
-    return vt::EnumName(Of(row).Tariff.Status);
-}
-
-std::vector<std::vector<std::string>>
-TariffsPage::TariffRecords::SectionRows(const Row& row, const Markup::MainViewSection&) {
-    std::vector<std::vector<std::string>> rows;
-    const auto& lines = Of(row).Lines;
-    if (lines.IsNull()) return rows;
-    for (const auto& line : lines)
-        rows.push_back({line.Rate.Id, line.Pair, RatesPage::Price(line.Rate.Price)});
-    return rows;
-}
-
-std::optional<std::string> TariffsPage::TariffRecords::Refusal(const Row& row,
-                                                               const Markup::MainViewAction& action) {
-    if (action.Name != "delete") return std::nullopt;
-    const int32_t count = Of(row).Rates();
-    if (count == 0) return std::nullopt;
-    return Application::TariffRules::RatesOnIt(count);
+Markup::IMainViewRecords& TariffsPage::TariffRecords::Answers() {
+    static TariffAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -39,6 +39,111 @@ std::string Plain(int64_t value) { return vt::ToString(value, "D", vt::CultureIn
 
 template <class T> int Order(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class BookingAnswers final
+    : public Markup::PageRecords<BookingAnswers, Application::BookingRow, BookingsPage::BookingRecords> {
+public:
+    static std::string IdentityOf(const Application::BookingRow& row) { return row.Booking.Ref; }
+    static constexpr std::string_view Keys[] = {
+        "ref",    "custRef",    "custRefCell", "customer", "ssl", "laneCell", "ctrCell",  "valueCell",
+        "status", "statusCell", "invoiceWhen", "vessel",   "mbl", "eta",      "changedAt"};
+
+    static std::string CellOf(const BookingRow& row, const std::string& key) {
+        const auto& b = row.Booking;
+        if (key == "ref") return b.Ref;
+        if (key == "custRef" || key == "custRefCell") return OrDash(b.CustomerRef);
+        if (key == "customer") return OrganizationText(row.Customer, b.CustomerOrganizationId);
+        if (key == "ssl") return OrganizationText(row.SteamshipLine, b.SteamshipLineOrganizationId);
+        if (key == "laneCell") return LaneText(b.LaneCode, row.Lane);
+        if (key == "ctrCell")
+            return row.ContainerLines == 0 ? std::string(Dash)
+                                           : Plain(row.Numbered) + " of " + Plain(row.ContainerLines);
+        if (key == "valueCell") return Money(row.Value);
+        if (key == "status" || key == "statusCell") return StatusName(b.Status);
+        if (key == "invoiceWhen")
+            return b.InvoiceWhen == InvoiceWhen::UpFront                  ? "Up front"
+                   : b.InvoiceWhen == InvoiceWhen::WhenAllOrdersDelivered ? "When all orders delivered"
+                                                                          : "On each order completed";
+        if (key == "vessel") return OrDash(b.Vessel);
+        if (key == "mbl") return OrDash(b.Mbl);
+        if (key == "eta") return DayText(b.Eta);
+        if (key == "changedAt")
+            return b.ChangedAt
+                       ? vt::ToString(*b.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
+                       : std::string(Dash);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in bookings.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& b = Of(row).Booking;
+        return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf(Of(row), "customer")});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "bookingContainers") {
+            int64_t total = 0;
+            for (const auto& row : rows)
+                total += Of(row).ContainerLines;
+            return Count(total);
+        }
+        if (name == "sharedRefs") {
+            std::set<std::string> refs;
+            for (const auto& row : rows)
+                if (Of(row).SharesCustRef) refs.insert(Of(row).Booking.CustomerRef);
+            return Count(static_cast<int64_t>(refs.size()));
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        if (pair.Key) return Cell(row, *pair.Key);
+        const auto& r = Of(row);
+        const auto& label = pair.Label;
+        if (label == "Lane") return CellOf(r, "laneCell");
+        if (label == "Value") return Money(r.Value);
+        if (label == "Containers") return Plain(r.ContainerLines);
+        if (label == "From quote") return r.Booking.FromQuoteRef.value_or("raised directly");
+        if (label == "Charge items") return Plain(r.ChargeCount);
+        if (label == "Numbers advised") return Plain(r.Numbered) + " of " + Plain(r.ContainerLines);
+        if (label == "Not yet invoiced")
+            return Money(r.NotYetInvoiced) + " \u00B7 " + Plain(r.PendingCount) + " items";
+        if (label == "Customer reference")
+            return r.Booking.CustomerRef.empty() ? std::string("none \u2014 spot work")
+                                                 : r.Booking.CustomerRef;
+        return pair.Literal;
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& r = Of(row);
+        std::string text = Counted(r.ContainerLines, "container", "containers");
+        if (const auto customer = CellOf(r, "customer"); Said(customer)) text += " for " + customer;
+        if (Said(r.Booking.Vessel)) text += " on " + r.Booking.Vessel;
+        if (const auto line = CellOf(r, "ssl"); !r.Booking.SteamshipLineOrganizationId.empty() && Said(line))
+            text += ", " + line;
+        return text + ".";
+    }
+
+    std::string Status(const Row& row) override { return StatusName(Of(row).Booking.Status); }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& r = Of(row);
+        if (action.Name == "delete")
+            return Application::BookingRules::DeleteRefusal(r.Booking, r.InvoicedCount > 0, r.OpenOrders);
+        if (action.Name != "action-1") return std::nullopt;
+        if (r.Booking.Status == BookingStatus::Cancelled)
+            for (const auto& refusal : action.Refusals)
+                if (refusal.When.find("Cancelled") != std::string::npos) return refusal.Rule;
+        const int32_t missing = r.ContainerLines - r.Numbered;
+        if (missing > 0) {
+            for (const auto& refusal : action.Refusals)
+                if (refusal.When.find("without a number") != std::string::npos)
+                    return vt::text::Replace(refusal.Rule, "{missing}", Plain(missing));
+        }
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries,
@@ -84,13 +189,9 @@ void BookingsPage::OnAction(const std::string& action, const Row& selected) {
     if (action == "action-1") RequestEditor(selected, std::string("Orders"));
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& BookingsPage::BookingRecords::Keys() {
-    static const std::vector<std::string> keys = {
-        "ref",    "custRef",    "custRefCell", "customer", "ssl", "laneCell", "ctrCell",  "valueCell",
-        "status", "statusCell", "invoiceWhen", "vessel",   "mbl", "eta",      "changedAt"};
-    return keys;
+Markup::IMainViewRecords& BookingsPage::BookingRecords::Answers() {
+    static BookingAnswers answers;
+    return answers;
 }
 
 int64_t BookingsPage::BookingRecords::ReferenceNumber(const std::string& reference) {
@@ -104,96 +205,6 @@ int64_t BookingsPage::BookingRecords::ReferenceNumber(const std::string& referen
         value = value * 10 + digit;
     }
     return any ? value : -1;
-}
-
-std::string BookingsPage::BookingRecords::CellOf(const BookingRow& row, const std::string& key) {
-    const auto& b = row.Booking;
-    if (key == "ref") return b.Ref;
-    if (key == "custRef" || key == "custRefCell") return OrDash(b.CustomerRef);
-    if (key == "customer") return OrganizationText(row.Customer, b.CustomerOrganizationId);
-    if (key == "ssl") return OrganizationText(row.SteamshipLine, b.SteamshipLineOrganizationId);
-    if (key == "laneCell") return LaneText(b.LaneCode, row.Lane);
-    if (key == "ctrCell")
-        return row.ContainerLines == 0 ? std::string(Dash) : Plain(row.Numbered) + " of " + Plain(row.ContainerLines);
-    if (key == "valueCell") return Money(row.Value);
-    if (key == "status" || key == "statusCell") return StatusName(b.Status);
-    if (key == "invoiceWhen")
-        return b.InvoiceWhen == InvoiceWhen::UpFront                  ? "Up front"
-               : b.InvoiceWhen == InvoiceWhen::WhenAllOrdersDelivered ? "When all orders delivered"
-                                                                      : "On each order completed";
-    if (key == "vessel") return OrDash(b.Vessel);
-    if (key == "mbl") return OrDash(b.Mbl);
-    if (key == "eta") return DayText(b.Eta);
-    if (key == "changedAt")
-        return b.ChangedAt ? vt::ToString(*b.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
-                           : std::string(Dash);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in bookings.view.json.");
-}
-
-bool BookingsPage::BookingRecords::Matches(const Row& row, const std::string& search) {
-    const auto& b = Of(row).Booking;
-    return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf(Of(row), "customer")});
-}
-
-std::string BookingsPage::BookingRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "bookingContainers") {
-        int64_t total = 0;
-        for (const auto& row : rows)
-            total += Of(row).ContainerLines;
-        return Count(total);
-    }
-    if (name == "sharedRefs") {
-        std::set<std::string> refs;
-        for (const auto& row : rows)
-            if (Of(row).SharesCustRef) refs.insert(Of(row).Booking.CustomerRef);
-        return Count(static_cast<int64_t>(refs.size()));
-    }
-    return Dash;
-}
-
-std::optional<std::string> BookingsPage::BookingRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    if (pair.Key) return Cell(row, *pair.Key);
-    const auto& r = Of(row);
-    const auto& label = pair.Label;
-    if (label == "Lane") return CellOf(r, "laneCell");
-    if (label == "Value") return Money(r.Value);
-    if (label == "Containers") return Plain(r.ContainerLines);
-    if (label == "From quote") return r.Booking.FromQuoteRef.value_or("raised directly");
-    if (label == "Charge items") return Plain(r.ChargeCount);
-    if (label == "Numbers advised") return Plain(r.Numbered) + " of " + Plain(r.ContainerLines);
-    if (label == "Not yet invoiced") return Money(r.NotYetInvoiced) + " \u00B7 " + Plain(r.PendingCount) + " items";
-    if (label == "Customer reference")
-        return r.Booking.CustomerRef.empty() ? std::string("none \u2014 spot work") : r.Booking.CustomerRef;
-    return pair.Literal;
-}
-
-std::string BookingsPage::BookingRecords::Summary(const Row& row) {
-    const auto& r = Of(row);
-    std::string text = Counted(r.ContainerLines, "container", "containers");
-    if (const auto customer = CellOf(r, "customer"); Said(customer)) text += " for " + customer;
-    if (Said(r.Booking.Vessel)) text += " on " + r.Booking.Vessel;
-    if (const auto line = CellOf(r, "ssl"); !r.Booking.SteamshipLineOrganizationId.empty() && Said(line))
-        text += ", " + line;
-    return text + ".";
-}
-
-std::string BookingsPage::BookingRecords::Status(const Row& row) { return StatusName(Of(row).Booking.Status); }
-
-std::optional<std::string> BookingsPage::BookingRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
-    const auto& r = Of(row);
-    if (action.Name == "delete")
-        return Application::BookingRules::DeleteRefusal(r.Booking, r.InvoicedCount > 0, r.OpenOrders);
-    if (action.Name != "action-1") return std::nullopt;
-    if (r.Booking.Status == BookingStatus::Cancelled)
-        for (const auto& refusal : action.Refusals)
-            if (refusal.When.find("Cancelled") != std::string::npos) return refusal.Rule;
-    const int32_t missing = r.ContainerLines - r.Numbered;
-    if (missing > 0) {
-        for (const auto& refusal : action.Refusals)
-            if (refusal.When.find("without a number") != std::string::npos)
-                return vt::text::Replace(refusal.Rule, "{missing}", Plain(missing));
-    }
-    return std::nullopt;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -31,6 +31,133 @@ vt::ReadOnlyList<Order> OrdersOf(const ContainerRow& row) {
 
 bool IsLate(const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class ContainerAnswers final : public Markup::PageRecords<ContainerAnswers, Application::ContainerRow,
+                                                          ContainersPage::ContainerRecords> {
+public:
+    static std::string IdentityOf(const Application::ContainerRow& row) { return row.Container.Num; }
+    static constexpr std::string_view Keys[] = {"num",         "size",       "ssl", "customer",
+                                                "consigneeId", "terminal",   "mbl", "chassis",
+                                                "status",      "statusCell", "lfd", "lfdCell"};
+
+    // A typed number reduced to its letters and digits, upper case: how the search reads a query
+    // against container numbers.
+    static std::string NumberQuery(const std::string& query) {
+        std::string reduced;
+        for (char c : query) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && std::isalnum(byte)) reduced.push_back(static_cast<char>(std::toupper(byte)));
+        }
+        return reduced;
+    }
+
+    static std::string CellOf(const ContainerRow& row, const std::string& key) {
+        const auto& box = row.Container;
+        if (key == "num") return box.Num;
+        if (key == "size") return box.Size;
+        if (key == "ssl") return OrganizationText(row.Line, box.SteamshipLineOrganizationId);
+        if (key == "customer" || key == "consigneeId")
+            return OrganizationText(row.Customer, box.CustomerOrganizationId);
+        if (key == "terminal") return row.Terminal ? row.Terminal->Name : OrDash(box.TerminalId);
+        if (key == "mbl") return OrDash(box.Mbl);
+        if (key == "chassis") return OrDash(box.Chassis);
+        if (key == "status" || key == "statusCell") return Order::Label(box.Status);
+        if (key == "lfd" || key == "lfdCell") {
+            if (!box.LastFreeDay) return Dash;
+            std::string text = vt::ToString(*box.LastFreeDay, "d MMM", vt::CultureInfo::InvariantCulture());
+            if (key == "lfdCell" && row.LfdDays == 0) text += " \u00B7 today";
+            return text;
+        }
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in containers.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& container = Of(row);
+        const std::string query = vt::text::Trim(search);
+        if (query.empty()) return true;
+        // The number is searched for the query's letters and digits, so "msku 123" finds MSKU1234567.
+        if (vt::text::ContainsIgnoreCase(container.Container.Num, NumberQuery(query))) return true;
+        return SearchMatches(query, {container.Container.Mbl, CellOf(container, "customer")});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "atOrPastLfd") {
+            int64_t count = 0;
+            for (const auto& row : rows)
+                if (Of(row).LfdDays && *Of(row).LfdDays <= 0) ++count;
+            return Count(count);
+        }
+        if (name == "exposure") {
+            vt::Decimal total;
+            for (const auto& row : rows)
+                if (IsLate(Of(row))) total = total + Of(row).Container.PerDiem;
+            return Money(total);
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        if (pair.Key) return Cell(row, *pair.Key);
+        const auto& box = Of(row).Container;
+        const auto& label = pair.Label;
+        if (label == "Per diem") return Money(box.PerDiem) + " / day";
+        if (label == "Genset") return OrDash(box.Genset);
+        if (label == "Last changed")
+            return box.ChangedAt
+                       ? vt::ToString(*box.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
+                       : std::string(Dash);
+        return pair.Literal;
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& container = Of(row);
+        std::string text;
+        for (const auto& part : {container.Container.Size, CellOf(container, "ssl")})
+            if (Said(part)) text += (text.empty() ? "" : " ") + part;
+        text += text.empty() ? "Equipment" : " equipment";
+        if (const auto mbl = CellOf(container, "mbl"); Said(mbl)) text += " on " + mbl;
+        if (const auto customer = CellOf(container, "customer"); Said(customer))
+            text += ", consigned to " + customer;
+        return text + ".";
+    }
+
+    std::string Status(const Row& row) override { return Order::Label(Of(row).Container.Status); }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label != "Orders") return rows;
+        const auto& container = Of(row);
+        const std::string status = Order::Label(container.Container.Status);
+        for (const auto& order : OrdersOf(container)) {
+            std::string reference = order.Ref;
+            if (order.LaneCode && !order.LaneCode->empty()) reference += " \u00B7 " + *order.LaneCode;
+            rows.push_back({std::move(reference), status, Dash});
+        }
+        return rows;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& container = Of(row);
+        if (action.Name == "delete")
+            return Application::ContainerRules::DeleteRefusal(container.Container, OrdersOf(container));
+        if (action.Name == "action-1" && container.Container.Status == ContainerStatus::Held)
+            for (const auto& refusal : action.Refusals)
+                if (refusal.When.find("Held") != std::string::npos) return refusal.Rule;
+        return std::nullopt;
+    }
+
+    // A box whose free time is over stands out in its last-free-day cell: red once per diem runs, amber on
+    // the day itself, so the rows the foot counts as at or past are the rows that look it.
+    std::optional<StatusTone> Tone(const Row& row, const std::string& key) override {
+        if (key != "lfdCell" && key != "lfd") return std::nullopt;
+        const auto& days = Of(row).LfdDays;
+        if (!days || *days > 0) return std::nullopt;
+        return *days < 0 ? StatusTone::Fail : StatusTone::Warn;
+    }
+};
+
 } // namespace
 
 ContainersPage::ContainersPage(std::shared_ptr<Application::IContainerQueries> queries,
@@ -65,124 +192,9 @@ void ContainersPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& ContainersPage::ContainerRecords::Keys() {
-    static const std::vector<std::string> keys = {"num",         "size",       "ssl", "customer",
-                                                  "consigneeId", "terminal",   "mbl", "chassis",
-                                                  "status",      "statusCell", "lfd", "lfdCell"};
-    return keys;
-}
-
-std::string ContainersPage::ContainerRecords::NumberQuery(const std::string& query) {
-    std::string reduced;
-    for (char c : query) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80 && std::isalnum(byte)) reduced.push_back(static_cast<char>(std::toupper(byte)));
-    }
-    return reduced;
-}
-
-std::string ContainersPage::ContainerRecords::CellOf(const ContainerRow& row, const std::string& key) {
-    const auto& box = row.Container;
-    if (key == "num") return box.Num;
-    if (key == "size") return box.Size;
-    if (key == "ssl") return OrganizationText(row.Line, box.SteamshipLineOrganizationId);
-    if (key == "customer" || key == "consigneeId") return OrganizationText(row.Customer, box.CustomerOrganizationId);
-    if (key == "terminal") return row.Terminal ? row.Terminal->Name : OrDash(box.TerminalId);
-    if (key == "mbl") return OrDash(box.Mbl);
-    if (key == "chassis") return OrDash(box.Chassis);
-    if (key == "status" || key == "statusCell") return Order::Label(box.Status);
-    if (key == "lfd" || key == "lfdCell") {
-        if (!box.LastFreeDay) return Dash;
-        std::string text = vt::ToString(*box.LastFreeDay, "d MMM", vt::CultureInfo::InvariantCulture());
-        if (key == "lfdCell" && row.LfdDays == 0) text += " \u00B7 today";
-        return text;
-    }
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in containers.view.json.");
-}
-
-bool ContainersPage::ContainerRecords::Matches(const Row& row, const std::string& search) {
-    const auto& container = Of(row);
-    const std::string query = vt::text::Trim(search);
-    if (query.empty()) return true;
-    // The number is searched for the query's letters and digits, so "msku 123" finds MSKU1234567.
-    if (vt::text::ContainsIgnoreCase(container.Container.Num, NumberQuery(query))) return true;
-    return SearchMatches(query, {container.Container.Mbl, CellOf(container, "customer")});
-}
-
-std::string ContainersPage::ContainerRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "atOrPastLfd") {
-        int64_t count = 0;
-        for (const auto& row : rows)
-            if (Of(row).LfdDays && *Of(row).LfdDays <= 0) ++count;
-        return Count(count);
-    }
-    if (name == "exposure") {
-        vt::Decimal total;
-        for (const auto& row : rows)
-            if (IsLate(Of(row))) total = total + Of(row).Container.PerDiem;
-        return Money(total);
-    }
-    return Dash;
-}
-
-std::optional<std::string> ContainersPage::ContainerRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    if (pair.Key) return Cell(row, *pair.Key);
-    const auto& box = Of(row).Container;
-    const auto& label = pair.Label;
-    if (label == "Per diem") return Money(box.PerDiem) + " / day";
-    if (label == "Genset") return OrDash(box.Genset);
-    if (label == "Last changed")
-        return box.ChangedAt ? vt::ToString(*box.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
-                             : std::string(Dash);
-    return pair.Literal;
-}
-
-std::string ContainersPage::ContainerRecords::Summary(const Row& row) {
-    const auto& container = Of(row);
-    std::string text;
-    for (const auto& part : {container.Container.Size, CellOf(container, "ssl")})
-        if (Said(part)) text += (text.empty() ? "" : " ") + part;
-    text += text.empty() ? "Equipment" : " equipment";
-    if (const auto mbl = CellOf(container, "mbl"); Said(mbl)) text += " on " + mbl;
-    if (const auto customer = CellOf(container, "customer"); Said(customer)) text += ", consigned to " + customer;
-    return text + ".";
-}
-
-std::string ContainersPage::ContainerRecords::Status(const Row& row) { return Order::Label(Of(row).Container.Status); }
-
-std::vector<std::vector<std::string>> ContainersPage::ContainerRecords::SectionRows(
-    const Row& row, const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label != "Orders") return rows;
-    const auto& container = Of(row);
-    const std::string status = Order::Label(container.Container.Status);
-    for (const auto& order : OrdersOf(container)) {
-        std::string reference = order.Ref;
-        if (order.LaneCode && !order.LaneCode->empty()) reference += " \u00B7 " + *order.LaneCode;
-        rows.push_back({std::move(reference), status, Dash});
-    }
-    return rows;
-}
-
-std::optional<std::string> ContainersPage::ContainerRecords::Refusal(const Row& row,
-                                                                     const Markup::MainViewAction& action) {
-    const auto& container = Of(row);
-    if (action.Name == "delete") return Application::ContainerRules::DeleteRefusal(container.Container, OrdersOf(container));
-    if (action.Name == "action-1" && container.Container.Status == ContainerStatus::Held)
-        for (const auto& refusal : action.Refusals)
-            if (refusal.When.find("Held") != std::string::npos) return refusal.Rule;
-    return std::nullopt;
-}
-
-// A box whose free time is over stands out in its last-free-day cell: red once per diem runs, amber on
-// the day itself, so the rows the foot counts as at or past are the rows that look it.
-std::optional<StatusTone> ContainersPage::ContainerRecords::Tone(const Row& row, const std::string& key) {
-    if (key != "lfdCell" && key != "lfd") return std::nullopt;
-    const auto& days = Of(row).LfdDays;
-    if (!days || *days > 0) return std::nullopt;
-    return *days < 0 ? StatusTone::Fail : StatusTone::Warn;
+Markup::IMainViewRecords& ContainersPage::ContainerRecords::Answers() {
+    static ContainerAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -51,6 +51,170 @@ std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
     });
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class DriverAnswers final
+    : public Markup::PageRecords<DriverAnswers, Application::DriverRow, DriversPage::DriverRecords> {
+public:
+    static std::string IdentityOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
+    static constexpr std::string_view Keys[] = {
+        "name",    "first",  "last",    "registered", "recordName",
+        "cdl",     "twic",   "endorse", "settle",     "domicile",
+        "cap",     "hours",  "insurer", "insurance",  "insuranceExpiry",
+        "subCell", "status", "tax",     "contactId",  "offDutyOn"};
+
+    // The insurer (or "—"), then ", expires " and the date when the expiry is known.
+    static std::string InsuranceText(const ZiverurDriver& driver) {
+        std::string text = OrDash(driver.Insurer);
+        if (driver.InsuranceExpiry) text += ", expires " + DateText(driver.InsuranceExpiry);
+        return text;
+    }
+
+    // The organisation's address as up to four lines; blank parts are left out.
+    static std::vector<std::string> AddressLines(const DriverRow& row) {
+        std::vector<std::string> lines;
+        if (!row.Organization) return lines;
+        const auto& address = row.Organization->Address;
+        auto add = [&](const std::string& line) {
+            std::string trimmed = vt::text::Trim(line);
+            if (!trimmed.empty()) lines.push_back(std::move(trimmed));
+        };
+        add(address.Line1);
+        add(address.Line2);
+        std::string place;
+        for (const auto* part : {&address.City, &address.State})
+            if (!part->empty()) place += (place.empty() ? "" : ", ") + *part;
+        if (!address.PostalCode.empty()) place += (place.empty() ? "" : " ") + address.PostalCode;
+        add(place);
+        add(address.Country);
+        return lines;
+    }
+
+    static std::string CellOf(const DriverRow& row, const std::string& key) {
+        const auto& driver = row.Driver;
+        if (key == "name") {
+            const std::string name = row.Name();
+            if (name == row.RegisteredName() && !driver.First.empty() && !driver.Last.empty())
+                return driver.First.substr(0, 1) + ". " + driver.Last;
+            return name;
+        }
+        if (key == "first") return OrDash(driver.First);
+        if (key == "last") return OrDash(driver.Last);
+        if (key == "registered" || key == "recordName") return row.RegisteredName();
+        if (key == "cdl") return OrDash(driver.Cdl);
+        if (key == "twic") return OrDash(driver.Twic);
+        if (key == "endorse") return OrDash(driver.Endorsements);
+        if (key == "settle") return OrDash(driver.Settlement);
+        if (key == "domicile") return OrDash(row.Domicile);
+        if (key == "cap") return driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string(Dash);
+        if (key == "hours") return DriverRules::HoursLeft(row);
+        if (key == "insurer" || key == "insurance") return InsuranceText(driver);
+        if (key == "insuranceExpiry") return DateText(driver.InsuranceExpiry);
+        if (key == "subCell") return driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll";
+        if (key == "status")
+            return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);
+        if (key == "tax")
+            return row.Organization && row.Organization->TaxId ? OrDash(*row.Organization->TaxId)
+                                                               : std::string(Dash);
+        if (key == "contactId") {
+            if (!row.Contact) return Dash;
+            return row.Contact->Phone.empty() ? row.Contact->Name
+                                              : row.Contact->Name + " \u00B7 " + row.Contact->Phone;
+        }
+        if (key == "offDutyOn") return row.OffToday ? "today" : Dash;
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in drivers.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& driver = Of(row);
+        return SearchMatches(search, {driver.Name(), driver.RegisteredName(), driver.Driver.Cdl});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name != "subcontracted" && name != "payroll") return Dash;
+        int64_t subcontracted = 0;
+        for (const auto& row : rows)
+            if (Of(row).Driver.Subcontracted) ++subcontracted;
+        return Count(name == "subcontracted" ? subcontracted
+                                             : static_cast<int64_t>(rows.size()) - subcontracted);
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& driver = Of(row);
+        const auto& label = pair.Label;
+        if (label == "Trading name") return OrDash(TradingNameOf(driver));
+        if (pair.Key) return Cell(row, *pair.Key);
+        if (label == "Roles") {
+            if (!driver.Organization || driver.Organization->Roles.IsNull() ||
+                driver.Organization->Roles.empty())
+                return std::string(Dash);
+            std::string roles;
+            for (auto role : driver.Organization->Roles)
+                roles += (roles.empty() ? "" : " \u00B7 ") + vt::EnumName(role);
+            return roles;
+        }
+        if (label == "Full name") return driver.RegisteredName();
+        if (label == "Subcontracted") return std::string(driver.Driver.Subcontracted ? "Yes" : "No");
+        if (label == "Vendor role")
+            return std::string(HasRole(driver, OrganizationRole::Vendor) ? "On the base contract"
+                                                                         : "Not added");
+        return pair.Literal;
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& driver = Of(row);
+        std::string text = driver.Driver.Subcontracted
+                               ? "Subcontractor \u2014 a vendor you hire to do your moves."
+                               : "On payroll.";
+        return text + " " + OrDash(driver.Domicile) + " \u00B7 " + OrDash(driver.Driver.Endorsements) +
+               " \u00B7 " + DriverRules::HoursLeft(driver) + ".";
+    }
+
+    std::string Status(const Row& row) override {
+        const auto& driver = Of(row);
+        return driver.Organization ? vt::EnumName(driver.Organization->Status) : std::string();
+    }
+
+    std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& driver = Of(row);
+        if (action.Name == "action-1")
+            return driver.Driver.Subcontracted ? "Open vendor account" : "Enable as subcontractor";
+        if (action.Name == "action-2") return driver.OffToday ? "Back on duty" : "Off today";
+        return action.Label;
+    }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label != "Trips") return rows;
+        const auto& driver = Of(row);
+        if (driver.Trips.IsNull()) return rows;
+        for (const auto& trip : driver.Trips) {
+            std::string when = trip.Window();
+            if (trip.Date)
+                when = vt::ToString(*trip.Date, "d MMM", vt::CultureInfo::InvariantCulture()) + " " + when;
+            rows.push_back({trip.OrderRef + " \u00B7 Trip " + std::to_string(trip.Seq),
+                            vt::EnumName(trip.Status), when});
+        }
+        return rows;
+    }
+
+    std::vector<std::string> SectionLines(const Row& row, const Markup::MainViewSection& section) override {
+        if (section.Label != "Address") return {};
+        return AddressLines(Of(row));
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& driver = Of(row);
+        if (action.Name == "delete") return DriverRules::DeleteRefusal(driver);
+        if (action.Name != "action-1" || !driver.Driver.Subcontracted) return std::nullopt;
+        if (!driver.InsuranceLapsed) return std::string(DriversPage::NotLinked);
+        if (action.Refusals.IsNull() || action.Refusals.empty() || action.Refusals[0].Rule.empty())
+            return std::string(DriversPage::NotLinked);
+        return FillTokens(action.Refusals[0].Rule, driver.Driver);
+    }
+};
+
 } // namespace
 
 DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
@@ -115,156 +279,9 @@ void DriversPage::OnAction(const std::string& action, const Row& selected) {
 
 void DriversPage::OnPrimary() { RequestEditor(nullptr, false, std::nullopt); }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& DriversPage::DriverRecords::Keys() {
-    static const std::vector<std::string> keys = {
-        "name",    "first",  "last",    "registered", "recordName",
-        "cdl",     "twic",   "endorse", "settle",     "domicile",
-        "cap",     "hours",  "insurer", "insurance",  "insuranceExpiry",
-        "subCell", "status", "tax",     "contactId",  "offDutyOn"};
-    return keys;
-}
-
-std::string DriversPage::DriverRecords::InsuranceText(const ZiverurDriver& driver) {
-    std::string text = OrDash(driver.Insurer);
-    if (driver.InsuranceExpiry) text += ", expires " + DateText(driver.InsuranceExpiry);
-    return text;
-}
-
-std::vector<std::string> DriversPage::DriverRecords::AddressLines(const DriverRow& row) {
-    std::vector<std::string> lines;
-    if (!row.Organization) return lines;
-    const auto& address = row.Organization->Address;
-    auto add = [&](const std::string& line) {
-        std::string trimmed = vt::text::Trim(line);
-        if (!trimmed.empty()) lines.push_back(std::move(trimmed));
-    };
-    add(address.Line1);
-    add(address.Line2);
-    std::string place;
-    for (const auto* part : {&address.City, &address.State})
-        if (!part->empty()) place += (place.empty() ? "" : ", ") + *part;
-    if (!address.PostalCode.empty()) place += (place.empty() ? "" : " ") + address.PostalCode;
-    add(place);
-    add(address.Country);
-    return lines;
-}
-
-std::string DriversPage::DriverRecords::CellOf(const DriverRow& row, const std::string& key) {
-    const auto& driver = row.Driver;
-    if (key == "name") {
-        const std::string name = row.Name();
-        if (name == row.RegisteredName() && !driver.First.empty() && !driver.Last.empty())
-            return driver.First.substr(0, 1) + ". " + driver.Last;
-        return name;
-    }
-    if (key == "first") return OrDash(driver.First);
-    if (key == "last") return OrDash(driver.Last);
-    if (key == "registered" || key == "recordName") return row.RegisteredName();
-    if (key == "cdl") return OrDash(driver.Cdl);
-    if (key == "twic") return OrDash(driver.Twic);
-    if (key == "endorse") return OrDash(driver.Endorsements);
-    if (key == "settle") return OrDash(driver.Settlement);
-    if (key == "domicile") return OrDash(row.Domicile);
-    if (key == "cap") return driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string(Dash);
-    if (key == "hours") return DriverRules::HoursLeft(row);
-    if (key == "insurer" || key == "insurance") return InsuranceText(driver);
-    if (key == "insuranceExpiry") return DateText(driver.InsuranceExpiry);
-    if (key == "subCell") return driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll";
-    if (key == "status") return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);
-    if (key == "tax")
-        return row.Organization && row.Organization->TaxId ? OrDash(*row.Organization->TaxId) : std::string(Dash);
-    if (key == "contactId") {
-        if (!row.Contact) return Dash;
-        return row.Contact->Phone.empty() ? row.Contact->Name : row.Contact->Name + " \u00B7 " + row.Contact->Phone;
-    }
-    if (key == "offDutyOn") return row.OffToday ? "today" : Dash;
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in drivers.view.json.");
-}
-
-bool DriversPage::DriverRecords::Matches(const Row& row, const std::string& search) {
-    const auto& driver = Of(row);
-    return SearchMatches(search, {driver.Name(), driver.RegisteredName(), driver.Driver.Cdl});
-}
-
-std::string DriversPage::DriverRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name != "subcontracted" && name != "payroll") return Dash;
-    int64_t subcontracted = 0;
-    for (const auto& row : rows)
-        if (Of(row).Driver.Subcontracted) ++subcontracted;
-    return Count(name == "subcontracted" ? subcontracted : static_cast<int64_t>(rows.size()) - subcontracted);
-}
-
-std::optional<std::string> DriversPage::DriverRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    const auto& driver = Of(row);
-    const auto& label = pair.Label;
-    if (label == "Trading name") return OrDash(TradingNameOf(driver));
-    if (pair.Key) return Cell(row, *pair.Key);
-    if (label == "Roles") {
-        if (!driver.Organization || driver.Organization->Roles.IsNull() || driver.Organization->Roles.empty())
-            return std::string(Dash);
-        std::string roles;
-        for (auto role : driver.Organization->Roles)
-            roles += (roles.empty() ? "" : " \u00B7 ") + vt::EnumName(role);
-        return roles;
-    }
-    if (label == "Full name") return driver.RegisteredName();
-    if (label == "Subcontracted") return std::string(driver.Driver.Subcontracted ? "Yes" : "No");
-    if (label == "Vendor role")
-        return std::string(HasRole(driver, OrganizationRole::Vendor) ? "On the base contract" : "Not added");
-    return pair.Literal;
-}
-
-std::string DriversPage::DriverRecords::Summary(const Row& row) {
-    const auto& driver = Of(row);
-    std::string text = driver.Driver.Subcontracted ? "Subcontractor \u2014 a vendor you hire to do your moves."
-                                                   : "On payroll.";
-    return text + " " + OrDash(driver.Domicile) + " \u00B7 " + OrDash(driver.Driver.Endorsements) + " \u00B7 " +
-           DriverRules::HoursLeft(driver) + ".";
-}
-
-std::string DriversPage::DriverRecords::Status(const Row& row) {
-    const auto& driver = Of(row);
-    return driver.Organization ? vt::EnumName(driver.Organization->Status) : std::string();
-}
-
-std::string DriversPage::DriverRecords::ActionLabel(const Row& row, const Markup::MainViewAction& action) {
-    const auto& driver = Of(row);
-    if (action.Name == "action-1")
-        return driver.Driver.Subcontracted ? "Open vendor account" : "Enable as subcontractor";
-    if (action.Name == "action-2") return driver.OffToday ? "Back on duty" : "Off today";
-    return action.Label;
-}
-
-std::vector<std::vector<std::string>> DriversPage::DriverRecords::SectionRows(const Row& row,
-                                                                              const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label != "Trips") return rows;
-    const auto& driver = Of(row);
-    if (driver.Trips.IsNull()) return rows;
-    for (const auto& trip : driver.Trips) {
-        std::string when = trip.Window();
-        if (trip.Date) when = vt::ToString(*trip.Date, "d MMM", vt::CultureInfo::InvariantCulture()) + " " + when;
-        rows.push_back({trip.OrderRef + " \u00B7 Trip " + std::to_string(trip.Seq), vt::EnumName(trip.Status), when});
-    }
-    return rows;
-}
-
-std::vector<std::string> DriversPage::DriverRecords::SectionLines(const Row& row,
-                                                                  const Markup::MainViewSection& section) {
-    if (section.Label != "Address") return {};
-    return AddressLines(Of(row));
-}
-
-std::optional<std::string> DriversPage::DriverRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
-    const auto& driver = Of(row);
-    if (action.Name == "delete") return DriverRules::DeleteRefusal(driver);
-    if (action.Name != "action-1" || !driver.Driver.Subcontracted) return std::nullopt;
-    if (!driver.InsuranceLapsed) return std::string(NotLinked);
-    if (action.Refusals.IsNull() || action.Refusals.empty() || action.Refusals[0].Rule.empty())
-        return std::string(NotLinked);
-    return FillTokens(action.Refusals[0].Rule, driver.Driver);
+Markup::IMainViewRecords& DriversPage::DriverRecords::Answers() {
+    static DriverAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -59,87 +59,99 @@ vt::Task<> EquipmentPage::OffHire(std::shared_ptr<EquipmentPage> self, std::stri
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const std::vector<std::string>& EquipmentPage::UnitRecords::Keys() {
-    static const std::vector<std::string> keys = {"num",   "kind", "pool", "status", "statusCell",
-                                                  "since", "insp", "days", "rate",   "where"};
-    return keys;
-}
+namespace {
 
-std::string EquipmentPage::UnitRecords::CellOf(const EquipmentRow& row, const std::string& key) {
-    const auto& unit = row.Unit;
-    if (key == "num") return unit.Num;
-    if (key == "kind") return unit.Kind;
-    if (key == "pool") return unit.Pool;
-    if (key == "status" || key == "statusCell") return EquipmentUnit::Label(unit.Status);
-    if (key == "since") return EquipmentUnit::Short(unit.OnHireSince);
-    if (key == "insp") return EquipmentUnit::Short(unit.LastInspection);
-    if (key == "days")
-        return row.Days ? vt::ToString(static_cast<int64_t>(*row.Days), "D", vt::CultureInfo::InvariantCulture())
-                        : std::string(Dash);
-    if (key == "rate") return Money(unit.Rate);
-    if (key == "where") return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown;
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in equipment.view.json.");
-}
+class UnitAnswers final
+    : public Markup::PageRecords<UnitAnswers, Application::EquipmentRow, EquipmentPage::UnitRecords> {
+public:
+    static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
+    static constexpr std::string_view Keys[] = {"num",   "kind", "pool", "status", "statusCell",
+                                                "since", "insp", "days", "rate",   "where"};
 
-bool EquipmentPage::UnitRecords::Matches(const Row& row, const std::string& search) {
-    const auto& unit = Of(row).Unit;
-    const std::string query = vt::text::Trim(search);
-    if (query.empty()) return true;
-    // Unit numbers are searched as container numbers are typed: "abcu 123" finds ABCU123.
-    if (vt::text::ContainsIgnoreCase(unit.Num, Container::Normalise(query))) return true;
-    return SearchMatches(query, {unit.Pool, unit.LastKnown});
-}
-
-std::string EquipmentPage::UnitRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "offHireDue") {
-        int64_t count = 0;
-        for (const auto& row : rows)
-            if (Of(row).Unit.Status == EquipmentStatus::OffHireDue) ++count;
-        return Count(count);
+    static std::string CellOf(const EquipmentRow& row, const std::string& key) {
+        const auto& unit = row.Unit;
+        if (key == "num") return unit.Num;
+        if (key == "kind") return unit.Kind;
+        if (key == "pool") return unit.Pool;
+        if (key == "status" || key == "statusCell") return EquipmentUnit::Label(unit.Status);
+        if (key == "since") return EquipmentUnit::Short(unit.OnHireSince);
+        if (key == "insp") return EquipmentUnit::Short(unit.LastInspection);
+        if (key == "days")
+            return row.Days ? vt::ToString(static_cast<int64_t>(*row.Days), "D",
+                                           vt::CultureInfo::InvariantCulture())
+                            : std::string(Dash);
+        if (key == "rate") return Money(unit.Rate);
+        if (key == "where") return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown;
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in equipment.view.json.");
     }
-    if (name == "onHirePerDay") {
-        vt::Decimal total;
-        for (const auto& row : rows)
-            if (Of(row).Unit.OnHire()) total = total + Of(row).Unit.Rate;
-        return Money(total);
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& unit = Of(row).Unit;
+        const std::string query = vt::text::Trim(search);
+        if (query.empty()) return true;
+        // Unit numbers are searched as container numbers are typed: "abcu 123" finds ABCU123.
+        if (vt::text::ContainsIgnoreCase(unit.Num, Container::Normalise(query))) return true;
+        return SearchMatches(query, {unit.Pool, unit.LastKnown});
     }
-    return Dash;
-}
 
-std::string EquipmentPage::UnitRecords::Summary(const Row& row) {
-    const auto& unit = Of(row);
-    std::string text = Said(unit.Unit.Kind) ? unit.Unit.Kind : std::string("Unit");
-    if (Said(unit.Unit.Pool)) text += " from the " + unit.Unit.Pool + " pool";
-    if (const auto where = CellOf(unit, "where"); Said(where)) text += ", last seen at " + where;
-    return text + ".";
-}
-
-std::string EquipmentPage::UnitRecords::Status(const Row& row) { return EquipmentUnit::Label(Of(row).Unit.Status); }
-
-std::vector<std::vector<std::string>> EquipmentPage::UnitRecords::SectionRows(const Row& row,
-                                                                              const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label != "Under container") return rows;
-    const auto& unit = Of(row);
-    if (unit.UnderContainers.IsNull()) return rows;
-    for (const auto& box : unit.UnderContainers)
-        rows.push_back({box.Num, Dash, Dash});
-    return rows;
-}
-
-std::optional<std::string> EquipmentPage::UnitRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
-    const auto& unit = Of(row);
-    // A unit on hire, or one still under a box, is not the company's to delete: the install refuses it,
-    // so the blade says why before the click rather than after it.
-    if (action.Name == "delete") {
-        if (unit.Unit.OnHire()) return std::string(OnHireNotDeleted);
-        if (!unit.UnderContainers.IsNull() && !unit.UnderContainers.empty())
-            return std::string(UnderNotDeleted);
-        return std::nullopt;
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "offHireDue") {
+            int64_t count = 0;
+            for (const auto& row : rows)
+                if (Of(row).Unit.Status == EquipmentStatus::OffHireDue) ++count;
+            return Count(count);
+        }
+        if (name == "onHirePerDay") {
+            vt::Decimal total;
+            for (const auto& row : rows)
+                if (Of(row).Unit.OnHire()) total = total + Of(row).Unit.Rate;
+            return Money(total);
+        }
+        return Dash;
     }
-    if (action.Name != "action-1" || unit.Unit.Status == EquipmentStatus::OffHireDue) return std::nullopt;
-    if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
-    return std::string(MarkDueFirst);
+
+    std::string Summary(const Row& row) override {
+        const auto& unit = Of(row);
+        std::string text = Said(unit.Unit.Kind) ? unit.Unit.Kind : std::string("Unit");
+        if (Said(unit.Unit.Pool)) text += " from the " + unit.Unit.Pool + " pool";
+        if (const auto where = CellOf(unit, "where"); Said(where)) text += ", last seen at " + where;
+        return text + ".";
+    }
+
+    std::string Status(const Row& row) override { return EquipmentUnit::Label(Of(row).Unit.Status); }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label != "Under container") return rows;
+        const auto& unit = Of(row);
+        if (unit.UnderContainers.IsNull()) return rows;
+        for (const auto& box : unit.UnderContainers)
+            rows.push_back({box.Num, Dash, Dash});
+        return rows;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& unit = Of(row);
+        // A unit on hire, or one still under a box, is not the company's to delete: the install refuses it,
+        // so the blade says why before the click rather than after it.
+        if (action.Name == "delete") {
+            if (unit.Unit.OnHire()) return std::string(EquipmentPage::OnHireNotDeleted);
+            if (!unit.UnderContainers.IsNull() && !unit.UnderContainers.empty())
+                return std::string(EquipmentPage::UnderNotDeleted);
+            return std::nullopt;
+        }
+        if (action.Name != "action-1" || unit.Unit.Status == EquipmentStatus::OffHireDue) return std::nullopt;
+        if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
+        return std::string(EquipmentPage::MarkDueFirst);
+    }
+};
+
+} // namespace
+
+Markup::IMainViewRecords& EquipmentPage::UnitRecords::Answers() {
+    static UnitAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -36,6 +36,127 @@ std::string TripDriver(const OrderRow& row) {
     return row.CurrentTrip->DriverId.value_or(Dash);
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class OrderAnswers final
+    : public Markup::PageRecords<OrderAnswers, Application::OrderRow, OrdersPage::OrderRecords> {
+public:
+    static std::string IdentityOf(const Application::OrderRow& row) { return row.Order.Ref; }
+    static constexpr std::string_view Keys[] = {"wo",         "status",     "statusCell",  "ctrCell",
+                                                "customer",   "customerId", "changedCell", "tripCell",
+                                                "driverCell", "valueCell"};
+
+    static std::string CellOf(const OrderRow& row, const std::string& key) {
+        if (key == "wo") return row.Order.Ref;
+        if (key == "status" || key == "statusCell") return StatusText(row);
+        if (key == "ctrCell") {
+            auto numbers = row.Numbers();
+            std::string first = numbers.empty() || numbers[0].empty() ? std::string(Dash) : numbers[0];
+            if (!row.Order.SecondContainerLineId.empty()) first += " +1";
+            return first;
+        }
+        if (key == "customer" || key == "customerId") return CustomerText(row);
+        // The day the order last changed, in its own offset: the list's date beside the blade.
+        if (key == "changedCell")
+            return row.Order.ChangedAt
+                       ? vt::ToString(*row.Order.ChangedAt, "d MMM yyyy", vt::CultureInfo::InvariantCulture())
+                       : std::string(Dash);
+        if (key == "tripCell")
+            return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
+        if (key == "driverCell") return TripDriver(row);
+        if (key == "valueCell") return Money(row.Value);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in orders.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& order = Of(row);
+        if (SearchMatches(search, {order.Order.Ref, order.Order.BookingRef})) return true;
+        for (const auto& number : order.Numbers())
+            if (SearchMatches(search, {number})) return true;
+        return SearchMatches(search, {CustomerText(order)});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "tripsWithoutDriver") {
+            int64_t count = 0;
+            for (const auto& row : rows)
+                if (Of(row).CurrentTrip && Of(row).CurrentTrip->NeedsDriver()) ++count;
+            return Count(count);
+        }
+        if (name == "chargesTotal") {
+            vt::Decimal total;
+            for (const auto& row : rows)
+                total = total + Of(row).Value;
+            return Money(total);
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        if (pair.Key) return Cell(row, *pair.Key);
+        const auto& order = Of(row);
+        const auto& label = pair.Label;
+        if (label == "From booking") return order.Order.BookingRef;
+        if (label == "Lane") return OrdersPage::OrderRecords::LaneName(order);
+        if (label == "Last changed")
+            return order.Order.ChangedAt ? vt::ToString(*order.Order.ChangedAt, "d MMM yyyy HH:mm",
+                                                        vt::CultureInfo::InvariantCulture())
+                                         : std::string(Dash);
+        if (label == "Charge items") return Count(order.ChargeCount);
+        if (label == "Value") return Money(order.Value);
+        if (label == "Not yet invoiced")
+            return Money(order.NotYetInvoiced) + " \u00B7 " + Count(order.PendingCount) + " items";
+        return pair.Literal;
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& order = Of(row);
+        std::string text =
+            order.Order.SecondContainerLineId.empty() ? "One container" : "Two containers on a twin chassis";
+        text += " for " + CustomerText(order) + " on " + OrdersPage::OrderRecords::LaneName(order) + ". " +
+                Count(order.TripCount) + " trips, ";
+        text += order.CurrentTrip ? Trips::Label(order.CurrentTrip->Type) : std::string("none active");
+        return text + ".";
+    }
+
+    std::string Status(const Row& row) override { return StatusText(Of(row)); }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        const auto& order = Of(row);
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label == "Containers") {
+            int64_t position = 0;
+            for (const auto& number : order.Numbers())
+                rows.push_back({number, Dash, Count(++position)});
+        } else if (section.Label == "Trips") {
+            for (const auto& tripRow : order.TripList()) {
+                const auto& trip = tripRow.Trip;
+                std::string driver = trip.NeedsDriver() ? std::string("no driver")
+                                     : tripRow.Driver   ? *tripRow.Driver
+                                     : trip.DriverId    ? *trip.DriverId
+                                                        : std::string(Dash);
+                rows.push_back(
+                    {Count(trip.Seq) + ". " + Trips::Label(trip.Type) + " \u00B7 " + tripRow.Route(),
+                     trip.Status == TripStatus::Completed ? "Completed" : "Pending", std::move(driver)});
+            }
+        }
+        return rows;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        const auto& order = Of(row);
+        if (action.Name == "delete")
+            return order.TripCount > 0 || order.ChargeCount > 0
+                       ? std::optional<std::string>(
+                             "An order cannot be removed once it has trips or charges.")
+                       : std::nullopt;
+        if (action.Name == "action-1" && order.Status == ContainerStatus::Held && !action.Refusals.empty())
+            return action.Refusals[0].Rule;
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
@@ -58,120 +179,11 @@ void OrdersPage::OnAction(const std::string& action, const Row& selected) {
         OpenEditor(selected, std::string("Trips"));
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& OrdersPage::OrderRecords::Keys() {
-    static const std::vector<std::string> keys = {"wo",         "status",     "statusCell",  "ctrCell",
-                                                  "customer",   "customerId", "changedCell", "tripCell",
-                                                  "driverCell", "valueCell"};
-    return keys;
-}
-
-std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::string& key) {
-    if (key == "wo") return row.Order.Ref;
-    if (key == "status" || key == "statusCell") return StatusText(row);
-    if (key == "ctrCell") {
-        auto numbers = row.Numbers();
-        std::string first = numbers.empty() || numbers[0].empty() ? std::string(Dash) : numbers[0];
-        if (!row.Order.SecondContainerLineId.empty()) first += " +1";
-        return first;
-    }
-    if (key == "customer" || key == "customerId") return CustomerText(row);
-    // The day the order last changed, in its own offset: the list's date beside the blade.
-    if (key == "changedCell")
-        return row.Order.ChangedAt
-                   ? vt::ToString(*row.Order.ChangedAt, "d MMM yyyy", vt::CultureInfo::InvariantCulture())
-                   : std::string(Dash);
-    if (key == "tripCell") return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
-    if (key == "driverCell") return TripDriver(row);
-    if (key == "valueCell") return Money(row.Value);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in orders.view.json.");
+Markup::IMainViewRecords& OrdersPage::OrderRecords::Answers() {
+    static OrderAnswers answers;
+    return answers;
 }
 
 std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) { return LaneText(row.Order.LaneCode, row.Lane); }
-
-bool OrdersPage::OrderRecords::Matches(const Row& row, const std::string& search) {
-    const auto& order = Of(row);
-    if (SearchMatches(search, {order.Order.Ref, order.Order.BookingRef})) return true;
-    for (const auto& number : order.Numbers())
-        if (SearchMatches(search, {number})) return true;
-    return SearchMatches(search, {CustomerText(order)});
-}
-
-std::string OrdersPage::OrderRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "tripsWithoutDriver") {
-        int64_t count = 0;
-        for (const auto& row : rows)
-            if (Of(row).CurrentTrip && Of(row).CurrentTrip->NeedsDriver()) ++count;
-        return Count(count);
-    }
-    if (name == "chargesTotal") {
-        vt::Decimal total;
-        for (const auto& row : rows)
-            total = total + Of(row).Value;
-        return Money(total);
-    }
-    return Dash;
-}
-
-std::optional<std::string> OrdersPage::OrderRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    if (pair.Key) return Cell(row, *pair.Key);
-    const auto& order = Of(row);
-    const auto& label = pair.Label;
-    if (label == "From booking") return order.Order.BookingRef;
-    if (label == "Lane") return LaneName(order);
-    if (label == "Last changed")
-        return order.Order.ChangedAt
-                   ? vt::ToString(*order.Order.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
-                   : std::string(Dash);
-    if (label == "Charge items") return Count(order.ChargeCount);
-    if (label == "Value") return Money(order.Value);
-    if (label == "Not yet invoiced")
-        return Money(order.NotYetInvoiced) + " \u00B7 " + Count(order.PendingCount) + " items";
-    return pair.Literal;
-}
-
-std::string OrdersPage::OrderRecords::Summary(const Row& row) {
-    const auto& order = Of(row);
-    std::string text = order.Order.SecondContainerLineId.empty() ? "One container" : "Two containers on a twin chassis";
-    text += " for " + CustomerText(order) + " on " + LaneName(order) + ". " + Count(order.TripCount) + " trips, ";
-    text += order.CurrentTrip ? Trips::Label(order.CurrentTrip->Type) : std::string("none active");
-    return text + ".";
-}
-
-std::string OrdersPage::OrderRecords::Status(const Row& row) { return StatusText(Of(row)); }
-
-std::vector<std::vector<std::string>> OrdersPage::OrderRecords::SectionRows(const Row& row,
-                                                                            const Markup::MainViewSection& section) {
-    const auto& order = Of(row);
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label == "Containers") {
-        int64_t position = 0;
-        for (const auto& number : order.Numbers())
-            rows.push_back({number, Dash, Count(++position)});
-    } else if (section.Label == "Trips") {
-        for (const auto& tripRow : order.TripList()) {
-            const auto& trip = tripRow.Trip;
-            std::string driver = trip.NeedsDriver() ? std::string("no driver")
-                                 : tripRow.Driver   ? *tripRow.Driver
-                                 : trip.DriverId    ? *trip.DriverId
-                                                    : std::string(Dash);
-            rows.push_back({Count(trip.Seq) + ". " + Trips::Label(trip.Type) + " \u00B7 " + tripRow.Route(),
-                            trip.Status == TripStatus::Completed ? "Completed" : "Pending", std::move(driver)});
-        }
-    }
-    return rows;
-}
-
-std::optional<std::string> OrdersPage::OrderRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
-    const auto& order = Of(row);
-    if (action.Name == "delete")
-        return order.TripCount > 0 || order.ChargeCount > 0
-                   ? std::optional<std::string>("An order cannot be removed once it has trips or charges.")
-                   : std::nullopt;
-    if (action.Name == "action-1" && order.Status == ContainerStatus::Held && !action.Refusals.empty())
-        return action.Refusals[0].Rule;
-    return std::nullopt;
-}
 
 } // namespace Vantrel::Ziverur::Presentation

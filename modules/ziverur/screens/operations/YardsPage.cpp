@@ -42,84 +42,96 @@ void YardsPage::OnAction(const std::string& action, const Row& selected) {
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const std::vector<std::string>& YardsPage::YardRecords::Keys() {
-    static const std::vector<std::string> keys = {"id",     "name",      "recordName", "place",
-                                                  "blocks", "positions", "occupied",   "changedAt"};
-    return keys;
-}
+namespace {
 
-std::string YardsPage::YardRecords::CellOf(const YardRow& row, const std::string& key) {
-    const auto& yard = row.Yard;
-    if (key == "id") return yard.Id;
-    if (key == "name" || key == "recordName") return yard.Name;
-    if (key == "place") return yard.PlaceLocode;
-    if (key == "blocks") {
-        if (yard.Blocks.empty()) return Dash;
-        std::string text;
-        for (const auto& block : yard.Blocks)
-            text += (text.empty() ? "" : " \u00B7 ") + vt::ToString(block.Block);
-        return text;
+class YardAnswers final
+    : public Markup::PageRecords<YardAnswers, Application::YardRow, YardsPage::YardRecords> {
+public:
+    // The yard's id: a reload after a save keeps the saved yard selected.
+    static std::string IdentityOf(const Application::YardRow& row) { return row.Yard.Id; }
+    static constexpr std::string_view Keys[] = {"id",     "name",      "recordName", "place",
+                                                "blocks", "positions", "occupied",   "changedAt"};
+
+    static std::string CellOf(const YardRow& row, const std::string& key) {
+        const auto& yard = row.Yard;
+        if (key == "id") return yard.Id;
+        if (key == "name" || key == "recordName") return yard.Name;
+        if (key == "place") return yard.PlaceLocode;
+        if (key == "blocks") {
+            if (yard.Blocks.empty()) return Dash;
+            std::string text;
+            for (const auto& block : yard.Blocks)
+                text += (text.empty() ? "" : " \u00B7 ") + vt::ToString(block.Block);
+            return text;
+        }
+        if (key == "positions") return Count(yard.Positions());
+        if (key == "occupied") return Count(row.Occupied());
+        if (key == "changedAt")
+            return yard.ChangedAt ? vt::ToString(yard.ChangedAt->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm",
+                                                 vt::CultureInfo::InvariantCulture())
+                                  : std::string(Dash);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in yard.view.json.");
     }
-    if (key == "positions") return Count(yard.Positions());
-    if (key == "occupied") return Count(row.Occupied());
-    if (key == "changedAt")
-        return yard.ChangedAt ? vt::ToString(yard.ChangedAt->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm",
-                                             vt::CultureInfo::InvariantCulture())
-                              : std::string(Dash);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in yard.view.json.");
-}
 
-bool YardsPage::YardRecords::Matches(const Row& row, const std::string& search) {
-    const auto& yard = Of(row);
-    const std::string query = vt::text::Trim(search);
-    if (query.empty()) return true;
-    return SearchMatches(query, {yard.Yard.Id, yard.Yard.Name, yard.Yard.PlaceLocode, yard.Place});
-}
-
-std::string YardsPage::YardRecords::Derived(const std::string& name, const Rows& rows) {
-    int64_t total = 0;
-    if (name == "positions") {
-        for (const auto& row : rows)
-            total += Of(row).Yard.Positions();
-        return Count(total);
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& yard = Of(row);
+        const std::string query = vt::text::Trim(search);
+        if (query.empty()) return true;
+        return SearchMatches(query, {yard.Yard.Id, yard.Yard.Name, yard.Yard.PlaceLocode, yard.Place});
     }
-    if (name == "occupied") {
-        for (const auto& row : rows)
-            total += Of(row).Occupied();
-        return Count(total);
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        int64_t total = 0;
+        if (name == "positions") {
+            for (const auto& row : rows)
+                total += Of(row).Yard.Positions();
+            return Count(total);
+        }
+        if (name == "occupied") {
+            for (const auto& row : rows)
+                total += Of(row).Occupied();
+            return Count(total);
+        }
+        return Dash;
     }
-    return Dash;
-}
 
-std::string YardsPage::YardRecords::Summary(const Row& row) {
-    const auto& yard = Of(row);
-    return yard.Yard.Name + " at " + yard.Place + ". " + Count(yard.Positions()) + " positions in " +
-           std::to_string(yard.Yard.Blocks.size()) + " blocks, " + Count(yard.Occupied()) + " occupied.";
-}
-
-std::string YardsPage::YardRecords::Status(const Row& row) {
-    const auto& yard = Of(row);
-    return Count(yard.Occupied()) + " of " + Count(yard.Positions());
-}
-
-std::vector<std::vector<std::string>> YardsPage::YardRecords::SectionRows(const Row& row,
-                                                                          const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (!section.Label.starts_with("Blocks")) return rows;
-    const auto& yard = Of(row);
-    for (const auto& block : yard.Yard.Blocks) {
-        int32_t occupied = 0;
-        if (!yard.OccupiedBy.IsNull())
-            if (const auto* found = yard.OccupiedBy.TryGetValue(block.Block)) occupied = *found;
-        rows.push_back({vt::ToString(block.Block), Application::Yards::Label(block.Block),
-                        Count(occupied) + " of " + Count(block.Positions)});
+    std::string Summary(const Row& row) override {
+        const auto& yard = Of(row);
+        return yard.Yard.Name + " at " + yard.Place + ". " + Count(yard.Positions()) + " positions in " +
+               std::to_string(yard.Yard.Blocks.size()) + " blocks, " + Count(yard.Occupied()) + " occupied.";
     }
-    return rows;
-}
 
-std::optional<std::string> YardsPage::YardRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
-    if (action.Name == "delete") return Application::YardRules::DeleteRefusal(Of(row));
-    return std::nullopt;
+    std::string Status(const Row& row) override {
+        const auto& yard = Of(row);
+        return Count(yard.Occupied()) + " of " + Count(yard.Positions());
+    }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (!section.Label.starts_with("Blocks")) return rows;
+        const auto& yard = Of(row);
+        for (const auto& block : yard.Yard.Blocks) {
+            int32_t occupied = 0;
+            if (!yard.OccupiedBy.IsNull())
+                if (const auto* found = yard.OccupiedBy.TryGetValue(block.Block)) occupied = *found;
+            rows.push_back({vt::ToString(block.Block), Application::Yards::Label(block.Block),
+                            Count(occupied) + " of " + Count(block.Positions)});
+        }
+        return rows;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name == "delete") return Application::YardRules::DeleteRefusal(Of(row));
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+Markup::IMainViewRecords& YardsPage::YardRecords::Answers() {
+    static YardAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

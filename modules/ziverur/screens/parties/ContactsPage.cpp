@@ -17,6 +17,80 @@ std::string OrDash(const std::string& text) {
     return text.empty() ? std::string(Dash) : text;
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class ContactAnswers final : public PartyRecords<ContactAnswers, ContactsPage> {
+public:
+    // One person shows once per organisation they act for.
+    static std::string IdentityOf(const Application::ContactRow& row) {
+        return row.Contact.Id + "@" + row.At.OrganizationId;
+    }
+    static constexpr std::string_view Keys[] = {"name", "title", "org", "phone", "email", "primaryCell"};
+
+    static std::string CellOf(const ContactRow& row, const std::string& key) {
+        if (key == "name") return row.Contact.Name;
+        if (key == "title") return OrDash(row.At.Role);
+        if (key == "org")
+            return row.Organization && !row.Organization->Name.empty() ? row.Organization->Name
+                                                                       : OrDash(row.At.OrganizationName);
+        if (key == "phone") return OrDash(row.Contact.Phone);
+        if (key == "email") return OrDash(row.Contact.Email);
+        if (key == "primaryCell") return row.At.IsPrimary ? "primary" : Dash;
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in contacts.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& contact = Of(row);
+        const std::string org = CellOf(contact, "org");
+        return SearchMatches(search, {contact.Contact.Name, contact.Contact.Email, org});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "organizations") {
+            std::set<std::string, std::less<>> organizations;
+            for (const auto& row : rows)
+                organizations.insert(Of(row).At.OrganizationId);
+            return Count(static_cast<int64_t>(organizations.size()));
+        }
+        if (name == "primary") {
+            int64_t primary = 0;
+            for (const auto& row : rows)
+                if (Of(row).At.IsPrimary) ++primary;
+            return Count(primary);
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& contact = Of(row);
+        if (pair.Key) return CellOf(contact, *pair.Key);
+        if (pair.Label == "Primary") return std::string(contact.At.IsPrimary ? "Yes" : "No");
+        if (pair.Label == "Roles")
+            return contact.Organization ? OrganizationsPage::Roles(*contact.Organization) : std::string(Dash);
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& contact = Of(row);
+        const std::string org = CellOf(contact, "org");
+        std::string text =
+            contact.At.Role.empty() ? "Acts for " + org + "." : contact.At.Role + " at " + org + ".";
+        if (contact.At.IsPrimary) text += " The primary contact there.";
+        return text;
+    }
+
+    std::string Status(const Row& row) override { return Of(row).Contact.IsArchived ? "Archived" : "Active"; }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label != "Ziverur") return rows;
+        for (const auto& nomination : Of(row).Nominations)
+            rows.push_back({nomination.Record, nomination.Role, ""});
+        return rows;
+    }
+};
+
 } // namespace
 
 ContactsPage::ContactsPage(std::shared_ptr<Application::IPartyViews> parties,
@@ -28,82 +102,9 @@ vt::Task<vt::ReadOnlyList<ContactRow>> ContactsPage::ListOf(Application::IPartyV
     return parties.ContactsAsync(std::move(token));
 }
 
-const std::vector<std::string>& ContactsPage::ContactRecords::Keys() {
-    static const std::vector<std::string> keys = {"name", "title", "org", "phone", "email", "primaryCell"};
-    return keys;
-}
-
-std::string ContactsPage::ContactRecords::CellOf(const ContactRow& row, const std::string& key) {
-    if (key == "name") return row.Contact.Name;
-    if (key == "title") return OrDash(row.At.Role);
-    if (key == "org")
-        return row.Organization && !row.Organization->Name.empty() ? row.Organization->Name
-                                                                   : OrDash(row.At.OrganizationName);
-    if (key == "phone") return OrDash(row.Contact.Phone);
-    if (key == "email") return OrDash(row.Contact.Email);
-    if (key == "primaryCell") return row.At.IsPrimary ? "primary" : Dash;
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in contacts.view.json.");
-}
-
-bool ContactsPage::ContactRecords::Matches(const Row& row, const std::string& search) {
-    const auto& contact = Of(row);
-    const std::string org = CellOf(contact, "org");
-    return SearchMatches(search, {contact.Contact.Name, contact.Contact.Email, org});
-}
-
-std::string ContactsPage::ContactRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "organizations") {
-        std::set<std::string, std::less<>> organizations;
-        for (const auto& row : rows)
-            organizations.insert(Of(row).At.OrganizationId);
-        return Count(static_cast<int64_t>(organizations.size()));
-    }
-    if (name == "primary") {
-        int64_t primary = 0;
-        for (const auto& row : rows)
-            if (Of(row).At.IsPrimary) ++primary;
-        return Count(primary);
-    }
-    return Dash;
-}
-
-std::optional<std::string> ContactsPage::ContactRecords::Pair(const Row& row,
-                                                              const Markup::MainViewPair& pair) {
-    const auto& contact = Of(row);
-    if (pair.Key) return CellOf(contact, *pair.Key);
-    if (pair.Label == "Primary") return std::string(contact.At.IsPrimary ? "Yes" : "No");
-    if (pair.Label == "Roles")
-        return contact.Organization ? OrganizationsPage::Roles(*contact.Organization) : std::string(Dash);
-    return pair.Literal.value_or("");
-}
-
-std::string ContactsPage::ContactRecords::Summary(const Row& row) {
-    const auto& contact = Of(row);
-    const std::string org = CellOf(contact, "org");
-    std::string text =
-        contact.At.Role.empty() ? "Acts for " + org + "." : contact.At.Role + " at " + org + ".";
-    if (contact.At.IsPrimary) text += " The primary contact there.";
-    return text;
-}
-
-std::string ContactsPage::ContactRecords::Status(const Row& row) {
-    return Of(row).Contact.IsArchived ? "Archived" : "Active";
-}
-
-std::vector<std::vector<std::string>>
-ContactsPage::ContactRecords::SectionRows(const Row& row, const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label != "Ziverur") return rows;
-    for (const auto& nomination : Of(row).Nominations)
-        rows.push_back({nomination.Record, nomination.Role, ""});
-    return rows;
-}
-
-std::optional<std::string> ContactsPage::ContactRecords::Refusal(const Row&,
-                                                                 const Markup::MainViewAction& action) {
-    if (action.Name == "action-1") return std::string(OrganizationsPage::NavigationRefusal);
-    if (action.Name == "delete") return DeleteRule(action);
-    return std::nullopt;
+Markup::IMainViewRecords& ContactsPage::ContactRecords::Answers() {
+    static ContactAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -42,6 +42,112 @@ std::string Classes(const OrganizationRow& row) {
     return text;
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class OrganizationAnswers final : public PartyRecords<OrganizationAnswers, OrganizationsPage> {
+public:
+    static std::string IdentityOf(const Application::OrganizationRow& row) { return row.Organization.Id; }
+    static constexpr std::string_view Keys[] = {"name",        "trade",       "tax",    "phone",
+                                                "cityCell",    "countryCell", "status", "roleCell",
+                                                "classesCell", "contactCell", "scac"};
+
+    static std::string CellOf(const OrganizationRow& row, const std::string& key) {
+        const auto& organization = row.Organization;
+        if (key == "name") return organization.Name;
+        if (key == "trade") return OrDash(organization.TradingName);
+        if (key == "tax") return OrDash(organization.TaxId);
+        if (key == "phone") return OrDash(organization.Phone);
+        if (key == "cityCell") return OrDash(organization.Address.City);
+        if (key == "countryCell") return OrDash(organization.Address.Country);
+        if (key == "status") return std::string(vt::EnumName(organization.Status));
+        if (key == "roleCell") return OrganizationsPage::Roles(organization);
+        if (key == "classesCell") return Classes(row);
+        if (key == "contactCell") return Digits(static_cast<int64_t>(row.People.size()));
+        if (key == "scac") return row.Line ? OrDash(row.Line->Scac) : std::string(Dash);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in organizations.view.json.");
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& organization = Of(row).Organization;
+        return SearchMatches(
+            search, {organization.Name, organization.TradingName.value_or(""), organization.Address.City});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        int64_t total = 0;
+        if (name == "contacts") {
+            for (const auto& row : rows)
+                total += static_cast<int64_t>(Of(row).People.size());
+            return Count(total);
+        }
+        if (name == "withClass") {
+            for (const auto& row : rows)
+                if (!Of(row).Classes.empty()) ++total;
+            return Count(total);
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& organization = Of(row);
+        if (pair.Key) return CellOf(organization, *pair.Key);
+        if (pair.Label == "Roles") return OrganizationsPage::Roles(organization.Organization);
+        if (pair.Label == "Contacts") return Digits(static_cast<int64_t>(organization.People.size()));
+        if (pair.Label == "Terminals it calls at") return Digits(organization.LineTerminals);
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& organization = Of(row);
+        const auto classes = static_cast<int64_t>(organization.Classes.size());
+        std::string first = classes == 0 ? "A base Organization \u2014 no Ziverur class."
+                                         : "Holds " + Digits(classes) + " Ziverur " +
+                                               (classes == 1 ? "class" : "classes") + ": " +
+                                               Classes(organization) + ".";
+        return first + " Holds " + Digits(static_cast<int64_t>(organization.Organization.Roles.size())) +
+               " Accounting roles: " + OrganizationsPage::Roles(organization.Organization) + ".";
+    }
+
+    std::string Status(const Row& row) override {
+        return std::string(vt::EnumName(Of(row).Organization.Status));
+    }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        const auto& organization = Of(row);
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label == "Roles") {
+            for (auto role : organization.Organization.Roles)
+                rows.push_back({OrganizationsPage::RoleMeaning(role), "Accounting", ""});
+        } else if (section.Label == "Contacts") {
+            for (const auto& person : organization.People) {
+                const Application::ContactAffiliation* here = nullptr;
+                for (const auto& affiliation : person.ActsFor)
+                    if (affiliation.OrganizationId == organization.Organization.Id) {
+                        here = &affiliation;
+                        break;
+                    }
+                std::string name = person.Contact.Name;
+                if (here && !here->Role.empty()) name += " \u00B7 " + here->Role;
+                rows.push_back(
+                    {name, here && here->IsPrimary ? "primary" : Dash, OrDash(person.Contact.Phone)});
+            }
+        }
+        return rows;
+    }
+
+    std::vector<std::string> SectionLines(const Row& row, const Markup::MainViewSection& section) override {
+        if (section.Label != "Registered address") return {};
+        const auto& address = Of(row).Organization.Address;
+        const std::string city =
+            Joined({Joined({address.City, address.State}, ", "), address.PostalCode}, " ");
+        std::vector<std::string> lines;
+        for (const auto& line : {address.Line1, address.Line2, city, address.Country})
+            if (!vt::text::Trim(line).empty()) lines.push_back(line);
+        return lines;
+    }
+};
+
 } // namespace
 
 OrganizationsPage::OrganizationsPage(std::shared_ptr<Application::IPartyViews> parties,
@@ -70,117 +176,9 @@ std::string OrganizationsPage::RoleMeaning(OrganizationRole role) {
     return std::string(vt::EnumName(role));
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& OrganizationsPage::OrganizationRecords::Keys() {
-    static const std::vector<std::string> keys = {"name",        "trade",       "tax",    "phone",
-                                                  "cityCell",    "countryCell", "status", "roleCell",
-                                                  "classesCell", "contactCell", "scac"};
-    return keys;
-}
-
-std::string OrganizationsPage::OrganizationRecords::CellOf(const OrganizationRow& row,
-                                                           const std::string& key) {
-    const auto& organization = row.Organization;
-    if (key == "name") return organization.Name;
-    if (key == "trade") return OrDash(organization.TradingName);
-    if (key == "tax") return OrDash(organization.TaxId);
-    if (key == "phone") return OrDash(organization.Phone);
-    if (key == "cityCell") return OrDash(organization.Address.City);
-    if (key == "countryCell") return OrDash(organization.Address.Country);
-    if (key == "status") return std::string(vt::EnumName(organization.Status));
-    if (key == "roleCell") return Roles(organization);
-    if (key == "classesCell") return Classes(row);
-    if (key == "contactCell") return Digits(static_cast<int64_t>(row.People.size()));
-    if (key == "scac") return row.Line ? OrDash(row.Line->Scac) : std::string(Dash);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in organizations.view.json.");
-}
-
-bool OrganizationsPage::OrganizationRecords::Matches(const Row& row, const std::string& search) {
-    const auto& organization = Of(row).Organization;
-    return SearchMatches(
-        search, {organization.Name, organization.TradingName.value_or(""), organization.Address.City});
-}
-
-std::string OrganizationsPage::OrganizationRecords::Derived(const std::string& name, const Rows& rows) {
-    int64_t total = 0;
-    if (name == "contacts") {
-        for (const auto& row : rows)
-            total += static_cast<int64_t>(Of(row).People.size());
-        return Count(total);
-    }
-    if (name == "withClass") {
-        for (const auto& row : rows)
-            if (!Of(row).Classes.empty()) ++total;
-        return Count(total);
-    }
-    return Dash;
-}
-
-std::optional<std::string> OrganizationsPage::OrganizationRecords::Pair(const Row& row,
-                                                                        const Markup::MainViewPair& pair) {
-    const auto& organization = Of(row);
-    if (pair.Key) return CellOf(organization, *pair.Key);
-    if (pair.Label == "Roles") return Roles(organization.Organization);
-    if (pair.Label == "Contacts") return Digits(static_cast<int64_t>(organization.People.size()));
-    if (pair.Label == "Terminals it calls at") return Digits(organization.LineTerminals);
-    return pair.Literal.value_or("");
-}
-
-std::string OrganizationsPage::OrganizationRecords::Summary(const Row& row) {
-    const auto& organization = Of(row);
-    const auto classes = static_cast<int64_t>(organization.Classes.size());
-    std::string first = classes == 0
-                            ? "A base Organization \u2014 no Ziverur class."
-                            : "Holds " + Digits(classes) + " Ziverur " +
-                                  (classes == 1 ? "class" : "classes") + ": " + Classes(organization) + ".";
-    return first + " Holds " + Digits(static_cast<int64_t>(organization.Organization.Roles.size())) +
-           " Accounting roles: " + Roles(organization.Organization) + ".";
-}
-
-std::string OrganizationsPage::OrganizationRecords::Status(const Row& row) {
-    return std::string(vt::EnumName(Of(row).Organization.Status));
-}
-
-std::vector<std::vector<std::string>>
-OrganizationsPage::OrganizationRecords::SectionRows(const Row& row, const Markup::MainViewSection& section) {
-    const auto& organization = Of(row);
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label == "Roles") {
-        for (auto role : organization.Organization.Roles)
-            rows.push_back({RoleMeaning(role), "Accounting", ""});
-    } else if (section.Label == "Contacts") {
-        for (const auto& person : organization.People) {
-            const Application::ContactAffiliation* here = nullptr;
-            for (const auto& affiliation : person.ActsFor)
-                if (affiliation.OrganizationId == organization.Organization.Id) {
-                    here = &affiliation;
-                    break;
-                }
-            std::string name = person.Contact.Name;
-            if (here && !here->Role.empty()) name += " \u00B7 " + here->Role;
-            rows.push_back({name, here && here->IsPrimary ? "primary" : Dash, OrDash(person.Contact.Phone)});
-        }
-    }
-    return rows;
-}
-
-std::vector<std::string>
-OrganizationsPage::OrganizationRecords::SectionLines(const Row& row, const Markup::MainViewSection& section) {
-    if (section.Label != "Registered address") return {};
-    const auto& address = Of(row).Organization.Address;
-    const std::string city = Joined({Joined({address.City, address.State}, ", "), address.PostalCode}, " ");
-    std::vector<std::string> lines;
-    for (const auto& line : {address.Line1, address.Line2, city, address.Country})
-        if (!vt::text::Trim(line).empty()) lines.push_back(line);
-    return lines;
-}
-
-std::optional<std::string>
-OrganizationsPage::OrganizationRecords::Refusal(const Row&, const Markup::MainViewAction& action) {
-    if (action.Name == "action-1") return std::string(NavigationRefusal);
-    if (action.Name == "delete") return DeleteRule(action);
-    return std::nullopt;
+Markup::IMainViewRecords& OrganizationsPage::OrganizationRecords::Answers() {
+    static OrganizationAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -36,6 +36,138 @@ std::string CurrentCount(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());
 }
 
+// ---- the records adapter -------------------------------------------------------------------------
+
+class TerminalAnswers final
+    : public Markup::PageRecords<TerminalAnswers, Application::TerminalRow, TerminalsPage::TerminalRecords> {
+public:
+    static constexpr std::string_view Keys[] = {"name",       "kind",
+                                                "smdg",       "firms",
+                                                "gate",       "appt",
+                                                "pool",       "dual",
+                                                "tax",        "status",
+                                                "portCell",   "lineCell",
+                                                "registered", "operatorOrganizationId",
+                                                "reviewFlag", "gateContactId"};
+
+    static std::string CellOf(const TerminalRow& row, const std::string& key) {
+        const auto& terminal = row.Terminal;
+        if (key == "name") return terminal.Name;
+        if (key == "kind") return TerminalFacts::KindLabel(terminal.Kind);
+        if (key == "smdg") return OrDash(terminal.Smdg);
+        if (key == "firms") return OrDash(terminal.Firms);
+        if (key == "gate") return OrDash(terminal.Gate);
+        if (key == "appt") return OrDash(terminal.AppointmentSystem);
+        if (key == "pool") return OrDash(terminal.ChassisPool);
+        if (key == "dual")
+            return terminal.DualTransactions ? (*terminal.DualTransactions ? "Yes" : "No") : Dash;
+        if (key == "tax")
+            return row.Operator && row.Operator->TaxId && !row.Operator->TaxId->empty() ? *row.Operator->TaxId
+                                                                                        : std::string(Dash);
+        if (key == "status")
+            return row.Operator ? std::string(vt::EnumName(row.Operator->Status)) : std::string(Dash);
+        if (key == "portCell") return TerminalFacts::PortCell(row);
+        if (key == "lineCell") return std::to_string(TerminalFacts::LineCount(row));
+        if (key == "registered" || key == "operatorOrganizationId") return TerminalFacts::OperatorCell(row);
+        if (key == "reviewFlag") return Dash;
+        if (key == "gateContactId")
+            return row.GateContact && !row.GateContact->Name.empty() ? row.GateContact->Name
+                                                                     : std::string(Dash);
+        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in terminals.view.json.");
+    }
+
+    bool Lacks(const Row& row, const std::string& field) override {
+        const auto& terminal = Of(row).Terminal;
+        if (field == "operator") return vt::text::IsNullOrWhiteSpace(terminal.OperatorOrganizationId);
+        if (field == "time zone") return vt::text::IsNullOrWhiteSpace(terminal.TimeZone);
+        if (field == "gate hours") return vt::text::IsNullOrWhiteSpace(terminal.Gate);
+        return false;
+    }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        return TerminalFacts::Matches(Of(row), search);
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "railRamps") {
+            int64_t ramps = 0;
+            for (const auto& row : rows)
+                if (Of(row).Terminal.Kind == TerminalKind::RailRamp) ++ramps;
+            return CurrentCount(ramps);
+        }
+        if (name == "operators") {
+            std::set<std::string> operators;
+            for (const auto& row : rows)
+                if (const auto& id = Of(row).Terminal.OperatorOrganizationId; !id.empty())
+                    operators.insert(id);
+            return CurrentCount(static_cast<int64_t>(operators.size()));
+        }
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& terminal = Of(row);
+        if (pair.Key) return CellOf(terminal, *pair.Key);
+        if (pair.Label == "Port") return TerminalFacts::PortCell(terminal);
+        if (pair.Label == "Roles") {
+            if (!terminal.Operator || terminal.Operator->Roles.empty()) return std::string(Dash);
+            std::vector<std::string> roles;
+            for (auto role : terminal.Operator->Roles)
+                roles.emplace_back(vt::EnumName(role));
+            return Joined(roles, " \u00b7 ");
+        }
+        if (pair.Label == "Also operates")
+            return terminal.AlsoOperates.empty() ? std::string("this terminal only")
+                                                 : Joined(terminal.AlsoOperates.Vector(), " \u00b7 ");
+        if (pair.Label == "Phone")
+            return terminal.GateContact && !terminal.GateContact->Phone.empty() ? terminal.GateContact->Phone
+                                                                                : std::string(Dash);
+        if (pair.Label == "Source")
+            return terminal.Terminal.CatalogueId.empty() ? "Entered by hand" : "Catalogue \u00b7 SMDG";
+        return pair.Literal.value_or("");
+    }
+
+    std::string Summary(const Row& row) override { return TerminalFacts::Summary(Of(row)); }
+
+    std::string Status(const Row& row) override {
+        const auto& terminal = Of(row);
+        return terminal.Operator ? std::string(vt::EnumName(terminal.Operator->Status)) : std::string();
+    }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                      const Markup::MainViewSection& section) override {
+        std::vector<std::vector<std::string>> rows;
+        if (section.Label != "Lines calling here") return rows;
+        for (const auto& call : Of(row).LineCalls()) {
+            std::string line = call.Services.empty() ? call.Line : call.Line + " \u00b7 " + call.Services;
+            rows.push_back({std::move(line), OrDash(call.Empties), OrDash(call.FreeTime)});
+        }
+        return rows;
+    }
+
+    std::vector<std::string> SectionLines(const Row& row, const Markup::MainViewSection& section) override {
+        std::vector<std::string> lines;
+        const auto& terminal = Of(row);
+        if (section.Label != "Location" || !terminal.Operator) return lines;
+        const auto& address = terminal.Operator->Address;
+        std::vector<std::string> place;
+        for (const auto* part : {&address.City, &address.State})
+            if (!part->empty()) place.push_back(*part);
+        std::vector<std::string> cityLine;
+        if (auto joined = Joined(place, ", "); !joined.empty()) cityLine.push_back(std::move(joined));
+        if (!address.PostalCode.empty()) cityLine.push_back(address.PostalCode);
+        for (const auto& line : {address.Line1, address.Line2, Joined(cityLine, " "), address.Country})
+            if (!vt::text::IsNullOrWhiteSpace(line)) lines.push_back(line);
+        return lines;
+    }
+
+    std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
+        if (action.Name != "action-1" || TerminalFacts::LineCount(Of(row)) > 0) return std::nullopt;
+        if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
+        return std::string(TerminalsPage::TerminalRecords::NoLineCalls);
+    }
+};
+
 } // namespace
 
 TerminalsPage::TerminalsPage(std::shared_ptr<Application::ITerminalQueries> queries,
@@ -103,137 +235,9 @@ void TerminalsPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& TerminalsPage::TerminalRecords::Keys() {
-    static const std::vector<std::string> keys = {"name",       "kind",
-                                                  "smdg",       "firms",
-                                                  "gate",       "appt",
-                                                  "pool",       "dual",
-                                                  "tax",        "status",
-                                                  "portCell",   "lineCell",
-                                                  "registered", "operatorOrganizationId",
-                                                  "reviewFlag", "gateContactId"};
-    return keys;
-}
-
-std::string TerminalsPage::TerminalRecords::CellOf(const TerminalRow& row, const std::string& key) {
-    const auto& terminal = row.Terminal;
-    if (key == "name") return terminal.Name;
-    if (key == "kind") return TerminalFacts::KindLabel(terminal.Kind);
-    if (key == "smdg") return OrDash(terminal.Smdg);
-    if (key == "firms") return OrDash(terminal.Firms);
-    if (key == "gate") return OrDash(terminal.Gate);
-    if (key == "appt") return OrDash(terminal.AppointmentSystem);
-    if (key == "pool") return OrDash(terminal.ChassisPool);
-    if (key == "dual") return terminal.DualTransactions ? (*terminal.DualTransactions ? "Yes" : "No") : Dash;
-    if (key == "tax")
-        return row.Operator && row.Operator->TaxId && !row.Operator->TaxId->empty() ? *row.Operator->TaxId
-                                                                                    : std::string(Dash);
-    if (key == "status")
-        return row.Operator ? std::string(vt::EnumName(row.Operator->Status)) : std::string(Dash);
-    if (key == "portCell") return TerminalFacts::PortCell(row);
-    if (key == "lineCell") return std::to_string(TerminalFacts::LineCount(row));
-    if (key == "registered" || key == "operatorOrganizationId") return TerminalFacts::OperatorCell(row);
-    if (key == "reviewFlag") return Dash;
-    if (key == "gateContactId")
-        return row.GateContact && !row.GateContact->Name.empty() ? row.GateContact->Name : std::string(Dash);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in terminals.view.json.");
-}
-
-bool TerminalsPage::TerminalRecords::Lacks(const Row& row, const std::string& field) {
-    const auto& terminal = Of(row).Terminal;
-    if (field == "operator") return vt::text::IsNullOrWhiteSpace(terminal.OperatorOrganizationId);
-    if (field == "time zone") return vt::text::IsNullOrWhiteSpace(terminal.TimeZone);
-    if (field == "gate hours") return vt::text::IsNullOrWhiteSpace(terminal.Gate);
-    return false;
-}
-
-bool TerminalsPage::TerminalRecords::Matches(const Row& row, const std::string& search) {
-    return TerminalFacts::Matches(Of(row), search);
-}
-
-std::string TerminalsPage::TerminalRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "railRamps") {
-        int64_t ramps = 0;
-        for (const auto& row : rows)
-            if (Of(row).Terminal.Kind == TerminalKind::RailRamp) ++ramps;
-        return CurrentCount(ramps);
-    }
-    if (name == "operators") {
-        std::set<std::string> operators;
-        for (const auto& row : rows)
-            if (const auto& id = Of(row).Terminal.OperatorOrganizationId; !id.empty()) operators.insert(id);
-        return CurrentCount(static_cast<int64_t>(operators.size()));
-    }
-    return Dash;
-}
-
-std::optional<std::string> TerminalsPage::TerminalRecords::Pair(const Row& row,
-                                                                const Markup::MainViewPair& pair) {
-    const auto& terminal = Of(row);
-    if (pair.Key) return CellOf(terminal, *pair.Key);
-    if (pair.Label == "Port") return TerminalFacts::PortCell(terminal);
-    if (pair.Label == "Roles") {
-        if (!terminal.Operator || terminal.Operator->Roles.empty()) return std::string(Dash);
-        std::vector<std::string> roles;
-        for (auto role : terminal.Operator->Roles)
-            roles.emplace_back(vt::EnumName(role));
-        return Joined(roles, " \u00b7 ");
-    }
-    if (pair.Label == "Also operates")
-        return terminal.AlsoOperates.empty() ? std::string("this terminal only")
-                                             : Joined(terminal.AlsoOperates.Vector(), " \u00b7 ");
-    if (pair.Label == "Phone")
-        return terminal.GateContact && !terminal.GateContact->Phone.empty() ? terminal.GateContact->Phone
-                                                                            : std::string(Dash);
-    if (pair.Label == "Source")
-        return terminal.Terminal.CatalogueId.empty() ? "Entered by hand" : "Catalogue \u00b7 SMDG";
-    return pair.Literal.value_or("");
-}
-
-std::string TerminalsPage::TerminalRecords::Summary(const Row& row) {
-    return TerminalFacts::Summary(Of(row));
-}
-
-std::string TerminalsPage::TerminalRecords::Status(const Row& row) {
-    const auto& terminal = Of(row);
-    return terminal.Operator ? std::string(vt::EnumName(terminal.Operator->Status)) : std::string();
-}
-
-std::vector<std::vector<std::string>>
-TerminalsPage::TerminalRecords::SectionRows(const Row& row, const Markup::MainViewSection& section) {
-    std::vector<std::vector<std::string>> rows;
-    if (section.Label != "Lines calling here") return rows;
-    for (const auto& call : Of(row).LineCalls()) {
-        std::string line = call.Services.empty() ? call.Line : call.Line + " \u00b7 " + call.Services;
-        rows.push_back({std::move(line), OrDash(call.Empties), OrDash(call.FreeTime)});
-    }
-    return rows;
-}
-
-std::vector<std::string>
-TerminalsPage::TerminalRecords::SectionLines(const Row& row, const Markup::MainViewSection& section) {
-    std::vector<std::string> lines;
-    const auto& terminal = Of(row);
-    if (section.Label != "Location" || !terminal.Operator) return lines;
-    const auto& address = terminal.Operator->Address;
-    std::vector<std::string> place;
-    for (const auto* part : {&address.City, &address.State})
-        if (!part->empty()) place.push_back(*part);
-    std::vector<std::string> cityLine;
-    if (auto joined = Joined(place, ", "); !joined.empty()) cityLine.push_back(std::move(joined));
-    if (!address.PostalCode.empty()) cityLine.push_back(address.PostalCode);
-    for (const auto& line : {address.Line1, address.Line2, Joined(cityLine, " "), address.Country})
-        if (!vt::text::IsNullOrWhiteSpace(line)) lines.push_back(line);
-    return lines;
-}
-
-std::optional<std::string> TerminalsPage::TerminalRecords::Refusal(const Row& row,
-                                                                   const Markup::MainViewAction& action) {
-    if (action.Name != "action-1" || TerminalFacts::LineCount(Of(row)) > 0) return std::nullopt;
-    if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
-    return std::string(NoLineCalls);
+Markup::IMainViewRecords& TerminalsPage::TerminalRecords::Answers() {
+    static TerminalAnswers answers;
+    return answers;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

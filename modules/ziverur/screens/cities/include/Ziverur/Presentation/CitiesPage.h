@@ -58,29 +58,19 @@ public:
     // The segment test of the kinds filter; a missing city is an argument error naming "city".
     static bool InSegment(const Application::CityView* city, const std::string& segment);
 
-    class CityRecords final : public Markup::PageRecords<CityRecords, Application::CityView> {
+    class CityRecords final : public Markup::SourcedRecords<CityRecords, Application::CityView> {
     public:
         static constexpr const char* RowName = "a city row";
         static constexpr const char* Noun = "city";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
-        static std::string IdentityOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
-        static std::string CellOf(const Application::CityView& row, const std::string& key);
         static std::string Reason(const Application::CityView& row);
+        CityRecords();
 
+        // What the page last read, for the totals.
         std::string Edition;
         int32_t Rules = 0;
         // Cities of the whole listing not excluded, whatever the segment shows.
         int32_t Inside = 0;
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
     };
     using Records = CityRecords;
     CityRecords& Adapter() const { return *m_records; }

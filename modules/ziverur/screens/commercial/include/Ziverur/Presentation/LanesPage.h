@@ -33,21 +33,12 @@ public:
     // "Unpriced", or the count and " active rates".
     static std::string PricedText(int32_t activeRates);
 
-    class LaneRecords final : public Markup::PageRecords<LaneRecords, Application::LaneRow> {
+    class LaneRecords final : public Markup::SourcedRecords<LaneRecords, Application::LaneRow> {
     public:
         static constexpr const char* RowName = "a lane row";
         static constexpr const char* Noun = "lane";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::LaneRow& row) { return row.Lane.Code; }
-        static std::string IdentityOf(const Application::LaneRow& row) { return row.Lane.Code; }
-        static std::string CellOf(const Application::LaneRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = LaneRecords;
 

@@ -50,27 +50,13 @@ public:
     // The last booking's sentence: "Booked as …" or the install's refusal.
     const std::optional<std::string>& BookingMessage() const { return m_bookingMessage; }
 
-    class QuoteRecords final : public Markup::PageRecords<QuoteRecords, Application::QuoteRow> {
+    class QuoteRecords final : public Markup::SourcedRecords<QuoteRecords, Application::QuoteRow> {
     public:
         static constexpr const char* RowName = "a quote row";
         static constexpr const char* Noun = "quote";
-        explicit QuoteRecords(bool converts = false) : m_converts(converts) {}
-
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
-        static std::string IdentityOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
-        static std::string CellOf(const Application::QuoteRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-
-    private:
-        bool m_converts;
+        // Whether a quote can be booked here (the page has a conversion port).
+        explicit QuoteRecords(bool converts = false);
     };
     using Records = QuoteRecords;
 

@@ -47,23 +47,12 @@ public:
     static std::string Money(const vt::Decimal& amount);
     static std::string Price(const Application::RatePrice& price);
 
-    class RateRecords final : public Markup::PageRecords<RateRecords, Application::RateRow> {
+    class RateRecords final : public Markup::SourcedRecords<RateRecords, Application::RateRow> {
     public:
         static constexpr const char* RowName = "a rate row";
         static constexpr const char* Noun = "rate";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::RateRow& row) { return row.Rate.Id; }
-        static std::string IdentityOf(const Application::RateRow& row) { return row.Rate.Id; }
-        static std::string CellOf(const Application::RateRow& row, const std::string& key);
-        // The keys of the "dest_*", "origin_*" and "return_*" columns, and the listed ones.
-        static bool Knows(const std::string& key);
-
-        bool KnowsCell(const std::string& key) override { return Knows(key); }
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row&) override { return "Active"; }
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = RateRecords;
 

@@ -42,23 +42,12 @@ public:
     // The organisation's trading name, else its registered name, else the line's SCAC.
     static std::string NameOf(const Application::ShippingLineRow& row);
 
-    class LineRecords final : public Markup::PageRecords<LineRecords, Application::ShippingLineRow> {
+    class LineRecords final : public Markup::SourcedRecords<LineRecords, Application::ShippingLineRow> {
     public:
         static constexpr const char* RowName = "a shipping line row";
         static constexpr const char* Noun = "shipping line";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
-        static std::string IdentityOf(const Application::ShippingLineRow& row) {
-            return row.Line.OrganizationId;
-        }
-        static std::string CellOf(const Application::ShippingLineRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = LineRecords;
 

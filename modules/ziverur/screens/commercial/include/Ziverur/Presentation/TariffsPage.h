@@ -40,23 +40,12 @@ public:
     // From → to, or "open" without an end.
     static std::string Effective(const Application::Tariff& tariff);
 
-    class TariffRecords final : public Markup::PageRecords<TariffRecords, Application::TariffRow> {
+    class TariffRecords final : public Markup::SourcedRecords<TariffRecords, Application::TariffRow> {
     public:
         static constexpr const char* RowName = "a tariff row";
         static constexpr const char* Noun = "tariff";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::TariffRow& row) { return row.Tariff.Id; }
-        static std::string IdentityOf(const Application::TariffRow& row) { return row.Tariff.Id; }
-        static std::string CellOf(const Application::TariffRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = TariffRecords;
 

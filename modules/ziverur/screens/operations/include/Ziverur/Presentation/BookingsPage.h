@@ -32,23 +32,14 @@ public:
     // Asks for the editor of the booking (none: a new one), only with a queries port and no notice.
     void RequestEditor(const Row& booking, std::optional<std::string> tab);
 
-    class BookingRecords final : public Markup::PageRecords<BookingRecords, Application::BookingRow> {
+    class BookingRecords final : public Markup::SourcedRecords<BookingRecords, Application::BookingRow> {
     public:
         static constexpr const char* RowName = "a booking row";
         static constexpr const char* Noun = "booking";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::BookingRow& row) { return row.Booking.Ref; }
-        static std::string IdentityOf(const Application::BookingRow& row) { return row.Booking.Ref; }
-        static std::string CellOf(const Application::BookingRow& row, const std::string& key);
         // The digits of a reference read as one number; -1 without digits or when they overflow.
         static int64_t ReferenceNumber(const std::string& reference);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = BookingRecords;
 

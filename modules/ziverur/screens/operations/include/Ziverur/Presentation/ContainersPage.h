@@ -37,26 +37,13 @@ public:
     // The container number for which the user asks a terminal appointment.
     vt::Event<std::string> AppointmentRequested;
 
-    class ContainerRecords final : public Markup::PageRecords<ContainerRecords, Application::ContainerRow> {
+    class ContainerRecords final
+        : public Markup::SourcedRecords<ContainerRecords, Application::ContainerRow> {
     public:
         static constexpr const char* RowName = "a container row";
         static constexpr const char* Noun = "container";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::ContainerRow& row) { return row.Container.Num; }
-        static std::string IdentityOf(const Application::ContainerRow& row) { return row.Container.Num; }
-        static std::string CellOf(const Application::ContainerRow& row, const std::string& key);
-        // A typed number reduced to its letters and digits, upper case: how the search reads a query
-        // against container numbers.
-        static std::string NumberQuery(const std::string& query);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = ContainerRecords;
 

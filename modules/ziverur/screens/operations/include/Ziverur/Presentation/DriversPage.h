@@ -39,29 +39,13 @@ public:
     // The last refusal of a delete, if any.
     const std::optional<std::string>& DeleteRefusal() const { return m_deleteRefusal; }
 
-    class DriverRecords final : public Markup::PageRecords<DriverRecords, Application::DriverRow> {
+    class DriverRecords final : public Markup::SourcedRecords<DriverRecords, Application::DriverRow> {
     public:
         static constexpr const char* RowName = "a driver row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "driver";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
-        static std::string IdentityOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
-        static std::string CellOf(const Application::DriverRow& row, const std::string& key);
-        // The insurer (or "—"), then ", expires " and the date when the expiry is known.
-        static std::string InsuranceText(const Application::ZiverurDriver& driver);
-        // The organisation's address as up to four lines; blank parts are left out.
-        static std::vector<std::string> AddressLines(const Application::DriverRow& row);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::string ActionLabel(const Row& row, const Markup::MainViewAction& action) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
-        std::vector<std::string> SectionLines(const Row& row, const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = DriverRecords;
 

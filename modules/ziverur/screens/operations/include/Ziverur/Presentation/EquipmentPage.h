@@ -38,22 +38,13 @@ public:
     // Takes the unit off hire; a refusal is a rule note on the list, else the list reloads.
     vt::Task<> OffHireAsync(Row row, vt::CancellationToken token = {});
 
-    class UnitRecords final : public Markup::PageRecords<UnitRecords, Application::EquipmentRow> {
+    class UnitRecords final : public Markup::SourcedRecords<UnitRecords, Application::EquipmentRow> {
     public:
         static constexpr const char* RowName = "an equipment row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "unit";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
-        static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
-        static std::string CellOf(const Application::EquipmentRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = UnitRecords;
 

@@ -30,23 +30,13 @@ public:
                const Markup::CarriedContracts& contracts);
 
     // The records adapter: every answer comes from the row alone.
-    class OrderRecords final : public Markup::PageRecords<OrderRecords, Application::OrderRow> {
+    class OrderRecords final : public Markup::SourcedRecords<OrderRecords, Application::OrderRow> {
     public:
         static constexpr const char* RowName = "an order row";
         static constexpr const char* Noun = "order";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::OrderRow& row) { return row.Order.Ref; }
-        static std::string IdentityOf(const Application::OrderRow& row) { return row.Order.Ref; }
-        static std::string CellOf(const Application::OrderRow& row, const std::string& key);
         static std::string LaneName(const Application::OrderRow& row);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = OrderRecords;
 

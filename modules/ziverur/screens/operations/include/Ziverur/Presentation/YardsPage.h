@@ -31,22 +31,12 @@ public:
     // The yard whose board the user asks for.
     vt::Event<std::string> OpenRequested;
 
-    class YardRecords final : public Markup::PageRecords<YardRecords, Application::YardRow> {
+    class YardRecords final : public Markup::SourcedRecords<YardRecords, Application::YardRow> {
     public:
         static constexpr const char* RowName = "a yard row";
         static constexpr const char* Noun = "yard";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::YardRow& row) { return row.Yard.Id; }
-        // The yard's id: a reload after a save keeps the saved yard selected.
-        static std::string IdentityOf(const Application::YardRow& row) { return row.Yard.Id; }
-        static std::string CellOf(const Application::YardRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = YardRecords;
 

@@ -28,26 +28,12 @@ public:
     static vt::Task<vt::ReadOnlyList<Application::ContactRow>> ListOf(Application::IPartyViews& parties,
                                                                       vt::CancellationToken token);
 
-    class ContactRecords final : public Markup::PageRecords<ContactRecords, Application::ContactRow> {
+    class ContactRecords final : public Markup::SourcedRecords<ContactRecords, Application::ContactRow> {
     public:
         static constexpr const char* RowName = "a contact row";
         static constexpr const char* RowParameter = "r";
-        static const std::vector<std::string>& Keys();
         static std::string IdOf(const Application::ContactRow& row) { return row.Contact.Id; }
-        // One person shows once per organisation they act for.
-        static std::string IdentityOf(const Application::ContactRow& row) {
-            return row.Contact.Id + "@" + row.At.OrganizationId;
-        }
-        static std::string CellOf(const Application::ContactRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = ContactRecords;
 };

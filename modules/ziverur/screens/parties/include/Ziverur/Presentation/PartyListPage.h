@@ -27,6 +27,9 @@ namespace Vantrel::Ziverur::Presentation {
 
 template <class Page, class Record> class PartyListPage : public Markup::ListPage {
 public:
+    static constexpr const char* NavigationRefusal =
+        "Opening Accounting from here needs a navigation seam that does not exist yet.";
+
     // The primary button: whatever the port or the notice, Accounting's editor decides.
     vt::Event<> CreateRequested;
     // "edit" on a selected row: the record's id.
@@ -101,6 +104,20 @@ private:
     }
 
     std::shared_ptr<Application::IPartyViews> m_parties;
+};
+
+// The records adapter both pages' sources define, over the records the page's header names: a row
+// refuses "action-1" until there is a way into Accounting, and delete by the contract's own rule.
+template <class Adapter, class Page>
+class PartyRecords
+    : public Markup::PageRecords<Adapter, typename Page::Records::Record, typename Page::Records> {
+public:
+    std::optional<std::string> Refusal(const Markup::IMainViewRecords::Row&,
+                                       const Markup::MainViewAction& action) override {
+        if (action.Name == "action-1") return std::string(Page::NavigationRefusal);
+        if (action.Name == "delete") return Page::DeleteRule(action);
+        return std::nullopt;
+    }
 };
 
 } // namespace Vantrel::Ziverur::Presentation

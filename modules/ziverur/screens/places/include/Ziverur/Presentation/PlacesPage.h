@@ -41,7 +41,7 @@ public:
     std::shared_ptr<PlaceCatalogueDialog> OpenCatalogue();
     PlaceRecords& Adapter() const;
 
-    class PlaceRecords final : public Markup::PageRecords<PlaceRecords, Application::Place> {
+    class PlaceRecords final : public Markup::SourcedRecords<PlaceRecords, Application::Place> {
     public:
         static constexpr const char* RowName = "a place row";
         static constexpr const char* RowParameter = "place";
@@ -54,24 +54,11 @@ public:
 
         // Where the terminals come from; read each time a place's terminals are needed.
         void SetTerminals(TerminalsFunction value) { m_terminals = std::move(value); }
-
-        static const std::vector<std::string>& Keys();
+        const TerminalsFunction& Terminals() const { return m_terminals; }
         static std::string KeyOf(const Application::Place& place) { return place.Locode; }
-        // Every column but "termCell", which needs the place's terminals.
-        static std::string CellOf(const Application::Place& place, const std::string& key);
-
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        PlaceRecords();
 
     private:
-        // The terminal rows whose port, once normalised, is the place's UN/LOCODE.
-        std::vector<Application::TerminalRow> TerminalsAt(const Application::Place& place) const;
         TerminalsFunction m_terminals;
     };
     using Records = PlaceRecords;

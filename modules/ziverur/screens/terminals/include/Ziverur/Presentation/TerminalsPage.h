@@ -46,27 +46,14 @@ public:
     // "add-from-catalogue": none without a queries port or while a notice is held.
     std::shared_ptr<TerminalCatalogueDialog> OpenCatalogue();
 
-    class TerminalRecords final : public Markup::PageRecords<TerminalRecords, Application::TerminalRow> {
+    class TerminalRecords final : public Markup::SourcedRecords<TerminalRecords, Application::TerminalRow> {
     public:
         static constexpr const char* RowName = "a terminal row";
         static constexpr const char* Noun = "terminal";
         static constexpr const char* NoLineCalls =
             "No line calls here. Nothing can be appointed at this terminal.";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::TerminalRow& row) { return row.Terminal.Id; }
-        static std::string CellOf(const Application::TerminalRow& row, const std::string& key);
-
-        bool Lacks(const Row& row, const std::string& field) override;
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        std::vector<std::string> SectionLines(const Row& row,
-                                              const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        static Markup::IMainViewRecords& Answers();
     };
     using Records = TerminalRecords;
 

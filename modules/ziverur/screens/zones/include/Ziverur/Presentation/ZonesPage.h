@@ -39,27 +39,16 @@ public:
     const Application::ZoneListing& Listing() const { return m_listing; }
     static std::string KindLabel(Application::ZoneKind kind);
 
-    class ZoneRecords final : public Markup::PageRecords<ZoneRecords, Application::ZoneRow> {
+    class ZoneRecords final : public Markup::SourcedRecords<ZoneRecords, Application::ZoneRow> {
     public:
         static constexpr const char* RowName = "a zone row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "zone";
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::ZoneRow& row) { return row.Zone.Id; }
-        static std::string IdentityOf(const Application::ZoneRow& row) { return row.Zone.Id; }
-        static std::string CellOf(const Application::ZoneRow& row, const std::string& key);
+        ZoneRecords();
 
         // The page whose listing the totals read.
         const ZonesPage* Page = nullptr;
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
     };
     using Records = ZoneRecords;
     ZoneRecords& Adapter() const { return *m_records; }
