@@ -90,7 +90,8 @@ TEST_F(OrdersPageTest, AReloadShowsEveryOrderWithItsCellsAndFigures) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     ASSERT_EQ(page->View()->List()->Items().size(), 3u);
-    auto& records = *std::make_shared<OrdersPage::OrderRecords>();
+    const auto held = std::make_shared<OrdersPage::OrderRecords>();
+    auto& records = *held;
     struct Case { size_t row; const char* key; const char* text; };
     const Case cases[] = {
         {0, "wo", "WO-02"}, {0, "ctrCell", "MSCU1234565 +1"}, {0, "customer", "Acme"}, {0, "tripCell", "Pull from terminal"},
