@@ -109,9 +109,4 @@ std::optional<std::string> CarriedContracts::Keyed(std::string_view name, std::o
     return inner->GetString();
 }
 
-ControlRegistry& CarriedContracts::RequireControls() const {
-    if (!m_controls) throw vt::ArgumentNullException("registry");
-    return *m_controls;
-}
-
 } // namespace Vantrel::Markup

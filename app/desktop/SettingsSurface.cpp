@@ -279,9 +279,18 @@ void SettingRow::ShowProblem(std::string reason) {
     m_problem->SetText(std::move(reason));
 }
 
+float SettingRow::HeightAt(float width) {
+    // The description wraps to the width it is given; the editor's line sits 10 below its last line.
+    const auto& b = Bounds();
+    m_description->Place(Gfx::Rect::FromXYWH(b.Left, b.Top + 2, std::max(width, 0.0f), 0));
+    m_description->Layout();
+    const auto lines = static_cast<float>(std::max<std::size_t>(1, m_description->Lines().size()));
+    return std::max(Height, 2 + lines * m_description->LineHeight() + 40);
+}
+
 void SettingRow::Layout() {
     const auto& b = Bounds();
-    m_description->Place(Gfx::Rect::FromLTRB(b.Left, b.Top + 2, b.Right, b.Top + 38));
+    m_description->Place(Gfx::Rect::FromLTRB(b.Left, b.Top + 2, b.Right, b.Bottom - 34));
     const float editorWidth = std::clamp(b.Width() - 150, 120.0f, 420.0f);
     const auto editor = Gfx::Rect::FromXYWH(b.Left, b.Bottom - 30, editorWidth, 24);
     m_editor->Place(editor);
@@ -326,6 +335,14 @@ void SettingsRows::Show(const std::vector<std::shared_ptr<SettingDefinition>>* d
         row->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, SettingRow::Height));
         Children().Add(row);
     }
+}
+
+void SettingsRows::Layout() {
+    const float width = Bounds().Width() - 2 * PaddingHorizontal().value_or(Padding());
+    for (const auto& child : Children())
+        if (auto row = std::dynamic_pointer_cast<SettingRow>(child))
+            row->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, row->HeightAt(width)));
+    StackPanel::Layout();
 }
 
 void SettingsRows::Refresh() {

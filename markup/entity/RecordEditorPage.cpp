@@ -53,7 +53,7 @@ RecordEditorPage::RecordEditorPage(const CarriedContracts& contracts, Spec spec)
     SetRows({GridLength::Star(1)});
     SetColumns({GridLength::Star(1)});
     auto contract = RecordFormContract::Parse(std::optional<std::string>(contracts.Read(m_spec.FormFile)));
-    m_form = RecordForm::Build(contract, m_spec.IsNew, &contracts.RequireControls());
+    m_form = RecordForm::Build(contract, m_spec.IsNew, contracts.Controls().get());
     auto frame = m_form->Frame();
     auto list = MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_spec.ViewFile)));
     if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);

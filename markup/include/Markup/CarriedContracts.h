@@ -57,8 +57,6 @@ public:
     // quietly builds with controls other than its host's.
     const std::shared_ptr<ControlRegistry>& Controls() const { return m_controls; }
     void SetControls(std::shared_ptr<ControlRegistry> controls) { m_controls = std::move(controls); }
-    // The registry, refused when there is none.
-    ControlRegistry& RequireControls() const;
 
 private:
     std::set<std::string, std::less<>> m_names;

@@ -79,6 +79,9 @@ public:
     const std::shared_ptr<TextBlock>& ProblemLabel() const { return m_problem; }
     const std::shared_ptr<Button>& ResetButton() const { return m_reset; }
 
+    // The row's height at a width: its description's lines above the editor, never less than Height.
+    float HeightAt(float width);
+
     void Layout() override;
 
 private:
@@ -108,6 +111,8 @@ public:
     std::shared_ptr<SettingRow> RowFor(std::string_view id) const;
     // Draws only the rows inside the clip: a long category scrolls, most of it out of sight.
     void Draw(Gfx::Canvas& canvas) override;
+    // Each row as tall as its description needs at the panel's width, then stacked.
+    void Layout() override;
 
     std::function<void()> Edited;
     std::function<void(const std::string&)> ActionInvoked;

@@ -196,6 +196,32 @@ TEST(SettingRow, SaysTheLabelNotTheKeyAndTheDescriptionOnlyWhenItSaysMore) {
     }
 }
 
+TEST(SettingRow, ALongDescriptionMakesItsRowTallerSoTheEditorSitsBelowIt) {
+    auto wordy = Define("app.wordy", SettingKind::String, vt::Object(std::string()), "General");
+    wordy->Description = "A description long enough to take several lines in a narrow window, where it used "
+                         "to run over the editor beneath it: every sentence of it has to stay readable, and "
+                         "the box to type in has to stay where a pointer can reach it.";
+    auto terse = Define("app.terse", SettingKind::String, vt::Object(std::string()), "General");
+    Fixture f({wordy, terse});
+    SettingsRows rows(f.Store, {});
+    const std::vector<std::shared_ptr<SettingDefinition>> definitions{wordy, terse};
+    rows.Show(&definitions);
+    for (const float width : {420.0f, 1400.0f}) {
+        rows.Place(Gfx::Rect::FromXYWH(0, 0, width, 0));
+        rows.Layout();
+        const auto long_ = rows.RowFor("app.wordy");
+        const auto short_ = rows.RowFor("app.terse");
+        const auto& text = long_->DescriptionLabel()->Bounds();
+        EXPECT_GE(long_->Editor()->Bounds().Top, text.Bottom + 4) << width;
+        EXPECT_LE(long_->Editor()->Bounds().Bottom, long_->Bounds().Bottom) << width;
+        EXPECT_GE(short_->Bounds().Top, long_->Bounds().Bottom) << width;
+        EXPECT_FLOAT_EQ(short_->Bounds().Height(), SettingRow::Height) << width;
+        if (width < 500) {
+            EXPECT_GT(long_->Bounds().Height(), SettingRow::Height);
+        }
+    }
+}
+
 // A profile that refuses or fails some writes.
 class Profile final : public Desktop::IHostSettingsStore {
 public:
