@@ -149,6 +149,13 @@ vt::Decimal AmountOf(const Value& arguments) {
     return *amount;
 }
 
+// The body of a tool whose one argument is a document's number.
+TextBody ByNumber(Ports ports, vt::Task<std::string> (*run)(Ports, std::string, vt::CancellationToken)) {
+    return [ports = std::move(ports), run](const Value& a, vt::CancellationToken c) {
+        return run(ports, TextOrEmpty(a, "number"), c);
+    };
+}
+
 } // namespace
 
 AccountingToolset::AccountingToolset(AccountingPorts ports)
@@ -179,9 +186,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                         true,
                         std::nullopt,
                         {Required("number")}},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return ReadInvoice(ports, TextOrEmpty(a, "number"), c);
-                       }),
+                       ByNumber(ports, ReadInvoice)),
             Descriptor(
                 {"invoice_totals",
                  "The ledger-wide receivables band: outstanding, overdue count, overdue value. "
@@ -232,9 +237,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                         "DESTRUCTIVE: void an invoice (irreversible) — allow void_invoice?",
                         {Required("number")},
                         true},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return VoidInvoice(ports, TextOrEmpty(a, "number"), c);
-                       }),
+                       ByNumber(ports, VoidInvoice)),
             Descriptor(
                 {"approve_bill",
                  "Approves a bill for payment, by number. The service may refuse — the refusal is returned "
@@ -244,9 +247,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                  "Approve a bill for payment — allow approve_bill?",
                  {Required("number")},
                  true},
-                [ports](const Value& a, vt::CancellationToken c) {
-                    return ApproveBill(ports, TextOrEmpty(a, "number"), c);
-                }),
+                ByNumber(ports, ApproveBill)),
         };
     });
     return m_tools;

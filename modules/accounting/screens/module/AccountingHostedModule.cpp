@@ -82,6 +82,12 @@ void AccountingHostedModule::Track(vt::Task<> task) {
     (void)m_app.Work->Track(std::move(task));
 }
 
+template <class Page> void AccountingHostedModule::RereadOnFilter(const std::shared_ptr<Page>& page) {
+    page->FilterChanged.Add([this, weak = std::weak_ptr<Page>(page)] {
+        if (auto alive = weak.lock()) Track(Reread(alive));
+    });
+}
+
 const Markup::CarriedContracts& AccountingHostedModule::Contracts() const {
     return *m_contracts;
 }
@@ -123,8 +129,7 @@ void AccountingHostedModule::Compose() {
 void AccountingHostedModule::ComposeInvoices() {
     m_app.Invoices = std::make_shared<InvoicesPage>(m_contracts->Controls(), m_useCases->InvoiceQueries,
                                                     m_useCases->Invoices, m_host, m_today, m_contracts);
-    m_app.Invoices->SetFrame(m_dispatcher);
-    m_app.Invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    Frame(*m_app.Invoices);
     m_app.Invoices->FilterChanged.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
     m_app.Invoices->Deleted.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
     m_app.Invoices->BulkSendRequested.Add([this] { Track(m_app.Invoices->SendTickedAsync()); });
@@ -143,9 +148,8 @@ void AccountingHostedModule::ComposeBills() {
     }
     m_app.Bills = std::make_shared<BillsPage>(m_contracts->Controls(), m_useCases->BillQueries,
                                               m_useCases->Bills, m_host, m_today);
-    m_app.Bills->SetFrame(m_dispatcher);
+    Frame(*m_app.Bills);
     m_app.Bills->SetPermissions(m_permissions);
-    m_app.Bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_app.Bills->FilterChanged.Add([this] { Track(m_app.Bills->RequeryAsync()); });
     m_pages["Bills"] = m_app.Bills;
 }
@@ -155,9 +159,8 @@ void AccountingHostedModule::ComposePricing() {
         m_app.ChargeCodes =
             std::make_shared<ChargeCodesPage>(m_contracts->Controls(), m_useCases->ChargeCodeQueries,
                                               m_useCases->ChargeCodes, m_host, m_contracts);
-        m_app.ChargeCodes->SetFrame(m_dispatcher);
-        m_app.ChargeCodes->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_app.ChargeCodes->FilterChanged.Add([this] { Track(Reread(m_app.ChargeCodes)); });
+        Frame(*m_app.ChargeCodes);
+        RereadOnFilter(m_app.ChargeCodes);
         m_app.ChargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
         m_app.ChargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
         m_pages["Charge codes"] = m_app.ChargeCodes;
@@ -167,7 +170,7 @@ void AccountingHostedModule::ComposePricing() {
     if (m_useCases->Rates) {
         m_app.Rates = std::make_shared<RatesPage>(m_contracts->Controls(), m_useCases->RateQueries, m_today);
         m_app.Rates->SetFrame(m_dispatcher);
-        m_app.Rates->FilterChanged.Add([this] { Track(Reread(m_app.Rates)); });
+        RereadOnFilter(m_app.Rates);
         auto track = [this](vt::Task<> task) { Track(std::move(task)); };
         m_app.Rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
             OpenVersionDialog(TariffVersionDialog::NewVersion(m_useCases->Rates, tariff, m_today, track));
@@ -185,9 +188,8 @@ void AccountingHostedModule::ComposeParties() {
     if (m_useCases->Organizations) {
         m_app.Organizations = std::make_shared<OrganizationsPage>(
             m_contracts->Controls(), m_useCases->OrganizationQueries, m_useCases->Organizations, m_host);
-        m_app.Organizations->SetFrame(m_dispatcher);
-        m_app.Organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_app.Organizations->FilterChanged.Add([this] { Track(Reread(m_app.Organizations)); });
+        Frame(*m_app.Organizations);
+        RereadOnFilter(m_app.Organizations);
         m_app.OrganizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
         Attend(*m_app.OrganizationEditor, m_app.Organizations,
                [this] { return Reread(m_app.Organizations); });
@@ -203,9 +205,8 @@ void AccountingHostedModule::ComposeParties() {
     if (m_useCases->Contacts && m_useCases->ContactQueries) {
         m_app.Contacts = std::make_shared<ContactsPage>(m_contracts->Controls(), m_useCases->ContactQueries,
                                                         m_useCases->Contacts, m_host, m_contracts);
-        m_app.Contacts->SetFrame(m_dispatcher);
-        m_app.Contacts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_app.Contacts->FilterChanged.Add([this] { Track(Reread(m_app.Contacts)); });
+        Frame(*m_app.Contacts);
+        RereadOnFilter(m_app.Contacts);
         m_app.Contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
         m_app.Contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
         m_pages["Contacts"] = m_app.Contacts;
@@ -230,8 +231,7 @@ void AccountingHostedModule::Returned(const std::shared_ptr<UiElement>& roster, 
 
 void AccountingHostedModule::Attend(Markup::RecordEditorPage& editor, std::shared_ptr<UiElement> roster,
                                     std::function<vt::Task<>()> requery) {
-    editor.SetFrame(m_dispatcher);
-    editor.Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    Frame(editor);
     editor.Closed.Add([this, roster = std::move(roster), requery = std::move(requery)](const bool& saved) {
         Returned(roster, saved, requery);
     });

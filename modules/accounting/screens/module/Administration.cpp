@@ -13,14 +13,12 @@ void AccountingHostedModule::ComposeAdministration() {
     if (!administration) return;
     if (m_useCases->Settings) {
         m_app.Settings = std::make_shared<SettingsPage>(administration, m_permissions);
-        m_app.Settings->SetFrame(m_dispatcher);
-        m_app.Settings->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        Frame(*m_app.Settings);
         m_pages["Settings"] = m_app.Settings;
     }
     if (m_useCases->SampleLedgers) {
         m_app.SampleLedgers = std::make_shared<SampleLedgersPage>(administration, m_host);
-        m_app.SampleLedgers->SetFrame(m_dispatcher);
-        m_app.SampleLedgers->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        Frame(*m_app.SampleLedgers);
         m_app.SampleLedgers->Created.Add([this] { Track(ReloadToDashboardAsync()); });
         // No rail row leads here: the dashboard of an empty book asks for it by name.
         m_app.Shell->ExtraPages()["Sample ledgers"] = m_app.SampleLedgers;

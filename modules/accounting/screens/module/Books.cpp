@@ -18,9 +18,8 @@ void AccountingHostedModule::ComposeBooks() {
     }
     if (m_useCases->ReconcileQueries && m_useCases->Reconcile && m_useCases->Book) {
         m_app.Reconcile = std::make_shared<ReconcilePage>(m_useCases->Reconcile, m_host);
-        m_app.Reconcile->SetFrame(m_dispatcher);
+        Frame(*m_app.Reconcile);
         m_app.Reconcile->SetPermissions(m_permissions);
-        m_app.Reconcile->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_app.Reconcile->Finished.Add([this] { Track(LoadAsync()); });
         m_pages["Reconcile"] = m_app.Reconcile;
     }

@@ -108,8 +108,7 @@ void AccountingHostedModule::ComposeLedger() {
     if (m_useCases->AccountQueries && m_useCases->Accounts) {
         m_app.ChartOfAccounts = std::make_shared<ChartOfAccountsPage>(
             m_contracts->Controls(), m_useCases->AccountQueries, m_useCases->Accounts, m_host);
-        m_app.ChartOfAccounts->SetFrame(m_dispatcher);
-        m_app.ChartOfAccounts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        Frame(*m_app.ChartOfAccounts);
         m_app.ChartOfAccounts->FilterChanged.Add([this] { Track(m_app.ChartOfAccounts->RequeryAsync()); });
         m_app.ChartOfAccounts->CreateRequested.Add([this] {
             m_host->Notify("New accounts come with a sample ledger on the Dashboard for now.", 0);

@@ -33,20 +33,20 @@ void GraphEditor::Commit(PipelineGraph graph) {
     Changed.Raise();
 }
 
-void GraphEditor::Undo() {
-    if (m_undo.empty()) return;
-    m_redo.push_back(std::move(m_graph));
-    m_graph = std::move(m_undo.back());
-    m_undo.pop_back();
+void GraphEditor::Restore(std::vector<PipelineGraph>& from, std::vector<PipelineGraph>& onto) {
+    if (from.empty()) return;
+    onto.push_back(std::move(m_graph));
+    m_graph = std::move(from.back());
+    from.pop_back();
     Changed.Raise();
 }
 
+void GraphEditor::Undo() {
+    Restore(m_undo, m_redo);
+}
+
 void GraphEditor::Redo() {
-    if (m_redo.empty()) return;
-    m_undo.push_back(std::move(m_graph));
-    m_graph = std::move(m_redo.back());
-    m_redo.pop_back();
-    Changed.Raise();
+    Restore(m_redo, m_undo);
 }
 
 ActivityNode GraphEditor::Draft(std::string_view title) const {

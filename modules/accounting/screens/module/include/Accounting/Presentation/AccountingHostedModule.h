@@ -204,6 +204,14 @@ public:
 
 private:
     void Track(vt::Task<> task);
+    // Frames a page on the module's dispatcher; the work the page starts is tracked.
+    template <class Page> void Frame(Page& page) {
+        page.SetFrame(m_dispatcher);
+        page.Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    }
+    // A roster that keeps no read ticket of its own reads again, under a new one, when its filter
+    // changes.
+    template <class Page> void RereadOnFilter(const std::shared_ptr<Page>& page);
     void Compose();
     void ComposeInvoices();
     void ComposeBills();

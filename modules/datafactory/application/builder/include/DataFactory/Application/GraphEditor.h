@@ -47,6 +47,9 @@ public:
 
 private:
     void Commit(PipelineGraph graph);
+    // Brings back the last graph of one history, the shown graph going onto the other: undo and redo
+    // are mirror images. Nothing changes while the history to come back from is empty.
+    void Restore(std::vector<PipelineGraph>& from, std::vector<PipelineGraph>& onto);
 
     PipelineGraph m_graph;
     std::vector<PipelineGraph> m_undo;
