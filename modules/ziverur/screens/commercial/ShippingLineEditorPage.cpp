@@ -60,9 +60,7 @@ PerDiemTier TierOf(const CollectionTab::Row& row) {
 } // namespace
 
 std::string ShippingLineEditorPage::State() const {
-    if (!m_record) return "New";
-    if (!m_record->Organization) return "Not in Accounting";
-    return vt::EnumName(m_record->Organization->Status);
+    return DecoratedState(m_record);
 }
 
 Markup::RecordEditorPage::Spec ShippingLineEditorPage::SpecOf(const std::optional<ShippingLineRow>& row) {
@@ -235,11 +233,8 @@ void ShippingLineEditorPage::AskNewOrganization(const Markup::RecordFormAdd* add
 }
 
 void ShippingLineEditorPage::PickNewOrganization(const std::string& name) {
-    std::string trimmed = vt::text::Trim(name);
-    if (trimmed.empty()) return;
-    m_newOrganization = trimmed;
-    PutOrganizationRow(*Lookup("organizationId"), NewOrganizationKey, trimmed + " (new)");
-    Form()->RefreshSave();
+    if (Presentation::PickNewOrganization(*Lookup("organizationId"), m_newOrganization, name))
+        Form()->RefreshSave();
 }
 
 // ---- changes of organisation and desk ----------------------------------------------------------------
@@ -292,11 +287,7 @@ vt::Task<> ShippingLineEditorPage::ShowReachAsync(vt::CancellationToken token) {
 
 ShippingLineSave ShippingLineEditorPage::Save() const {
     ShippingLineDraft draft;
-    const auto organization = Lookup("organizationId")->SelectedId();
-    if (organization == std::optional<std::string>(NewOrganizationKey))
-        draft.NewOrganizationName = m_newOrganization;
-    else
-        draft.OrganizationId = organization;
+    NameOrganization(draft, Lookup("organizationId")->SelectedId(), m_newOrganization);
     draft.Scac = Text("scac");
     auto desk = Lookup("deskContactId");
     draft.DeskContactId = desk->IsEnabled() ? desk->SelectedId().value_or("") : std::string();
