@@ -225,11 +225,7 @@ void ShippingLineEditorPage::Fill(const vt::ReadOnlyList<LinkedTerminal>& linked
 
 void ShippingLineEditorPage::AskNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    auto weak = Weak();
-    auto dialog = NewOrganizationDialog(*add, "Name", "", [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->PickNewOrganization(name);
-    });
-    ShowHeld(weak, &ShippingLineEditorPage::m_dialog, std::move(dialog));
+    ShowNewOrganizationDialog(Weak(), &ShippingLineEditorPage::m_dialog, *add, "Name", "");
 }
 
 void ShippingLineEditorPage::PickNewOrganization(const std::string& name) {
@@ -319,13 +315,8 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
         co_return;
     }
-    if (saved.CreatedOrganizationId && m_newOrganization) {
-        // The install made the organisation although the line was refused: a second save names it
-        // instead of making another.
-        ScopedFlag loading(m_loading);
-        PutOrganizationRow(*Lookup("organizationId"), *saved.CreatedOrganizationId, *m_newOrganization);
-        m_newOrganization.reset();
-    }
+    KeepCreatedOrganization(*Lookup("organizationId"), m_newOrganization, saved.CreatedOrganizationId,
+                            m_loading);
     SaveRefused(saved.Refusal);
 }
 

@@ -180,13 +180,8 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
 
 void DriverEditorPage::ShowNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    auto weak = Weak();
-    auto dialog =
-        NewOrganizationDialog(*add, "Full name", DriverRules::PrefillName(Text("first"), Text("last")),
-                              [weak](const std::string& name) {
-                                  if (auto self = weak.lock()) self->PickNewOrganization(name);
-                              });
-    ShowHeld(weak, &DriverEditorPage::m_dialog, std::move(dialog));
+    ShowNewOrganizationDialog(Weak(), &DriverEditorPage::m_dialog, *add, "Full name",
+                              DriverRules::PrefillName(Text("first"), Text("last")));
 }
 
 void DriverEditorPage::PickNewOrganization(const std::string& name) {
@@ -278,13 +273,8 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
         co_return;
     }
-    if (saved.CreatedOrganizationId && m_newOrganization) {
-        // The install made the organisation although the driver was refused: a second save names it
-        // instead of making another.
-        ScopedFlag filling(m_filling);
-        PutOrganizationRow(*Lookup("organizationId"), *saved.CreatedOrganizationId, *m_newOrganization);
-        m_newOrganization.reset();
-    }
+    KeepCreatedOrganization(*Lookup("organizationId"), m_newOrganization, saved.CreatedOrganizationId,
+                            m_filling);
     SaveRefused(saved.Refusal);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
@@ -56,6 +57,14 @@ void PutOrganizationRow(LookupBox& box, const std::string& id, const std::string
     rows.push_back(TextRow(id, {{"registeredName", name}}));
     box.Sync();
     box.SetSelectedId(id);
+}
+
+void KeepCreatedOrganization(LookupBox& box, std::optional<std::string>& held,
+                             const std::optional<std::string>& created, bool& quiet) {
+    if (!created || !held) return;
+    ScopedFlag raised(quiet);
+    PutOrganizationRow(box, *created, *held);
+    held.reset();
 }
 
 bool PickNewOrganization(LookupBox& box, std::optional<std::string>& held, const std::string& name) {

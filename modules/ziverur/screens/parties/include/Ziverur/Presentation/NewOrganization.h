@@ -48,8 +48,27 @@ void ShowHeld(const std::weak_ptr<Page>& weak, std::shared_ptr<Dialog> Page::*he
     }
 }
 
+// The dialog for the form's add request (see NewOrganizationDialog), held in the page's member as
+// ShowHeld does; the name picked goes to the page's PickNewOrganization while the page lives.
+template <class Page>
+void ShowNewOrganizationDialog(const std::weak_ptr<Page>& weak, std::shared_ptr<Dialog> Page::*held,
+                               const Markup::RecordFormAdd& add, const std::string& placeholder,
+                               const std::string& prefill) {
+    auto dialog = NewOrganizationDialog(add, placeholder, prefill, [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->PickNewOrganization(name);
+    });
+    ShowHeld(weak, held, std::move(dialog));
+}
+
 // Replaces every new-organisation row of the box by one row under `id` named `name`, and selects it.
 void PutOrganizationRow(LookupBox& box, const std::string& id, const std::string& name);
+
+// After a save the install refused although it made the organisation still to create (`held`): the box
+// names it under the id it was made with and it is no longer to create, so that a second save names it
+// instead of making another. `quiet` is raised meanwhile, for the box's handlers to stay still. Nothing
+// without a made organisation or one held.
+void KeepCreatedOrganization(LookupBox& box, std::optional<std::string>& held,
+                             const std::optional<std::string>& created, bool& quiet);
 
 // A name picked in the dialog, trimmed, becomes the organisation still to create (`held`) and the box's
 // new-organisation row "<name> (new)", selected; a blank name changes nothing and false comes back.
