@@ -26,10 +26,6 @@ const std::vector<std::string>& Segments() {
     return segments;
 }
 
-std::string OrDash(const std::string& text) {
-    return vt::text::IsNullOrWhiteSpace(text) ? std::string(Dash) : text;
-}
-
 std::string Joined(const vt::ReadOnlyList<std::string>& parts) {
     if (parts.empty()) return Dash;
     std::string text;
@@ -58,9 +54,9 @@ public:
         const auto& city = row.City;
         if (key == "name") return city.Name;
         if (key == "st") return city.State;
-        if (key == "county") return OrDash(city.County);
-        if (key == "geoid") return OrDash(city.PlaceGeoid);
-        if (key == "cbsa") return OrDash(city.CbsaTitle);
+        if (key == "county") return OrDashIfBlank(city.County);
+        if (key == "geoid") return OrDashIfBlank(city.PlaceGeoid);
+        if (key == "cbsa") return OrDashIfBlank(city.CbsaTitle);
         if (key == "locode") return city.Locode.value_or("");
         if (key == "kind") return city.IsCdp ? "Unincorporated" : "City";
         if (key == "lsad") return city.IsCdp ? "CDP" : Dash;

@@ -60,9 +60,7 @@ PerDiemTier TierOf(const CollectionTab::Row& row) {
 } // namespace
 
 std::string ShippingLineEditorPage::State() const {
-    if (!m_record) return "New";
-    if (!m_record->Organization) return "Not in Accounting";
-    return vt::EnumName(m_record->Organization->Status);
+    return DecoratedState(m_record);
 }
 
 Markup::RecordEditorPage::Spec ShippingLineEditorPage::SpecOf(const std::optional<ShippingLineRow>& row) {
@@ -227,19 +225,12 @@ void ShippingLineEditorPage::Fill(const vt::ReadOnlyList<LinkedTerminal>& linked
 
 void ShippingLineEditorPage::AskNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    auto weak = Weak();
-    auto dialog = NewOrganizationDialog(*add, "Name", "", [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->PickNewOrganization(name);
-    });
-    ShowHeld(weak, &ShippingLineEditorPage::m_dialog, std::move(dialog));
+    ShowNewOrganizationDialog(Weak(), &ShippingLineEditorPage::m_dialog, *add, "Name", "");
 }
 
 void ShippingLineEditorPage::PickNewOrganization(const std::string& name) {
-    std::string trimmed = vt::text::Trim(name);
-    if (trimmed.empty()) return;
-    m_newOrganization = trimmed;
-    PutOrganizationRow(*Lookup("organizationId"), NewOrganizationKey, trimmed + " (new)");
-    Form()->RefreshSave();
+    if (Presentation::PickNewOrganization(*Lookup("organizationId"), m_newOrganization, name))
+        Form()->RefreshSave();
 }
 
 // ---- changes of organisation and desk ----------------------------------------------------------------
@@ -292,11 +283,7 @@ vt::Task<> ShippingLineEditorPage::ShowReachAsync(vt::CancellationToken token) {
 
 ShippingLineSave ShippingLineEditorPage::Save() const {
     ShippingLineDraft draft;
-    const auto organization = Lookup("organizationId")->SelectedId();
-    if (organization == std::optional<std::string>(NewOrganizationKey))
-        draft.NewOrganizationName = m_newOrganization;
-    else
-        draft.OrganizationId = organization;
+    NameOrganization(draft, Lookup("organizationId")->SelectedId(), m_newOrganization);
     draft.Scac = Text("scac");
     auto desk = Lookup("deskContactId");
     draft.DeskContactId = desk->IsEnabled() ? desk->SelectedId().value_or("") : std::string();
@@ -328,13 +315,8 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
         co_return;
     }
-    if (saved.CreatedOrganizationId && m_newOrganization) {
-        // The install made the organisation although the line was refused: a second save names it
-        // instead of making another.
-        ScopedFlag loading(m_loading);
-        PutOrganizationRow(*Lookup("organizationId"), *saved.CreatedOrganizationId, *m_newOrganization);
-        m_newOrganization.reset();
-    }
+    KeepCreatedOrganization(*Lookup("organizationId"), m_newOrganization, saved.CreatedOrganizationId,
+                            m_loading);
     SaveRefused(saved.Refusal);
 }
 

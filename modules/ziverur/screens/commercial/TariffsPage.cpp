@@ -17,10 +17,6 @@ using Application::TariffRow;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return text.empty() ? std::string(Dash) : text;
-}
-
 std::string PartyOf(const TariffRow& row) {
     return row.Tariff.IsStandard() ? std::string(TariffsPage::TenantStandard) : row.Party;
 }

@@ -102,10 +102,6 @@ Container ContainerEditorPage::Read(const vt::Decimal& perDiem) const {
         auto box = Form()->Field<LookupBox>(key);
         return box ? box->SelectedId().value_or("") : std::string();
     };
-    auto date = [&](const char* key) -> std::optional<vt::DateOnly> {
-        auto picker = Form()->Field<DatePicker>(key);
-        return picker ? picker->SelectedDate() : std::nullopt;
-    };
     Container box;
     box.Num = m_record ? m_record->Num : Text("num");
     box.Size = selected("size");
@@ -115,8 +111,8 @@ Container ContainerEditorPage::Read(const vt::Decimal& perDiem) const {
     box.Genset = selected("gensetUnitId");
     box.Mbl = Text("mbl");
     box.CustomerOrganizationId = m_record ? m_record->CustomerOrganizationId : std::string();
-    box.LastFreeDay = date("lfd");
-    box.ReturnBy = date("returnBy");
+    box.LastFreeDay = FormDate(*Form(), "lfd");
+    box.ReturnBy = FormDate(*Form(), "returnBy");
     box.PerDiem = perDiem;
     box.Status = m_status;
     // After a move the install holds the moved box: a save sends back its stamp and prior status, so it

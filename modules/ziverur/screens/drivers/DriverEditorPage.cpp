@@ -29,10 +29,6 @@ using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
-std::string OrDash(const std::optional<std::string>& text) {
-    return text && !text->empty() ? *text : std::string(Dash);
-}
-
 // Selects the item equal to the text (ordinal), or nothing.
 void SelectItem(ComboBox& combo, const std::string& text) {
     const auto& items = combo.Items();
@@ -59,9 +55,7 @@ DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std:
 }
 
 std::string DriverEditorPage::State() const {
-    if (!m_record) return "New";
-    if (!m_record->Organization) return "Not in Accounting";
-    return vt::EnumName(m_record->Organization->Status);
+    return DecoratedState(m_record);
 }
 
 void DriverEditorPage::Wired() {
@@ -186,21 +180,13 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
 
 void DriverEditorPage::ShowNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
-    auto weak = Weak();
-    auto dialog =
-        NewOrganizationDialog(*add, "Full name", DriverRules::PrefillName(Text("first"), Text("last")),
-                              [weak](const std::string& name) {
-                                  if (auto self = weak.lock()) self->PickNewOrganization(name);
-                              });
-    ShowHeld(weak, &DriverEditorPage::m_dialog, std::move(dialog));
+    ShowNewOrganizationDialog(Weak(), &DriverEditorPage::m_dialog, *add, "Full name",
+                              DriverRules::PrefillName(Text("first"), Text("last")));
 }
 
 void DriverEditorPage::PickNewOrganization(const std::string& name) {
-    std::string trimmed = vt::text::Trim(name);
-    if (trimmed.empty()) return;
-    m_newOrganization = trimmed;
-    PutOrganizationRow(*Lookup("organizationId"), NewOrganizationKey, trimmed + " (new)");
-    Form()->RefreshSave();
+    if (Presentation::PickNewOrganization(*Lookup("organizationId"), m_newOrganization, name))
+        Form()->RefreshSave();
 }
 
 // ---- changes of organisation and contact -------------------------------------------------------------
@@ -254,13 +240,7 @@ vt::Task<> DriverEditorPage::ShowContactAsync(vt::CancellationToken token) {
 
 DriverDraft DriverEditorPage::Draft() const {
     DriverDraft draft;
-    const auto organization = Lookup("organizationId")->SelectedId();
-    if (organization == std::optional<std::string>(NewOrganizationKey)) {
-        draft.OrganizationId = std::nullopt;
-        draft.NewOrganizationName = m_newOrganization;
-    } else {
-        draft.OrganizationId = organization;
-    }
+    NameOrganization(draft, Lookup("organizationId")->SelectedId(), m_newOrganization);
     draft.First = Text("first");
     draft.Last = Text("last");
     draft.TradingName = Text("name");
@@ -293,13 +273,8 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
         co_return;
     }
-    if (saved.CreatedOrganizationId && m_newOrganization) {
-        // The install made the organisation although the driver was refused: a second save names it
-        // instead of making another.
-        ScopedFlag filling(m_filling);
-        PutOrganizationRow(*Lookup("organizationId"), *saved.CreatedOrganizationId, *m_newOrganization);
-        m_newOrganization.reset();
-    }
+    KeepCreatedOrganization(*Lookup("organizationId"), m_newOrganization, saved.CreatedOrganizationId,
+                            m_filling);
     SaveRefused(saved.Refusal);
 }
 

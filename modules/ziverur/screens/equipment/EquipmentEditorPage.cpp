@@ -69,18 +69,14 @@ EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
         auto combo = Form()->Field<ComboBox>(key);
         return combo ? combo->SelectedItem().value_or("") : std::string();
     };
-    auto date = [&](const char* key) -> std::optional<vt::DateOnly> {
-        auto picker = Form()->Field<DatePicker>(key);
-        return picker ? picker->SelectedDate() : std::nullopt;
-    };
     EquipmentUnit unit;
     unit.Num = m_record ? m_record->Num : Text("num");
     unit.Kind = selected("kind");
     unit.Pool = selected("pool");
     unit.Status = m_status;
-    unit.OnHireSince = date("since");
-    unit.LastInspection = date("insp");
-    unit.ReturnBy = date("returnBy");
+    unit.OnHireSince = FormDate(*Form(), "since");
+    unit.LastInspection = FormDate(*Form(), "insp");
+    unit.ReturnBy = FormDate(*Form(), "returnBy");
     unit.Rate = perDiem;
     unit.LastKnown = Text("where");
     // After a move the install holds the moved unit: a save sends back its stamp, so it is not refused

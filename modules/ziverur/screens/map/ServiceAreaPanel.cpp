@@ -4,6 +4,7 @@
 #include "Ziverur/Application/ServiceAreaRules.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
@@ -118,19 +119,6 @@ void Put(UiElement& element, float x, float y, float width, float height) {
     element.Place(Gfx::Rect::FromXYWH(x, y, std::max(0.0f, width), std::max(0.0f, height)));
     element.SetIsArranged(true);
 }
-
-// The flag that mutes the panel's own change handlers while it refills a box, cleared on every way out.
-class Muted final {
-public:
-    explicit Muted(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Muted() { m_flag = m_was; }
-    Muted(const Muted&) = delete;
-    Muted& operator=(const Muted&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -287,7 +275,7 @@ std::string ServiceAreaPanel::RemoveQuestion(const RuleRow& row) {
 
 void ServiceAreaPanel::Show(const ServiceAreaListing& listing, const std::vector<Application::Place>& ports,
                             const std::vector<ServiceAreaAnchor>& anchors) {
-    Muted muted(m_showing);
+    ScopedFlag muted(m_showing);
     m_listing = listing;
     m_portsGrid->Items().clear();
     for (const auto& port : ports)
@@ -347,7 +335,7 @@ void ServiceAreaPanel::OnKindChanged() {
     m_anchor->SetIsVisible(kind == 2);
     m_radius->SetIsVisible(kind == 2);
     {
-        Muted muted(m_showing);
+        ScopedFlag muted(m_showing);
         m_results->Items().clear();
         m_results->SetSelectedItem(nullptr);
         m_results->Refresh();
@@ -421,7 +409,7 @@ vt::Task<> ServiceAreaPanel::Search(std::shared_ptr<ServiceAreaPanel> self, std:
     }
     co_await FrameSwitchAwaitable(self->m_frame);
     {
-        Muted muted(self->m_showing);
+        ScopedFlag muted(self->m_showing);
         self->m_results->Items() = std::move(found);
         self->m_results->SetSelectedItem(nullptr);
         self->m_results->Refresh();
@@ -439,7 +427,7 @@ vt::Task<> ServiceAreaPanel::LoadStates(std::shared_ptr<ServiceAreaPanel> self,
     if (!self->m_cities || !self->m_states.empty()) co_return;
     auto states = co_await self->m_cities->StatesAsync(cancellation);
     co_await FrameSwitchAwaitable(self->m_frame);
-    Muted muted(self->m_showing);
+    ScopedFlag muted(self->m_showing);
     self->m_states.assign(states.begin(), states.end());
     self->m_state->Items() = self->m_states;
     self->m_state->SetSelectedIndex(-1);
@@ -459,7 +447,7 @@ vt::Task<> ServiceAreaPanel::StateChanged(std::shared_ptr<ServiceAreaPanel> self
     auto counties = co_await self->m_cities->CountiesAsync(state, cancellation);
     co_await FrameSwitchAwaitable(self->m_frame);
     {
-        Muted muted(self->m_showing);
+        ScopedFlag muted(self->m_showing);
         self->m_counties.assign(counties.begin(), counties.end());
         self->m_county->Items().clear();
         for (const auto& county : self->m_counties)

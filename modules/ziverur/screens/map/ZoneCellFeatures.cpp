@@ -7,17 +7,14 @@ namespace Vantrel::Ziverur::Presentation {
 using Vantrel::Application::GeometryFeature;
 
 ZoneCellFeatures::ZoneCellFeatures(std::shared_ptr<Application::IMapQueries> port)
-    : ReferenceFeatures(std::move(port), 8, &Application::IMapQueries::ZctasAsync),
-      m_holdings(Holdings(vt::OrderedMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>())) {}
+    : ReferenceFeatures(std::move(port), 8, &Application::IMapQueries::ZctasAsync) {}
 
 void ZoneCellFeatures::SetHoldings(Holdings holdings) {
-    const std::lock_guard lock(m_lock);
-    m_holdings = std::move(holdings);
+    m_holdings.Set(std::move(holdings));
 }
 
 ZoneCellFeatures::Holdings ZoneCellFeatures::CurrentHoldings() const {
-    const std::lock_guard lock(m_lock);
-    return m_holdings;
+    return m_holdings.Current();
 }
 
 Maps::PolygonStyle ZoneCellFeatures::HeldStyle() {

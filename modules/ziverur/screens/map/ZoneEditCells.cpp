@@ -7,8 +7,8 @@ namespace Vantrel::Ziverur::Presentation {
 using Vantrel::Application::GeometryFeature;
 
 ZoneEditCells::ZoneEditCells(std::shared_ptr<Application::IMapQueries> port, Codes codes)
-    : ReferenceFeatures(std::move(port), 9, &Application::IMapQueries::ZctasAsync), m_codes(std::move(codes)),
-      m_holders(Holdings(vt::OrderedMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>())) {}
+    : ReferenceFeatures(std::move(port), 9, &Application::IMapQueries::ZctasAsync),
+      m_codes(std::move(codes)) {}
 
 vt::Task<Maps::MapFeatures> ZoneEditCells::FeaturesInAsync(Maps::GeoBounds bounds, double zoom,
                                                            vt::CancellationToken cancellation) {
@@ -35,13 +35,11 @@ vt::Task<Maps::MapFeatures> ZoneEditCells::Run(std::shared_ptr<ZoneEditCells> se
 }
 
 void ZoneEditCells::SetHolders(Holdings holders) {
-    const std::lock_guard lock(m_lock);
-    m_holders = std::move(holders);
+    m_holders.Set(std::move(holders));
 }
 
 ZoneEditCells::Holdings ZoneEditCells::CurrentHolders() const {
-    const std::lock_guard lock(m_lock);
-    return m_holders;
+    return m_holders.Current();
 }
 
 const Maps::PolygonStyle& ZoneEditCells::MineStyle() {

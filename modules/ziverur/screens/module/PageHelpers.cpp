@@ -24,6 +24,28 @@ std::string DayText(const std::optional<vt::DateOnly>& date) {
     return vt::ToString(*date, "d MMM yyyy", vt::CultureInfo::InvariantCulture());
 }
 
+std::string OrDash(const std::string& text) {
+    return text.empty() ? std::string(Dash) : text;
+}
+
+std::string OrDash(const std::optional<std::string>& text) {
+    return OrDash(text.value_or(""));
+}
+
+std::string OrDashIfBlank(const std::string& text) {
+    return vt::text::IsNullOrWhiteSpace(text) ? std::string(Dash) : text;
+}
+
+std::shared_ptr<Button> ClosingButton(const std::weak_ptr<Dialog>& dialog, const std::string& text,
+                                      ButtonVariant variant) {
+    auto button = std::make_shared<Button>(text);
+    button->SetVariant(variant);
+    button->Clicked.Add([dialog] {
+        if (auto shown = dialog.lock()) shown->Close();
+    });
+    return button;
+}
+
 bool Said(std::string_view text) {
     return !vt::text::Trim(std::string(text)).empty() && text != Dash;
 }

@@ -35,6 +35,15 @@ ViewItem FindRow(const Markup::ListPage& page, const std::string& reference, Ref
     return nullptr;
 }
 
+// The page's row of the record with the reference, once the page has read its rows again; none without
+// the page or such a row.
+template <class RowType, class Page, class Reference>
+vt::Task<ViewItem> RequeriedRow(std::shared_ptr<Page> page, std::string reference, Reference referenceOf) {
+    if (!page) co_return nullptr;
+    co_await page->RequeryAsync();
+    co_return FindRow<RowType>(*page, reference, referenceOf);
+}
+
 } // namespace
 
 // ---- the event-wiring table ------------------------------------------------------------------------
@@ -213,29 +222,23 @@ vt::Task<> ZiverurLinks::OpenChargeOwner(std::shared_ptr<ZiverurLinks> self, App
     switch (charge.OwnerKind) {
     case ChargeOwnerKind::Booking: {
         auto bookings = self->Bookings.lock();
-        if (!bookings) co_return;
-        co_await bookings->RequeryAsync();
-        auto row = FindRow<Application::BookingRow>(
-            *bookings, owner, [](const Application::BookingRow& r) { return r.Booking.Ref; });
+        auto row = co_await RequeriedRow<Application::BookingRow>(
+            bookings, owner, [](const Application::BookingRow& r) { return r.Booking.Ref; });
         if (row) bookings->RequestEditor(row, std::string("Charges"));
         co_return;
     }
     case ChargeOwnerKind::Order: {
         auto orders = self->Orders.lock();
-        if (!orders) co_return;
-        co_await orders->RequeryAsync();
-        auto row = FindRow<Application::OrderRow>(*orders, owner,
-                                                  [](const Application::OrderRow& r) { return r.Order.Ref; });
+        auto row = co_await RequeriedRow<Application::OrderRow>(
+            orders, owner, [](const Application::OrderRow& r) { return r.Order.Ref; });
         // The rows came from the orders port, so the page has it.
         if (row) orders->EditorRequested.Raise(EditorRequest{"order", row, owner, std::string("Charges")});
         co_return;
     }
     case ChargeOwnerKind::Quote: {
         auto quotes = self->Quotes.lock();
-        if (!quotes) co_return;
-        co_await quotes->RequeryAsync();
-        auto row = FindRow<Application::QuoteRow>(*quotes, owner,
-                                                  [](const Application::QuoteRow& r) { return r.Quote.Ref; });
+        auto row = co_await RequeriedRow<Application::QuoteRow>(
+            quotes, owner, [](const Application::QuoteRow& r) { return r.Quote.Ref; });
         if (row) quotes->RequestEditor(row, std::string("Charges"));
         co_return;
     }

@@ -27,10 +27,6 @@ using Application::ChargeState;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return text.empty() ? std::string(Dash) : text;
-}
-
 std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
     std::vector<Charge> charges;
     charges.reserve(rows.size());
@@ -169,11 +165,7 @@ void BillingPage::ShowOutcome(const BillingOutcome& outcome) {
     dialog->SetWidth(460);
     dialog->SetContent(body);
     std::weak_ptr<Dialog> weak = dialog;
-    auto done = std::make_shared<Button>("Done");
-    done->SetVariant(ButtonVariant::Primary);
-    done->Clicked.Add([weak] {
-        if (auto owner = weak.lock()) owner->Close();
-    });
+    auto done = ClosingButton(weak, "Done", ButtonVariant::Primary);
     if (outcome.Raised() && OpenInvoiceRequested.HasHandlers()) {
         std::weak_ptr<BillingPage> page = std::static_pointer_cast<BillingPage>(shared_from_this());
         auto open = std::make_shared<Button>("Open in Accounting");

@@ -21,8 +21,6 @@ using Application::InvoiceWhen;
 
 namespace {
 
-std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
-
 std::string StatusName(BookingStatus status) {
     switch (status) {
     case BookingStatus::Booked:

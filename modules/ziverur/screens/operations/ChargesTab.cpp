@@ -348,11 +348,7 @@ void ChargesTab::ShowNextPick() {
     stack->Children().Add(box);
     dialog->SetContent(stack);
     std::weak_ptr<Dialog> weak = dialog;
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    cancel->Clicked.Add([weak] {
-        if (auto shown = weak.lock()) shown->Close();
-    });
+    auto cancel = ClosingButton(weak, "Cancel", ButtonVariant::Secondary);
     auto use = std::make_shared<Button>("Use this rate");
     use->SetVariant(ButtonVariant::Primary);
     use->Clicked.Add([this, weak, list, line = *next] {

@@ -21,8 +21,6 @@ using Application::Order;
 
 namespace {
 
-std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
-
 // A row the install sent without its order list is on no order as far as the page can tell; the
 // install still applies its own rule when asked to delete.
 vt::ReadOnlyList<Order> OrdersOf(const ContainerRow& row) {

@@ -23,12 +23,6 @@ using Application::ZiverurDriver;
 
 namespace {
 
-std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
-
-std::string DateText(const std::optional<vt::DateOnly>& date) {
-    return date ? vt::ToString(*date, "d MMM yyyy", vt::CultureInfo::InvariantCulture()) : std::string(Dash);
-}
-
 // The trading name of the driver, else of its organisation; empty when neither has one.
 std::string TradingNameOf(const DriverRow& row) {
     if (!row.Driver.TradingName.empty()) return row.Driver.TradingName;
@@ -47,7 +41,7 @@ bool HasRole(const DriverRow& row, OrganizationRole role) {
 std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
     static const vt::Regex token(R"(\{(\w+)\})");
     return token.Replace(rule, [&](const vt::Match& match) {
-        return match.Groups()[1].Value() == "insuranceExpiry" ? DateText(driver.InsuranceExpiry) : match.Value();
+        return match.Groups()[1].Value() == "insuranceExpiry" ? DayText(driver.InsuranceExpiry) : match.Value();
     });
 }
 
@@ -66,7 +60,7 @@ public:
     // The insurer (or "—"), then ", expires " and the date when the expiry is known.
     static std::string InsuranceText(const ZiverurDriver& driver) {
         std::string text = OrDash(driver.Insurer);
-        if (driver.InsuranceExpiry) text += ", expires " + DateText(driver.InsuranceExpiry);
+        if (driver.InsuranceExpiry) text += ", expires " + DayText(driver.InsuranceExpiry);
         return text;
     }
 
@@ -109,7 +103,7 @@ public:
         if (key == "cap") return driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string(Dash);
         if (key == "hours") return DriverRules::HoursLeft(row);
         if (key == "insurer" || key == "insurance") return InsuranceText(driver);
-        if (key == "insuranceExpiry") return DateText(driver.InsuranceExpiry);
+        if (key == "insuranceExpiry") return DayText(driver.InsuranceExpiry);
         if (key == "subCell") return driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll";
         if (key == "status")
             return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);

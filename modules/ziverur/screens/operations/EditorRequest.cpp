@@ -2,6 +2,8 @@
 
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "Toolkit/Controls/DatePicker.h"
+
 namespace Vantrel::Ziverur::Presentation {
 
 Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
@@ -11,6 +13,11 @@ Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string view
             .Noun = std::move(noun),
             .IsNew = isNew,
             .Sentence = Unreachable::Sentence};
+}
+
+std::optional<vt::DateOnly> FormDate(const Markup::RecordForm& form, const std::string& key) {
+    auto picker = form.Field<DatePicker>(key);
+    return picker ? picker->SelectedDate() : std::nullopt;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

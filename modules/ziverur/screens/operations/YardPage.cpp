@@ -41,6 +41,17 @@ std::shared_ptr<Label> LabelOf(std::string text, float size, bool bold = false,
     return label;
 }
 
+// A flat, bordered card with rounded corners around the content.
+std::shared_ptr<Card> BorderedCard(std::shared_ptr<UiElement> content, float padding) {
+    auto card = std::make_shared<Card>();
+    card->SetCornerRadius(8);
+    card->SetPadding(padding);
+    card->SetElevated(false);
+    card->SetShowBorder(true);
+    card->Children().Add(std::move(content));
+    return card;
+}
+
 std::string GatedInText(const std::optional<vt::DateTimeOffset>& at) {
     if (!at) return Dash;
     return vt::ToString(at->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm", vt::CultureInfo::InvariantCulture());
@@ -96,12 +107,7 @@ YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std
     m_details->SetPadding(16);
     m_details->SetColumnSpacing(10);
     m_details->SetRowSpacing(8);
-    auto pane = std::make_shared<Card>();
-    pane->SetCornerRadius(8);
-    pane->SetPadding(0);
-    pane->SetElevated(false);
-    pane->SetShowBorder(true);
-    pane->Children().Add(m_details);
+    auto pane = BorderedCard(m_details, 0);
 
     auto body = std::make_shared<Grid>();
     body->SetColumns({GridLength::Star(1), GridLength::Pixel(320)});
@@ -285,12 +291,7 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
         lines->Add(LabelOf("open", 12, false, &ColorTokens::TextMuted), 1, 0, 1, 2);
     lines->Add(LabelOf(tile.Detail, 10.5f), 2, 0, 1, 2);
 
-    auto card = std::make_shared<Card>();
-    card->SetCornerRadius(8);
-    card->SetPadding(8);
-    card->SetElevated(false);
-    card->SetShowBorder(true);
-    card->Children().Add(lines);
+    auto card = BorderedCard(lines, 8);
     PickableCards::PassThrough(*card);
 
     auto cell = std::make_shared<Grid>();

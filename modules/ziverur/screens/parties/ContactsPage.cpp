@@ -13,10 +13,6 @@ using Application::ContactRow;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return text.empty() ? std::string(Dash) : text;
-}
-
 // ---- the records adapter -------------------------------------------------------------------------
 
 class ContactAnswers final : public PartyRecords<ContactAnswers, ContactsPage> {

@@ -1,6 +1,8 @@
 #include "Ziverur/Presentation/NewOrganization.h"
 
 #include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
@@ -26,11 +28,7 @@ std::shared_ptr<Dialog> NewOrganizationDialog(const Markup::RecordFormAdd& add,
     dialog->SetWidth(420);
     dialog->SetContent(name);
     std::weak_ptr<Dialog> weakDialog = dialog;
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    cancel->Clicked.Add([weakDialog] {
-        if (auto shown = weakDialog.lock()) shown->Close();
-    });
+    auto cancel = ClosingButton(weakDialog, "Cancel", ButtonVariant::Secondary);
     auto confirm = std::make_shared<Button>("Add");
     confirm->SetVariant(ButtonVariant::Primary);
     confirm->SetIsEnabled(!vt::text::Trim(name->Text()).empty());
@@ -59,6 +57,22 @@ void PutOrganizationRow(LookupBox& box, const std::string& id, const std::string
     rows.push_back(TextRow(id, {{"registeredName", name}}));
     box.Sync();
     box.SetSelectedId(id);
+}
+
+void KeepCreatedOrganization(LookupBox& box, std::optional<std::string>& held,
+                             const std::optional<std::string>& created, bool& quiet) {
+    if (!created || !held) return;
+    ScopedFlag raised(quiet);
+    PutOrganizationRow(box, *created, *held);
+    held.reset();
+}
+
+bool PickNewOrganization(LookupBox& box, std::optional<std::string>& held, const std::string& name) {
+    std::string trimmed = vt::text::Trim(name);
+    if (trimmed.empty()) return false;
+    held = trimmed;
+    PutOrganizationRow(box, NewOrganizationKey, trimmed + " (new)");
+    return true;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

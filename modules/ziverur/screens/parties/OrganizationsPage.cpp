@@ -16,14 +16,6 @@ using Application::OrganizationSummary;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return text.empty() ? std::string(Dash) : text;
-}
-
-std::string OrDash(const std::optional<std::string>& text) {
-    return OrDash(text.value_or(""));
-}
-
 std::string Digits(int64_t value) {
     return vt::ToString(value, "D", vt::CultureInfo::InvariantCulture());
 }

@@ -15,10 +15,6 @@ using Application::TerminalRow;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return vt::text::IsNullOrWhiteSpace(text) ? std::string(Dash) : text;
-}
-
 // ---- the records adapter -------------------------------------------------------------------------
 
 class PlaceAnswers final
@@ -34,9 +30,9 @@ public:
         if (key == "locode") return place.Locode;
         if (key == "name") return place.Name;
         if (key == "kind") return PlaceFacts::KindLabel(place.Kind);
-        if (key == "country") return OrDash(place.Country);
-        if (key == "authority") return OrDash(place.Authority);
-        if (key == "tz") return OrDash(place.TimeZone);
+        if (key == "country") return OrDashIfBlank(place.Country);
+        if (key == "authority") return OrDashIfBlank(place.Authority);
+        if (key == "tz") return OrDashIfBlank(place.TimeZone);
         throw vt::ArgumentOutOfRangeException("key", key, "Not a column in ports.view.json.");
     }
 
@@ -95,7 +91,7 @@ public:
             }
             rows.push_back(
                 {at.Terminal.Name + " \u00b7 " + Application::TerminalFacts::KindLabel(at.Terminal.Kind),
-                 operatorName, OrDash(at.Terminal.Firms)});
+                 operatorName, OrDashIfBlank(at.Terminal.Firms)});
         }
         return rows;
     }

@@ -3,6 +3,7 @@
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -23,19 +24,6 @@ namespace {
 bool IsNew(const std::optional<Terminal>& terminal) {
     return !terminal || terminal->Id.empty();
 }
-
-// Raises a flag for as long as the scope lasts, lowered again whatever happens.
-class Raised {
-public:
-    explicit Raised(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Raised() { m_flag = m_was; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -135,7 +123,7 @@ vt::Task<> TerminalEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     if (m_record && !m_record->GateContactId.empty())
         phone = (co_await Port<ITerminalQueries>()->GatePhoneAsync(m_record->GateContactId, token)).value_or("");
     co_await FrameSwitchAwaitable(Frame());
-    Raised filling(m_filling);
+    ScopedFlag filling(m_filling);
     const Terminal shown = m_record.value_or(Terminal{});
     std::vector<LookupRow> operatorRows, portRows, contactRows;
     for (const auto& choice : operators)
@@ -176,7 +164,7 @@ vt::Task<> TerminalEditorPage::OperatorChangedAsync(vt::CancellationToken token)
     const std::string operatorId = SelectedId("operatorOrganizationId");
     auto contacts = co_await Port<ITerminalQueries>()->GateContactChoicesAsync(operatorId, token);
     co_await FrameSwitchAwaitable(Frame());
-    Raised filling(m_filling);
+    ScopedFlag filling(m_filling);
     const std::string selected = SelectedId("gateContactId");
     std::vector<LookupRow> rows;
     bool kept = false;

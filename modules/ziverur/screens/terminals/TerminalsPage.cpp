@@ -21,10 +21,6 @@ using Application::TerminalRow;
 
 namespace {
 
-std::string OrDash(const std::string& text) {
-    return vt::text::IsNullOrWhiteSpace(text) ? std::string(Dash) : text;
-}
-
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
     std::string text;
     for (const auto& part : parts)
@@ -54,11 +50,11 @@ public:
         const auto& terminal = row.Terminal;
         if (key == "name") return terminal.Name;
         if (key == "kind") return TerminalFacts::KindLabel(terminal.Kind);
-        if (key == "smdg") return OrDash(terminal.Smdg);
-        if (key == "firms") return OrDash(terminal.Firms);
-        if (key == "gate") return OrDash(terminal.Gate);
-        if (key == "appt") return OrDash(terminal.AppointmentSystem);
-        if (key == "pool") return OrDash(terminal.ChassisPool);
+        if (key == "smdg") return OrDashIfBlank(terminal.Smdg);
+        if (key == "firms") return OrDashIfBlank(terminal.Firms);
+        if (key == "gate") return OrDashIfBlank(terminal.Gate);
+        if (key == "appt") return OrDashIfBlank(terminal.AppointmentSystem);
+        if (key == "pool") return OrDashIfBlank(terminal.ChassisPool);
         if (key == "dual")
             return terminal.DualTransactions ? (*terminal.DualTransactions ? "Yes" : "No") : Dash;
         if (key == "tax")
@@ -140,7 +136,7 @@ public:
         if (section.Label != "Lines calling here") return rows;
         for (const auto& call : Of(row).LineCalls()) {
             std::string line = call.Services.empty() ? call.Line : call.Line + " \u00b7 " + call.Services;
-            rows.push_back({std::move(line), OrDash(call.Empties), OrDash(call.FreeTime)});
+            rows.push_back({std::move(line), OrDashIfBlank(call.Empties), OrDashIfBlank(call.FreeTime)});
         }
         return rows;
     }

@@ -1,6 +1,7 @@
 #include "TestSupport/RootPanelScene.h"
 
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/Grid.h"
@@ -11,6 +12,9 @@
 #include "vt/exception.h"
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace ziverur_tests {
 namespace {
@@ -213,6 +217,43 @@ TEST_F(CardsTest, PassThroughReachesTheWholeSubtree) {
     EXPECT_FALSE(outer->IsHitTestVisible());
     EXPECT_FALSE(inner->IsHitTestVisible());
     EXPECT_FALSE(leaf->IsHitTestVisible());
+}
+
+TEST(PageHelpersTexts, AnEmptyTextReadsAsADashAndABlankOneOnlyWhereBlanksCount) {
+    const std::string dash = Ziverur::Presentation::Dash;
+    struct Case {
+        std::optional<std::string> Text;
+        std::string OrDash;
+        std::string OrDashIfBlank;
+    };
+    const Case cases[] = {{"", dash, dash}, {"  ", "  ", dash}, {"Rotterdam", "Rotterdam", "Rotterdam"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ziverur::Presentation::OrDash(*c.Text), c.OrDash) << "'" << *c.Text << "'";
+        EXPECT_EQ(Ziverur::Presentation::OrDash(c.Text), c.OrDash) << "'" << *c.Text << "'";
+        EXPECT_EQ(Ziverur::Presentation::OrDashIfBlank(*c.Text), c.OrDashIfBlank) << "'" << *c.Text << "'";
+    }
+    EXPECT_EQ(Ziverur::Presentation::OrDash(std::optional<std::string>()), dash);
+}
+
+TEST(PageHelpersScopedFlag, PutsBackTheValueTheFlagHadAlsoWhenTheScopeThrows) {
+    bool flag = false;
+    {
+        Ziverur::Presentation::ScopedFlag outer(flag);
+        {
+            Ziverur::Presentation::ScopedFlag inner(flag);
+            EXPECT_TRUE(flag);
+        }
+        // The inner scope leaves the flag raised for the outer one.
+        EXPECT_TRUE(flag);
+    }
+    EXPECT_FALSE(flag);
+    EXPECT_THROW(
+        {
+            Ziverur::Presentation::ScopedFlag raised(flag);
+            throw std::runtime_error("fill failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(flag);
 }
 
 } // namespace

@@ -4,18 +4,17 @@
 // zones; a code held by two zones is drawn hatched. The page replaces the holdings whole after each
 // reload, on the frame thread, while requests read them on others.
 
-#include "Ziverur/Application/ZoneHolding.h"
 #include "Ziverur/Presentation/ReferenceFeatures.h"
+#include "Ziverur/Presentation/SharedZoneHoldings.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace Vantrel::Ziverur::Presentation {
 
 class ZoneCellFeatures final : public ReferenceFeatures<Vantrel::Application::GeometryFeature> {
 public:
-    using Holdings = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>;
+    using Holdings = SharedZoneHoldings::Holdings;
 
     explicit ZoneCellFeatures(std::shared_ptr<Application::IMapQueries> port);
 
@@ -29,8 +28,7 @@ protected:
     MapFeatureBuilder::Features Build(const Vantrel::Application::GeometryFeature& record) const override;
 
 private:
-    mutable std::mutex m_lock;
-    Holdings m_holdings;
+    SharedZoneHoldings m_holdings;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

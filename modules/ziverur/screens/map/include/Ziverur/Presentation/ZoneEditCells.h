@@ -3,12 +3,11 @@
 // The zone editor's map cells from zoom 9: every postal code in view, styled by whether the zone being
 // edited holds it (its current codes, read once per request), other zones do, or none.
 
-#include "Ziverur/Application/ZoneHolding.h"
 #include "Ziverur/Presentation/ReferenceFeatures.h"
+#include "Ziverur/Presentation/SharedZoneHoldings.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -16,7 +15,7 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZoneEditCells final : public ReferenceFeatures<Vantrel::Application::GeometryFeature> {
 public:
-    using Holdings = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>;
+    using Holdings = SharedZoneHoldings::Holdings;
     using Codes = std::function<std::set<std::string, std::less<>>()>;
 
     static constexpr const char* ThisZone = "(this zone)";
@@ -45,8 +44,7 @@ private:
                                              const Holdings& holders);
 
     Codes m_codes;
-    mutable std::mutex m_lock;
-    Holdings m_holders;
+    SharedZoneHoldings m_holders;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,11 +1,14 @@
 #pragma once
 
 // Small helpers the ziverur pages share: the sentence shown for a failed call, the text of an optional
-// record date, a header with a rule under it, list items that show a card but leave picking to the
-// list, the place of the module's files beside the executable, and the maker of its contract source.
+// record date or field, a header with a rule under it, a dialog button that closes its dialog, list
+// items that show a card but leave picking to the list, the place of the module's files beside the
+// executable, and the maker of its contract source.
 
 #include "Markup/CarriedContracts.h"
 
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/Separator.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Views/ItemTemplate.h"
@@ -28,6 +31,12 @@ namespace Vantrel::Ziverur::Presentation {
 
 // The text shown for a value that is absent.
 inline constexpr const char* Dash = "\u2014";
+
+// The text, or "—" when it is empty; an absent text is empty.
+std::string OrDash(const std::string& text);
+std::string OrDash(const std::optional<std::string>& text);
+// The text, or "—" when it is blank (empty or white space only).
+std::string OrDashIfBlank(const std::string& text);
 
 // Money "N2", counts "N0" and dates "d MMM yyyy", all in the invariant culture.
 std::string Money(const vt::Decimal& value);
@@ -74,6 +83,10 @@ struct ReadFault {
     // to be shown.
     bool Settled(bool current, bool neverRead, TextBlock& notice, TextBlock& status) const;
 };
+
+// A button of that text and variant that closes the dialog, while it lives, when clicked.
+std::shared_ptr<Button> ClosingButton(const std::weak_ptr<Dialog>& dialog, const std::string& text,
+                                      ButtonVariant variant);
 
 class RecordDates final {
 public:
