@@ -1,6 +1,6 @@
 #include "Ziverur/Application/Billing.h"
 
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
 
 #include <algorithm>
 
@@ -53,8 +53,7 @@ std::optional<std::string> BillingRules::Refusal(std::span<const BillingRow> pic
 }
 
 std::optional<std::string> BillingRules::Refusal(const vt::ReadOnlyList<BillingRow>& picked) {
-    if (picked.IsNull()) throw vt::ArgumentNullException("picked");
-    return Refusal(std::span<const BillingRow>(picked.Vector()));
+    return Refusal(RequiredItems(picked, "picked"));
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -1,10 +1,11 @@
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/RecordLists.h"
 
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<RecordParty> Booking::PartyList() const {
-    return Parties.IsNull() ? vt::ReadOnlyList<RecordParty>::Empty() : Parties;
+    return ListOrEmpty(Parties);
 }
 
 bool BookingSaved::Stored() const {

@@ -2,8 +2,7 @@
 
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/ContainerRules.h"
-
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
 
 #include <algorithm>
 
@@ -20,8 +19,7 @@ std::optional<std::string> BookingRules::ContainersRefusal(std::span<const SizeA
 }
 
 std::optional<std::string> BookingRules::ContainersRefusal(const vt::ReadOnlyList<SizeAndNumber>& lines) {
-    if (lines.IsNull()) throw vt::ArgumentNullException("lines");
-    return ContainersRefusal(std::span<const SizeAndNumber>(lines.Vector()));
+    return ContainersRefusal(RequiredItems(lines, "lines"));
 }
 
 std::optional<std::string> BookingRules::DeleteRefusal(const Booking& booking, bool anyChargeInvoiced,

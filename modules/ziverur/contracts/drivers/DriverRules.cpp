@@ -1,6 +1,7 @@
 #include "Ziverur/Application/DriverRules.h"
 
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
+
 #include "vt/text.h"
 #include "vt/timespan.h"
 
@@ -33,8 +34,7 @@ int32_t DriverRules::MinutesLeft(std::span<const Trip> trips, vt::DateOnly day) 
 }
 
 int32_t DriverRules::MinutesLeft(const vt::ReadOnlyList<Trip>& trips, vt::DateOnly day) {
-    if (trips.IsNull()) throw vt::ArgumentNullException("trips");
-    return MinutesLeft(std::span<const Trip>(trips.Vector()), day);
+    return MinutesLeft(RequiredItems(trips, "trips"), day);
 }
 
 std::string DriverRules::HoursAndMinutes(int32_t minutes) {

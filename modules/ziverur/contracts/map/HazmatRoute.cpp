@@ -11,16 +11,11 @@ RoadSeverity HazmatRoute::Severity() const {
 RoadFeature HazmatRoute::Feature() const {
     std::optional<std::string> classes;
     if (!Classes.empty()) classes = vt::text::Join(", ", Classes);
-    return RoadFeature{.Id = Id,
-                       .Kind = "hazmat",
-                       .Label = RouteName.value_or("Hazmat route " + RouteId),
-                       .Fields = RoadFeature::FieldsOf(
+    return RoadFeature::Of(*this, "hazmat", RouteName.value_or("Hazmat route " + RouteId),
                            {{"Designation", vt::text::ToLowerInvariant(vt::EnumName(Designation))},
                             {"Classes", std::move(classes), true},
-                            {"Jurisdiction", Jurisdiction}}),
-                       .Severity = Severity(),
-                       .Bounds = Bounds,
-                       .GeometryJson = GeometryJson};
+                            {"Jurisdiction", Jurisdiction}},
+                           Severity());
 }
 
 } // namespace Vantrel::Ziverur::Application

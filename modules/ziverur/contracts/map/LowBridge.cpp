@@ -22,17 +22,13 @@ RoadSeverity LowBridge::Severity() const {
 }
 
 RoadFeature LowBridge::Feature() const {
-    return RoadFeature{.Id = Id,
-                       .Kind = "bridge",
-                       .Label = FacilityCarried.value_or(StructureNumber),
-                       .Fields = RoadFeature::FieldsOf({{"Clearance", ClearanceText(ClearanceUnderFt)},
-                                                        {"Under", FeatureIntersected},
-                                                        {"Route", Route},
-                                                        {"Structure", StructureNumber, true},
-                                                        {"Posting", Posting}}),
-                       .Severity = Severity(),
-                       .Bounds = Bounds,
-                       .GeometryJson = GeometryJson};
+    return RoadFeature::Of(*this, "bridge", FacilityCarried.value_or(StructureNumber),
+                           {{"Clearance", ClearanceText(ClearanceUnderFt)},
+                            {"Under", FeatureIntersected},
+                            {"Route", Route},
+                            {"Structure", StructureNumber, true},
+                            {"Posting", Posting}},
+                           Severity());
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -5,17 +5,12 @@ namespace Vantrel::Ziverur::Application {
 RoadFeature RailCrossing::Feature() const {
     std::optional<std::string> type;
     if (Public) type = *Public ? "public" : "private";
-    return RoadFeature{.Id = Id,
-                       .Kind = "rail_crossing",
-                       .Label = Street.value_or("Crossing " + CrossingId),
-                       .Fields = RoadFeature::FieldsOf({{"Status", Open ? "open" : "closed"},
-                                                        {"Type", std::move(type)},
-                                                        {"Warning", WarningDevice},
-                                                        {"Railroad", Railroad},
-                                                        {"Crossing", CrossingId, true}}),
-                       .Severity = RoadSeverity::None,
-                       .Bounds = Bounds,
-                       .GeometryJson = GeometryJson};
+    return RoadFeature::Of(*this, "rail_crossing", Street.value_or("Crossing " + CrossingId),
+                           {{"Status", Open ? "open" : "closed"},
+                            {"Type", std::move(type)},
+                            {"Warning", WarningDevice},
+                            {"Railroad", Railroad},
+                            {"Crossing", CrossingId, true}});
 }
 
 } // namespace Vantrel::Ziverur::Application

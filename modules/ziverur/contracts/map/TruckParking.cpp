@@ -7,15 +7,9 @@ namespace Vantrel::Ziverur::Application {
 RoadFeature TruckParking::Feature() const {
     std::optional<std::string> spaces;
     if (Spaces) spaces = fmt::format("{}", *Spaces);
-    return RoadFeature{
-        .Id = Id,
-        .Kind = "truck_parking",
-        .Label = Name ? *Name : HighwayRoute.value_or("Truck parking"),
-        .Fields = RoadFeature::FieldsOf(
-            {{"Spaces", std::move(spaces)}, {"Highway", HighwayRoute}, {"Mile post", MilePost}}),
-        .Severity = RoadSeverity::None,
-        .Bounds = Bounds,
-        .GeometryJson = GeometryJson};
+    return RoadFeature::Of(
+        *this, "truck_parking", Name ? *Name : HighwayRoute.value_or("Truck parking"),
+        {{"Spaces", std::move(spaces)}, {"Highway", HighwayRoute}, {"Mile post", MilePost}});
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -1,11 +1,13 @@
 #include "Ziverur/Application/Order.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 #include "vt/enum.h"
 
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<RecordParty> Order::PartyList() const {
-    return Parties.IsNull() ? vt::ReadOnlyList<RecordParty>::Empty() : Parties;
+    return ListOrEmpty(Parties);
 }
 
 bool Order::IsTwin() const {

@@ -1,13 +1,15 @@
 #include "Ziverur/Application/OrderRow.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<TripRow> OrderRow::TripList() const {
-    return TripRows.IsNull() ? vt::ReadOnlyList<TripRow>::Empty() : TripRows;
+    return ListOrEmpty(TripRows);
 }
 
 vt::ReadOnlyList<std::string> OrderRow::Numbers() const {
-    return ContainerNumbers.IsNull() ? vt::ReadOnlyList<std::string>::Empty() : ContainerNumbers;
+    return ListOrEmpty(ContainerNumbers);
 }
 
 } // namespace Vantrel::Ziverur::Application

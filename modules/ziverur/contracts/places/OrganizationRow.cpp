@@ -1,9 +1,11 @@
 #include "Ziverur/Application/OrganizationRow.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<Terminal> OrganizationRow::OperatedTerminals() const {
-    return Operated.IsNull() ? vt::ReadOnlyList<Terminal>::Empty() : Operated;
+    return ListOrEmpty(Operated);
 }
 
 } // namespace Vantrel::Ziverur::Application

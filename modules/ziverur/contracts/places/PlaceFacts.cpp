@@ -1,5 +1,7 @@
 #include "Ziverur/Application/PlaceFacts.h"
 
+#include "Ziverur/Application/ListSearch.h"
+
 #include "vt/enum.h"
 #include "vt/text.h"
 
@@ -35,13 +37,8 @@ std::string PlaceFacts::Summary(const Place& place, int32_t terminalCount) {
 }
 
 bool PlaceFacts::Matches(const Place& place, std::optional<std::string_view> search) {
-    auto text = vt::text::Trim(search.value_or(std::string_view()));
-    if (text.empty()) return true;
     // The time zone is deliberately not searched: it names a region, not the place.
-    return vt::text::ContainsIgnoreCase(place.Locode, text) ||
-           vt::text::ContainsIgnoreCase(place.Name, text) ||
-           vt::text::ContainsIgnoreCase(place.Authority, text) ||
-           vt::text::ContainsIgnoreCase(place.Country, text);
+    return ListSearch::Keeps(search, {place.Locode, place.Name, place.Authority, place.Country});
 }
 
 } // namespace Vantrel::Ziverur::Application

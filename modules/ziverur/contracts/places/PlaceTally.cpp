@@ -1,6 +1,6 @@
 #include "Ziverur/Application/PlaceTally.h"
 
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
 
 namespace Vantrel::Ziverur::Application {
 
@@ -31,8 +31,7 @@ PlaceTally PlaceTally::Of(const std::vector<Place>& places) {
 }
 
 PlaceTally PlaceTally::Of(const vt::ReadOnlyList<Place>& places) {
-    if (places.IsNull()) throw vt::ArgumentNullException("places");
-    return Of(std::span<const Place>(places.Vector()));
+    return Of(RequiredItems(places, "places"));
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -1,9 +1,11 @@
 #include "Ziverur/Application/Quote.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<RecordParty> Quote::PartyList() const {
-    return Parties.IsNull() ? vt::ReadOnlyList<RecordParty>::Empty() : Parties;
+    return ListOrEmpty(Parties);
 }
 
 bool QuoteSaved::Stored() const {

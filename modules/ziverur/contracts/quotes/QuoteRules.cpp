@@ -1,6 +1,6 @@
 #include "Ziverur/Application/QuoteRules.h"
 
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
 
 #include <algorithm>
 
@@ -25,8 +25,7 @@ std::optional<std::string> QuoteRules::ContainersRefusal(QuoteKind kind,
 
 std::optional<std::string> QuoteRules::ContainersRefusal(QuoteKind kind,
                                                          const vt::ReadOnlyList<QuoteContainerLine>& lines) {
-    if (lines.IsNull()) throw vt::ArgumentNullException("lines");
-    return ContainersRefusal(kind, std::span<const QuoteContainerLine>(lines.Vector()));
+    return ContainersRefusal(kind, RequiredItems(lines, "lines"));
 }
 
 } // namespace Vantrel::Ziverur::Application

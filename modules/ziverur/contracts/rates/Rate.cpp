@@ -1,9 +1,11 @@
 #include "Ziverur/Application/Rate.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 namespace Vantrel::Ziverur::Application {
 
 vt::ReadOnlyList<ScalePrice> RatePrice::ScaleList() const {
-    return Scale.IsNull() ? vt::ReadOnlyList<ScalePrice>::Empty() : Scale;
+    return ListOrEmpty(Scale);
 }
 
 bool RateSaved::Stored() const {

@@ -1,5 +1,7 @@
 #include "Ziverur/Application/RateRules.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 #include "vt/date_only.h"
 #include "vt/exception.h"
 #include "vt/text.h"
@@ -22,11 +24,6 @@ vt::DateOnly WindowStart(const Rate& rate) {
 }
 vt::DateOnly WindowEnd(const Rate& rate) {
     return rate.To.value_or(vt::DateOnly::MaxValue());
-}
-
-const std::vector<Rate>& Items(const vt::ReadOnlyList<Rate>& all) {
-    if (all.IsNull()) throw vt::ArgumentNullException("all");
-    return all.Vector();
 }
 
 } // namespace
@@ -72,7 +69,7 @@ std::string RateRules::Status(const Rate& rate, std::span<const Rate> all) {
 }
 
 std::string RateRules::Status(const Rate& rate, const vt::ReadOnlyList<Rate>& all) {
-    return Status(rate, std::span<const Rate>(Items(all)));
+    return Status(rate, RequiredItems(all, "all"));
 }
 
 std::string RateRules::ReturnLabel(const Rate& rate,
@@ -122,7 +119,7 @@ std::optional<Rate> RateRules::DuplicateOf(const Rate& rate, std::span<const Rat
 }
 
 std::optional<Rate> RateRules::DuplicateOf(const Rate& rate, const vt::ReadOnlyList<Rate>& all) {
-    return DuplicateOf(rate, std::span<const Rate>(Items(all)));
+    return DuplicateOf(rate, RequiredItems(all, "all"));
 }
 
 bool RateRules::IsDoorToDoor(const Rate& rate) {

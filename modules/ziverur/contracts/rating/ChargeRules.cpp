@@ -1,5 +1,7 @@
 #include "Ziverur/Application/ChargeRules.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 #include "vt/culture.h"
 #include "vt/date_only.h"
 #include "vt/exception.h"
@@ -59,10 +61,12 @@ std::optional<std::string> ChargeRules::Refusal(std::span<const ChargeLineInput>
 std::optional<ChargeRules::LineFault> ChargeRules::Fault(std::span<const ChargeLineInput> lines) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (auto part = LackedPart(lines[i]))
-            return LineFault{i, *part, "Each charge needs a code, a quantity above zero, and a rate of zero or more."};
+            return LineFault{i, *part,
+                             "Each charge needs a code, a quantity above zero, and a rate of zero or more."};
     for (size_t i = 0; i < lines.size(); ++i)
         if (HasUnknownUnit(lines[i]))
-            return LineFault{i, LinePart::Unit, "A charge's unit is one of container, move, day, mile, hour or each."};
+            return LineFault{i, LinePart::Unit,
+                             "A charge's unit is one of container, move, day, mile, hour or each."};
     for (size_t i = 0; i < lines.size(); ++i)
         if (IsExpenseWithoutPayee(lines[i]))
             return LineFault{i, LinePart::Payee,
@@ -71,8 +75,7 @@ std::optional<ChargeRules::LineFault> ChargeRules::Fault(std::span<const ChargeL
 }
 
 std::optional<std::string> ChargeRules::Refusal(const vt::ReadOnlyList<ChargeLineInput>& lines) {
-    if (lines.IsNull()) throw vt::ArgumentNullException("lines");
-    return Refusal(std::span<const ChargeLineInput>(lines.Vector()));
+    return Refusal(RequiredItems(lines, "lines"));
 }
 
 std::string ChargeRules::Describe(const RateResolution& candidate) {

@@ -1,5 +1,7 @@
 #include "Ziverur/Application/Terminal.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 namespace Vantrel::Ziverur::Application {
 
 bool Terminal::FromCatalogue() const {
@@ -11,11 +13,11 @@ bool TerminalSaved::Stored() const {
 }
 
 vt::ReadOnlyList<LineCall> TerminalRow::LineCalls() const {
-    return Calls.IsNull() ? vt::ReadOnlyList<LineCall>::Empty() : Calls;
+    return ListOrEmpty(Calls);
 }
 
 vt::ReadOnlyList<std::string> TerminalRow::Lines() const {
-    return LinesCalling.IsNull() ? vt::ReadOnlyList<std::string>::Empty() : LinesCalling;
+    return ListOrEmpty(LinesCalling);
 }
 
 } // namespace Vantrel::Ziverur::Application

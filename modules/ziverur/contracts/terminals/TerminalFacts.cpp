@@ -1,5 +1,7 @@
 #include "Ziverur/Application/TerminalFacts.h"
 
+#include "Ziverur/Application/ListSearch.h"
+
 #include "vt/enum.h"
 #include "vt/text.h"
 
@@ -40,14 +42,10 @@ std::string TerminalFacts::Summary(const TerminalRow& row) {
 }
 
 bool TerminalFacts::Matches(const TerminalRow& row, std::optional<std::string_view> search) {
-    auto text = vt::text::Trim(search.value_or(std::string_view()));
-    if (text.empty()) return true;
     // The cells are searched as shown, so "to pick" finds every terminal still without an operator and
     // a port code finds terminals at a listed port through its label. The address is not searched.
-    return vt::text::ContainsIgnoreCase(row.Terminal.Name, text) ||
-           vt::text::ContainsIgnoreCase(row.Terminal.Firms, text) ||
-           vt::text::ContainsIgnoreCase(PortCell(row), text) ||
-           vt::text::ContainsIgnoreCase(OperatorCell(row), text);
+    return ListSearch::Keeps(search,
+                             {row.Terminal.Name, row.Terminal.Firms, PortCell(row), OperatorCell(row)});
 }
 
 std::string TerminalFacts::Dash(std::optional<std::string_view> text) {

@@ -1,6 +1,6 @@
 #include "Ziverur/Application/Charge.h"
 
-#include "vt/exception.h"
+#include "Ziverur/Application/RecordLists.h"
 
 namespace Vantrel::Ziverur::Application {
 
@@ -17,8 +17,7 @@ vt::Decimal Charge::Net(std::span<const Charge> charges) {
 }
 
 vt::Decimal Charge::Net(const vt::ReadOnlyList<Charge>& charges) {
-    if (charges.IsNull()) throw vt::ArgumentNullException("charges");
-    return Net(std::span<const Charge>(charges.Vector()));
+    return Net(RequiredItems(charges, "charges"));
 }
 
 } // namespace Vantrel::Ziverur::Application

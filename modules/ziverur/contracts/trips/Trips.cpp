@@ -1,7 +1,8 @@
 #include "Ziverur/Application/Trips.h"
 
+#include "Ziverur/Application/RecordLists.h"
+
 #include "vt/enum.h"
-#include "vt/exception.h"
 
 namespace Vantrel::Ziverur::Application {
 
@@ -25,8 +26,7 @@ std::optional<Trip> Trips::Current(std::span<const Trip> trips) {
 }
 
 std::optional<Trip> Trips::Current(const vt::ReadOnlyList<Trip>& trips) {
-    if (trips.IsNull()) throw vt::ArgumentNullException("trips");
-    return Current(std::span<const Trip>(trips.Vector()));
+    return Current(RequiredItems(trips, "trips"));
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -57,6 +58,21 @@ struct RoadFeature {
     static vt::ReadOnlyList<RoadFeatureField> FieldsOf(std::span<const FieldRow> rows);
     static vt::ReadOnlyList<RoadFeatureField> FieldsOf(std::initializer_list<FieldRow> rows) {
         return FieldsOf(std::span<const FieldRow>(rows.begin(), rows.size()));
+    }
+
+    // The feature of one layer record: the record's Id, Bounds and GeometryJson, with the layer word,
+    // the record's label, the rows that have a value (FieldsOf) and its severity. Every road layer
+    // turns its records into features through this.
+    template <class LayerRecord>
+    static RoadFeature Of(const LayerRecord& record, std::string kind, std::string label,
+                          std::initializer_list<FieldRow> rows, RoadSeverity severity = RoadSeverity::None) {
+        return RoadFeature{.Id = record.Id,
+                           .Kind = std::move(kind),
+                           .Label = std::move(label),
+                           .Fields = FieldsOf(rows),
+                           .Severity = severity,
+                           .Bounds = record.Bounds,
+                           .GeometryJson = record.GeometryJson};
     }
 };
 VT_RECORD(RoadFeature, "Vantrel.Ziverur.Application.RoadFeature",
