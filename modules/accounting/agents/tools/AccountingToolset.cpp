@@ -149,13 +149,6 @@ vt::Decimal AmountOf(const Value& arguments) {
     return *amount;
 }
 
-// The body of a tool whose one argument is a document's number.
-TextBody ByNumber(Ports ports, vt::Task<std::string> (*run)(Ports, std::string, vt::CancellationToken)) {
-    return [ports = std::move(ports), run](const Value& a, vt::CancellationToken c) {
-        return run(ports, TextOrEmpty(a, "number"), c);
-    };
-}
-
 } // namespace
 
 AccountingToolset::AccountingToolset(AccountingPorts ports)
@@ -186,7 +179,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                         true,
                         std::nullopt,
                         {Required("number")}},
-                       ByNumber(ports, ReadInvoice)),
+                       WithText(ports, "number", ReadInvoice)),
             Descriptor(
                 {"invoice_totals",
                  "The ledger-wide receivables band: outstanding, overdue count, overdue value. "
@@ -237,7 +230,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                         "DESTRUCTIVE: void an invoice (irreversible) — allow void_invoice?",
                         {Required("number")},
                         true},
-                       ByNumber(ports, VoidInvoice)),
+                       WithText(ports, "number", VoidInvoice)),
             Descriptor(
                 {"approve_bill",
                  "Approves a bill for payment, by number. The service may refuse — the refusal is returned "
@@ -247,7 +240,7 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                  "Approve a bill for payment — allow approve_bill?",
                  {Required("number")},
                  true},
-                ByNumber(ports, ApproveBill)),
+                WithText(ports, "number", ApproveBill)),
         };
     });
     return m_tools;

@@ -14,7 +14,6 @@ namespace {
 using namespace Application;
 using namespace Chat::ModuleTools;
 using Chat::ToolArguments::Text;
-using Chat::ToolArguments::TextOrEmpty;
 using Ports = std::shared_ptr<const DataFactoryPorts>;
 using vt::json::Value;
 
@@ -123,9 +122,7 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                         true,
                         std::nullopt,
                         {Required("pipelineId")}},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return PipelineRuns(ports, TextOrEmpty(a, "pipelineId"), c);
-                       }),
+                       WithText(ports, "pipelineId", PipelineRuns)),
             Descriptor({"list_alerts",
                         "Data Factory alerts. Optional filter: firing, acknowledged, all. Default firing.",
                         "read-only",
@@ -141,9 +138,7 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                         false,
                         std::nullopt,
                         {Required("id")}},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return AcknowledgeAlert(ports, TextOrEmpty(a, "id"), c);
-                       }),
+                       WithText(ports, "id", AcknowledgeAlert)),
             Descriptor({"trigger_pipeline",
                         "Starts a run of one pipeline, by id, and reports the run it started. The run "
                         "executes in the "
@@ -153,9 +148,7 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                         "Trigger a pipeline run — allow trigger_pipeline?",
                         {Required("pipelineId")},
                         true},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return TriggerPipeline(ports, TextOrEmpty(a, "pipelineId"), c);
-                       }),
+                       WithText(ports, "pipelineId", TriggerPipeline)),
             Descriptor(
                 {"test_linked_service",
                  "Tests one linked service's connectivity, by id: opens a TCP connection to its endpoint and "
@@ -165,9 +158,7 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                  std::nullopt,
                  {Required("id")},
                  true},
-                [ports](const Value& a, vt::CancellationToken c) {
-                    return TestLinkedService(ports, TextOrEmpty(a, "id"), c);
-                }),
+                WithText(ports, "id", TestLinkedService)),
         };
     });
     return m_tools;

@@ -10,7 +10,6 @@ namespace {
 using namespace Application;
 using namespace Chat::ModuleTools;
 using Chat::ToolArguments::Text;
-using Chat::ToolArguments::TextOrEmpty;
 using Ports = std::shared_ptr<const MonitorPorts>;
 using vt::json::Value;
 
@@ -96,9 +95,7 @@ const std::vector<Chat::AgentToolDescriptor>& MonitorToolset::Tools() const {
                         true,
                         std::nullopt,
                         {Required("fingerprint")}},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return Occurrences(ports, TextOrEmpty(a, "fingerprint"), c);
-                       }),
+                       WithText(ports, "fingerprint", Occurrences)),
             Descriptor(
                 {"fault_counts",
                  "Every figure the Overview states — open groups by level, new and still-arriving, awaiting "
@@ -116,9 +113,7 @@ const std::vector<Chat::AgentToolDescriptor>& MonitorToolset::Tools() const {
                         false,
                         std::nullopt,
                         {Required("fingerprint")}},
-                       [ports](const Value& a, vt::CancellationToken c) {
-                           return Acknowledge(ports, TextOrEmpty(a, "fingerprint"), c);
-                       }),
+                       WithText(ports, "fingerprint", Acknowledge)),
             Descriptor(
                 {"resolve_fault",
                  "Marks a fault group resolved — a claim the cause is gone. A later occurrence reopens it.",
@@ -126,9 +121,7 @@ const std::vector<Chat::AgentToolDescriptor>& MonitorToolset::Tools() const {
                  false,
                  "Mark this fault group resolved — allow resolve_fault?",
                  {Required("fingerprint")}},
-                [ports](const Value& a, vt::CancellationToken c) {
-                    return Resolve(ports, TextOrEmpty(a, "fingerprint"), c);
-                }),
+                WithText(ports, "fingerprint", Resolve)),
         };
     });
     return m_tools;

@@ -1,5 +1,7 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "Ziverur/Application/ListSearch.h"
+
 #include "Application/Relay/RelayException.h"
 
 #include "Toolkit/Core/Grid.h"
@@ -56,11 +58,7 @@ std::string Counted(int64_t count, std::string_view singular, std::string_view p
 }
 
 bool SearchMatches(const std::string& query, std::initializer_list<std::string_view> fields) {
-    const std::string trimmed = vt::text::Trim(query);
-    if (trimmed.empty()) return true;
-    for (auto field : fields)
-        if (vt::text::ContainsIgnoreCase(field, trimmed)) return true;
-    return false;
+    return Application::ListSearch::Keeps(query, fields);
 }
 
 std::string Unreachable::Sentence(const std::exception_ptr& exception) {

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the modules' tool sources share: a descriptor from a text-returning body, the parameter
-// forms, the universal time form the tools print, and the lenient reading of an enumeration that a
+// What the modules' tool sources share: a descriptor from a text-returning body, the body of a
+// tool of one text argument, the parameter forms, the universal time form the tools print, and the lenient reading of an enumeration that a
 // model may name in any letter case or by its number.
 
 #include "Chat/Agent/IAgentToolSource.h"
+#include "Chat/Agent/ToolArguments.h"
 
 #include "vt/datetime.h"
 #include "vt/enum.h"
@@ -34,6 +35,17 @@ struct ToolSpec {
 };
 
 AgentToolDescriptor Descriptor(ToolSpec spec, TextBody body);
+
+// The body of a tool whose one argument is a text: the call gets the argument's text, empty when the
+// model sent none, and answers what run answers.
+template <class Ports>
+TextBody WithText(Ports ports, std::string argument,
+                  vt::Task<std::string> (*run)(Ports, std::string, vt::CancellationToken)) {
+    return [ports = std::move(ports), argument = std::move(argument), run](const vt::json::Value& arguments,
+                                                                           vt::CancellationToken cancellation) {
+        return run(ports, ToolArguments::TextOrEmpty(arguments, argument), cancellation);
+    };
+}
 
 // The system clock as the container's time provider, unless one is registered.
 void AddSystemClock(vt::ServiceCollection& services);
