@@ -178,10 +178,6 @@ std::optional<std::string> Exclude(Session& session, const ZiverurRelay::Clock& 
     return std::nullopt;
 }
 
-std::string Sentence(const std::optional<std::string>& refusal) {
-    return refusal ? Out(refusal) : std::string("null");
-}
-
 // ---- Zones ----
 
 // One saved edit of a zone's codes, kept with the reason the user gave for it.

@@ -98,7 +98,8 @@ public:
 
     RelayAnswer<TripChoices> ChoicesAsync(std::string orderRef) override {
         using Result = TripChoices;
-        orderRef;
+        // The drivers, tractors and chassis to pick from are the same for every order of the day.
+        (void)orderRef;
         return m_store.Read(
             [&](Session& session) -> Result { return Result(ChoicesOf(Field(session, Today()))); });
     }
