@@ -239,7 +239,8 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
                 .ApproveAtOnce = options.ApproveAtOnce,
                 .ApproveAs = options.ApproveAs,
                 .TokenLifetime = options.TokenLifetime,
-                .SigningAlgorithm = "HS256",
+                .SigningAlgorithm = "RS256",
+                .KeySet = keys.IdTokens().KeySet(),
                 .Scope = std::string(Scope)};
     }
     // Access tokens signed with the install's key, refresh tokens kept only as their hashes and each
@@ -415,7 +416,7 @@ InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer
         roles += (roles.empty() ? "" : ",") + Quoted(role);
     Issued issued{.Access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[" + roles + "]" +
                                       common + "}"),
-                  .Id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) +
+                  .Id = keys.IdTokens().Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) +
                                   common + "}"),
                   .Refresh = RandomText(32)};
     store.Write([&](InstallStore::Session& session) {

@@ -26,7 +26,10 @@ std::string Sentence(const std::filesystem::path& file, std::string_view what) {
     return "The token key " + file.string() + " " + std::string(what) + ".";
 }
 
-std::vector<uint8_t> ReadKey(const std::filesystem::path& file) {
+constexpr size_t MaxPemLength = 16 * 1024;
+
+// The key file's bytes: exactly `length` of them, or (length 0) up to MaxPemLength.
+std::vector<uint8_t> ReadKey(const std::filesystem::path& file, size_t length = KeyLength) {
     // Opened without waiting: a pipe or a device in the key's place would otherwise hold the start
     // in open() for a writer that never comes.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -41,17 +44,18 @@ std::vector<uint8_t> ReadKey(const std::filesystem::path& file) {
         ::close(fd);
         throw std::runtime_error(Sentence(file, "is not owner-only (mode 0600); it is not used"));
     }
-    std::vector<uint8_t> key(KeyLength + 1);
+    std::vector<uint8_t> key((length == 0 ? MaxPemLength : length) + 1);
     const auto got = ::read(fd, key.data(), key.size());
     ::close(fd);
-    if (got != static_cast<ssize_t>(KeyLength)) throw std::runtime_error(Sentence(file, "has the wrong length"));
-    key.resize(KeyLength);
+    if (got < 0 || (length != 0 && got != static_cast<ssize_t>(length)) ||
+        (length == 0 && (got == 0 || got > static_cast<ssize_t>(MaxPemLength))))
+        throw std::runtime_error(Sentence(file, "has the wrong length"));
+    key.resize(static_cast<size_t>(got));
     return key;
 }
 
 // Made beside the final name and linked into place, so a second starter never sees half a key.
-std::vector<uint8_t> MakeKey(const std::filesystem::path& file) {
-    auto key = vt::crypto::RandomNumberGenerator::GetBytes(KeyLength);
+std::vector<uint8_t> MakeKey(const std::filesystem::path& file, std::vector<uint8_t> key, size_t length = KeyLength) {
     const auto temporary = file.string() + ".new";
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -65,7 +69,7 @@ std::vector<uint8_t> MakeKey(const std::filesystem::path& file) {
     const bool linked = ::link(temporary.c_str(), file.c_str()) == 0;
     ::unlink(temporary.c_str());
     if (!linked) {
-        if (errno == EEXIST) return ReadKey(file);
+        if (errno == EEXIST) return ReadKey(file, length);
         throw std::runtime_error(Sentence(file, std::string("could not be kept: ") + std::strerror(errno)));
     }
     return key;
@@ -78,13 +82,33 @@ std::string Mac(const std::vector<uint8_t>& key, std::string_view signingInput) 
     return vt::Base64Url::Encode(std::span<const uint8_t>(mac));
 }
 
+std::vector<uint8_t> SigningKey(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? ReadKey(file)
+                                                : MakeKey(file, vt::crypto::RandomNumberGenerator::GetBytes(KeyLength));
+}
+
+Identity::IdTokenSigner IdTokenKey(const std::filesystem::path& file) {
+    std::error_code error;
+    std::vector<uint8_t> pem;
+    if (std::filesystem::exists(file, error)) {
+        pem = ReadKey(file, 0);
+    } else {
+        const auto made = vt::crypto::RsaSigningKey::Generate().ToPem();
+        pem = MakeKey(file, std::vector<uint8_t>(made.begin(), made.end()), 0);
+    }
+    try {
+        return Identity::IdTokenSigner(
+            vt::crypto::RsaSigningKey::FromPem(std::string_view(reinterpret_cast<const char*>(pem.data()), pem.size())));
+    } catch (const vt::crypto::CryptographicException&) {
+        throw std::runtime_error(Sentence(file, "is not an RSA key; move it away and start again for a new key"));
+    }
+}
+
 } // namespace
 
-TokenKeys::TokenKeys(const std::filesystem::path& dataFolder) {
-    const auto file = dataFolder / FileName;
-    std::error_code error;
-    m_key = std::filesystem::exists(file, error) ? ReadKey(file) : MakeKey(file);
-}
+TokenKeys::TokenKeys(const std::filesystem::path& dataFolder)
+    : m_key(SigningKey(dataFolder / FileName)), m_idTokens(IdTokenKey(dataFolder / IdTokenFileName)) {}
 
 std::string TokenKeys::Sign(std::string_view claimsJson) const {
     const auto input = vt::Base64Url::Encode(Header) + "." + vt::Base64Url::Encode(claimsJson);

@@ -108,4 +108,31 @@ TEST(CryptoTests, SharedRandomFromSeveralThreads) {
     EXPECT_EQ(outOfRange.load(), 0);
 }
 
+TEST(CryptoTests, RsaSignaturesVerifyOnlyForTheirKeyAndData) {
+    const auto key = vt::crypto::RsaSigningKey::Generate();
+    const auto signature = key.SignSha256("header.payload");
+    EXPECT_TRUE(vt::crypto::VerifyRsaSha256(key.Modulus(), key.Exponent(), "header.payload", signature));
+    EXPECT_FALSE(vt::crypto::VerifyRsaSha256(key.Modulus(), key.Exponent(), "header.payloaD", signature));
+    auto altered = signature;
+    altered[10] ^= 1;
+    EXPECT_FALSE(vt::crypto::VerifyRsaSha256(key.Modulus(), key.Exponent(), "header.payload", altered));
+    const auto other = vt::crypto::RsaSigningKey::Generate();
+    EXPECT_FALSE(vt::crypto::VerifyRsaSha256(other.Modulus(), other.Exponent(), "header.payload", signature));
+    // A key that is too small or empty verifies nothing.
+    EXPECT_FALSE(vt::crypto::VerifyRsaSha256({}, key.Exponent(), "header.payload", signature));
+    std::vector<uint8_t> small(64, 0xff);
+    EXPECT_FALSE(vt::crypto::VerifyRsaSha256(small, key.Exponent(), "header.payload", signature));
+
+    // The key survives its PEM text; text that is not a key is refused without being repeated.
+    const auto again = vt::crypto::RsaSigningKey::FromPem(key.ToPem());
+    EXPECT_EQ(again.Modulus(), key.Modulus());
+    EXPECT_TRUE(vt::crypto::VerifyRsaSha256(key.Modulus(), key.Exponent(), "x", again.SignSha256("x")));
+    try {
+        (void)vt::crypto::RsaSigningKey::FromPem("secret-looking text");
+        FAIL() << "a text that is no key was read as one";
+    } catch (const vt::crypto::CryptographicException& e) {
+        EXPECT_EQ(std::string(e.Message()).find("secret"), std::string::npos);
+    }
+}
+
 } // namespace

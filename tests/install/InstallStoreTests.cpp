@@ -114,4 +114,18 @@ TEST(TokenKeys, AKeyOthersCanReadIsRefusedAndAKeptKeyStaysTheSame) {
     EXPECT_THROW(TokenKeys{temp.Path()}, std::runtime_error);
 }
 
+TEST(TokenKeys, TheIdTokenKeyIsKeptOwnerOnlyAndPublishedUnderOneName) {
+    vt::testing::TempDirectory temp;
+    const auto first = TokenKeys(temp.Path()).IdTokens().KeySet();
+    const auto file = temp.Path() / TokenKeys::IdTokenFileName;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A restart signs with the same key, so the program's copy of the key set still holds.
+    EXPECT_EQ(TokenKeys(temp.Path()).IdTokens().KeySet(), first);
+    EXPECT_NE(first.find("\"kty\":\"RSA\""), std::string::npos);
+    EXPECT_EQ(first.find("\"d\""), std::string::npos) << "the private half is published";
+    std::filesystem::permissions(file, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    EXPECT_THROW(TokenKeys{temp.Path()}, std::runtime_error);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "LoopbackInstall.h"
 
+#include "Install/Identity/IdTokenSigner.h"
 #include "Install/Identity/IdentityService.h"
 
 #include "vt/crypto.h"
@@ -10,6 +11,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -34,24 +36,29 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-// The stand-in's tokens: unsigned, numbered, and each refresh token good for as long as the install
-// lasts.
+// The stand-in's tokens: access tokens unsigned and numbered, id tokens signed with a key of its own
+// that its identity service publishes, and each refresh token good for as long as the install lasts.
 struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
     explicit Impl(LoopbackInstall& owner) : owner(owner), identity([this] { return Options(); }, *this) {}
 
     Vantrel::Install::Identity::IdentityOptions Options() const {
         return {.Base = owner.SignInInstance(), .ClientId = owner.ClientId, .Name = owner.Name,
-                .DisplayName = "Ada Lovelace", .ApproveAtOnce = true, .SigningAlgorithm = "none"};
+                .DisplayName = "Ada Lovelace", .ApproveAtOnce = true, .KeySet = signer.KeySet()};
     }
 
-    Issued Issue(const std::string&, const std::string&, const std::string& nonce, int) override {
+    Issued Issue(const std::string& issuer, const std::string&, const std::string& nonce, int) override {
         std::scoped_lock lock(gate);
         const int number = ++serial;
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
         Issued issued{
             .Access = Jwt("{\"aud\":\"api://standin\",\"roles\":" + owner.Roles + ",\"n\":" + std::to_string(number) + "}"),
-            .Id = Jwt("{\"aud\":" + Quoted(owner.ClientId) + ",\"nonce\":" + Quoted(nonce) +
-                      ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(owner.Username) +
-                      ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
+            .Id = signer.Sign("{\"aud\":" + Quoted(owner.ClientId) + ",\"iss\":" + Quoted(issuer) +
+                              ",\"iat\":" + std::to_string(now) + ",\"exp\":" + std::to_string(now + 3600) +
+                              ",\"nonce\":" + Quoted(nonce) +
+                              ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(owner.Username) +
+                              ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
             .Refresh = "refresh-" + std::to_string(number)};
         tokens.push_back(issued.Access);
         refreshTokens.push_back(issued.Refresh);
@@ -68,6 +75,7 @@ struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
     std::string NewCode() override { return "code-" + std::to_string(++owner.m_authorizations); }
 
     LoopbackInstall& owner;
+    Vantrel::Install::Identity::IdTokenSigner signer{vt::crypto::RsaSigningKey::Generate()};
     Vantrel::Install::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;

@@ -1,15 +1,18 @@
 #pragma once
 
-// Hashing and randomness: SHA-256 and HMAC-SHA-256, a secure random source, and a fast shared random
-// generator for choices that need no secrecy.
+// Hashing, signatures and randomness: SHA-256 and HMAC-SHA-256, RSA signatures with SHA-256 (what JSON
+// Web Tokens call RS256), a secure random source, and a fast shared random generator for choices that
+// need no secrecy.
 
 #include "vt/exception.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +27,32 @@ std::array<uint8_t, 32> Sha256(std::string_view bytes);
 
 std::array<uint8_t, 32> HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> bytes);
 std::array<uint8_t, 32> HmacSha256(std::string_view key, std::string_view bytes);
+
+// Whether `signature` is an RSASSA-PKCS1-v1_5 signature with SHA-256 of `data` by the public key of
+// this modulus and exponent (unsigned big-endian bytes, as a JSON Web Key carries them). A key that is
+// not usable (empty, under 2048 bits) verifies nothing.
+bool VerifyRsaSha256(std::span<const uint8_t> modulus, std::span<const uint8_t> exponent,
+                     std::string_view data, std::span<const uint8_t> signature);
+
+// A private RSA key that signs with SHA-256 (RSASSA-PKCS1-v1_5); copies share the key.
+class RsaSigningKey {
+public:
+    // A new key of that many bits (at least 2048).
+    static RsaSigningKey Generate(int bits = 2048);
+    // The key from its PEM text (PKCS #8 or the traditional form); one that is not an RSA private key
+    // throws CryptographicException, whose sentence never repeats the text.
+    static RsaSigningKey FromPem(std::string_view pem);
+    // PKCS #8 PEM text, unencrypted.
+    std::string ToPem() const;
+    std::vector<uint8_t> SignSha256(std::string_view data) const;
+    // The public half, as unsigned big-endian bytes.
+    std::vector<uint8_t> Modulus() const;
+    std::vector<uint8_t> Exponent() const;
+
+private:
+    explicit RsaSigningKey(std::shared_ptr<void> key) : m_key(std::move(key)) {}
+    std::shared_ptr<void> m_key;
+};
 
 // Cryptographically secure bytes; a failing generator throws CryptographicException.
 class RandomNumberGenerator {

@@ -124,6 +124,8 @@ IdentityService::~IdentityService() = default;
 void IdentityService::Map(httplib::Server& server) {
     server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
                [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
+    server.Get(R"(/([^/]+)/discovery/v2\.0/keys)",
+               [this](const httplib::Request& q, httplib::Response& r) { Keys(q, r); });
     const std::string authorize = R"(/([^/]+)/oauth2/v2\.0/authorize)";
     server.Get(authorize, [this](const httplib::Request& q, httplib::Response& r) {
         Authorize(q, r, m_options().ApproveAtOnce);
@@ -151,12 +153,24 @@ void IdentityService::Discovery(const httplib::Request& q, httplib::Response& r)
     r.set_content("{\"issuer\":" + Quoted(Issuer(options, tenant)) + ",\"authorization_endpoint\":" +
                       Quoted(root + "/oauth2/v2.0/authorize") + ",\"token_endpoint\":" +
                       Quoted(root + "/oauth2/v2.0/token") +
+                      (options.KeySet.empty() ? std::string()
+                                              : ",\"jwks_uri\":" + Quoted(root + "/discovery/v2.0/keys")) +
                       ",\"response_types_supported\":[\"code\"],"
                       "\"grant_types_supported\":[\"authorization_code\",\"refresh_token\"],"
                       "\"code_challenge_methods_supported\":[\"S256\"],"
                       "\"id_token_signing_alg_values_supported\":[" +
                       Quoted(options.SigningAlgorithm) + "]}",
                   "application/json");
+}
+
+void IdentityService::Keys(const httplib::Request& q, httplib::Response& r) {
+    const auto options = m_options();
+    if (TenantOf(q, r, options).empty()) return;
+    if (options.KeySet.empty()) {
+        r.status = 404;
+        return;
+    }
+    r.set_content(options.KeySet, "application/json");
 }
 
 void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r, bool approved) {

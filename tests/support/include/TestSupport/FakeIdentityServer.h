@@ -1,9 +1,13 @@
 #pragma once
 
-// A stand-in for the identity service on 127.0.0.1: an authorize endpoint that sends the browser back
-// with a code, and a token endpoint that checks the PKCE verifier and issues JWT-shaped tokens with a
-// "roles" claim, renews with refresh tokens and answers errors on request.
+// A stand-in for the identity service on 127.0.0.1: a discovery document with its key set, an authorize
+// endpoint that sends the browser back with a code, and a token endpoint that checks the PKCE verifier
+// and issues JWT-shaped access tokens with a "roles" claim and RS256-signed id tokens, renews with
+// refresh tokens and answers errors on request.
 
+#include "Install/Identity/IdTokenSigner.h"
+
+#include "vt/clock.h"
 #include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/http.h"
@@ -26,6 +30,16 @@ inline std::string Jwt(const std::string& payloadJson) {
            vt::Base64Url::Encode(payloadJson) + ".c2ln";
 }
 
+// One key per test program: making an RSA key takes a while.
+inline const Vantrel::Install::Identity::IdTokenSigner& ServerKey() {
+    static const Vantrel::Install::Identity::IdTokenSigner signer(vt::crypto::RsaSigningKey::Generate());
+    return signer;
+}
+inline const Vantrel::Install::Identity::IdTokenSigner& OtherKey() {
+    static const Vantrel::Install::Identity::IdTokenSigner signer(vt::crypto::RsaSigningKey::Generate());
+    return signer;
+}
+
 class FakeIdentityServer {
 public:
     std::string Tenant = "tenant-1";
@@ -42,12 +56,33 @@ public:
     bool BadIdToken = false;
     std::chrono::milliseconds RefreshTime{0};
     int64_t ExpiresIn = 3600;
+    // The interactive sign-in is refused in the browser with this error (access_denied, ...).
+    std::string AuthorizeError;
+
+    // How the id tokens are made, for the checks of who signed in. Their times come from Clock (the
+    // system's when none).
+    std::shared_ptr<const vt::TimeProvider> Clock;
+    enum class Signing { Published, Unsigned, OtherKey, AlteredSignature } IdSigning = Signing::Published;
+    // Discovery names no key set (and the id tokens are then HS256 with a key nobody publishes).
+    bool PublishKeys = true;
+    bool DiscoveryFails = false;
+    std::string IdIssuer;   // empty: the authority's own
+    std::string IdAudience; // JSON; empty: the client id
+    std::string IdAzp;      // empty: none
+    int64_t IdLifetime = 3600;
+    int64_t IdIssuedAhead = 0;
+    std::atomic<int> Discoveries{0};
 
     std::atomic<int> Authorizations{0};
     std::atomic<int> Refreshes{0};
     std::string LastAuthorizeQuery;
 
     FakeIdentityServer() {
+        m_server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
+                     [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
+        m_server.Get(R"(/([^/]+)/discovery/v2\.0/keys)", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(ServerKey().KeySet(), "application/json");
+        });
         m_server.Get(R"(/([^/]+)/oauth2/v2\.0/authorize)",
                      [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r); });
         m_server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
@@ -66,11 +101,52 @@ public:
     }
 
     std::string Authority() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + Tenant; }
+    std::string Issuer() const { return Authority() + "/v2.0"; }
+
+    // An id token as this server makes them, over the claims JSON.
+    std::string IdToken(const std::string& claims) const {
+        switch (IdSigning) {
+        case Signing::Unsigned:
+            return vt::Base64Url::Encode(std::string(R"({"alg":"none","typ":"JWT"})")) + "." +
+                   vt::Base64Url::Encode(claims) + ".";
+        case Signing::OtherKey: return OtherKey().Sign(claims);
+        case Signing::AlteredSignature: {
+            auto token = ServerKey().Sign(claims);
+            token[token.size() - 5] = token[token.size() - 5] == 'A' ? 'B' : 'A';
+            return token;
+        }
+        case Signing::Published: break;
+        }
+        if (!PublishKeys) {
+            const auto input = vt::Base64Url::Encode(std::string(R"({"alg":"HS256","typ":"JWT"})")) + "." +
+                               vt::Base64Url::Encode(claims);
+            return input + "." + vt::Base64Url::Encode(vt::crypto::HmacSha256("unpublished", input));
+        }
+        return ServerKey().Sign(claims);
+    }
 
 private:
     struct Grant {
         std::string Challenge, RedirectUri, Nonce, Scope;
     };
+
+    int64_t Now() const {
+        return (Clock ? Clock->GetUtcNow() : vt::DateTimeOffset::UtcNow()).ToUnixTimeSeconds();
+    }
+
+    void Discovery(const httplib::Request&, httplib::Response& r) {
+        ++Discoveries;
+        if (DiscoveryFails) {
+            r.status = 503;
+            return;
+        }
+        const std::string root = Authority();
+        r.set_content(R"({"issuer":")" + Issuer() + R"(","authorization_endpoint":")" + root +
+                          R"(/oauth2/v2.0/authorize","token_endpoint":")" + root + R"(/oauth2/v2.0/token")" +
+                          (PublishKeys ? R"(,"jwks_uri":")" + root + R"(/discovery/v2.0/keys")" : std::string()) +
+                          "}",
+                      "application/json");
+    }
 
     void Authorize(const httplib::Request& q, httplib::Response& r) {
         ++Authorizations;
@@ -91,6 +167,11 @@ private:
         }
         std::string state = WrongState ? "forged" : q.get_param_value("state");
         r.status = 302;
+        if (!AuthorizeError.empty()) {
+            r.set_header("Location", q.get_param_value("redirect_uri") + "?error=" + AuthorizeError +
+                                         "&error_description=AADSTS50105%3A+Not+assigned&state=" + state);
+            return;
+        }
         r.set_header("Location", q.get_param_value("redirect_uri") + "?code=" + code + "&state=" + state);
     }
 
@@ -130,9 +211,14 @@ private:
         int serial = ++m_serial;
         auto access =
             Jwt(R"({"aud":"api://install","roles":)" + Roles + R"(,"n":)" + std::to_string(serial) + "}");
-        auto id =
-            Jwt(R"({"aud":")" + ClientId + R"(","nonce":")" + nonce + R"(","name":"Ada Lovelace",)" +
-                R"("preferred_username":")" + Username + R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
+        const auto now = Now();
+        auto id = IdToken(R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) +
+                          R"(,"iss":")" + (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" +
+                          std::to_string(now + IdIssuedAhead) + R"(,"exp":)" + std::to_string(now + IdLifetime) +
+                          (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
+                          (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
+                          R"(,"name":"Ada Lovelace","preferred_username":")" + Username +
+                          R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
         if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
                           std::to_string(ExpiresIn) + R"(,"refresh_token":"refresh-)" +

@@ -42,7 +42,10 @@ struct IdentityOptions {
     // Seconds an access token lasts.
     int TokenLifetime = 3600;
     // The id tokens' signing algorithm as the discovery document names it.
-    std::string SigningAlgorithm = "HS256";
+    std::string SigningAlgorithm = "RS256";
+    // The key set (JWKS JSON) the id tokens are checked against; when set, the discovery document names
+    // it as its "jwks_uri" and the service publishes it there.
+    std::string KeySet;
     // The scope the token answer names, when it names one.
     std::string Scope;
 };
@@ -74,7 +77,7 @@ public:
     IdentityService(const IdentityService&) = delete;
     IdentityService& operator=(const IdentityService&) = delete;
 
-    // Serves the discovery document, authorize and token on the server.
+    // Serves the discovery document, the key set, authorize and token on the server.
     void Map(httplib::Server& server);
 
     // Whether the address sends the browser back to a program on this machine only: http to
@@ -90,6 +93,7 @@ private:
     };
 
     void Discovery(const httplib::Request& q, httplib::Response& r);
+    void Keys(const httplib::Request& q, httplib::Response& r);
     void Authorize(const httplib::Request& q, httplib::Response& r, bool approved);
     void Token(const httplib::Request& q, httplib::Response& r);
     // The request's tenant when it is one this service serves, else empty (and the answer a 404).
