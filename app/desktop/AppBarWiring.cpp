@@ -9,18 +9,58 @@
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 #include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"
 
+#include <atomic>
+
 namespace Vantrel::Desktop {
 
 namespace {
 
 constexpr int32_t ErrorNotice = 3;
+
+// A grant withdrawn while the app runs is said once, and the bar stops naming a user who is no longer
+// signed in.
+void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_ptr<AppBar>& bar,
+                     const std::shared_ptr<Identity::MsalSignInSession>& session) {
+    std::weak_ptr<ZiverurApp> weakApp = app;
+    std::weak_ptr<AppBar> weakBar = bar;
+    std::weak_ptr<Identity::MsalSignInSession> weakSession = session;
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    app->KeepWiring(session->Changed.Subscribe([weakApp, weakBar, weakSession, told] {
+        auto current = weakSession.lock();
+        auto owner = weakApp.lock();
+        if (!current || !owner) return;
+        if (current->Message() != std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage)) {
+            told->store(false);
+            return;
+        }
+        const bool signedOut = current->State() != Identity::SignInState::SignedIn;
+        const bool first = !told->exchange(true);
+        if (!first && !signedOut) return;
+        auto scene = owner->Scene();
+        auto dispatcher = scene ? scene->Dispatcher() : nullptr;
+        if (!dispatcher) return;
+        dispatcher->Post([weakApp, weakBar, signedOut, first] {
+            auto shown = weakApp.lock();
+            if (!shown) return;
+            if (auto appBar = weakBar.lock(); appBar && signedOut) {
+                appBar->SetUserName("Signed out");
+                appBar->SetUserEmail("");
+            }
+            if (first && shown->Services())
+                if (auto services = shown->Services()->GetService<ZiverurHostServices>())
+                    services->Notify(std::string(Identity::MsalSignInSession::WithdrawnMessage), ErrorNotice);
+        });
+    }));
+}
 
 } // namespace
 
@@ -60,8 +100,10 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
     std::optional<std::string> accountName = session ? session->AccountName() : std::nullopt;
     bar->SetUserName(accountName.value_or("Signed in"));
     std::string upn;
-    if (auto msal = std::dynamic_pointer_cast<MsalInstallSession>(session))
+    if (auto msal = std::dynamic_pointer_cast<MsalInstallSession>(session)) {
         if (auto account = msal->SignInSession()->Account()) upn = account->Upn;
+        WatchWithdrawal(app, bar, msal->SignInSession());
+    }
     bar->SetUserEmail(upn);
 
     if (environment) {

@@ -379,7 +379,8 @@ vt::Task<> InstallStart::UseAsync(std::shared_ptr<InstallStart> self, InstallCon
     self->Show(InstallStep::Busy, "Signing in to " + chosen->Name + "…");
     co_await session->InitializeAsync().ConfigureAwait(false);
     if (!IsSignedIn(session)) {
-        self->Show(InstallStep::SignInRequired);
+        // A grant withdrawn since the last run is said; a plain first sign-in says nothing.
+        self->Show(InstallStep::SignInRequired, FailureOf(session));
         co_return;
     }
     co_await CheckRoleAsync(self, session).ConfigureAwait(false);

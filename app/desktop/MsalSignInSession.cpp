@@ -1,5 +1,6 @@
 #include "Desktop/Identity/MsalSignInSession.h"
 
+#include "IdTokenCheck.h"
 #include "JwtPayload.h"
 #include "LoopbackRedirect.h"
 #include "TokenCache.h"
@@ -21,6 +22,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 
 namespace Vantrel::Identity {
 
@@ -36,6 +38,15 @@ struct TokenResult {
 
 } // namespace detail
 
+struct MsalSignInSession::Flights {
+    std::mutex Gate;
+    // By account and scopes.
+    std::map<std::string, vt::Task<detail::TokenResult>> Renewals;
+    std::optional<vt::Task<detail::TokenResult>> Interactive;
+    std::shared_ptr<vt::CancellationTokenSource> InteractiveCancel;
+    std::shared_ptr<const detail::OpenIdProvider> Provider;
+};
+
 namespace {
 
 using detail::CachedAccount;
@@ -43,6 +54,9 @@ using detail::TokenResult;
 
 // A token that runs out within this margin is renewed rather than handed out.
 constexpr int64_t FreshnessMarginSeconds = 300;
+constexpr size_t MaxDiscoveryBytes = 1024 * 1024;
+// How long a renewal waits for another instance of the program that is renewing the same account.
+constexpr int RenewalWaitSeconds = 60;
 constexpr size_t MaxTokenReplyBytes = 1024 * 1024;
 constexpr int64_t MaxTokenLifetimeSeconds = 366LL * 24 * 3600;
 // How long the opener may take to say whether a browser opened.
@@ -163,41 +177,47 @@ bool NeedsInteraction(const std::string& error) {
            error == "consent_required";
 }
 
-// The claims of the token endpoint's id token; one that is not a token's base64url JSON is the
-// service's failure, said in a sentence, never the program's.
-std::optional<vt::json::Value> IdTokenClaims(const std::string& idToken) {
-    try {
-        return detail::DecodeJwtPayload(idToken);
-    } catch (const vt::FormatException&) {
-        throw SignInException(
-            "The identity service answered with an id token that could not be read, so it was "
-            "not used.");
-    }
+// The browser's answer when the identity service did not let the account in (not assigned to the app,
+// consent refused, a policy): a refusal to say, not a cancel.
+std::string DeniedSentence(const std::string& description) {
+    std::string shown = vt::text::Trim(description.substr(0, description.find_first_of("\r\n")));
+    if (shown.size() > MaxDescriptionLength) shown = shown.substr(0, MaxDescriptionLength) + "…";
+    if (!shown.empty() && shown.back() != '.') shown += '.';
+    return "The identity service did not let this account sign in" + (shown.empty() ? "." : ": " + shown) +
+           " Sign in with another account, or ask your administrator for access.";
 }
 
-struct TokenReply {
-    std::string AccessToken;
-    std::optional<std::string> RefreshToken;
-    std::optional<std::string> IdToken;
-    int64_t ExpiresIn = 3600;
+std::string FlightKey(const std::string& username, const std::vector<std::string>& scopes) {
+    std::vector<std::string> sorted;
+    for (const auto& scope : scopes)
+        sorted.push_back(vt::text::ToLowerInvariant(scope));
+    std::ranges::sort(sorted);
+    return vt::text::ToLowerInvariant(username) + "\n" + vt::text::Join(" ", sorted);
+}
+
+std::string Uncheckable(const std::string& host) {
+    return fmt::format(
+        "The identity service at {} did not say how to check its answers, so the sign-in was not used.", host);
+}
+
+// One request to the identity service: the answer's status and its JSON (a null value when it is none),
+// or a sentence when the service could not be reached or did not answer in time.
+struct ServiceAnswer {
+    int Status = 0;
+    vt::json::Value Json;
 };
 
-vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, std::string endpoint,
-                                    std::string body, vt::CancellationToken cancellation) {
+vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http,
+                                      std::shared_ptr<vt::http::HttpRequestMessage> request, size_t limit,
+                                      vt::CancellationToken cancellation) {
+    const std::string host = request->RequestUri() ? request->RequestUri()->Host() : std::string();
     std::string text;
-    int status = 0;
-    std::string host = vt::Uri(endpoint).Host();
+    ServiceAnswer answer;
     try {
-        auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
-                                                                      std::string_view(endpoint));
-        request->SetMaxResponseContentBufferSize(MaxTokenReplyBytes);
-        auto content = std::make_shared<vt::http::StringContent>(std::move(body));
-        content->Headers().SetContentType(
-            vt::http::MediaTypeHeaderValue{"application/x-www-form-urlencoded", {}});
-        request->SetContent(content);
+        request->SetMaxResponseContentBufferSize(limit);
         auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
                                                  cancellation);
-        status = static_cast<int>(response->StatusCode());
+        answer.Status = static_cast<int>(response->StatusCode());
         text = co_await response->Content()->ReadAsStringAsync(cancellation);
     } catch (const vt::HttpRequestException&) {
         throw SignInException(fmt::format("The identity service at {} could not be reached.", host),
@@ -207,14 +227,48 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
         throw SignInException(fmt::format("The identity service at {} did not answer in time.", host),
                               std::current_exception());
     }
-
-    vt::json::Value reply;
     try {
         vt::json::ReaderOptions options;
-        options.MaxBytes = MaxTokenReplyBytes;
-        reply = vt::json::Parse(text, options);
+        options.MaxBytes = limit;
+        answer.Json = vt::json::Parse(text, options);
     } catch (const vt::JsonException&) {
     }
+    co_return answer;
+}
+
+// A JSON document the authority publishes (its configuration, its key set); a sentence when it cannot
+// be had.
+vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient> http, std::string address,
+                                            vt::CancellationToken cancellation) {
+    const std::string host = vt::Uri(address).Host();
+    auto answer = co_await ExchangeAsync(
+        http, std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(), std::string_view(address)),
+        MaxDiscoveryBytes, cancellation);
+    if (answer.Status < 200 || answer.Status > 299 || answer.Json.ValueKind() != vt::json::JsonValueKind::Object)
+        throw SignInException(Uncheckable(host));
+    co_return answer.Json;
+}
+
+struct TokenReply {
+    std::string AccessToken;
+    std::optional<std::string> RefreshToken;
+    std::optional<std::string> IdToken;
+    int64_t ExpiresIn = 3600;
+};
+
+// A renewal whose refresh token is refused (invalid_grant) says the grant is withdrawn.
+vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, std::string endpoint,
+                                    std::string body, vt::CancellationToken cancellation,
+                                    bool renewal = false) {
+    std::string host = vt::Uri(endpoint).Host();
+    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
+                                                                  std::string_view(endpoint));
+    auto content = std::make_shared<vt::http::StringContent>(std::move(body));
+    content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/x-www-form-urlencoded", {}});
+    request->SetContent(content);
+    auto answer = co_await ExchangeAsync(http, request, MaxTokenReplyBytes, cancellation);
+    const int status = answer.Status;
+    const vt::json::Value& reply = answer.Json;
     if (reply.ValueKind() != vt::json::JsonValueKind::Object)
         throw SignInException(
             fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status));
@@ -222,6 +276,7 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     if (error || status < 200 || status > 299) {
         std::string code = error.value_or("http_" + std::to_string(status));
         auto sentence = RefusalSentence(code, detail::TextClaim(reply, "error_description").value_or(""));
+        if (renewal && code == "invalid_grant") throw SignInWithdrawnException(sentence);
         if (NeedsInteraction(code)) throw SignInInteractionRequiredException(sentence);
         throw SignInException(sentence);
     }
@@ -248,7 +303,7 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
 
 MsalSignInSession::MsalSignInSession(SignInOptions options, SignInPlatform platform)
     : m_options(std::move(options)), m_platform(std::move(platform)),
-      m_cache(std::make_shared<detail::TokenCache>()) {
+      m_cache(std::make_shared<detail::TokenCache>()), m_flights(std::make_unique<Flights>()) {
     m_options.Authority = vt::text::TrimEnd(m_options.Authority, "/");
     CheckAuthority(m_options.Authority);
     (void)ReadRedirect(m_options.RedirectUri);
@@ -334,13 +389,19 @@ vt::Task<> MsalSignInSession::InitializeAsync() {
 }
 
 vt::Task<> MsalSignInSession::InitializeCoreAsync(std::shared_ptr<MsalSignInSession> self) {
-    self->m_cache->Attach(self->CacheFilePath());
+    self->m_cache->Attach(detail::CachePlacement{.Path = self->CacheFilePath(),
+                                                 .KeychainService = self->m_options.KeychainService,
+                                                 .Keyring = self->m_platform.Keyring,
+                                                 .Log = self->m_platform.Log});
     auto cached = self->RebuildAccounts();
     if (cached.empty()) co_return;
     std::vector<std::string> scopes(self->m_options.Scopes.begin(), self->m_options.Scopes.end());
     try {
         auto result = co_await SilentAsync(self, scopes, cached.front().Username, {});
         self->Apply(result);
+    } catch (const SignInWithdrawnException&) {
+        // The start screen says why the user signs in again.
+        self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
     } catch (const SignInInteractionRequiredException&) {
         // The user signs in again from the start screen; nothing to report.
     }
@@ -365,7 +426,7 @@ vt::Task<> MsalSignInSession::SignInCoreAsync(std::shared_ptr<MsalSignInSession>
     std::vector<std::string> scopes(self->m_options.Scopes.begin(), self->m_options.Scopes.end());
     std::optional<std::string> failure;
     try {
-        auto result = co_await InteractiveAsync(self, scopes, true, std::nullopt, source->Token());
+        auto result = co_await SharedInteractiveAsync(self, scopes, true, std::nullopt, source->Token());
         self->Apply(result);
         co_return;
     } catch (const vt::OperationCanceledException&) {
@@ -384,11 +445,41 @@ vt::Task<> MsalSignInSession::SignInCoreAsync(std::shared_ptr<MsalSignInSession>
 
 void MsalSignInSession::CancelSignIn() {
     std::shared_ptr<vt::CancellationTokenSource> source;
+    std::shared_ptr<vt::CancellationTokenSource> shared;
     {
         std::scoped_lock lock(m_gate);
         source = m_signIn;
     }
+    {
+        std::scoped_lock lock(m_flights->Gate);
+        shared = m_flights->InteractiveCancel;
+    }
     if (source) source->Cancel();
+    if (shared) shared->Cancel();
+}
+
+std::optional<TokenResult> MsalSignInSession::FreshToken(const std::vector<std::string>& scopes,
+                                                         const std::string& username) {
+    for (auto& account : m_cache->Accounts(m_options.ClientId, m_options.Authority))
+        if (vt::text::EqualsIgnoreCase(account.Username, username)) {
+            auto token = m_cache->FindToken(m_options.ClientId, m_options.Authority, account.Username, scopes,
+                                            Now().ToUnixTimeSeconds(), FreshnessMarginSeconds);
+            if (!token) return std::nullopt;
+            return TokenResult{.Account = std::move(account),
+                               .AccessToken = token->Secret,
+                               .ExpiresOn = vt::DateTimeOffset::FromUnixTimeSeconds(token->ExpiresOn)};
+        }
+    return std::nullopt;
+}
+
+void MsalSignInSession::SignOutWithdrawn(const std::string& upn) {
+    Update([&](Fields& f) {
+        if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) {
+            f.Account.reset();
+            f.State = SignInState::SignedOut;
+        }
+        f.Message = std::string(WithdrawnMessage);
+    });
 }
 
 void MsalSignInSession::SignOut() {
@@ -447,29 +538,48 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
     if (!cached && !interactive) co_return std::nullopt;
 
     std::optional<TokenResult> result;
+    bool withdrawn = false;
     try {
         if (!cached) {
-            result = co_await InteractiveAsync(self, scopes, false, std::nullopt, cancellation);
+            result = co_await SharedInteractiveAsync(self, scopes, false, std::nullopt, cancellation);
         } else {
             bool needsBrowser = false;
             try {
                 result = co_await SilentAsync(self, scopes, cached->Username, cancellation);
+            } catch (const SignInWithdrawnException&) {
+                // Said at once, where the app shows the account; the one sign-in that follows either
+                // brings the user back or leaves the session signed out, so no further call opens a
+                // browser for it.
+                self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
+                if (!interactive) throw;
+                needsBrowser = true;
+                withdrawn = true;
             } catch (const SignInInteractionRequiredException&) {
                 if (!interactive) throw;
                 needsBrowser = true;
             }
             if (needsBrowser)
-                result = co_await InteractiveAsync(self, scopes, false, cached->Username, cancellation);
+                result =
+                    co_await SharedInteractiveAsync(self, scopes, false, cached->Username, cancellation);
         }
+    } catch (const SignInWithdrawnException&) {
+        co_return std::nullopt;
     } catch (const SignInException&) {
+        if (withdrawn) self->SignOutWithdrawn(account->Upn);
         co_return std::nullopt;
     } catch (const vt::Win32Exception&) {
+        if (withdrawn) self->SignOutWithdrawn(account->Upn);
         co_return std::nullopt;
     } catch (const vt::OperationCanceledException&) {
+        if (withdrawn) self->SignOutWithdrawn(account->Upn);
         // A token request that is canceled simply has no token; only the cached-token probe says so.
         if (!interactive) throw;
         co_return std::nullopt;
     }
+    if (self->Message() == std::optional<std::string>(WithdrawnMessage))
+        self->Update([](Fields& f) {
+            if (f.Message == std::optional<std::string>(WithdrawnMessage)) f.Message.reset();
+        });
     self->Update([&](Fields& f) { f.ExpiresOn = result->ExpiresOn; }, false);
     co_return UserToken{.Token = result->AccessToken, .ExpiresOn = result->ExpiresOn};
 }
@@ -477,10 +587,49 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
 vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInSession> self,
                                                      std::vector<std::string> scopes, std::string username,
                                                      vt::CancellationToken cancellation) {
+    cancellation.ThrowIfCancellationRequested();
+    if (auto fresh = self->FreshToken(scopes, username)) co_return *fresh;
+
+    // One renewal per account and scopes at a time: every caller that comes while it runs shares its
+    // answer, so a refused refresh token is sent once, not once per waiting call.
+    const auto key = FlightKey(username, scopes);
+    vt::Task<TokenResult> flight;
+    {
+        std::scoped_lock lock(self->m_flights->Gate);
+        auto found = self->m_flights->Renewals.find(key);
+        if (found != self->m_flights->Renewals.end()) {
+            flight = found->second;
+        } else {
+            flight = RenewAsync(self, scopes, username);
+            self->m_flights->Renewals.emplace(key, flight);
+        }
+    }
+    std::exception_ptr failure;
+    std::optional<TokenResult> result;
+    try {
+        result = co_await flight;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::scoped_lock lock(self->m_flights->Gate);
+        auto found = self->m_flights->Renewals.find(key);
+        if (found != self->m_flights->Renewals.end() && found->second == flight)
+            self->m_flights->Renewals.erase(found);
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_return *result;
+}
+
+vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSession> self,
+                                                    std::vector<std::string> scopes, std::string username) {
+    // Run on the pool, so that the caller that starts the renewal has registered it before it ends.
+    co_await vt::Yield();
     const auto& options = self->m_options;
     auto now = self->Now();
     std::optional<CachedAccount> account;
     std::optional<std::shared_ptr<Desktop::ProfileFile::Lock>> renewing;
+    int waited = 0;
     // The account as the cache holds it, and its access token while that is fresh. Another instance of
     // the program may be renewing with this same single-use refresh token: the renewal is made under
     // the cache's renewal lock (waited for without holding a thread), and the cache is read again once
@@ -492,7 +641,7 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
         if (!account)
             throw SignInInteractionRequiredException("The account is no longer in the token cache.");
         if (auto token = self->m_cache->FindToken(options.ClientId, options.Authority, account->Username,
-                                                  scopes, now.ToUnixTimeSeconds() + FreshnessMarginSeconds))
+                                                  scopes, now.ToUnixTimeSeconds(), FreshnessMarginSeconds))
             co_return TokenResult{.Account = *account,
                                   .AccessToken = token->Secret,
                                   .ExpiresOn = vt::DateTimeOffset::FromUnixTimeSeconds(token->ExpiresOn)};
@@ -500,28 +649,42 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
             throw SignInInteractionRequiredException(
                 "The cached sign-in cannot be renewed without the user.");
         if (pass > 0) break;
-        while (!(renewing = self->m_cache->TryHoldRenewal()))
-            co_await vt::Delay(vt::TimeSpan::FromMilliseconds(25), cancellation);
+        while (!(renewing = self->m_cache->TryHoldRenewal())) {
+            if (++waited * 25 > RenewalWaitSeconds * 1000)
+                throw SignInException(
+                    "Another Carrowen on this computer is still renewing this sign-in; try again in a moment.");
+            co_await vt::Delay(vt::TimeSpan::FromMilliseconds(25));
+        }
     }
 
     auto body = FormBody({{"client_id", options.ClientId},
                           {"grant_type", "refresh_token"},
                           {"refresh_token", account->RefreshToken},
                           {"scope", RequestedScopes(scopes)}});
-    auto reply = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
-                                         std::move(body), cancellation);
+    TokenReply reply;
+    try {
+        reply = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
+                                        std::move(body), {}, true);
+    } catch (const SignInWithdrawnException&) {
+        // The refused refresh token is dropped, so neither this program nor another on the same cache
+        // sends it again; the account stays, to be offered at the next sign-in.
+        account->RefreshToken.clear();
+        self->m_cache->Save(*account, std::nullopt);
+        throw;
+    }
     if (reply.RefreshToken) account->RefreshToken = *reply.RefreshToken;
     TokenResult result{.Account = *account,
                        .AccessToken = reply.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
-    if (reply.IdToken) result.Claims = IdTokenClaims(*reply.IdToken);
+    if (reply.IdToken) result.Claims = co_await CheckedClaimsAsync(self, *reply.IdToken, std::nullopt, {});
     self->m_cache->Save(result.Account,
                         detail::CachedAccessToken{.ClientId = options.ClientId,
                                                   .Authority = options.Authority,
                                                   .Username = account->Username,
                                                   .Scopes = scopes,
                                                   .Secret = reply.AccessToken,
-                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds()});
+                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds(),
+                                                  .IssuedOn = now.ToUnixTimeSeconds()});
     co_return result;
 }
 
@@ -599,9 +762,8 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
             "The browser's answer did not belong to this sign-in, so it was not used. Sign in "
             "again.");
     if (!found("error").empty()) {
-        auto sentence = RefusalSentence(found("error"), found("error_description"));
-        if (found("error") == "access_denied") throw vt::OperationCanceledException(cancellation);
-        throw SignInException(sentence);
+        if (found("error") == "access_denied") throw SignInException(DeniedSentence(found("error_description")));
+        throw SignInException(RefusalSentence(found("error"), found("error_description")));
     }
     if (found("code").empty()) throw SignInException("The browser's answer carried no sign-in code.");
 
@@ -615,12 +777,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
     auto token = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
                                          std::move(body), cancellation);
     if (!token.IdToken) throw SignInException("The identity service did not say who signed in.");
-    auto claims = IdTokenClaims(*token.IdToken);
-    if (!claims || detail::TextClaim(*claims, "nonce") != nonce)
-        throw SignInException(
-            "The identity service's answer did not belong to this sign-in, so it was not used.");
-    if (auto audience = detail::TextClaim(*claims, "aud"); audience && *audience != options.ClientId)
-        throw SignInException("The identity service's answer was meant for another app, so it was not used.");
+    std::optional<vt::json::Value> claims = co_await CheckedClaimsAsync(self, *token.IdToken, nonce, cancellation);
 
     std::string username = Claim(claims, "preferred_username");
     if (username.empty()) username = Claim(claims, "upn");
@@ -642,8 +799,100 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
                                                   .Username = username,
                                                   .Scopes = scopes,
                                                   .Secret = token.AccessToken,
-                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds()});
+                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds(),
+                                                  .IssuedOn = now.ToUnixTimeSeconds()});
     co_return result;
+}
+
+vt::Task<TokenResult> MsalSignInSession::SharedInteractiveAsync(std::shared_ptr<MsalSignInSession> self,
+                                                                std::vector<std::string> scopes,
+                                                                bool selectAccount,
+                                                                std::optional<std::string> loginHint,
+                                                                vt::CancellationToken cancellation) {
+    // One browser at a time: a caller that needs one while a sign-in is open waits for that sign-in and
+    // shares its answer. The sign-in ends when its starter's token or CancelSignIn cancels it.
+    std::optional<vt::Task<TokenResult>> open;
+    vt::TaskCompletionSource<TokenResult> answer;
+    std::shared_ptr<vt::CancellationTokenSource> source;
+    {
+        std::scoped_lock lock(self->m_flights->Gate);
+        if (self->m_flights->Interactive) {
+            open = self->m_flights->Interactive;
+        } else if (auto fresh = loginHint ? self->FreshToken(scopes, *loginHint) : std::nullopt) {
+            // A sign-in for this account that ended a moment ago has already brought the user back.
+            co_return *fresh;
+        } else {
+            source = std::make_shared<vt::CancellationTokenSource>(
+                vt::CancellationTokenSource::CreateLinkedTokenSource({cancellation}));
+            self->m_flights->InteractiveCancel = source;
+            self->m_flights->Interactive = answer.Task();
+        }
+    }
+    if (open) co_return co_await *open;
+
+    std::exception_ptr failure;
+    std::optional<TokenResult> result;
+    try {
+        result = co_await InteractiveAsync(self, scopes, selectAccount, loginHint, source->Token());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::scoped_lock lock(self->m_flights->Gate);
+        self->m_flights->Interactive.reset();
+        self->m_flights->InteractiveCancel.reset();
+    }
+    if (failure) {
+        answer.SetException(failure);
+        // Seen here; a caller that waited on it gets it as well.
+        (void)answer.Task().Exception();
+        std::rethrow_exception(failure);
+    }
+    answer.SetResult(*result);
+    co_return *result;
+}
+
+vt::Task<std::shared_ptr<const detail::OpenIdProvider>>
+MsalSignInSession::ProviderAsync(std::shared_ptr<MsalSignInSession> self, bool again,
+                                 vt::CancellationToken cancellation) {
+    if (!again) {
+        std::scoped_lock lock(self->m_flights->Gate);
+        if (self->m_flights->Provider) co_return self->m_flights->Provider;
+    }
+    const auto& authority = self->m_options.Authority;
+    auto document = co_await GetPublishedAsync(self->m_platform.Http,
+                                               authority + "/v2.0/.well-known/openid-configuration", cancellation);
+    auto provider = std::make_shared<detail::OpenIdProvider>();
+    provider->Issuer = detail::TextClaim(document, "issuer").value_or("");
+    if (provider->Issuer.empty())
+        throw SignInException(Uncheckable(vt::Uri(authority).Host()));
+    if (auto keys = detail::TextClaim(document, "jwks_uri")) {
+        // The keys are held to the same rule as the authority: a key set anyone on the way could
+        // replace would check nothing.
+        if (auto refusal = Application::AddressRules::Refusal(*keys))
+            throw SignInException("The identity service's key set cannot be used. " + *refusal);
+        auto set = co_await GetPublishedAsync(self->m_platform.Http, *keys, cancellation);
+        const auto* list = set.TryGetProperty("keys");
+        if (!list || list->ValueKind() != vt::json::JsonValueKind::Array)
+            throw SignInException(Uncheckable(vt::Uri(*keys).Host()));
+        provider->Keys = *list;
+    }
+    std::scoped_lock lock(self->m_flights->Gate);
+    self->m_flights->Provider = provider;
+    co_return provider;
+}
+
+vt::Task<vt::json::Value> MsalSignInSession::CheckedClaimsAsync(std::shared_ptr<MsalSignInSession> self,
+                                                                std::string idToken,
+                                                                std::optional<std::string> nonce,
+                                                                vt::CancellationToken cancellation) {
+    auto provider = co_await ProviderAsync(self, false, cancellation);
+    // A key the set lacks may be one the service has moved to since the set was read.
+    if (detail::NamesUnknownKey(idToken, *provider)) provider = co_await ProviderAsync(self, true, cancellation);
+    co_return detail::CheckIdToken(idToken, *provider,
+                                   detail::IdTokenRules{.ClientId = self->m_options.ClientId,
+                                                        .Nonce = std::move(nonce),
+                                                        .NowSeconds = self->Now().ToUnixTimeSeconds()});
 }
 
 } // namespace Vantrel::Identity

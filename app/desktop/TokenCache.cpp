@@ -1,5 +1,7 @@
 #include "TokenCache.h"
 
+#include "SecretStore.h"
+
 #include "Desktop/ProfileFile.h"
 
 #include "vt/exception.h"
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,14 +59,19 @@ bool Covers(const std::vector<std::string>& have, const std::vector<std::string>
 
 } // namespace
 
-void TokenCache::Attach(const std::string& path) {
+TokenCache::TokenCache() = default;
+TokenCache::~TokenCache() = default;
+
+void TokenCache::Attach(const CachePlacement& placement) {
+    const auto& path = placement.Path;
     auto folder = vt::Path::GetDirectoryName(path);
     if (!folder.empty() && !vt::Directory::Exists(folder)) {
         vt::Directory::CreateDirectory(folder);
         ::chmod(folder.c_str(), S_IRWXU);
     }
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
+    const bool fileThere = ::lstat(path.c_str(), &info) == 0;
+    if (fileThere) {
         if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             throw vt::UnauthorizedAccessException(fmt::format(
                 "The token cache '{}' is not a plain file of this user, so it was not used. Remove it and "
@@ -77,6 +86,28 @@ void TokenCache::Attach(const std::string& path) {
         ThrowIo("read", path, errno);
     }
 
+    auto secret = placement.Keyring ? SecretStore::Open(placement.KeychainService, path) : nullptr;
+    if (placement.Keyring && !secret) {
+        // Said once per cache a run, not at every read.
+        static std::mutex saidGate;
+        static std::set<std::string> said;
+        bool first = false;
+        {
+            std::scoped_lock lock(saidGate);
+            first = said.insert(path).second;
+        }
+        const std::string sentence = fmt::format(
+            "No keyring answered on the session bus, so the sign-in keeps its tokens in the owner-only file "
+            "'{}'.",
+            path);
+        if (first) {
+            if (placement.Log)
+                placement.Log(sentence);
+            else
+                std::cerr << sentence << std::endl;
+        }
+    }
+
     ProfileFile::Lock fileLock(path);
     Content pending;
     {
@@ -85,18 +116,56 @@ void TokenCache::Attach(const std::string& path) {
         pending = std::move(m_memory);
         m_memory = {};
     }
-    if (pending.Accounts.empty() && pending.Tokens.empty()) return;
+    if (!secret) {
+        if (pending.Accounts.empty() && pending.Tokens.empty()) return;
+        auto content = Load();
+        Merge(content, std::move(pending));
+        Store(content);
+        return;
+    }
+    // A cache the file kept (an earlier run without a keyring, or before the keyring was used) moves
+    // into the keyring, so the user stays signed in, and the file goes once the keyring holds it.
     auto content = Load();
-    for (auto& account : pending.Accounts) {
-        std::erase_if(content.Accounts, [&](const CachedAccount& a) {
+    {
+        std::scoped_lock lock(m_gate);
+        m_secret = std::move(secret);
+    }
+    try {
+        // What the keyring already holds is newer than the file.
+        auto merged = content;
+        Merge(merged, Load());
+        Merge(merged, pending);
+        Store(merged);
+    } catch (const vt::IOException& error) {
+        // A keyring that answered and then would not take the cache: the file keeps it, as without one.
+        {
+            std::scoped_lock lock(m_gate);
+            m_secret.reset();
+        }
+        if (placement.Log)
+            placement.Log(error.Message() + " The sign-in keeps its tokens in the owner-only file instead.");
+        Merge(content, std::move(pending));
+        Store(content);
+        return;
+    }
+    if (fileThere) ::unlink(path.c_str());
+}
+
+bool TokenCache::InKeyring() const {
+    std::scoped_lock lock(m_gate);
+    return m_secret != nullptr;
+}
+
+void TokenCache::Merge(Content& into, Content from) {
+    for (auto& account : from.Accounts) {
+        std::erase_if(into.Accounts, [&](const CachedAccount& a) {
             return SameAccount(account.ClientId, account.Authority, account.Username, a.ClientId, a.Authority,
                                a.Username);
         });
-        content.Accounts.push_back(account);
+        into.Accounts.push_back(std::move(account));
     }
-    for (auto& token : pending.Tokens)
-        content.Tokens.push_back(token);
-    Store(content);
+    for (auto& token : from.Tokens)
+        into.Tokens.push_back(std::move(token));
 }
 
 std::unique_ptr<Desktop::ProfileFile::Lock> TokenCache::LockFile() const {
@@ -128,27 +197,38 @@ bool TokenCache::IsAttached() const {
 
 TokenCache::Content TokenCache::Load() const {
     std::optional<std::string> path;
+    const SecretStore* secret = nullptr;
     {
         std::scoped_lock lock(m_gate);
         if (!m_path) return m_memory;
         path = m_path;
+        secret = m_secret.get();
     }
-    Content content;
+    bool damaged = false;
+    if (secret) {
+        // A damaged entry is written over by the next change; there is no file to keep aside.
+        auto text = secret->Read();
+        return text ? Parse(*text, damaged) : Content{};
+    }
     auto text = ProfileFile::ReadText(*path, MaxCacheBytes);
-    if (!text) return content;
+    if (!text) return {};
+    auto content = Parse(*text, damaged);
+    // A damaged cache is kept aside for whoever wants to look at it; signing in again starts a new one.
+    if (damaged) ProfileFile::MoveAside(*path);
+    return content;
+}
+
+TokenCache::Content TokenCache::Parse(const std::string& text, bool& damaged) {
+    Content content;
     vt::json::Value root;
     try {
         vt::json::ReaderOptions options;
         options.MaxBytes = MaxCacheBytes;
-        root = vt::json::Parse(*text, options);
+        root = vt::json::Parse(text, options);
     } catch (const vt::JsonException&) {
     }
-    if (root.ValueKind() != vt::json::JsonValueKind::Object) {
-        // A damaged cache is kept aside for whoever wants to look at it; signing in again starts a new
-        // one.
-        ProfileFile::MoveAside(*path);
-        return content;
-    }
+    damaged = root.ValueKind() != vt::json::JsonValueKind::Object;
+    if (damaged) return content;
     if (const auto* accounts = root.TryGetProperty("accounts");
         accounts && accounts->ValueKind() == vt::json::JsonValueKind::Array)
         for (const auto& entry : accounts->EnumerateArray()) {
@@ -173,6 +253,9 @@ TokenCache::Content TokenCache::Load() const {
             if (const auto* expires = entry.TryGetProperty("expiresOn");
                 expires && expires->ValueKind() == vt::json::JsonValueKind::Number)
                 token.ExpiresOn = expires->TryGetInt64().value_or(0);
+            if (const auto* issued = entry.TryGetProperty("issuedOn");
+                issued && issued->ValueKind() == vt::json::JsonValueKind::Number)
+                token.IssuedOn = issued->TryGetInt64().value_or(0);
             content.Tokens.push_back(std::move(token));
         }
     return content;
@@ -180,15 +263,23 @@ TokenCache::Content TokenCache::Load() const {
 
 void TokenCache::Store(const Content& content) {
     std::optional<std::string> path;
+    const SecretStore* secret = nullptr;
     {
         std::scoped_lock lock(m_gate);
         path = m_path;
+        secret = m_secret.get();
+        if (!path) {
+            m_memory = content;
+            return;
+        }
     }
-    if (!path) {
-        std::scoped_lock lock(m_gate);
-        m_memory = content;
-        return;
-    }
+    if (secret)
+        secret->Write(Serialize(content));
+    else
+        ProfileFile::WriteReplacing(*path, Serialize(content), true);
+}
+
+std::string TokenCache::Serialize(const Content& content) {
     vt::json::Writer writer;
     writer.WriteStartObject();
     writer.WriteNumber("version", 1);
@@ -213,11 +304,12 @@ void TokenCache::Store(const Content& content) {
         writer.WriteString("scopes", vt::text::Join(" ", t.Scopes));
         writer.WriteString("secret", t.Secret);
         writer.WriteNumber("expiresOn", t.ExpiresOn);
+        writer.WriteNumber("issuedOn", t.IssuedOn);
         writer.WriteEndObject();
     }
     writer.WriteEndArray();
     writer.WriteEndObject();
-    ProfileFile::WriteReplacing(*path, writer.TakeOutput(), true);
+    return writer.TakeOutput();
 }
 
 std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, const std::string& authority) {
@@ -231,12 +323,15 @@ std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, con
 
 std::optional<CachedAccessToken>
 TokenCache::FindToken(const std::string& clientId, const std::string& authority, const std::string& username,
-                      const std::vector<std::string>& scopes, int64_t freshUntil) {
+                      const std::vector<std::string>& scopes, int64_t now, int64_t margin) {
     auto fileLock = LockFile();
     for (auto& token : Load().Tokens) {
         if (!SameAccount(clientId, authority, username, token.ClientId, token.Authority, token.Username))
             continue;
-        if (token.ExpiresOn <= freshUntil || token.Secret.empty()) continue;
+        // A token that lives shorter than the margin would otherwise be renewed on every call.
+        const int64_t life = token.ExpiresOn - token.IssuedOn;
+        const int64_t kept = token.IssuedOn > 0 && life > 0 && life < 4 * margin ? life / 4 : margin;
+        if (token.ExpiresOn - now <= kept || token.Secret.empty()) continue;
         if (Covers(token.Scopes, scopes)) return token;
     }
     return std::nullopt;

@@ -1,15 +1,17 @@
 #pragma once
 
 // The sign-in sessions' token cache: accounts with their refresh tokens and the access tokens issued to
-// them, per app registration and authority. In memory until a file is attached; then every change is
-// read, merged and written back whole, owner-only, by a rename over the old file, under a file lock
-// that other processes honour too; a damaged file is kept aside. Nothing of it is ever
-// logged or put into a message.
+// them, per app registration and authority. In memory until it is attached; then it is kept in the
+// session's keyring (the Secret Service) when one answers, else in an owner-only file, and every change
+// is read, merged and written back whole under a file lock that other processes honour too. A file
+// written before the keyring answered moves into it and goes. A damaged file is kept aside. Nothing of
+// it is ever logged or put into a message.
 
 #include "Desktop/ProfileFile.h"
 
 #include "vt/datetime.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,22 +37,49 @@ struct CachedAccessToken {
     std::vector<std::string> Scopes;
     std::string Secret;
     int64_t ExpiresOn = 0; // Unix seconds
+    // When it was issued (Unix seconds); 0 for a token cached before this was kept.
+    int64_t IssuedOn = 0;
+};
+
+class SecretStore;
+
+// Where an attached cache lives.
+struct CachePlacement {
+    // The cache file; its folder also holds the locks, in the keyring too.
+    std::string Path;
+    // The keyring entry's service name.
+    std::string KeychainService;
+    // Whether to look for a keyring at all.
+    bool Keyring = true;
+    // Told once, when no keyring answers and the file is used.
+    std::function<void(const std::string&)> Log;
 };
 
 class TokenCache {
 public:
+    TokenCache();
+    ~TokenCache();
+    TokenCache(const TokenCache&) = delete;
+    TokenCache& operator=(const TokenCache&) = delete;
+
     // Creates the folder (owner-only when new) and checks the file: a file with rights for others is
     // narrowed to 0600; something that is not a plain file of this user is refused with
-    // UnauthorizedAccessException. Entries made before attaching are merged into the file.
-    void Attach(const std::string& path);
+    // UnauthorizedAccessException. With a keyring, a cache file found is moved into it and removed.
+    // Entries made before attaching are merged in.
+    void Attach(const CachePlacement& placement);
     bool IsAttached() const;
+    // Whether the cache is kept in the keyring.
+    bool InKeyring() const;
 
     // In the cache's order.
     std::vector<CachedAccount> Accounts(const std::string& clientId, const std::string& authority);
-    // The access token for the account that covers every scope and is fresh at `freshUntil`.
+    // The access token for the account that covers every scope and is still fresh at `now`: one that
+    // has more than `margin` seconds left, or, when its whole life is shorter than four margins, more
+    // than a quarter of its life.
     std::optional<CachedAccessToken> FindToken(const std::string& clientId, const std::string& authority,
                                                const std::string& username,
-                                               const std::vector<std::string>& scopes, int64_t freshUntil);
+                                               const std::vector<std::string>& scopes, int64_t now,
+                                               int64_t margin);
     // Adds or replaces the account (matched by user name without regard to case) and its token.
     void Save(const CachedAccount& account, const std::optional<CachedAccessToken>& token);
     void Remove(const std::string& clientId, const std::string& authority, const std::string& username);
@@ -70,9 +99,15 @@ private:
     std::unique_ptr<Desktop::ProfileFile::Lock> LockFile() const;
     Content Load() const;
     void Store(const Content& content);
+    // The cache's text as read (none when there is none), and written.
+    static Content Parse(const std::string& text, bool& damaged);
+    static std::string Serialize(const Content& content);
+    // Adds what `from` holds to `into`, an account replacing the one of the same name.
+    static void Merge(Content& into, Content from);
 
     mutable std::mutex m_gate;
     std::optional<std::string> m_path;
+    std::unique_ptr<SecretStore> m_secret;
     Content m_memory;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Desktop/EnvironmentNotice.h"
 #include "Desktop/HostServiceNames.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 #include "Desktop/ZiverurAppManifest.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
@@ -97,6 +98,11 @@ void ZiverurApp::RefreshLoadState() {
                                                  vt::ReadOnlyList<std::exception_ptr>(std::move(failures))))
             shown = HostNotice{notice->Title, notice->Message};
     }
+    // Calls refused because the sign-in was withdrawn are not a matter of access to the environment.
+    if (m_services)
+        if (auto signIn = m_services->GetService<Identity::MsalSignInSession>();
+            signIn && signIn->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
+            shown = HostNotice{"Signed out", std::string(Identity::MsalSignInSession::WithdrawnMessage)};
     m_host->ShowNotice(shown);
 }
 

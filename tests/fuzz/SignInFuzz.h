@@ -29,7 +29,8 @@ SignInSession(const std::filesystem::path& cacheFile, int status, std::string bo
         options, Vantrel::Identity::SignInPlatform{
                      .OpenBrowser = [](const std::string&) { throw std::runtime_error("no browser"); },
                      .BrowserTimeout = vt::TimeSpan::FromMilliseconds(1),
-                     .Http = http});
+                     .Http = http,
+                     .Keyring = false});
 }
 
 } // namespace fuzz

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,16 +32,24 @@ struct SessionFixture {
     vt::testing::TempDirectory folder;
     std::shared_ptr<vt::testing::FakeTimeProvider> clock = std::make_shared<vt::testing::FakeTimeProvider>();
 
-    std::shared_ptr<MsalSignInSession> Make() {
+    SessionFixture() { identity.Clock = clock; }
+
+    std::shared_ptr<MsalSignInSession> Make(std::optional<vt::TimeSpan> browserTimeout = std::nullopt) {
         SignInOptions options{.ClientId = identity.ClientId,
                               .Authority = identity.Authority(),
                               .Scopes = std::vector<std::string>{"api://install/Data.ReadWrite"},
                               .RedirectUri = "http://127.0.0.1",
                               .CacheDirectory = (folder / "cache").string()};
         return std::make_shared<MsalSignInSession>(
-            options, SignInPlatform{.OpenBrowser = browser.Launcher(), .Clock = clock});
+            options,
+            SignInPlatform{.OpenBrowser = browser.Launcher(),
+                           .BrowserTimeout = browserTimeout,
+                           .Clock = clock,
+                           .Keyring = false});
     }
 };
+
+const std::string Withdrawn(MsalSignInSession::WithdrawnMessage);
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -162,13 +172,205 @@ TEST(MsalSignInSession, AnExpiredRefreshTokenAsksForTheBrowserAgain) {
     EXPECT_EQ(f.browser.Opened.load(), 2);
     EXPECT_NE(f.browser.LastAddress.find("login_hint=Ada%40Contoso.com"), std::string::npos);
 
-    // A restart with a refused refresh token stays signed out, without a message or a failure.
+    EXPECT_FALSE(session->Message()) << "the sign-in brought the user back";
+
+    // A restart with a refused refresh token stays signed out, without a failure, and says why.
     f.clock->Advance(vt::TimeSpan::FromHours(2));
     auto restarted = f.Make();
     restarted->InitializeAsync().GetResult();
     EXPECT_EQ(restarted->State(), SignInState::SignedOut);
-    EXPECT_FALSE(restarted->Message());
+    EXPECT_EQ(restarted->Message(), Withdrawn);
     EXPECT_EQ(restarted->Accounts().size(), 1u);
+    // The refused refresh token was dropped: a second start sends nothing.
+    const int refreshes = f.identity.Refreshes.load();
+    auto again = f.Make();
+    again->InitializeAsync().GetResult();
+    EXPECT_EQ(again->State(), SignInState::SignedOut);
+    EXPECT_EQ(f.identity.Refreshes.load(), refreshes);
+}
+
+TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
+    using Signing = FakeIdentityServer::Signing;
+    const std::string unsigned_ = "The identity service's answer was not signed, so it was not used.";
+    const std::string foreignKey =
+        "The identity service's answer was not signed with the keys it publishes, so it was not used.";
+    const std::string otherApp = "The identity service's answer was meant for another app, so it was not used.";
+    const std::string expired = "The identity service's answer had already expired, so it was not used. Check "
+                                "this computer's date and time, then sign in again.";
+    const std::string future = "The identity service's answer was issued in the future, so it was not used. "
+                               "Check this computer's date and time, then sign in again.";
+    struct Case {
+        const char* what;
+        std::function<void(FakeIdentityServer&)> tamper;
+        std::optional<std::string> refusal; // none: the sign-in holds
+    };
+    const Case cases[] = {
+        {"as issued", [](FakeIdentityServer&) {}, std::nullopt},
+        {"alg none", [](FakeIdentityServer& s) { s.IdSigning = Signing::Unsigned; }, unsigned_},
+        {"another key", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; }, foreignKey},
+        {"altered signature", [](FakeIdentityServer& s) { s.IdSigning = Signing::AlteredSignature; }, foreignKey},
+        {"no published keys", [](FakeIdentityServer& s) { s.PublishKeys = false; }, std::nullopt},
+        {"another issuer", [](FakeIdentityServer& s) { s.IdIssuer = "https://login.example.com/other/v2.0"; },
+         "The identity service's answer was issued by another service, so it was not used."},
+        {"audience of another app", [](FakeIdentityServer& s) { s.IdAudience = R"("other-app")"; }, otherApp},
+        {"audiences without this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["other-app"])"; }, otherApp},
+        {"audiences with this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1"])"; }, std::nullopt},
+        {"several audiences, no azp",
+         [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1","other-app"])"; }, otherApp},
+        {"several audiences, azp this app",
+         [](FakeIdentityServer& s) {
+             s.IdAudience = R"(["client-1","other-app"])";
+             s.IdAzp = "client-1";
+         },
+         std::nullopt},
+        {"azp another app", [](FakeIdentityServer& s) { s.IdAzp = "other-app"; }, otherApp},
+        {"expired", [](FakeIdentityServer& s) { s.IdLifetime = -400; }, expired},
+        {"expired within the clock skew", [](FakeIdentityServer& s) { s.IdLifetime = -100; }, std::nullopt},
+        {"issued ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; }, future},
+        {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; }, std::nullopt},
+        {"no configuration", [](FakeIdentityServer& s) { s.DiscoveryFails = true; },
+         "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not used."},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        c.tamper(f.identity);
+        auto session = f.Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        if (!c.refusal) {
+            EXPECT_EQ(session->State(), SignInState::SignedIn) << c.what << ": " << session->Message().value_or("");
+            continue;
+        }
+        EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
+        EXPECT_EQ(session->Message(), c.refusal) << c.what;
+        // Nothing of a refused answer is shown or kept.
+        EXPECT_FALSE(session->Account()) << c.what;
+        EXPECT_TRUE(session->Accounts().empty()) << c.what;
+        EXPECT_TRUE(f.Make()->Accounts().empty()) << c.what;
+    }
+}
+
+TEST(MsalSignInSession, ARenewalsIdTokenIsCheckedToo) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), SignInState::SignedIn);
+    const std::vector<std::string> scopes{"api://install/Data.ReadWrite"};
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_TRUE(session->TryCachedTokenAsync(scopes, {}).GetResult());
+    // The configuration is read once per session, not once per token.
+    EXPECT_EQ(f.identity.Discoveries.load(), 1);
+
+    f.identity.IdSigning = FakeIdentityServer::Signing::OtherKey;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_FALSE(session->TryCachedTokenAsync(scopes, {}).GetResult());
+    // A key the set lacks has the set read again once, in case the service moved to a new key.
+    EXPECT_EQ(f.identity.Discoveries.load(), 2);
+}
+
+TEST(MsalSignInSession, ARevokedGrantIsSentOnceAndOpensOneSignInThatSignsOutWhenNotFinished) {
+    SessionFixture f;
+    auto session = f.Make(vt::TimeSpan::FromMilliseconds(500));
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), SignInState::SignedIn);
+    f.identity.RefreshRefused = true;
+    f.identity.RefreshTime = std::chrono::milliseconds(100);
+    f.browser.Follow = false;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    int changes = 0;
+    std::optional<std::string> said;
+    auto watch = session->Changed.Subscribe([&] {
+        ++changes;
+        if (auto message = session->Message()) said = message;
+    });
+
+    std::vector<vt::Task<std::optional<std::string>>> calls;
+    for (int i = 0; i < 18; ++i)
+        calls.push_back(session->GetAccessTokenAsync({}));
+    for (auto& call : calls)
+        EXPECT_FALSE(call.GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1) << "the refused refresh token was sent again";
+    EXPECT_EQ(f.browser.Opened.load(), 2) << "more than one sign-in was opened";
+    EXPECT_EQ(said, Withdrawn);
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(session->Message(), Withdrawn);
+
+    // Signed out, the next call asks for nothing and opens nothing.
+    EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+    EXPECT_EQ(f.browser.Opened.load(), 2);
+}
+
+TEST(MsalSignInSession, CallsWaitingOnARevokedGrantShareTheOneSignInThatBringsTheUserBack) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    f.identity.RefreshRefused = true;
+    f.identity.RefreshTime = std::chrono::milliseconds(100);
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+
+    std::vector<vt::Task<std::optional<std::string>>> calls;
+    for (int i = 0; i < 18; ++i)
+        calls.push_back(session->GetAccessTokenAsync({}));
+    for (auto& call : calls)
+        EXPECT_TRUE(call.GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+    EXPECT_EQ(f.browser.Opened.load(), 2);
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    EXPECT_FALSE(session->Message());
+}
+
+TEST(MsalSignInSession, ConcurrentRenewalsOfOneAccountShareOneRequest) {
+    SessionFixture f;
+    f.identity.SingleUseRefresh = true;
+    f.identity.RefreshTime = std::chrono::milliseconds(200);
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    std::vector<vt::Task<std::optional<std::string>>> calls;
+    for (int i = 0; i < 12; ++i)
+        calls.push_back(session->GetAccessTokenAsync({}));
+    std::set<std::string> tokens;
+    for (auto& call : calls)
+        tokens.insert(call.GetResult().value_or("none"));
+    EXPECT_EQ(tokens.size(), 1u) << "every waiting call gets the one renewal's token";
+    EXPECT_EQ(tokens.count("none"), 0u);
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+}
+
+TEST(MsalSignInSession, ADeniedSignInIsSaidNotTakenForACancel) {
+    SessionFixture f;
+    f.identity.AuthorizeError = "access_denied";
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(session->Message(),
+              std::optional<std::string>("The identity service did not let this account sign in: AADSTS50105: Not "
+                                         "assigned. Sign in with another account, or ask your administrator for "
+                                         "access."));
+}
+
+TEST(MsalSignInSession, AShortLivedTokenIsUsedForMostOfItsLife) {
+    SessionFixture f;
+    f.identity.ExpiresIn = 120; // shorter than the freshness margin
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    for (int i = 0; i < 22; ++i) {
+        ASSERT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+        f.clock->Advance(vt::TimeSpan::FromSeconds(4));
+    }
+    EXPECT_EQ(f.identity.Refreshes.load(), 0) << "renewed with three quarters of its life left";
+    // With less than a quarter left it is renewed, once.
+    f.clock->Advance(vt::TimeSpan::FromSeconds(10));
+    ASSERT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    ASSERT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
 }
 
 TEST(MsalSignInSession, AForeignAnswerIsRefusedAndTheSignInKeepsWaiting) {
@@ -199,7 +401,8 @@ TEST(MsalSignInSession, WithoutABrowserTheAddressIsOfferedAndTheWaitEnds) {
                           .CacheDirectory = (f.folder / "cache").string()};
     auto session = std::make_shared<MsalSignInSession>(
         options, SignInPlatform{.OpenBrowser = [](const std::string&) { throw vt::Win32Exception(2); },
-                                .BrowserTimeout = vt::TimeSpan::FromMilliseconds(300)});
+                                .BrowserTimeout = vt::TimeSpan::FromMilliseconds(300),
+                                .Keyring = false});
     std::string offered;
     auto watch = session->BrowserFailed.Subscribe([&](const std::string& address) { offered = address; });
     session->InitializeAsync().GetResult();
@@ -225,7 +428,10 @@ TEST(MsalSignInSession, IdleConnectionsDoNotHoldTheRedirectBack) {
     // leaves room for the sanitizer build on a loaded machine, where the whole sign-in alone takes seconds.
     auto session = std::make_shared<MsalSignInSession>(
         options,
-        SignInPlatform{.OpenBrowser = f.browser.Launcher(), .BrowserTimeout = vt::TimeSpan::FromSeconds(60)});
+        SignInPlatform{.OpenBrowser = f.browser.Launcher(),
+                       .BrowserTimeout = vt::TimeSpan::FromSeconds(60),
+                       .Clock = f.clock,
+                       .Keyring = false});
     session->InitializeAsync().GetResult();
     auto signIn = session->SignInAsync();
     const auto redirect = vt::Uri(f.browser.Parameter("redirect_uri"));

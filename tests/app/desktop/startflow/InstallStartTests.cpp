@@ -144,6 +144,16 @@ TEST_F(StartFlow, ASavedInstallWithACachedSignInAndOneEnvironmentOpensAndStoresI
     EXPECT_TRUE(flow->Environments().empty());
 }
 
+TEST_F(StartFlow, AGrantWithdrawnSinceTheLastRunIsSaidOnTheStartScreen) {
+    world.Save("a.example.com", "Alpha");
+    auto session = world.SessionOf("a.example.com");
+    session->StartMessage = "Your sign-in was withdrawn; sign in again.";
+    auto flow = world.Flow();
+    Watch watch(flow);
+    flow->BeginAsync().Wait();
+    EXPECT_EQ(watch.Last(), (Seen{InstallStep::SignInRequired, "Your sign-in was withdrawn; sign in again."}));
+}
+
 TEST_F(StartFlow, SignInRequiredThenTheBrowserSignIn) {
     world.Save("a.example.com", "Alpha");
     auto session = world.SessionOf("a.example.com");

@@ -42,6 +42,8 @@ public:
     bool Cached = false;         // InitializeAsync finds a cached account
     bool BrowserSucceeds = true; // SignInAsync signs in
     std::string BrowserFailure = "The sign-in was canceled.";
+    // What the session says when InitializeAsync leaves it signed out (a withdrawn grant), if anything.
+    std::optional<std::string> StartMessage;
     std::optional<std::string> Token = UserToken();
     int Initializations = 0;
     int SignIns = 0;
@@ -53,6 +55,7 @@ public:
     vt::Task<> InitializeAsync() override {
         ++Initializations;
         m_signedIn = Cached;
+        m_failure = Cached ? std::nullopt : StartMessage;
         return vt::Task<>::CompletedTask();
     }
     vt::Task<std::optional<std::string>> SilentTokenAsync(vt::CancellationToken) override {
@@ -65,16 +68,18 @@ public:
     }
     bool IsSignedIn() const override { return m_signedIn; }
     std::optional<std::string> FailureMessage() const override {
-        return m_signedIn ? std::nullopt : std::optional<std::string>(BrowserFailure);
+        return m_signedIn ? std::nullopt : m_failure;
     }
     vt::Task<> SignInAsync() override {
         ++SignIns;
         m_signedIn = BrowserSucceeds;
+        m_failure = BrowserSucceeds ? std::nullopt : std::optional<std::string>(BrowserFailure);
         return vt::Task<>::CompletedTask();
     }
 
 private:
     std::atomic<bool> m_signedIn = false;
+    std::optional<std::string> m_failure;
 };
 
 // Answers by absolute address; anything unmapped is a 404. Records every address asked for.

@@ -12,5 +12,8 @@ VT_EXCEPTION(SignInException, vt::Exception, "Vantrel.Identity.SignInException")
 // consent, a policy asking for a fresh sign-in).
 VT_EXCEPTION(SignInInteractionRequiredException, SignInException,
              "Vantrel.Identity.SignInInteractionRequiredException")
+// The identity service refused the refresh token itself: the grant was revoked or has run out.
+VT_EXCEPTION(SignInWithdrawnException, SignInInteractionRequiredException,
+             "Vantrel.Identity.SignInWithdrawnException")
 
 } // namespace Vantrel::Identity
