@@ -67,6 +67,7 @@ struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
 
     std::optional<int> Renew(const std::string& refreshToken) override {
         ++owner.m_refreshes;
+        if (owner.Revoked) return std::nullopt;
         std::scoped_lock lock(gate);
         if (std::ranges::find(refreshTokens, refreshToken) == refreshTokens.end()) return std::nullopt;
         return 0;

@@ -42,6 +42,8 @@ public:
     // When set, every relay answer carries it as the install's relay version, and the install knows
     // no ziverur operation (as an install of another version would).
     std::string RelayVersion;
+    // When set, the identity service refuses every refresh token (the grant was revoked).
+    std::atomic<bool> Revoked{false};
 
     int Port() const;
     // "127.0.0.1:<port>": what the user types.

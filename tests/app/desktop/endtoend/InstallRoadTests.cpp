@@ -10,6 +10,7 @@
 #include "Desktop/StartScreen.h"
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurHostShell.h"
 #include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Controls/Button.h"
@@ -88,6 +89,24 @@ protected:
         return startup->App();
     }
 };
+
+TEST_F(InstallRoadTest, AGrantWithdrawnWhileTheAppRunsIsSaidInTheApp) {
+    auto startup = Start();
+    auto app = SignInThroughTheStartScreen(startup);
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's loads");
+    m_install.Revoked = true;
+    auto session = app->Services()->GetRequiredService<Identity::MsalSignInSession>();
+    // A token for scopes not held yet needs the refresh token, which the install now refuses.
+    EXPECT_FALSE(session->TryCachedTokenAsync({"api://standin/Other"}).GetResult());
+    EXPECT_EQ(session->Message(), std::optional<std::string>("Your sign-in was withdrawn; sign in again."));
+    auto services = app->Services()->GetRequiredService<ZiverurHostServices>();
+    Pump(
+        startup,
+        [&] { return services->LastNotice() == std::optional<std::string>("Your sign-in was withdrawn; sign in again."); },
+        "the withdrawal's notice");
+    EXPECT_EQ(m_browser.Opened, 1) << "a probe for a token opened the browser";
+}
 
 TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     auto startup = Start();
