@@ -237,6 +237,7 @@ TEST_F(WorkflowDesignerTest, AnUnreadableWorkflowLosesItsPillOnceItOpens) {
     const std::string readable = data.Document;
     data.Document = "{ this is not a workflow";
     Store().SaveWorkflowAsync(data).GetResult();
+    Designer().RefreshLibrary();
     const auto pill = [&] {
         for (const auto& [row, view] : Page().Library()->RowViews())
             if (row.Id == id) return view->ErrorText;

@@ -292,6 +292,8 @@ public:
     const std::shared_ptr<TextBox>& ConnectionBox() const { return m_connection; }
     const std::shared_ptr<StatusLine>& StorageStatus() const { return m_storageStatus; }
     const std::shared_ptr<StatusLine>& IndexStatus() const { return m_indexStatus; }
+    const std::shared_ptr<Label>& ApiKeyFieldLabel() const { return m_apiKeyLabel; }
+    const std::shared_ptr<TextBlock>& DataFolderCaptionBlock() const { return m_dataFolderCaption; }
     const std::shared_ptr<TextBox>& DataFolderBox() const { return m_dataFolder; }
     const std::shared_ptr<TextBox>& KeepSessionsBox() const { return m_keepSessions; }
     const std::shared_ptr<TextBox>& CacheLimitBox() const { return m_cacheLimit; }
