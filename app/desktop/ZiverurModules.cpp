@@ -49,6 +49,23 @@ std::shared_ptr<Application::Relay::RelayClient> ClientRelay(vt::ServiceCollecti
     return ZiverurDataApi::ClientRelay(services, context);
 }
 
+// Who the registered sign-in session signs in as: the account's object id in its tenant, else its user
+// principal name; none while nobody is signed in, or when the relay signs in some other way.
+Chat::Application::RelayChatRemote::SubjectSource SignedInSubject(vt::ServiceCollection& services) {
+    std::shared_ptr<Identity::MsalSignInSession> session;
+    for (const auto& descriptor : services.Descriptors())
+        if (descriptor.ServiceType == typeid(Identity::MsalSignInSession) && !descriptor.ServiceKey && descriptor.Instance)
+            session = std::static_pointer_cast<Identity::MsalSignInSession>(descriptor.Instance);
+    if (!session) return {};
+    return [session]() -> std::optional<std::string> {
+        const auto account = session->Account();
+        if (!account) return std::nullopt;
+        if (account->Oid && !account->Oid->empty()) return account->TenantId.value_or("") + "/" + *account->Oid;
+        if (account->Upn.empty()) return std::nullopt;
+        return account->Upn;
+    };
+}
+
 void RegisterCommunicationsClient(vt::ServiceCollection& services, const CompositionContext& context) {
     Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
         services, ClientRelay(services, context));
@@ -128,7 +145,7 @@ void RegisterChat(vt::ServiceCollection& services, const CompositionContext& con
     // The chat store keeps working from its local cache without a relay; it is never handed the
     // offline one.
     if (auto relay = ZiverurDataApi::RelayFor(services, context))
-        Chat::Application::ChatClientRegistration::AddChatClient(services, relay);
+        Chat::Application::ChatClientRegistration::AddChatClient(services, relay, SignedInSubject(services));
 }
 
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {

@@ -162,9 +162,11 @@ vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 // name one; on the pool, so a slow folder walk or server start never holds up the frame.
 vt::Task<> DiscoverToolsAsync(std::weak_ptr<ChatAppState> weak, std::shared_ptr<FrameDispatcher> dispatcher,
                               std::string programFolder, std::optional<std::string> solutionPath) {
+    const bool forSolution = solutionPath.has_value();
     const auto found = ToolDiscovery::Find(
-        programFolder, vt::Environment::GetEnvironmentVariable(ToolDiscovery::ServerVariable));
-    if (auto line = found.MissingLine()) WriteLine(*line);
+        programFolder, vt::Environment::GetEnvironmentVariable(ToolDiscovery::ServerVariable), forSolution);
+    // The app is already up when the search ends: a missing server is said, and the solution stays closed.
+    for (const auto& line : found.MissingLines(forSolution)) WriteLine(line);
     std::shared_ptr<SolutionToolset> solution;
     std::optional<std::string> refusal;
     if (solutionPath && found.Server) {

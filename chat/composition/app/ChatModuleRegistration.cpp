@@ -68,12 +68,15 @@ vt::ServiceCollection& ChatModuleRegistration::AddChatCore(vt::ServiceCollection
         const auto options = provider.GetRequiredService<ChatAppOptions>();
         auto store = provider.GetRequiredService<IChatStore>();
         ChatRemoteSync::Opener opener;
-        if (auto remote = provider.GetService<Application::IChatRemote>())
-            opener = [remote] { return remote->OpenStore(); };
+        auto remote = provider.GetService<Application::IChatRemote>();
+        if (remote) opener = [remote] { return remote->OpenStore(); };
         auto marker = std::dynamic_pointer_cast<Storage::IChatSyncMarker>(store);
-        return std::make_shared<ChatRemoteSync>(
+        auto sync = std::make_shared<ChatRemoteSync>(
             store, std::move(opener), [](const std::string& line) { ChatAppComposition::WriteDiagnostic(line); },
             options->RemoteEnabled(), std::move(marker));
+        // The local cache synchronises only with the workspace of the account it was first synchronised under.
+        if (remote) sync->SetSubject([remote] { return remote->Subject(); });
+        return sync;
     });
     services.TryAddSingleton<Application::IZozirSync>([](P& provider) -> std::shared_ptr<Application::IZozirSync> {
         return std::make_shared<Application::ZozirSync>(provider.GetRequiredService<ChatRemoteSync>());

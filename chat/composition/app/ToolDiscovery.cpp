@@ -6,9 +6,11 @@
 
 namespace Vantrel::Chat::Composition {
 
-ToolDiscovery ToolDiscovery::Find(const std::string& baseFolder, const std::optional<std::string>& serverVariable) {
+ToolDiscovery ToolDiscovery::Find(const std::string& baseFolder, const std::optional<std::string>& serverVariable,
+                                  bool forSolution) {
     ToolDiscovery found;
-    found.Server = serverVariable && !serverVariable->empty() ? serverVariable : FindMcpDll(baseFolder);
+    if (forSolution)
+        found.Server = serverVariable && !serverVariable->empty() ? serverVariable : FindMcpDll(baseFolder);
     found.Harness = SimToolset::FindSim(baseFolder);
     return found;
 }
@@ -19,14 +21,11 @@ std::optional<std::string> ToolDiscovery::FindMcpDll(const std::string& baseFold
     return build->Program;
 }
 
-std::optional<std::string> ToolDiscovery::MissingLine() const {
-    const std::string server = std::string(ServerFile) + " (set $" + std::string(ServerVariable) + ")";
-    if (!Server && !Harness)
-        return "vantrel-chat: found neither " + server +
-               " nor vantrelsim.dll; solution and simulation tools are off.";
-    if (!Server) return "vantrel-chat: found no " + server + "; solution tools are off.";
-    if (!Harness) return std::string("vantrel-chat: found no vantrelsim.dll; simulation tools are off.");
-    return std::nullopt;
+std::vector<std::string> ToolDiscovery::MissingLines(bool forSolution) const {
+    std::vector<std::string> lines;
+    if (forSolution && !Server) lines.emplace_back(CannotFindServer);
+    if (!Harness) lines.emplace_back("vantrel-chat: found no vantrelsim.dll; simulation tools are off.");
+    return lines;
 }
 
 std::optional<std::string> ToolDiscovery::SolutionArgument(const vt::ReadOnlyList<std::string>& args) {
@@ -45,8 +44,8 @@ std::string ToolDiscovery::SolutionModel(const std::vector<std::string>& models)
 }
 
 std::string ToolDiscovery::TitleFor(const std::optional<std::string>& solutionPath) {
-    if (!solutionPath) return "Chat";
-    return "Chat \u2014 " + std::filesystem::path(*solutionPath).filename().string();
+    if (!solutionPath) return "Vantrel Chat";
+    return "Vantrel Chat \u2014 " + std::filesystem::path(*solutionPath).filename().string();
 }
 
 } // namespace Vantrel::Chat::Composition

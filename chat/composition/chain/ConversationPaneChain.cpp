@@ -8,12 +8,17 @@
 #include "Chat/Application/IterateRouting.h"
 #include "Chat/Application/RagGrounding.h"
 #include "Chat/Screens/SlashCommands.h"
+#include "Chat/Storage/ChatJsonRead.h"
 #include "Chat/Workflows/WorkflowAgentFactory.h"
 #include "Chat/Workflows/WorkflowChatRuns.h"
+
+#include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/json.h"
+#include "vt/json_bind.h"
 #include "vt/text.h"
 #include "vt/uri.h"
 
@@ -63,6 +68,31 @@ namespace {
 constexpr std::string_view CheckerQuestion = "Does this rendered form achieve the goal: ";
 constexpr std::string_view CheckerAnswerForm =
     "? Reply with DONE or CONTINUE on the first line, then one sentence on what (if anything) is still wrong.";
+
+// The slash-command catalogue's note of a command.
+std::string NoteOf(std::string_view name) {
+    for (const auto& command : Vantrel::Chat::Presentation::SlashCommands::All())
+        if (command.Name == name) return command.Note;
+    return {};
+}
+
+// What the pane's next turn sends before its new question (its model, system prompt and transcript) and
+// the last reply, as /debug shows them.
+std::string RawExchange(const Vantrel::Chat::Presentation::ChatPanel& pane) {
+    std::vector<ChatMessage> sent;
+    if (!pane.SystemPrompt().empty()) sent.push_back({ChatRole::System, pane.SystemPrompt(), {}});
+    sent.insert(sent.end(), pane.Messages().begin(), pane.Messages().end());
+    const ChatRequest request{pane.Model(), vt::ReadOnlyList<ChatMessage>(std::move(sent))};
+    auto options = Vantrel::Chat::Storage::ChatJsonContext();
+    options.Indented = true;
+    std::string reply = "(no reply yet)";
+    for (auto message = pane.Messages().rbegin(); message != pane.Messages().rend(); ++message)
+        if (message->Role == ChatRole::Assistant) {
+            reply = message->Text;
+            break;
+        }
+    return "Request\n" + vt::json::Serialize(request, options) + "\n\nLast response\n" + reply;
+}
 
 std::string ShortTypeName(const std::exception_ptr& failure) {
     const auto full = vt::TypeFullNameOf(failure);
@@ -286,7 +316,23 @@ std::shared_ptr<IModelClient> ConversationPaneChain::DressPane(const std::shared
     };
     commands.push_back(command("folders", "link folders to this chat", m_in.OpenSessionFolders));
     commands.push_back(command("agents", "select or manage agents", m_in.OpenAgentPicker));
+    commands.push_back(command("iterate", NoteOf("/iterate"), [](const std::shared_ptr<ChatPanel>& target) {
+        // The goal follows the command; the agent's /iterate routing takes the message.
+        target->Composer()->SetText("/iterate ");
+    }));
+    commands.push_back(command("clear", NoteOf("/clear"), [weak](const std::shared_ptr<ChatPanel>& target) {
+        // The pane starts over as a new chat; the chat it showed stays in the list.
+        auto self = weak.lock();
+        if (!self || target->IsStreaming()) return;
+        target->LoadTranscript({});
+        self->m_in.Workbench->SetPaneSession(target, std::nullopt);
+    }));
+    commands.push_back(command("debug", NoteOf("/debug"), [](const std::shared_ptr<ChatPanel>& target) {
+        if (auto scene = target->Scene())
+            MessageBox::Show(scene, "Raw request/response", RawExchange(*target), {}, {"OK"});
+    }));
     pane->SetCommands(std::move(commands));
+    pane->SetVisibleCommands(settings.VisibleSlashCommands);
 
     if (!settings.DefaultModel.empty() && settings.DefaultModel != pane->Model()) {
         pane->SetModel(settings.DefaultModel);

@@ -161,8 +161,13 @@ struct WorkflowDesignerTasks {
         self->Post([result, document](WorkflowDesigner& designer) {
             designer.Page().SetValidation(IssuesOf(result.Problems));
             if (result.Saved) {
+                const bool wasNothingOpen = designer.Page().NothingOpen();
                 designer.m_openId = result.Saved->Id;
                 designer.m_openDocument = document;
+                if (wasNothingOpen) {
+                    designer.EnterOpenState(document);
+                    designer.Revalidate();
+                }
                 designer.SetStatus(std::string(WorkflowDesigner::SavedStatus));
                 // The library's row of a saved workflow counts its steps as saved.
                 designer.RefreshLibrary();
@@ -180,6 +185,7 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
                             ChatRequest request, std::shared_ptr<Ui::ChatWorkflowsPage> page,
                             std::shared_ptr<FrameDispatcher> dispatcher, vt::CancellationToken cancellation) {
     bool cancelled = false;
+    std::optional<std::string> failure;
     try {
         auto stream = run->StreamAsync(std::move(request), cancellation);
         auto it = stream.GetAsyncEnumerator();
@@ -198,17 +204,27 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
         }
     } catch (const vt::OperationCanceledException&) {
         cancelled = true;
+    } catch (...) {
+        // Whatever stopped the run otherwise still ends the pane, with its sentence where the run was.
+        failure = vt::MessageOf(std::current_exception());
     }
     if (!cancelled && cancellation.IsCancellationRequested()) cancelled = true;
-    bool succeeded = !cancelled;
+    bool succeeded = !cancelled && !failure;
     std::optional<std::string> message;
-    if (sink->Ended()) {
+    if (sink->Ended() && !failure) {
         succeeded = sink->Succeeded();
         message = sink->Summary();
     }
+    if (failure && !cancelled) page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *failure});
     std::weak_ptr<Ui::ChatWorkflowsPage> weakPage = page;
-    dispatcher->Post([weakPage, succeeded, cancelled, message] {
-        if (auto shown = weakPage.lock()) shown->RunPane()->EndRun(succeeded, cancelled, message);
+    dispatcher->Post([weakPage, succeeded, cancelled, message, failure] {
+        auto shown = weakPage.lock();
+        if (!shown) return;
+        shown->RunPane()->EndRun(succeeded, cancelled, message);
+        if (failure && !cancelled) {
+            shown->RunPane()->Status()->SetText(*failure);
+            shown->RunPane()->Layout();
+        }
     });
 }
 
@@ -373,10 +389,29 @@ void WorkflowDesigner::RefreshLibrary() {
     page.Library()->SetRows(rows);
 }
 
+std::string WorkflowDesigner::CanvasName() const {
+    auto& page = Page();
+    std::string name = page.NameLabel()->Text();
+    // The empty start's caption is not a name: a workflow begun there is saved untitled until named.
+    if (page.NothingOpen() && (name == ChatAppComposition::NoWorkflowCaption || vt::text::IsNullOrWhiteSpace(name)))
+        return std::string(UntitledName);
+    return name;
+}
+
 WorkflowDocument WorkflowDesigner::CanvasDocument() const {
     auto& page = Page();
-    return Ui::WorkflowDocumentMapper::ToDocument(*page.Canvas()->Graph(), page.NameLabel()->Text(),
+    return Ui::WorkflowDocumentMapper::ToDocument(*page.Canvas()->Graph(), CanvasName(),
                                                   m_openDocument ? &*m_openDocument : nullptr);
+}
+
+void WorkflowDesigner::EnterOpenState(const WorkflowDocument& document) {
+    auto& page = Page();
+    page.SetNothingOpen(false);
+    page.NameLabel()->SetText(document.Name);
+    page.SetDescription(document.Description);
+    page.SetFilePath(Ui::WorkflowNewDialogBody::PathFor(document.Name));
+    page.RefreshSummary();
+    page.RunPane()->SetInputs(Ui::WorkflowDocumentMapper::ToInputFields(document));
 }
 
 void WorkflowDesigner::Revalidate() {
@@ -411,13 +446,9 @@ void WorkflowDesigner::Show(const std::string& id, const WorkflowDocument& docum
     auto& page = Page();
     m_openId = id;
     m_openDocument = document;
-    page.SetNothingOpen(false);
-    page.SetDescription(document.Description);
-    page.RefreshSummary();
-    page.SetFilePath(Ui::WorkflowNewDialogBody::PathFor(document.Name));
-    page.RefreshSummary();
+    page.Library()->ClearUnreadable(id);
     page.SetGraph(std::make_shared<Ui::WorkflowGraph>(Ui::WorkflowDocumentMapper::ToGraph(document)), document.Name);
-    page.RunPane()->SetInputs(Ui::WorkflowDocumentMapper::ToInputFields(document));
+    EnterOpenState(document);
     ResetHistory();
 }
 
@@ -427,8 +458,8 @@ void WorkflowDesigner::Open(const std::string& id) {
     try {
         document = state->Workflows->OpenAsync(id).GetResult();
     } catch (const std::exception&) {
-        // The record is there but its document does not read: the page says so in the reader's words.
-        Page().ShowUnreadable(id, vt::MessageOf(std::current_exception()));
+        // The record is there but its document does not read: the page says so and marks its row.
+        Page().ShowUnreadable(id);
         return;
     }
     if (!document) {
@@ -648,7 +679,7 @@ void WorkflowDesigner::Run() {
     const auto& first = state->Workbench->FirstPane();
     context.Model = first->Model();
     auto run = std::make_shared<Agents::WorkflowRun>(document, std::move(context), sink);
-    run->SessionId = m_openId.value_or("");
+    // A canvas run belongs to no chat and no project: the recorder files it under the workflow alone.
     run->Mode = first->Mode();
     std::vector<std::pair<std::string, std::string>> ordered(values.begin(), values.end());
     for (const auto& [name, value] : ordered)

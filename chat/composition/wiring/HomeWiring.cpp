@@ -14,6 +14,7 @@
 #include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Storage/IChatStore.h"
 
+#include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -192,6 +193,16 @@ void HomeWiring::Send(const std::string& text) {
     if (!state) return;
     auto& page = *state->HomePage;
     auto& workbench = *state->Workbench;
+    // The new chat opens in the active pane; while that pane is still answering it cannot take one, so
+    // the question goes back into the home composer and the user is told why.
+    if (const auto& busy = workbench.ActivePane(); busy && busy->IsStreaming()) {
+        page.Composer()->SetText(text);
+        page.Layout();
+        auto scene = state->Shell ? state->Shell->Scene() : nullptr;
+        if (!scene) scene = state->Scene;
+        if (scene) MessageBox::Show(scene, std::string(NotSentTitle), std::string(StillAnsweringText), {}, {"OK"});
+        return;
+    }
     if (page.SelectedProjectId() != workbench.SelectedProjectId()) workbench.ScopeToProject(page.SelectedProjectId());
     workbench.NewChat();
     if (const auto& agentId = page.SelectedAgentId())
@@ -203,12 +214,13 @@ void HomeWiring::Send(const std::string& text) {
         active->SyncModelPicker();
     }
     ChatRoutes::Go(*state, "Chats");
-    const auto& first = workbench.FirstPane();
+    // The question and its files go into the pane the new chat was opened in.
+    if (!active) return;
     for (const auto& picked : m_attachments)
-        Presentation::AttachmentPicker::DeliverTo(*first, picked);
+        Presentation::AttachmentPicker::DeliverTo(*active, picked);
     m_attachments.clear();
     page.ShowAttachments(0);
-    first->Send(text);
+    active->Send(text);
 }
 
 vt::Task<> HomeWiring::StopAsync(std::string runId) {

@@ -284,6 +284,9 @@ void SettingsPageWiring::RefreshSettingsPage() {
     page.GroundingToggle()->SetIsOn(s.GroundingEnabled);
     page.SyncToZozirToggle()->SetIsOn(s.SyncToZozir);
     page.ShowStorageStatus("\u00B7 no connection configured", false);
+    page.IndexStatus()->SetLead("index stale");
+    page.IndexStatus()->SetDetail("\u00B7 not rebuilt this session");
+    page.IndexStatus()->SetIsOk(false);
     page.ShowCorpora({{"Vantrel.Library docs", "indexed", IconGlyph::Document},
                       {"layout-contract.md", "indexed", IconGlyph::Document},
                       {"Linked folders (per session)", "on demand", IconGlyph::Folder}});
@@ -411,6 +414,7 @@ void SettingsPageWiring::OnComposer() {
         pane->SetPlaceholder(s.ComposerPlaceholder);
         if (!pane->IsStreaming()) pane->Composer()->SetPlaceholder(s.ComposerPlaceholder);
         pane->SetShowDictateButton(s.ShowDictateButton && state->DictationAvailable);
+        pane->SetVisibleCommands(s.VisibleSlashCommands);
         pane->Layout();
     }
     if (state->HomePage) {
@@ -773,11 +777,14 @@ void SettingsPageWiring::ApplySettings() {
         }
         pane->SetSystemPrompt(edited.SystemPrompt);
     }
+    // A connected solution keeps its panes on the solution's agent: the account waits until it closes.
     const auto account = Storage::AccountCatalog::Active(edited, state->ZozirBaseUrl);
-    for (const auto& pane : panes) {
-        if (pane == state->MainPane) state->Chain->ApplyActiveAccount();
-        else (void)state->Chain->ApplyAccount(pane, account);
-        pane->RefreshModels();
+    if (!state->Solution) {
+        for (const auto& pane : panes) {
+            if (pane == state->MainPane) state->Chain->ApplyActiveAccount();
+            else (void)state->Chain->ApplyAccount(pane, account);
+            pane->RefreshModels();
+        }
     }
     // 9-10: a synchronisation, and the page filled from what was saved.
     auto sync = state->Sync;

@@ -159,8 +159,10 @@ private:
 // The local side's memory of its last completed synchronisation pass.
 struct ChatSyncState {
     std::optional<vt::DateTime> LastSyncUtc;
+    // The signed-in subject whose workspace the cache synchronises with.
+    std::optional<std::string> Subject;
 };
-VT_RECORD(ChatSyncState, "Vantrel.Chat.Storage.ChatSyncState", (LastSyncUtc), ())
+VT_RECORD(ChatSyncState, "Vantrel.Chat.Storage.ChatSyncState", (LastSyncUtc, Subject), ())
 
 } // namespace
 
@@ -411,7 +413,23 @@ std::optional<vt::DateTime> LocalChatCache::LastSyncUtc() {
 }
 
 void LocalChatCache::MarkSynced(vt::DateTime startedUtc) {
-    WriteRecordFile(vt::Path::Combine(m_folder, "sync-state.json"), ChatSyncState{startedUtc});
+    const auto path = vt::Path::Combine(m_folder, "sync-state.json");
+    auto state = ReadRecordFile<ChatSyncState>(path).value_or(ChatSyncState{});
+    state.LastSyncUtc = startedUtc;
+    WriteRecordFile(path, state);
+}
+
+std::optional<std::string> LocalChatCache::SyncedSubject() {
+    const auto state = ReadRecordFile<ChatSyncState>(vt::Path::Combine(m_folder, "sync-state.json"));
+    return state ? state->Subject : std::nullopt;
+}
+
+void LocalChatCache::MarkSubject(const std::string& subject) {
+    const auto path = vt::Path::Combine(m_folder, "sync-state.json");
+    auto state = ReadRecordFile<ChatSyncState>(path).value_or(ChatSyncState{});
+    if (state.Subject) return;
+    state.Subject = subject;
+    WriteRecordFile(path, state);
 }
 
 } // namespace Vantrel::Chat::Storage

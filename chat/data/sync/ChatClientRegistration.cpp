@@ -7,8 +7,8 @@
 
 namespace Vantrel::Chat::Application {
 
-RelayChatRemote::RelayChatRemote(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store)
-    : m_store(std::move(store)) {
+RelayChatRemote::RelayChatRemote(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store, SubjectSource subject)
+    : m_store(std::move(store)), m_subject(std::move(subject)) {
     vt::ArgumentException::ThrowIfNull(m_store, "store");
 }
 
@@ -18,10 +18,11 @@ vt::Task<vt::ReadOnlyList<std::string>> RelayChatRemote::RetrieveAsync(std::stri
 
 vt::ServiceCollection&
 ChatClientRegistration::AddChatClient(vt::ServiceCollection& services,
-                                      std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay) {
+                                      std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay,
+                                      RelayChatRemote::SubjectSource subject) {
     vt::ArgumentException::ThrowIfNull(relay, "relay");
     auto remote = std::make_shared<RelayChatRemote>(
-        std::make_shared<Vantrel::Chat::Storage::ChatStoreRelayClient>(relay));
+        std::make_shared<Vantrel::Chat::Storage::ChatStoreRelayClient>(relay), std::move(subject));
     services.AddSingleton<IChatRemote>(std::shared_ptr<IChatRemote>(remote));
     return services;
 }

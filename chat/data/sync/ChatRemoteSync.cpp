@@ -130,6 +130,13 @@ vt::Task<Result> ChatRemoteSync::PassAsync(vt::CancellationToken cancellation) {
     const auto now = m_clock.GetUtcNow();
     auto remote = Remote();
     if (!remote) co_return std::nullopt;
+    const auto subject = m_subject ? m_subject() : std::nullopt;
+    if (subject && m_marker) {
+        if (const auto owner = m_marker->SyncedSubject(); owner && *owner != *subject) {
+            Write(std::string(OtherSubjectLine));
+            co_return std::nullopt;
+        }
+    }
     std::exception_ptr failure;
     try {
         const auto started = now.UtcDateTime();
@@ -138,6 +145,7 @@ vt::Task<Result> ChatRemoteSync::PassAsync(vt::CancellationToken cancellation) {
         auto result = co_await Vantrel::Chat::Storage::ChatSync::SyncAsync(*m_local, *remote, cancellation,
                                                                            started, last);
         if (m_marker) m_marker->MarkSynced(started);
+        if (m_marker && subject) m_marker->MarkSubject(*subject);
         {
             std::lock_guard lock(m_passGate);
             m_unreachable = 0;

@@ -174,10 +174,8 @@ bool ChatWorkflowsPage::HandleAccelerator(const KeyEvent& e) {
     return true;
 }
 
-void ChatWorkflowsPage::ShowUnreadable(const std::string& workflowId, const std::string& readerSentence) {
-    std::string status(UnreadableStatus);
-    if (!readerSentence.empty()) status += " " + readerSentence;
-    m_status->SetText(std::move(status));
+void ChatWorkflowsPage::ShowUnreadable(const std::string& workflowId) {
+    m_status->SetText(std::string(UnreadableStatus));
     m_library->MarkUnreadable(workflowId);
     m_library->Refresh();
 }

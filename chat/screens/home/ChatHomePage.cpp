@@ -254,16 +254,12 @@ ChatHomePage::ChatHomePage()
     m_composer->SetPlaceholder("Ask anything\u2026");
     m_composer->SetFontSize(13);
     m_composer->SetWordWrap(true);
-    // Enter asks; Shift+Enter breaks the line.
-    m_composer->SetKeyFilter([this](const KeyEvent& e) {
-        if (e.Key != Key::Enter || e.Shift() || e.IsShortcut()) return false;
-        Send();
-        return true;
-    });
+    // Enter is the text area's own: a line break. The question leaves through the send button (or a
+    // dictation accepted with send).
     m_send->SetVariant(ButtonVariant::Primary);
     m_send->SetGlyph(IconGlyph::Send);
     m_send->SetFontSize(13);
-    m_send->SetTooltip("Ask (Enter)");
+    m_send->SetTooltip("Ask");
     m_send->Clicked.Add([this] { Send(); });
 
     m_modeLink->SetFontSize(11);
@@ -401,8 +397,9 @@ void ChatHomePage::ApplyContentChrome() {
 void ChatHomePage::Send() {
     const std::string text = vt::text::Trim(m_composer->Text());
     if (text.empty()) return;
-    Submitted.Raise(text);
+    // Emptied first: a handler that cannot take the question puts it back.
     m_composer->SetText("");
+    Submitted.Raise(text);
 }
 
 void ChatHomePage::ShowDictationNotice(const std::string& text) {

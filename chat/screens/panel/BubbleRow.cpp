@@ -110,7 +110,8 @@ void BubbleRow::TrackActivity(const ChatToolEvent& event) {
     HideProgress();
     if (!m_activity) {
         m_activity = std::make_shared<ChatActivityBlock>();
-        m_activity->SetShowTaskCount(true);
+        // A reply's tools are counted as tool uses; the block does not count tasks here.
+        m_activity->SetShowTaskCount(false);
         m_activity->SetTime(m_pane->TimeSource());
         m_activity->SetExpandWhileRunning(m_pane->ExpandActivityWhileRunning());
         m_activity->SetReduceMotion(m_pane->ReduceMotion());

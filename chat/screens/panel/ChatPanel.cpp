@@ -206,7 +206,6 @@ void ChatPanel::Update(float dt) {
         m_retryPosted = false;
         Retry();
     }
-    TakeFindResult();
     Flush();
     FlushComposer();
     FlushStrip();
@@ -386,33 +385,20 @@ void ChatPanel::ClearHighlights() {
 void ChatPanel::RunFind(const std::string& query) {
     m_matches.clear();
     m_matchIndex = -1;
-    m_findTask.reset();
     ClearHighlights();
     if (vt::text::Trim(query).empty()) {
         m_findBar->SetCount(0, 0);
         return;
     }
-    auto texts = std::make_shared<std::vector<std::shared_ptr<const std::string>>>();
-    texts->reserve(m_transcript->Count());
+    // The matches show with the keystroke that asked for them.
+    std::vector<std::shared_ptr<const std::string>> texts;
+    texts.reserve(m_transcript->Count());
     for (size_t i = 0; i < m_transcript->Count(); ++i)
-        texts->push_back(m_transcript->SharedSearchText(i));
-    m_findTask = vt::Run([texts, query] { return FindIn(*texts, query); });
-}
-
-void ChatPanel::TakeFindResult() {
-    if (!m_findTask || !m_findTask->IsCompleted()) return;
-    auto task = std::move(*m_findTask);
-    m_findTask.reset();
-    if (!task.IsCompletedSuccessfully()) return;
-    m_matches = task.GetResult();
+        texts.push_back(m_transcript->SharedSearchText(i));
+    m_matches = FindIn(texts, query);
     m_matchIndex = m_matches.empty() ? -1 : 0;
     m_findBar->SetCount(m_matches.empty() ? 0 : 1, static_cast<int32_t>(m_matches.size()));
     if (!m_matches.empty()) FocusMatch();
-}
-
-void ChatPanel::WaitForFind() {
-    if (m_findTask) m_findTask->Wait();
-    TakeFindResult();
 }
 
 void ChatPanel::StepFind(int32_t delta) {

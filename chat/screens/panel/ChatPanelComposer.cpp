@@ -178,8 +178,17 @@ void ChatPanel::RemoveStaged(int32_t index) {
 std::vector<DrawerItem> ChatPanel::MatchingCommands(const std::string& text) {
     const std::string query = vt::text::Trim(vt::text::TrimStart(text, "/"));
     std::vector<DrawerItem> items;
+    const auto visible = SlashCommands::Visible(m_visibleCommands);
+    auto listed = [&](const std::string& name) {
+        const std::string slashed = "/" + name;
+        const auto& all = SlashCommands::All();
+        const bool catalogued = std::ranges::any_of(all, [&](const SlashCommand& c) { return c.Name == slashed; });
+        return !catalogued || std::ranges::any_of(visible, [&](const SlashCommand& c) { return c.Name == slashed; });
+    };
     auto offer = [&](const std::string& name, const std::string& description, std::function<void()> execute) {
         if (!query.empty() && !vt::text::StartsWithIgnoreCase(name, query)) return;
+        // A command left out of the drawer still answers when it is typed in full.
+        if (!listed(name) && !vt::text::EqualsIgnoreCase(name, query)) return;
         items.push_back({"/" + name + " \u2014 " + description, [this, execute = std::move(execute)] {
                              m_composer->SetText("");
                              m_commandDrawer->Close();

@@ -61,7 +61,7 @@ void ChatSettingsPage::BuildAccounts() {
     m_createProviderLabel = FieldLabel("Provider \u2014 seeds the URL, the auth style and the capability defaults");
     m_nameLabel = FieldLabel("Display name");
     m_baseUrlLabel = FieldLabel("Base URL");
-    m_apiKeyLabel = FieldLabel("API key \u2014 stored in the macOS keychain, never synced");
+    m_apiKeyLabel = FieldLabel(std::string(ApiKeyLabel));
     m_modelLabel = FieldLabel("Default model");
     m_promptLabel = FieldLabel("System prompt");
     m_providerPicker = std::make_shared<ComboBox>();

@@ -3,6 +3,8 @@
 
 #include "Chat/Screens/ChatSettingsPage.h"
 
+#include "Chat/Screens/AdvancedSettingsVersion.h"
+
 #include "Chat/Screens/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
@@ -16,21 +18,6 @@ namespace {
 using Gfx::Rect;
 using namespace SettingsBlocks;
 
-std::string_view BeforePlus(std::string_view version) {
-    if (version.empty()) return "?";
-    return version.substr(0, version.find('+'));
-}
-
-std::string RuntimeTag() {
-#if defined(__clang__)
-    return "Clang" + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__);
-#elif defined(__GNUC__)
-    return "GCC" + std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__);
-#else
-    return "C++" + std::to_string(__cplusplus / 100 % 100) + ".0";
-#endif
-}
-
 } // namespace
 
 const std::vector<std::pair<std::string, std::string>>& ChatSettingsPage::Experiments() {
@@ -39,12 +26,6 @@ const std::vector<std::pair<std::string, std::string>>& ChatSettingsPage::Experi
         {"inlineFormRendering", "Inline form rendering (render_form)"},
         {"voiceInput", "Voice input"}};
     return experiments;
-}
-
-std::string ChatSettingsPage::VersionLineText(std::string_view chatVersion, std::string_view libraryVersion,
-                                              std::string_view runtime) {
-    return "Vantrel Chat " + std::string(BeforePlus(chatVersion)) + " \u00b7 Vantrel.Library " +
-           std::string(BeforePlus(libraryVersion)) + " \u00b7 " + std::string(runtime);
 }
 
 std::shared_ptr<ToggleSwitch> ChatSettingsPage::ExperimentFor(std::string_view key) const {
@@ -92,7 +73,7 @@ void ChatSettingsPage::BuildAdvanced() {
     m_reset = Action("Reset settings to defaults");
     m_reset->Clicked.Add([this] { ResetRequested.Raise(); });
     m_resetCaption = Caption(ResetCaption);
-    m_versionLine = Caption(VersionLineText("", "", RuntimeTag()));
+    m_versionLine = Caption(AdvancedSettingsVersion::VersionLine());
     m_resetCard->Children().Add(m_reset);
     m_resetCard->Children().Add(m_resetCaption);
     m_resetCard->Children().Add(m_versionLine);

@@ -27,8 +27,7 @@ void ChatSettingsPage::BuildDataSync() {
     m_testStorage->Clicked.Add([this] { TestStorageConnectionRequested.Raise(); });
     m_dataFolderLabel = FieldLabel("Local data folder");
     m_dataFolder = LimitBox("~/Library/Application Support/Vantrel Chat");
-    m_dataFolderCaption = Caption("Holds staged-prompts.json, session transcripts and cached attachments. API keys "
-                                  "live in the macOS keychain, not here.");
+    m_dataFolderCaption = Caption(std::string(DataFolderCaption));
     m_retentionHeading = SectionLabel("RETENTION");
     m_keepSessionsLabel = FieldLabel("Keep sessions for");
     m_cacheLimitLabel = FieldLabel("Attachment cache limit");

@@ -127,7 +127,7 @@ std::optional<ShellDescription> ChatShellDocument::TryDescribe(const std::string
     if (!vt::File::Exists(path)) return std::nullopt;
     auto failed = [&](const std::string& message) {
         std::string line = "[chat] " + std::string(FileName) + " did not load (" + message +
-                           ") \u2014 the built-in rail stands.";
+                           ") \u2014 the code shell stands.";
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';
         write(line);

@@ -10,8 +10,9 @@ void WorkflowHistory::Record(std::string snapshot, const std::string& mergeKey) 
         m_lastKey.reset();
         return;
     }
+    // An edit that leaves the graph as it is (a drag back to where it started) keeps the redo trail.
+    if (snapshot == m_snapshots[static_cast<size_t>(m_position)]) return;
     m_snapshots.resize(static_cast<size_t>(m_position) + 1);
-    if (snapshot == m_snapshots.back()) return;
     if (!mergeKey.empty() && m_lastKey == mergeKey) {
         m_snapshots.back() = std::move(snapshot);
     } else {

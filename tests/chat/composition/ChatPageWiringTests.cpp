@@ -30,6 +30,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/TestControls.h"
+#include "vt/channel.h"
 #include "vt/io.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,43 @@ TEST_F(ChatPageWiringTest, AQuestionOnTheHomePageStartsAChatInItsProjectWithItsA
     EXPECT_EQ(state->MainPane->Messages().front().Text.find("Which berth is free?") != std::string::npos, true);
     EXPECT_EQ(state->HomeWire->PendingAttachmentCount(), 0u);
     EXPECT_EQ(home.AttachButton()->Text(), "Add");
+}
+
+TEST_F(ChatPageWiringTest, AHomeQuestionGoesToTheActivePaneOrBackIntoTheBoxWhileThatPaneAnswers) {
+    Build();
+    auto& home = *state->HomePage;
+    auto& workbench = *state->Workbench;
+    workbench.ToggleSplit();
+    ASSERT_TRUE(workbench.SecondPane());
+    const auto first = workbench.FirstPane();
+    first->Send("An earlier question");
+    Settle();
+    const auto before = first->Messages().size();
+    workbench.Activate(workbench.SecondPane());
+
+    home.Composer()->SetText("Which berth is free?");
+    home.SendButton()->Clicked.Raise();
+    Settle();
+    EXPECT_EQ(first->Messages().size(), before) << "the first pane's chat is left alone";
+    ASSERT_FALSE(workbench.SecondPane()->Messages().empty());
+    EXPECT_EQ(workbench.SecondPane()->Messages().front().Text, "Which berth is free?");
+
+    // A pane that is still answering takes no new chat: the question stays in the home box.
+    auto answer = vt::Channel<ChatDelta>::CreateUnbounded();
+    workbench.SecondPane()->SetStreamer(
+        [&answer](ChatRequest, vt::CancellationToken token) { return answer.Reader().ReadAllAsync(token); });
+    workbench.SecondPane()->Send("And the next one?");
+    ASSERT_TRUE(workbench.SecondPane()->IsStreaming());
+    const auto streaming = workbench.SecondPane()->Messages().size();
+    home.Composer()->SetText("Is berth 4 free?");
+    home.SendButton()->Clicked.Raise();
+    EXPECT_EQ(home.Composer()->Text(), "Is berth 4 free?");
+    EXPECT_EQ(workbench.SecondPane()->Messages().size(), streaming);
+    ASSERT_TRUE(TopDialog());
+    EXPECT_EQ(TopDialog()->Title(), HomeWiring::NotSentTitle);
+    answer.Writer().TryComplete();
+    workbench.SecondPane()->Stop();
+    Settle();
 }
 
 TEST_F(ChatPageWiringTest, StopOnTheHomePageEndsTheRunAndRefreshesThePageOffTheFrameThread) {

@@ -99,6 +99,54 @@ TEST_F(PaneChainTest, WithoutAModelClientFactoryADressedPaneTakesTheSettingsAndA
     EXPECT_EQ(pane->Messages()[1].Text, ChatPanel::NoModelReply);
 }
 
+TEST_F(PaneChainTest, TheDrawerListsTheVisibleSlashCommandsAndTheOthersAnswerWhenTypedInFull) {
+    Build(Inputs());
+    chain->DressPane(pane);
+    const auto names = [&](const std::string& text) {
+        std::string listed;
+        for (const auto& item : pane->MatchingCommands(text))
+            listed += (listed.empty() ? "" : " ") + item.Label.substr(0, item.Label.find(" \u2014"));
+        return listed;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::string>> visible;
+        const char* typed;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"the defaults", std::nullopt, "/", "/models /folders /agents /iterate /clear"},
+        {"a hidden command typed in full", std::nullopt, "/debug", "/debug"},
+        {"a hidden command typed in part", std::nullopt, "/deb", ""},
+        {"a chosen list", std::vector<std::string>{"/debug", "/clear"}, "/", "/folders /clear /debug"},
+        {"nothing chosen", std::vector<std::string>{}, "/", "/folders"},
+        {"an unticked command typed in full", std::vector<std::string>{}, "/Models", "/models"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->SetVisibleCommands(c.visible ? vt::ReadOnlyList<std::string>(*c.visible) : vt::ReadOnlyList<std::string>());
+        EXPECT_EQ(names(c.typed), c.listed);
+    }
+
+    // /clear starts the pane over; /iterate waits for its goal; /debug needs a scene to show in.
+    workbench->SetPaneSession(pane, std::string("s1"));
+    pane->Send("hi");
+    ASSERT_FALSE(pane->Messages().empty());
+    const auto run = [&](const std::string& name) {
+        for (const auto& command : pane->Commands())
+            if (command.Name == name) (*command.Execute)();
+    };
+    run("clear");
+    EXPECT_TRUE(pane->Messages().empty());
+    EXPECT_EQ(workbench->SessionOf(pane), std::nullopt);
+    run("iterate");
+    EXPECT_EQ(pane->Composer()->Text(), "/iterate ");
+    pane->Send("hi again");
+    Frame();
+    run("debug");
+    ASSERT_FALSE(scene->Dialogs().empty());
+}
+
 TEST_F(PaneChainTest, AnAccountGivesThePaneItsKeyServerImagesAndServerAction) {
     auto clients = std::make_shared<MemoryModelClients>();
     auto in = Inputs();

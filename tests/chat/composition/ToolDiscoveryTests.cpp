@@ -11,6 +11,7 @@
 #include "Chat/Agent/SolutionToolset.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatSettingsPage.h"
 #include "Chat/Screens/ChatWorkbench.h"
 
 #include "vt/environment.h"
@@ -61,28 +62,34 @@ TEST(ToolDiscoveryTest, TheServerIsTheNearestBuildWalkingUpReleaseFirst) {
     // The variable is taken as it stands, without looking for the file.
     EXPECT_EQ(ToolDiscovery::Find(program.string(), "/nowhere/server").Server, "/nowhere/server");
     EXPECT_EQ(ToolDiscovery::Find(program.string(), std::nullopt).Server, ServerBuild(two, "Release").string());
+    // Without a solution the server is not looked for.
+    EXPECT_EQ(ToolDiscovery::Find(program.string(), "/nowhere/server", false).Server, std::nullopt);
 }
 
-TEST(ToolDiscoveryTest, WhatWasNotFoundIsOneLine) {
+TEST(ToolDiscoveryTest, WhatWasNotFoundIsSaidLineByLine) {
     const ToolBuild harness{"/x/vantrelsim.dll", "/x"};
+    const std::string noHarness = "vantrel-chat: found no vantrelsim.dll; simulation tools are off.";
+    const std::string noServer = "vantrel-chat: cannot find vantrel-mcp.dll \u2014 set $VANTREL_MCP_DLL.";
     struct Case {
         std::optional<std::string> server;
         std::optional<ToolBuild> harness;
-        std::optional<std::string> line;
+        bool forSolution;
+        std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, std::nullopt,
-         "vantrel-chat: found neither vantrel-mcp.dll (set $VANTREL_MCP_DLL) nor vantrelsim.dll; solution and "
-         "simulation tools are off."},
-        {std::nullopt, harness, "vantrel-chat: found no vantrel-mcp.dll (set $VANTREL_MCP_DLL); solution tools are off."},
-        {"/x/server", std::nullopt, "vantrel-chat: found no vantrelsim.dll; simulation tools are off."},
-        {"/x/server", harness, std::nullopt},
+        {std::nullopt, std::nullopt, true, {noServer, noHarness}},
+        {std::nullopt, harness, true, {noServer}},
+        {"/x/server", std::nullopt, true, {noHarness}},
+        {"/x/server", harness, true, {}},
+        // Without a solution no server is looked for, so none is missed.
+        {std::nullopt, harness, false, {}},
+        {std::nullopt, std::nullopt, false, {noHarness}},
     };
     for (const auto& test : cases) {
         ToolDiscovery found;
         found.Server = test.server;
         found.Harness = test.harness;
-        EXPECT_EQ(found.MissingLine(), test.line);
+        EXPECT_EQ(found.MissingLines(test.forSolution), test.lines);
     }
 }
 
@@ -95,8 +102,8 @@ TEST(ToolDiscoveryTest, TheSolutionArgumentModelAndTitle) {
     EXPECT_EQ(ToolDiscovery::SolutionModel({"llama", "gemma-2b", "gemma-7b"}), "gemma-2b");
     EXPECT_EQ(ToolDiscovery::SolutionModel({"llama", "Gemma-2b"}), "llama");
     EXPECT_EQ(ToolDiscovery::SolutionModel({}), "");
-    EXPECT_EQ(ToolDiscovery::TitleFor(std::nullopt), "Chat");
-    EXPECT_EQ(ToolDiscovery::TitleFor("/work/shop/shop.solution.json"), "Chat \u2014 shop.solution.json");
+    EXPECT_EQ(ToolDiscovery::TitleFor(std::nullopt), "Vantrel Chat");
+    EXPECT_EQ(ToolDiscovery::TitleFor("/work/shop/shop.solution.json"), "Vantrel Chat \u2014 shop.solution.json");
 }
 
 class ReachableSimRuns final : public ISimRuns {
@@ -162,8 +169,8 @@ TEST_F(ToolDiscoveryAppTest, WithoutTheToolsTheAppStartsAndSaysSoOnce) {
     m_args = {"--solution", (m_temp.Path() / "shop.solution.json").string()};
     BuildSaying();
     EXPECT_EQ(m_said,
-              "vantrel-chat: found neither vantrel-mcp.dll (set $VANTREL_MCP_DLL) nor vantrelsim.dll; solution and "
-              "simulation tools are off.\n");
+              "vantrel-chat: cannot find vantrel-mcp.dll \u2014 set $VANTREL_MCP_DLL.\n"
+              "vantrel-chat: found no vantrelsim.dll; simulation tools are off.\n");
     EXPECT_EQ(m_state->Solution, nullptr);
     EXPECT_FALSE(Offers("edit_form"));
     EXPECT_FALSE(Offers("run_dotnet_tests"));
@@ -191,7 +198,7 @@ TEST_F(ToolDiscoveryAppTest, TheBuildsFoundAreStartedThroughDotnetAndTheirToolsO
     EXPECT_TRUE(Offers("run_dotnet_tests"));
     // The solution session: no model client here, so no model, and no system prompt of the pane's own.
     EXPECT_EQ(m_state->MainPane->SystemPrompt(), "");
-    EXPECT_EQ(Composition::ChatAppComposition::AppOf(m_state).Title, "Chat \u2014 shop.solution.json");
+    EXPECT_EQ(Composition::ChatAppComposition::AppOf(m_state).Title, "Vantrel Chat \u2014 shop.solution.json");
     m_state->Solution->DisposeAsync().GetResult();
 }
 
@@ -202,6 +209,17 @@ TEST_F(ToolDiscoveryAppTest, TheVariableMayNameTheServersExecutable) {
     EXPECT_EQ(m_said, "vantrel-chat: found no vantrelsim.dll; simulation tools are off.\n");
     ASSERT_NE(m_state->Solution, nullptr);
     EXPECT_TRUE(Offers("describe_solution"));
+
+    // Saving the settings while the solution is open leaves the panes on it: the account is not applied.
+    struct Kept final : IModelClient {
+        vt::AsyncGenerator<ChatDelta> StreamAsync(ChatRequest, vt::CancellationToken) override { co_return; }
+        void Dispose() override {}
+    };
+    auto kept = std::make_shared<Kept>();
+    m_state->Chain->SetMainModelClient(kept);
+    m_state->SettingsPage->SaveRequested.Raise();
+    Settle();
+    EXPECT_EQ(m_state->Chain->MainModelClient(), kept);
     m_state->Solution->DisposeAsync().GetResult();
 }
 

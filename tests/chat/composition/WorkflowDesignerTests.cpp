@@ -13,6 +13,8 @@
 #include "Chat/Designer/WorkflowGraphSnapshot.h"
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Workflows/WorkflowJson.h"
+#include "Chat/Workflows/WorkflowRegistry.h"
+#include "Chat/Workflows/WorkflowRun.h"
 #include "Chat/Workflows/WorkflowService.h"
 
 #include "TempDirectory.h"
@@ -210,6 +212,45 @@ TEST_F(WorkflowDesignerTest, ASavedWorkflowIsListedWithTheStepsItWasSavedWith) {
     ASSERT_EQ(Status(), "Saved");
     ASSERT_EQ(Page().Library()->RowViews().size(), 1u);
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
+    // The empty start's caption is no name, and the page now shows the workflow it saved.
+    const auto stored = Store().ListWorkflowsAsync().GetResult();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name, WorkflowDesigner::UntitledName);
+    EXPECT_EQ(Page().NameLabel()->Text(), WorkflowDesigner::UntitledName);
+    EXPECT_FALSE(Page().NothingOpen());
+    EXPECT_FALSE(Page().Footer()->Guidance());
+    EXPECT_FALSE(Page().Inspector()->NothingOpen());
+    EXPECT_EQ(Page().FilePath(), "Workflows/UntitledWorkflow.workflow.json");
+    // Edits after it are validated again.
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {400, 100});
+    for (const auto& issue : Page().Footer()->Issues())
+        EXPECT_NE(issue.Message, ChatAppComposition::NoWorkflowsMessage);
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Store().ListWorkflowsAsync().GetResult().size(), 1u) << "the second save updates the first";
+}
+
+TEST_F(WorkflowDesignerTest, AnUnreadableWorkflowLosesItsPillOnceItOpens) {
+    Build();
+    const std::string id = Stored(ApprovalFlow);
+    auto data = Store().ListWorkflowsAsync().GetResult()[0];
+    const std::string readable = data.Document;
+    data.Document = "{ this is not a workflow";
+    Store().SaveWorkflowAsync(data).GetResult();
+    Designer().RefreshLibrary();
+    const auto pill = [&] {
+        for (const auto& [row, view] : Page().Library()->RowViews())
+            if (row.Id == id) return view->ErrorText;
+        return std::string("(no row)");
+    };
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    EXPECT_EQ(Status(), Ui::ChatWorkflowsPage::UnreadableStatus);
+    EXPECT_EQ(pill(), "unreadable");
+    data.Document = readable;
+    Store().SaveWorkflowAsync(data).GetResult();
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    EXPECT_EQ(Designer().OpenId(), id);
+    EXPECT_EQ(pill(), "");
 }
 
 TEST_F(WorkflowDesignerTest, AConnectionFromAnApprovalTakesTheAnswerOfItsPort) {
@@ -479,6 +520,30 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     auto runs = Store().ListRunsAsync().GetResult();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].WorkflowId, Designer().OpenId());
+    // A canvas run belongs to no chat and no project.
+    EXPECT_FALSE(runs[0].SessionId);
+    EXPECT_FALSE(runs[0].ProjectId);
+}
+
+TEST_F(CanvasRunTest, AFailureThatEscapesTheRunEndsThePaneWithItsSentence) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    auto registry = Agents::WorkflowRegistry::CreateDefault();
+    registry->Register("setVariable", [](const auto&, const auto&, const auto&) -> std::vector<Agents::StepBinding> {
+        throw std::runtime_error("The step library could not be read.");
+    });
+    auto page = m_state->WorkflowsPage;
+    page->RunPane()->BeginRun("Pickup check");
+    ASSERT_TRUE(page->Footer()->Busy());
+    auto sink = std::make_shared<WorkflowSurfaceSink>(page);
+    auto run = std::make_shared<Agents::WorkflowRun>(*Designer().OpenDocument(), Agents::WorkflowBuildContext{}, sink,
+                                                     registry);
+    ChatRequest request{"", vt::ReadOnlyList<ChatMessage>(std::vector<ChatMessage>{{ChatRole::User, "go", {}}})};
+    RunOnCanvasAsync(run, sink, request, page, m_state->Dispatcher, {}).GetResult();
+    m_state->Dispatcher->Drain();
+    EXPECT_FALSE(page->Footer()->Busy());
+    EXPECT_EQ(page->RunPane()->Status()->Text(), "The step library could not be read.");
 }
 
 TEST_F(CanvasRunTest, OnANarrowPageTheApprovalIsAskedInAMessageBoxThatDecidesIt) {

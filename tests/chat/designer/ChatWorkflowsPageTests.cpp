@@ -169,19 +169,11 @@ TEST_F(PageTest, EditsRevalidateAndUndoLikeTheComposition) {
     EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 4u);
 }
 
-TEST_F(PageTest, AnUnreadableDocumentIsRefusedWithTheReadersSentenceAndStaysListed) {
+TEST_F(PageTest, AnUnreadableDocumentIsRefusedInTheStatusAndStaysListed) {
     page->Library()->SetRows({{"t", "Triage", 4, 0}, {"x", "Broken", 3, 0}});
     Open();
-    std::string sentence;
-    try {
-        WorkflowJson::Deserialize(R"({"nodes": [{"id": 5}]})");
-        FAIL() << "the damaged document was read";
-    } catch (const std::exception& e) {
-        sentence = e.what();
-    }
-    ASSERT_FALSE(sentence.empty());
-    page->ShowUnreadable("x", sentence);
-    EXPECT_EQ(page->StatusLabel()->Text(), std::string(ChatWorkflowsPage::UnreadableStatus) + " " + sentence);
+    page->ShowUnreadable("x");
+    EXPECT_EQ(page->StatusLabel()->Text(), ChatWorkflowsPage::UnreadableStatus);
     const auto& rows = page->Library()->RowViews();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].second->ErrorText, "unreadable");

@@ -67,7 +67,7 @@ protected:
             page->SetGraph(std::make_shared<WorkflowGraph>(WorkflowDocumentMapper::ToGraph(current)), current.Name);
             page->RunPane()->SetInputs(WorkflowDocumentMapper::ToInputFields(current));
         } catch (const std::exception& e) {
-            page->ShowUnreadable(id, e.what());
+            page->ShowUnreadable(id);
         }
         Refresh();
     }
@@ -149,9 +149,7 @@ TEST_F(DesignerOverServiceTest, AnUnreadableStoredDocumentIsRefusedAndStaysListe
     Refresh();
     Open(broken.Id);
     EXPECT_EQ(currentId, good) << "the open workflow stays open";
-    EXPECT_EQ(page->StatusLabel()->Text().rfind(std::string(ChatWorkflowsPage::UnreadableStatus), 0), 0u);
-    EXPECT_GT(page->StatusLabel()->Text().size(), ChatWorkflowsPage::UnreadableStatus.size() + 1)
-        << "the reader's own sentence follows";
+    EXPECT_EQ(page->StatusLabel()->Text(), ChatWorkflowsPage::UnreadableStatus);
     bool listed = false;
     for (const auto& [row, view] : page->Library()->RowViews())
         if (row.Id == broken.Id) listed = view->ErrorText == "unreadable";

@@ -247,6 +247,13 @@ TEST_F(DesignerHistoryTest, UndoThenRedoRestoresAndANewEditEndsTheRedoTrail) {
     ASSERT_TRUE(redo);
     EXPECT_EQ(Shape(WorkflowGraphSnapshot::Read(*redo)), "a@0,0 c@300,200 | a>c");
     ASSERT_TRUE(Undo());
+    // An edit that leaves the graph as it was keeps the trail: a drag that ends where it began.
+    canvas->OnContentPointerDown({}, {310, 10});
+    canvas->OnContentPointerMove({}, {310, 52});
+    canvas->OnContentPointerMove({}, {310, 10});
+    canvas->OnContentPointerUp({}, {310, 10});
+    history.Record(history.Current(), "drag");
+    EXPECT_TRUE(history.CanRedo());
     Drag({310, 10}, {310, 52});
     EXPECT_FALSE(history.CanRedo());
 }

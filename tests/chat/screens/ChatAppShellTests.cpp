@@ -137,6 +137,7 @@ TEST(ChatShellDocumentTest, AMissingDocumentIsQuietAndADamagedOneIsReportedOnOne
         ASSERT_EQ(lines.size(), 1u) << text;
         EXPECT_EQ(lines[0].rfind("[chat] chat.shell.json did not load (", 0), 0u) << lines[0];
         EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+        EXPECT_TRUE(lines[0].ends_with(") \u2014 the code shell stands.")) << lines[0];
     }
 
     vt::File::WriteAllText(path, R"({"rail": {"sections": [{"glyph": "Cottage", "text": "Home"}],

@@ -143,12 +143,11 @@ TEST_F(ChatHomePageTest, SendTrimsAndIgnoresBlankAndEnterAsksWhileShiftEnterBrea
     scene->SetFocus(page->Composer());
     page->Composer()->SetText("first");
     page->Composer()->SetCaretIndex(5);
+    // Enter, with Shift or without, breaks the line; only the button asks.
     Press(Key::Enter, KeyModifiers::Shift);
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(page->Composer()->Text(), "first\n");
     Press(Key::Enter);
-    EXPECT_EQ(events, std::vector<std::string>{"Submitted:first"});
-    EXPECT_EQ(page->Composer()->Text(), "");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(page->Composer()->Text(), "first\n\n");
 
     events.clear();
     page->Composer()->SetText("by the button");
@@ -535,7 +534,8 @@ TEST_F(ChatHomePageTest, AwayRowsThatDoNotFitAboveTheFooterAreHidden) {
     EXPECT_LT(shown, 30);
 }
 
-// The shell gives the composer the keyboard when it shows the home page; Enter then asks and Tab moves on.
+// The shell gives the composer the keyboard when it shows the home page; Enter breaks the line there and
+// Tab moves on to the send button.
 TEST(ChatHomeInShellTest, TheShownHomePageHasTheKeyboardInItsComposer) {
     auto scene = std::make_shared<UiScene>();
     auto page = std::make_shared<ChatHomePage>();
@@ -554,7 +554,8 @@ TEST(ChatHomeInShellTest, TheShownHomePageHasTheKeyboardInItsComposer) {
     ASSERT_EQ(scene->Focused(), page->Composer());
     page->Composer()->SetText("lane rates for March");
     scene->KeyDown({Key::Enter, KeyModifiers::None});
-    EXPECT_EQ(asked, std::vector<std::string>{"lane rates for March"});
+    EXPECT_TRUE(asked.empty());
+    EXPECT_NE(page->Composer()->Text().find('\n'), std::string::npos) << "a line break";
     scene->KeyDown({Key::Tab, KeyModifiers::None});
     EXPECT_EQ(scene->Focused(), page->SendButton());
 }

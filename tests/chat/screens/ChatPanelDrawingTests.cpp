@@ -82,7 +82,6 @@ TEST_F(ChatPanelDrawingTest, AUserBubbleIsTintedAndTheFoundRowOutlined) {
     const auto assistant = pane->Transcript()->RowAt(1)->Bubble()->Bounds();
     EXPECT_EQ(Pixel(assistant.Right - 4, assistant.CenterY()), scene->Theme().Colors.AppBackground);
     pane->RunFind("plain");
-    pane->WaitForFind();
     Frame();
     const auto found = pane->Transcript()->RowAt(1)->Bounds();
     EXPECT_GT(CountOfColor(Gfx::Rect::FromLTRB(found.Left, found.Top, found.Right, found.Top + 2),

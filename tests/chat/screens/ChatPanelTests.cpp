@@ -151,6 +151,7 @@ TEST_F(ChatPanelTest, TheThirdCallFoldsTheToolLinesIntoTheActivityBlock) {
     EXPECT_TRUE(Row()->TrackedCalls()[2].Failed);
     EXPECT_EQ(Row()->Activity()->Tasks().size(), 3u);
     EXPECT_EQ(Row()->Activity()->Tasks()[2].Name, "list \u2014 no such folder");
+    EXPECT_FALSE(Row()->Activity()->ShowTaskCount()) << "the pane's block counts no tasks";
     streamer.Tool("read", ChatToolPhase::Started);
     FrameUntil([&] { return Row()->TrackedCalls().size() == 4; });
     EXPECT_EQ(Parts(*Row()).size(), 4u);
@@ -297,7 +298,6 @@ TEST_F(ChatPanelTest, FindMatchesIgnoringCaseAndStepsRound) {
     Frame();
     pane->Find()->Open();
     pane->RunFind("GRID");
-    pane->WaitForFind();
     EXPECT_EQ(pane->Matches(), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(pane->Find()->Count()->Text(), "1 of 3");
     EXPECT_TRUE(pane->Transcript()->RowAt(0)->Highlighted());
@@ -307,14 +307,12 @@ TEST_F(ChatPanelTest, FindMatchesIgnoringCaseAndStepsRound) {
     EXPECT_TRUE(pane->Transcript()->RowAt(3)->Highlighted());
     EXPECT_FALSE(pane->Transcript()->RowAt(0)->Highlighted());
     pane->RunFind("   ");
-    pane->WaitForFind();
     EXPECT_EQ(pane->Find()->Count()->Text(), "0");
     EXPECT_TRUE(pane->Matches().empty());
     // Non-ASCII text goes through the full case mapping.
     EXPECT_EQ(ChatPanel::FindIn({std::make_shared<const std::string>("Ärger im Büro")}, "bÜRO"),
               (std::vector<int32_t>{0}));
     pane->RunFind("row");
-    pane->WaitForFind();
     pane->Find()->Close();
     EXPECT_FALSE(pane->Transcript()->RowAt(2)->Highlighted());
 }
@@ -350,7 +348,6 @@ TEST_F(ChatPanelTest, ALongTranscriptMakesOnlyTheRowsNearTheView) {
     EXPECT_LT(pane->Transcript()->Children().size(), 60u);
     // Finding the first message scrolls it into view and makes its row.
     pane->RunFind("Message 0 with");
-    pane->WaitForFind();
     Frame();
     Frame();
     EXPECT_EQ(pane->Matches(), (std::vector<int32_t>{0}));

@@ -1,6 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
+#include "Chat/Screens/AdvancedSettingsVersion.h"
 #include "Chat/Screens/ChatSettingsPage.h"
 
 #include "Toolkit/Core/Theme.h"
@@ -304,12 +305,18 @@ TEST(ChatSettingsVersionTest, EachVersionStopsBeforeItsBuildMetadata) {
     for (const auto& c : std::vector<Case>{
              {"1.4.0+9f3c2a1", "1.4.0", "Vantrel Chat 1.4.0 \u00b7 Vantrel.Library 1.4.0 \u00b7 GCC13.2"},
              {"2.0.0-beta.1", "", "Vantrel Chat 2.0.0-beta.1 \u00b7 Vantrel.Library ? \u00b7 GCC13.2"}})
-        EXPECT_EQ(ChatSettingsPage::VersionLineText(c.Chat, c.Library, "GCC13.2"), c.Line);
+        EXPECT_EQ(Presentation::AdvancedSettingsVersion::VersionLine(c.Chat, c.Library, "GCC13.2"), c.Line);
+    // The page shows the build's own versions.
+    const std::string line = Presentation::AdvancedSettingsVersion::VersionLine();
+    EXPECT_EQ(line.find('?'), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("Vantrel Chat " + std::string(CARROWEN_VERSION) + " \u00b7 Vantrel.Library " CARROWEN_VERSION, 0), 0u)
+        << line;
+    EXPECT_EQ(ChatSettingsPage().VersionLine()->Text(), line);
 }
 
 TEST_F(ChatSettingsPageTest, TheAdvancedSectionInBothThemes) {
     page->SetSelectedCategory(ChatSettingsCategory::Advanced);
-    page->VersionLine()->SetText(ChatSettingsPage::VersionLineText("0.1.0", "0.1.0", "GCC13.2"));
+    page->VersionLine()->SetText(Presentation::AdvancedSettingsVersion::VersionLine("0.1.0", "0.1.0", "GCC13.2"));
     for (const bool light : {false, true}) {
         if (light) scene->SetTheme(ThemeData::Light());
         Frame();

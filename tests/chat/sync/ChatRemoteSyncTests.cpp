@@ -159,6 +159,34 @@ TEST_F(ChatRemoteSyncTest, AfterALongAbsenceTheInstallsDeletionsHold) {
     EXPECT_EQ(local->LastSyncUtc(), start);
 }
 
+TEST_F(ChatRemoteSyncTest, TheCacheBelongsToTheAccountItsFirstPassRanUnder) {
+    auto driver = Driver();
+    std::optional<std::string> signedIn = "dana";
+    driver->SetSubject([&] { return signedIn; });
+    local->SaveSession({.Id = "danas", .UpdatedUtc = vt::DateTime(2026, 1, 1)});
+    ASSERT_EQ(driver->SyncAsync().GetResult()->Pushed, 1);
+    EXPECT_EQ(local->SyncedSubject(), "dana");
+
+    // Another account on the same profile: nothing goes up into its workspace, nothing comes down.
+    auto other = std::make_shared<ScriptedStore>(std::make_shared<LocalChatCache>((temp / "other").string()));
+    other->SaveSessionAsync(ChatSessionData{.Id = "theirs", .UpdatedUtc = vt::DateTime(2026, 1, 1)}, {}).GetResult();
+    remote = other;
+    driver->Forget();
+    signedIn = "sam";
+    local->SaveSession({.Id = "danas-2", .UpdatedUtc = vt::DateTime(2026, 1, 2)});
+    EXPECT_FALSE(driver->SyncAsync().GetResult());
+    EXPECT_EQ(lines.back(), ChatRemoteSync::OtherSubjectLine);
+    EXPECT_EQ(other->Count("SaveSessionAsync"), 1) << "only the test's own save";
+    EXPECT_FALSE(local->LoadSessionAsync("theirs").GetResult().has_value());
+
+    // The first account again, or an unknown one, synchronises as before.
+    signedIn = "dana";
+    EXPECT_TRUE(driver->SyncAsync().GetResult());
+    signedIn.reset();
+    EXPECT_TRUE(driver->SyncAsync().GetResult());
+    EXPECT_EQ(local->SyncedSubject(), "dana");
+}
+
 TEST_F(ChatRemoteSyncTest, TheMirrorIsBestEffort) {
     using Vantrel::Chat::Application::ZozirSync;
     ZozirSync off(std::shared_ptr<ChatRemoteSync>(Driver(false)));

@@ -386,36 +386,38 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 
 vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
+    // The book's 24 ports are required: a composition without one fails with the container's sentence
+    // naming it. The settlement ports are optional (their pages then stay empty).
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
         auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{
             provider.GetRequiredService<IInvoiceQueries>(),
             provider.GetRequiredService<IInvoiceCommands>(),
-            provider.GetService<Application::IChargeCodeQueries>(),
-            provider.GetService<Application::IContactQueries>(),
-            provider.GetService<Application::IBillQueries>(),
-            provider.GetService<Application::IBillCommands>(),
+            provider.GetRequiredService<Application::IChargeCodeQueries>(),
+            provider.GetRequiredService<Application::IContactQueries>(),
+            provider.GetRequiredService<Application::IBillQueries>(),
+            provider.GetRequiredService<Application::IBillCommands>(),
             AccountingContracts::Over(provider.GetRequiredService<Markup::ControlRegistry>()),
-            provider.GetService<Application::IBookReads>(),
-            provider.GetService<Application::IAccountQueries>(),
-            provider.GetService<Application::IAccountCommands>(),
-            provider.GetService<Application::IJournalQueries>(),
-            provider.GetService<Application::IJournalCommands>(),
+            provider.GetRequiredService<Application::IBookReads>(),
+            provider.GetRequiredService<Application::IAccountQueries>(),
+            provider.GetRequiredService<Application::IAccountCommands>(),
+            provider.GetRequiredService<Application::IJournalQueries>(),
+            provider.GetRequiredService<Application::IJournalCommands>(),
             FirstOf(provider.GetServices<Application::ISettlementQueries>()),
             FirstOf(provider.GetServices<Application::ISettlementCommands>()),
             provider.GetService<Application::ISettlementStoreReads>(),
-            provider.GetService<Application::IChargeCodeCommands>(),
-            provider.GetService<Application::IRateQueries>(),
-            provider.GetService<Application::IRateCommands>(),
-            provider.GetService<Application::IOrganizationQueries>(),
-            provider.GetService<Application::IOrganizationCommands>(),
-            provider.GetService<Application::IContactCommands>(),
-            provider.GetService<Application::IReconcileQueries>(),
-            provider.GetService<Application::IReconcileCommands>(),
-            provider.GetService<Application::IDashboardQueries>()});
-        useCases->Settings = provider.GetService<Application::ISettingsQueries>();
-        useCases->SampleLedgers = provider.GetService<Application::ISampleLedgerQueries>();
-        useCases->Administration = provider.GetService<Application::IBookAdministration>();
-        useCases->Reports = provider.GetService<Application::IReportQueries>();
+            provider.GetRequiredService<Application::IChargeCodeCommands>(),
+            provider.GetRequiredService<Application::IRateQueries>(),
+            provider.GetRequiredService<Application::IRateCommands>(),
+            provider.GetRequiredService<Application::IOrganizationQueries>(),
+            provider.GetRequiredService<Application::IOrganizationCommands>(),
+            provider.GetRequiredService<Application::IContactCommands>(),
+            provider.GetRequiredService<Application::IReconcileQueries>(),
+            provider.GetRequiredService<Application::IReconcileCommands>(),
+            provider.GetRequiredService<Application::IDashboardQueries>()});
+        useCases->Settings = provider.GetRequiredService<Application::ISettingsQueries>();
+        useCases->SampleLedgers = provider.GetRequiredService<Application::ISampleLedgerQueries>();
+        useCases->Administration = provider.GetRequiredService<Application::IBookAdministration>();
+        useCases->Reports = provider.GetRequiredService<Application::IReportQueries>();
         return useCases;
     });
     services.TryAddSingleton<vt::TimeProvider>(std::shared_ptr<vt::TimeProvider>(

@@ -43,9 +43,59 @@ const vt::json::SerializerOptions& PlatformClientJson() {
     return vt::json::Profiles::Web();
 }
 
+std::string PlatformResponse<void>::Members() const {
+    std::string text = "PlatformResponse { Status = ";
+    auto name = vt::http::StatusCodeName(Status);
+    text += name.empty() ? std::to_string(Status) : std::string(name);
+    text += ", Error = " + Error.value_or("");
+    text += std::string(", IsSuccess = ") + (IsSuccess() ? "True" : "False");
+    text += std::string(", IsRefused = ") + (IsRefused() ? "True" : "False");
+    return text;
+}
+
 namespace detail {
+namespace {
+
+// The platform API's records, each declared by its full name.
+constexpr std::string_view DeclaredRecords[] = {
+    "CreateEnvironmentBody", "UrlBody", "InstallRoleBody", "TeamView", "CreateTeamBody", "BusinessUnitView",
+    "CreateBusinessUnitBody", "RoleRefView", "AssignBody", "AssignmentView", "EnvironmentGrantView",
+    "EnvironmentRevokeView", "NameBody", "EmptyBody", "MakerPreferencesView", "AppView", "AppSummary", "AppRow",
+    "CreateAppBody", "CreatedAppView", "PublishedVersionView", "VersionSummary", "PlatformSolutionView",
+    "WorkspaceView", "SolutionFileView", "FilesBody", "PutFileBody", "ExportChangesetBody", "ChangesetRow",
+    "RollupBody", "RollupResultView", "PromoteBody", "SchemaIndexPlanView", "SchemaEntityDiffView",
+    "SchemaPlanView", "PromoteResultView", "EntityContentView", "AppContentsView", "ConnectorConfigInfo",
+    "SetConnectorBody", "ConnectorInvokeResult", "DataConnectionInfo", "ReleaseEntryView", "ReleaseView",
+    "PromoteReleaseBody", "ReleaseAppResult", "ReleasePromoteResult", "ProductRow", "CreateProductBody",
+    "ShipBody", "ShipResultView", "PackageRow", "MintKeyBody", "MintedChannelKey", "ChannelKeyRow",
+    "AdoptionVersionView", "AdoptionRow", "ChannelReleaseView", "InstalledVersionView", "ProductUpdateStatus",
+    "ApplyUpdateBody", "ProductUpdateResult", "OrganisationView", "MeView", "EnvironmentSummary",
+    "SecurityConfigView", "EnforcementBody", "GraphPermissionView", "GraphStatusView", "MakerClient+HealthView",
+    "MakerClient+ExportedChangesetView", "PlatformEnvironmentDirectory+Row", "PlatformInstallAccess+Answer"};
+
+// The records the platform answers as a top-level JSON array, declared as lists too.
+constexpr std::string_view DeclaredLists[] = {
+    "EnvironmentSummary", "TeamView", "BusinessUnitView", "AssignmentView", "AppSummary", "AppRow",
+    "PlatformSolutionView", "WorkspaceView", "SolutionFileView", "ChangesetRow", "AppContentsView", "ReleaseView",
+    "ProductRow", "PackageRow", "ChannelKeyRow", "AdoptionRow", "PlatformEnvironmentDirectory+Row"};
+
+constexpr std::string_view Namespace = "Vantrel.Platform.Client.";
+
+template <size_t N> bool Declared(const std::string_view (&names)[N], std::string_view fullName) {
+    if (!fullName.starts_with(Namespace)) return false;
+    const auto name = fullName.substr(Namespace.size());
+    for (const auto declared : names)
+        if (declared == name) return true;
+    return false;
+}
+
+} // namespace
+
 bool IsPlatformRecordName(std::string_view fullName) {
-    return fullName.starts_with("Vantrel.Platform.Client.");
+    return Declared(DeclaredRecords, fullName);
+}
+bool IsPlatformListName(std::string_view fullName) {
+    return Declared(DeclaredLists, fullName);
 }
 void ThrowNotDeclared(std::string_view fullName) {
     throw vt::NotSupportedException(std::string(fullName) +
@@ -106,11 +156,13 @@ SecurityAdminClient::SecurityAdminClient(std::shared_ptr<vt::http::HttpClient> h
 vt::Task<vt::ReadOnlyList<EnvironmentSummary>>
 SecurityAdminClient::ListEnvironmentsAsync(vt::CancellationToken cancellation) {
     auto http = m_http;
+    using Summaries = vt::ReadOnlyList<EnvironmentSummary>;
+    // An undeclared type is found before anything is sent.
+    (void)PlatformClientJsonInfo<Summaries>();
     auto response = co_await http->GetAsync(
         "environments", vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
     response->EnsureSuccessStatusCode();
-    auto body = co_await response->Content()->ReadAsStringAsync(cancellation);
-    auto list = PlatformAnswers::Parse<vt::ReadOnlyList<EnvironmentSummary>>(body);
+    auto list = co_await PlatformClientJsonExtensions::ReadFromJsonAsync<Summaries>(response->Content(), cancellation);
     co_return list && !list->IsNull() ? *list : vt::ReadOnlyList<EnvironmentSummary>::Empty();
 }
 

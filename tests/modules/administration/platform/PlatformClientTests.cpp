@@ -7,6 +7,8 @@
 #include "Administration/Platform/PlatformClient.h"
 
 #include "vt/exception.h"
+#include "vt/http_content.h"
+#include "vt/type_name.h"
 
 #include <gtest/gtest.h>
 
@@ -97,19 +99,56 @@ TEST(PlatformClientTests, EnvironmentsAndEnforcement) {
     }
 }
 
-TEST(PlatformClientTests, APrintedResponseNamesItsStatusAndItsValue) {
-    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 200, .Value = EmptyBody{}}),
-              "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False, "
-              "Value = EmptyBody { } }");
-    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 404, .Error = "gone"}),
-              "PlatformResponse { Status = NotFound, Error = gone, IsSuccess = False, IsRefused = False, "
-              "Value =  }");
-    // A code without a name prints as its number; 500 and 403 by their names.
-    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 599}).substr(0, 34),
-              "PlatformResponse { Status = 599, E");
-    EXPECT_NE(ToString(PlatformResponse<EmptyBody>{.Status = 500}).find("InternalServerError"),
-              std::string::npos);
-    EXPECT_NE(ToString(PlatformResponse<EmptyBody>{.Status = 403}).find("IsRefused = True"), std::string::npos);
+TEST(PlatformClientTests, APrintedResponseNamesItsStatusAndATypedOneItsValue) {
+    struct Case {
+        std::string Printed;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {ToString(PlatformResponse<EmptyBody>(200, std::nullopt, EmptyBody{})),
+         "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False, Value = EmptyBody { } }"},
+        {ToString(PlatformResponse<EmptyBody>(404, "gone")),
+         "PlatformResponse { Status = NotFound, Error = gone, IsSuccess = False, IsRefused = False, Value =  }"},
+        // The plain response has no value to print.
+        {ToString(PlatformResponse<>(200, std::nullopt)),
+         "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False }"},
+        {ToString(PlatformResponse<>(403, "No.")),
+         "PlatformResponse { Status = Forbidden, Error = No., IsSuccess = False, IsRefused = True }"},
+        {ToString(PlatformResponse<>(599, std::nullopt)),
+         "PlatformResponse { Status = 599, Error = , IsSuccess = False, IsRefused = False }"},
+        {ToString(PlatformResponse<>(500, std::nullopt)),
+         "PlatformResponse { Status = InternalServerError, Error = , IsSuccess = False, IsRefused = False }"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.Printed, c.Expected);
+
+    // A plain response never equals a typed one of the same status and error.
+    const PlatformResponse<> plain(404, "gone");
+    const PlatformResponse<EmptyBody> typed(404, "gone");
+    const PlatformResponse<>& typedAsPlain = typed;
+    EXPECT_EQ(plain, PlatformResponse<>(404, "gone"));
+    EXPECT_FALSE(plain == typedAsPlain);
+    EXPECT_EQ(typed, PlatformResponse<EmptyBody>(404, "gone"));
+    EXPECT_FALSE(typed == PlatformResponse<EmptyBody>(404, "gone", EmptyBody{}));
+}
+
+TEST(PlatformClientTests, TheNestedRecordsAreTheirClassesAndTheSetDeclaresOnlyItsListForms) {
+    EXPECT_EQ(vt::TypeName<PlatformEnvironmentDirectory::Row>(), "Vantrel.Platform.Client.PlatformEnvironmentDirectory+Row");
+    EXPECT_EQ(vt::TypeName<PlatformInstallAccess::Answer>(), "Vantrel.Platform.Client.PlatformInstallAccess+Answer");
+    EXPECT_EQ(vt::TypeName<MakerClient::HealthView>(), "Vantrel.Platform.Client.MakerClient+HealthView");
+    EXPECT_EQ(PlatformAnswers::Parse<vt::ReadOnlyList<PlatformEnvironmentDirectory::Row>>("[]")->size(), 0u);
+    EXPECT_TRUE(PlatformAnswers::Parse<PlatformInstallAccess::Answer>(R"({"role":"admin"})").has_value());
+    // A record the platform never answers as an array has no list form.
+    EXPECT_THROW(PlatformAnswers::Parse<vt::ReadOnlyList<MeView>>("[]"), vt::NotSupportedException);
+}
+
+TEST(PlatformClientTests, ReadFromJsonReadsADeclaredTypeAndRefusesNoContent) {
+    auto content = std::make_shared<vt::http::StringContent>(R"({"role":"reader"})", "application/json");
+    auto answer = PlatformClientJsonExtensions::ReadFromJsonAsync<PlatformInstallAccess::Answer>(content).GetResult();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Role, "reader");
+    auto null = std::make_shared<vt::http::StringContent>("null", "application/json");
+    EXPECT_FALSE(PlatformClientJsonExtensions::ReadFromJsonAsync<MeView>(null).GetResult());
+    EXPECT_THROW(PlatformClientJsonExtensions::ReadFromJsonAsync<MeView>(nullptr).GetResult(), vt::ArgumentNullException);
 }
 
 TEST(PlatformClientTests, OnlyTypesTheJsonSetDeclaresAreRead) {

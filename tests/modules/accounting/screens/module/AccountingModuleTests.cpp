@@ -159,6 +159,26 @@ void Render(const std::shared_ptr<UiElement>& root, bool dark, int width, int he
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "accounting/" + name + (dark ? "-dark" : "-light")));
 }
 
+TEST(AccountingModuleTests, AMissingPortFailsTheCompositionNamingIt) {
+    // The invoice and bill ports alone: the first port the book needs besides them is named.
+    vt::ServiceCollection services;
+    services.AddSingleton<Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+    services.AddSingleton<IInvoiceQueries>(std::make_shared<Queries>());
+    services.AddSingleton<IInvoiceCommands>(std::make_shared<Commands>());
+    services.AddSingleton<Application::IChargeCodeQueries>(std::make_shared<ChargeCodes>());
+    services.AddSingleton<Application::IContactQueries>(std::make_shared<Contacts>());
+    services.AddSingleton<Application::IBillQueries>(std::make_shared<BillQueries>());
+    services.AddSingleton<Application::IBillCommands>(std::make_shared<BillCommands>());
+    AccountingModuleRegistration::AddAccountingModule(services);
+    auto provider = services.BuildServiceProvider();
+    try {
+        (void)provider->GetRequiredService<AccountingUseCases>();
+        FAIL() << "the module was composed without its book";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_NE(e.Message().find("IBookReads"), std::string::npos) << e.Message();
+    }
+}
+
 TEST(AccountingGoldenTests, TheInvoiceEditorAndTheBillsPageInBothThemes) {
     for (bool dark : {true, false}) {
         Composed editing;

@@ -25,18 +25,23 @@ struct ToolDiscovery {
     std::optional<std::string> Server;
     std::optional<ToolBuild> Harness;
 
-    // The search, and the variable's value (none: unset).
-    static ToolDiscovery Find(const std::string& baseFolder, const std::optional<std::string>& serverVariable);
+    static constexpr std::string_view CannotFindServer = "vantrel-chat: cannot find vantrel-mcp.dll \u2014 set $VANTREL_MCP_DLL.";
+
+    // The search, and the variable's value (none: unset); the tool server is looked for only for a
+    // solution.
+    static ToolDiscovery Find(const std::string& baseFolder, const std::optional<std::string>& serverVariable,
+                              bool forSolution = true);
     static std::optional<std::string> FindMcpDll(const std::string& baseFolder);
-    // One diagnostic line naming what was not found and what is off for it; none when both were found.
-    std::optional<std::string> MissingLine() const;
+    // The diagnostic lines of what was not found: the tool server when a solution asked for it, and the
+    // harness, whose simulation tools are then off.
+    std::vector<std::string> MissingLines(bool forSolution) const;
 
     // The path after the first "--solution"; none when it is absent or the last argument.
     static std::optional<std::string> SolutionArgument(const vt::ReadOnlyList<std::string>& args);
     // The model of a solution session: the first whose name holds "gemma" (case-sensitive), else the
     // first, else empty.
     static std::string SolutionModel(const std::vector<std::string>& models);
-    // "Chat", or "Chat — " and the solution file's name.
+    // "Vantrel Chat", or "Vantrel Chat — " and the solution file's name.
     static std::string TitleFor(const std::optional<std::string>& solutionPath);
 };
 

@@ -22,8 +22,15 @@
 #include <vector>
 
 namespace Vantrel {
+class FrameDispatcher;
 class UiElement;
 class UiScene;
+}
+namespace Vantrel::Chat {
+struct ChatRequest;
+}
+namespace Vantrel::Chat::Agents {
+class WorkflowRun;
 }
 namespace Vantrel::Workflows::Ui {
 class ChatWorkflowsPage;
@@ -32,6 +39,13 @@ class ChatWorkflowsPage;
 namespace Vantrel::Chat::Composition {
 
 class ChatAppState;
+class WorkflowSurfaceSink;
+
+// Streams a canvas run on the pool and ends the run pane through the dispatcher: with the sink's outcome,
+// as cancelled when the token was, or as failed with the sentence of whatever else stopped it.
+vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::shared_ptr<WorkflowSurfaceSink> sink,
+                            ChatRequest request, std::shared_ptr<Vantrel::Workflows::Ui::ChatWorkflowsPage> page,
+                            std::shared_ptr<FrameDispatcher> dispatcher, vt::CancellationToken cancellation);
 
 class WorkflowDesigner final : public std::enable_shared_from_this<WorkflowDesigner> {
 public:
@@ -39,6 +53,8 @@ public:
     static constexpr std::string_view SavedStatus = "Saved";
     static constexpr std::string_view NotSavedStatus = "Not saved.";
     static constexpr std::string_view DeletedStatus = "Deleted.";
+    // The name of a workflow begun on the empty start and saved before it was named.
+    static constexpr std::string_view UntitledName = "Untitled workflow";
 
     explicit WorkflowDesigner(const std::shared_ptr<ChatAppState>& state);
 
@@ -109,6 +125,9 @@ private:
     void ShowActionDialog(std::string title, float width, std::shared_ptr<UiElement> body, const std::string& action,
                           std::function<void()> onAction);
     void Show(const std::string& id, const Vantrel::Workflows::WorkflowDocument& document);
+    // The page leaves its nothing-open state for a workflow the canvas already shows (a first save).
+    void EnterOpenState(const Vantrel::Workflows::WorkflowDocument& document);
+    std::string CanvasName() const;
     void AttachEditHooks();
     void ResetHistory();
     void Post(std::function<void(WorkflowDesigner&)> apply);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Chat::Presentation {
@@ -34,8 +35,14 @@ public:
     // The background part of a refresh: reads the columns (and the away runs, unless told not to)
     // off the frame thread and posts them to it; completes once they are posted.
     vt::Task<> RefreshContentAsync(bool away = true);
-    // Starts a chat with the text on the Chats page, in the home page's project, with its agent and
-    // model, carrying the files picked on the home page.
+    static constexpr std::string_view NotSentTitle = "Not sent yet";
+    static constexpr std::string_view StillAnsweringText =
+        "The chat in the active pane is still answering. Your question is back in the box; send it once "
+        "the answer is done, or stop the answer first.";
+
+    // Starts a chat with the text on the Chats page, in the workbench's active pane, in the home page's
+    // project, with its agent and model, carrying the files picked on the home page. While that pane is
+    // still answering nothing starts: the text goes back into the home composer and a message box says why.
     void Send(const std::string& text);
     // Stops a run, then refreshes the page on the frame thread.
     vt::Task<> StopAsync(std::string runId);

@@ -70,6 +70,8 @@ public:
     // When the last completed synchronisation pass began, kept in "sync-state.json".
     std::optional<vt::DateTime> LastSyncUtc() override;
     void MarkSynced(vt::DateTime startedUtc) override;
+    std::optional<std::string> SyncedSubject() override;
+    void MarkSubject(const std::string& subject) override;
 
     // The synchronous work behind the operations (each task above completes before it is returned).
     vt::ReadOnlyList<ChatSessionHeader> ListSessions();

@@ -34,6 +34,12 @@ public:
 
     using Opener = std::function<std::shared_ptr<Vantrel::Chat::Storage::IChatStore>()>;
     using Log = std::function<void(const std::string&)>;
+    // Who is signed in (a stable id of the account), or none when that is not known.
+    using SubjectSource = std::function<std::optional<std::string>()>;
+
+    static constexpr std::string_view OtherSubjectLine =
+        "vantrel-chat: the chats on this computer were synchronised under another account, so they stay "
+        "local and are not synchronised with this account's workspace";
 
     // The marker (may be null) keeps when the last completed pass began; the clock times the wait after
     // an unreachable pass and must outlive the driver.
@@ -49,6 +55,9 @@ public:
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> Remote();
     // Drops the cached remote store; the next Remote() opens it again.
     void Forget();
+    // With a subject source and a marker, the local cache belongs to the subject its first pass ran
+    // under: a pass under any other subject does not run (one log line, no result).
+    void SetSubject(SubjectSource subject) { m_subject = std::move(subject); }
     // Whether requests now answer nothing at once, after an unreachable pass.
     bool BackingOff();
     // One pass, or nothing (disabled, no remote, waiting after an unreachable pass, or a failed pass).
@@ -70,6 +79,7 @@ private:
     bool m_enabled;
     std::shared_ptr<Vantrel::Chat::Storage::IChatSyncMarker> m_marker;
     const vt::TimeProvider& m_clock;
+    SubjectSource m_subject;
 
     std::mutex m_lock;
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> m_remote;

@@ -72,9 +72,9 @@ public:
     // For the scene's accelerator handler while the page is shown: raises UndoRequested or
     // RedoRequested for Z with Control or Super and answers whether it did.
     bool HandleAccelerator(const KeyEvent& e);
-    // A workflow whose document did not read: the status says so with the reader's own sentence, the
-    // library keeps the row listed as unreadable, and the graph shown stays as it was.
-    void ShowUnreadable(const std::string& workflowId, const std::string& readerSentence);
+    // A workflow whose document did not read: the status says so, the library keeps the row listed as
+    // unreadable (until it opens), and the graph shown stays as it was.
+    void ShowUnreadable(const std::string& workflowId);
     static constexpr std::string_view UnreadableStatus =
         "That workflow could not be opened \u2014 its document is unreadable.";
     const std::string& Description() const { return m_description; }

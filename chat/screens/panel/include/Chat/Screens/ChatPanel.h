@@ -113,6 +113,13 @@ public:
     void SetRememberApprovals(bool value) { m_rememberApprovals = value; }
     const std::vector<ChatCommand>& Commands() const { return m_commands; }
     void SetCommands(std::vector<ChatCommand> value) { m_commands = std::move(value); }
+    // Which of the slash-command catalogue's commands the drawer lists (a null list: the catalogue's
+    // defaults); the others are offered only when typed in full. Commands outside the catalogue are
+    // always listed.
+    const std::optional<std::vector<std::string>>& VisibleCommands() const { return m_visibleCommands; }
+    void SetVisibleCommands(const vt::ReadOnlyList<std::string>& names) {
+        m_visibleCommands = names.IsNull() ? std::nullopt : std::optional<std::vector<std::string>>(names.Vector());
+    }
     bool ExpandActivityWhileRunning() const { return m_expandActivity; }
     void SetExpandActivityWhileRunning(bool value) { m_expandActivity = value; }
     // The clock of the reply timer and the activity blocks; the system clock by default.
@@ -227,8 +234,6 @@ public:
     void RunFind(const std::string& query);
     void StepFind(int32_t delta);
     void FocusMatch();
-    // Blocks until the search started last has ended, then takes its matches over (tests, benchmarks).
-    void WaitForFind();
     const std::vector<int32_t>& Matches() const { return m_matches; }
     int32_t MatchIndex() const { return m_matchIndex; }
     // Positions of the rows whose search text holds the query, ignoring case.
@@ -324,7 +329,6 @@ private:
     void Decide(const std::shared_ptr<ChatApproval>& approval);
     void EndReply(const std::exception_ptr& error);
     void AppendRow(ChatMessage message);
-    void TakeFindResult();
     void ClearHighlights();
     std::shared_ptr<BubbleRow> MakeRow(const ChatMessage& message, bool streaming);
     void BuildComposer();
@@ -352,6 +356,7 @@ private:
     bool m_autoApproveReadOnly = true;
     bool m_rememberApprovals = false;
     std::vector<ChatCommand> m_commands;
+    std::optional<std::vector<std::string>> m_visibleCommands;
     bool m_expandActivity = true;
     std::shared_ptr<const vt::TimeProvider> m_time;
 
@@ -430,7 +435,6 @@ private:
 
     std::vector<int32_t> m_matches;
     int32_t m_matchIndex = -1;
-    std::optional<vt::Task<std::vector<int32_t>>> m_findTask;
 };
 
 } // namespace Vantrel::Chat::Presentation

@@ -47,9 +47,9 @@ public:
     static constexpr const char* CadenceSegments[] = {"Hourly", "Daily", "Weekly", "On demand"};
     static constexpr const char* ApprovalSegments[] = {"Auto-approve read-only", "Propose without acting"};
     static constexpr std::string_view ApprovalsCaption =
-        "\u201CAsk me every time\u201D is not offered here \u2014 it cannot work unattended, and a schedule that "
+        "\"Ask me every time\" is not offered here \u2014 it cannot work unattended, and a schedule that "
         "silently blocks on a prompt is a schedule that never ran. Auto-approve covers the read-only grants "
-        "only; a write still needs the second option\u2019s review, or a person.";
+        "only; a write still needs the second option's review, or a person.";
     static constexpr std::string_view MissedCaption =
         "The Mac was asleep, the Zozir rebooted. Skipped runs are recorded as skipped, with the reason \u2014 a "
         "long absence is one row, not one per window.";

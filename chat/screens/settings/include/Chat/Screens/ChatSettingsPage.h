@@ -291,6 +291,9 @@ public:
     void ShowCorpora(const std::vector<GroundingCorpus>& corpora);
     const std::shared_ptr<TextBox>& ConnectionBox() const { return m_connection; }
     const std::shared_ptr<StatusLine>& StorageStatus() const { return m_storageStatus; }
+    const std::shared_ptr<StatusLine>& IndexStatus() const { return m_indexStatus; }
+    const std::shared_ptr<Label>& ApiKeyFieldLabel() const { return m_apiKeyLabel; }
+    const std::shared_ptr<TextBlock>& DataFolderCaptionBlock() const { return m_dataFolderCaption; }
     const std::shared_ptr<TextBox>& DataFolderBox() const { return m_dataFolder; }
     const std::shared_ptr<TextBox>& KeepSessionsBox() const { return m_keepSessions; }
     const std::shared_ptr<TextBox>& CacheLimitBox() const { return m_cacheLimit; }
@@ -323,10 +326,12 @@ public:
     static const std::vector<std::pair<std::string, std::string>>& Experiments();
     // Narrower than this beside the account list, the editor goes under it.
     static constexpr float MinimumEditorWidth = 400;
+    // This program keeps no API key: a key typed on the card serves the connection test and is then let go.
+    static constexpr std::string_view ApiKeyLabel = "API key \u2014 not stored on this computer, never synced";
+    static constexpr std::string_view DataFolderCaption =
+        "Holds staged-prompts.json, session transcripts and cached attachments. API keys are not stored on this "
+        "computer, so not here either.";
     static constexpr const char* ResetCaption = "Accounts, sessions and staged prompts are kept. Confirmation dialog first.";
-    // "Vantrel Chat 1.4.0 · Vantrel.Library 1.4.0 · <runtime>": each version up to its first "+".
-    static std::string VersionLineText(std::string_view chatVersion, std::string_view libraryVersion,
-                                       std::string_view runtime);
 
     // --- JSON view -------------------------------------------------------------------------------
     const std::function<std::optional<JsonValidation>(const std::string&)>& JsonValidator() const {

@@ -30,34 +30,63 @@
 
 namespace Vantrel::Platform::Client {
 
-// The answer of a request that keeps its status: the value read from a 2xx body, else the body as
-// text in Error.
-template <class T> struct PlatformResponse {
+template <class T = void> struct PlatformResponse;
+
+// The answer of a request that keeps its status: the status, and the body as text in Error when the
+// status is outside 2xx. A plain response equals only a plain response.
+template <> struct PlatformResponse<void> {
     int32_t Status = 0;
     std::optional<std::string> Error;
-    // Null for a JSON null body or an answer outside 2xx.
-    std::optional<T> Value;
+
+    PlatformResponse() = default;
+    PlatformResponse(int32_t status, std::optional<std::string> error) : Status(status), Error(std::move(error)) {}
+    PlatformResponse(const PlatformResponse&) = default;
+    PlatformResponse& operator=(const PlatformResponse&) = default;
+    virtual ~PlatformResponse() = default;
 
     bool IsSuccess() const { return Status >= 200 && Status <= 299; }
     bool IsRefused() const { return Status == 401 || Status == 403; }
     friend bool operator==(const PlatformResponse& a, const PlatformResponse& b) {
+        return typeid(a) == typeid(b) && a.Status == b.Status && a.Error == b.Error && a.SameValue(b);
+    }
+    // "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False }": the status by
+    // its name (its number when it has none), an absent error as nothing.
+    friend std::string ToString(const PlatformResponse& response) { return response.Members() + " }"; }
+    friend std::ostream& operator<<(std::ostream& out, const PlatformResponse& response) {
+        return out << ToString(response);
+    }
+
+protected:
+    // The printed members up to the closing brace.
+    std::string Members() const;
+    // Whether the values of two responses of one type are equal; a plain response has none.
+    virtual bool SameValue(const PlatformResponse&) const { return true; }
+};
+
+// The answer with the value read from a 2xx body: null for a JSON null body or an answer outside 2xx.
+template <class T> struct PlatformResponse : PlatformResponse<void> {
+    std::optional<T> Value;
+
+    PlatformResponse() = default;
+    PlatformResponse(int32_t status, std::optional<std::string> error, std::optional<T> value = std::nullopt)
+        : PlatformResponse<void>(status, std::move(error)), Value(std::move(value)) {}
+
+    friend bool operator==(const PlatformResponse& a, const PlatformResponse& b) {
         return a.Status == b.Status && a.Error == b.Error && a.Value == b.Value;
     }
-    // "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False, Value = ... }":
-    // the status by its name (its number when it has none), an absent error or value as nothing.
+    // The plain response's members, then ", Value = " and the value (nothing when absent).
     friend std::string ToString(const PlatformResponse& response) {
-        std::string text = "PlatformResponse { Status = ";
-        auto name = vt::http::StatusCodeName(response.Status);
-        text += name.empty() ? std::to_string(response.Status) : std::string(name);
-        text += ", Error = " + response.Error.value_or("");
-        text += std::string(", IsSuccess = ") + (response.IsSuccess() ? "True" : "False");
-        text += std::string(", IsRefused = ") + (response.IsRefused() ? "True" : "False");
-        text += ", Value = ";
+        std::string text = response.Members() + ", Value = ";
         if (response.Value) text += ToString(*response.Value);
         return text + " }";
     }
     friend std::ostream& operator<<(std::ostream& out, const PlatformResponse& response) {
         return out << ToString(response);
+    }
+
+protected:
+    bool SameValue(const PlatformResponse<void>& other) const override {
+        return Value == static_cast<const PlatformResponse&>(other).Value;
     }
 };
 
@@ -75,8 +104,10 @@ template <class T> struct PlatformListOf<vt::ReadOnlyList<T>> {
 template <class T, class A> struct PlatformListOf<std::vector<T, A>> {
     using Element = T;
 };
-// Whether a .NET full name is one of this library's records ("Vantrel.Platform.Client.…").
+// Whether a full name is one of the records the JSON set declares, and whether it declares a list of
+// that record (the records the platform answers as a top-level JSON array).
 bool IsPlatformRecordName(std::string_view fullName);
+bool IsPlatformListName(std::string_view fullName);
 [[noreturn]] void ThrowNotDeclared(std::string_view fullName);
 
 // The JSON set declares the library's records, the lists of them that answers carry as top-level
@@ -89,7 +120,7 @@ template <class T> bool DeclaredInPlatformClientJson() {
                   std::is_same_v<T, vt::OrderedMap<std::string, std::string>>) {
         return true;
     } else if constexpr (!std::is_void_v<Element>) {
-        if constexpr (vt::HasTypeName<Element>) return IsPlatformRecordName(vt::TypeName<Element>());
+        if constexpr (vt::HasTypeName<Element>) return IsPlatformListName(vt::TypeName<Element>());
         return false;
     } else if constexpr (vt::HasTypeName<T>) {
         return IsPlatformRecordName(vt::TypeName<T>());
@@ -141,8 +172,21 @@ public:
     template <class T> static std::optional<T> Parse(const std::string& body);
 };
 
+class PlatformClientJsonExtensions final {
+public:
+    PlatformClientJsonExtensions() = delete;
+    // The content's body read as T through the JSON set; none for a JSON null body. A null content
+    // throws ArgumentNullException ("content").
+    template <class T>
+    static vt::Task<std::optional<T>> ReadFromJsonAsync(std::shared_ptr<vt::http::HttpContent> content,
+                                                        vt::CancellationToken cancellation = {});
+};
+
 class MakerClient {
 public:
+    using HealthView = MakerClientHealthView;
+    using ExportedChangesetView = MakerClientExportedChangesetView;
+
     explicit MakerClient(std::shared_ptr<vt::http::HttpClient> http);
     // GET "me", whatever the status.
     vt::Task<PlatformResponse<MeView>> GetMeWithStatusAsync(vt::CancellationToken cancellation = {});
@@ -164,8 +208,26 @@ private:
     std::shared_ptr<vt::http::HttpClient> m_http;
 };
 
+// The platform's environment directory; no request of this system reaches it, its row is a record of
+// the JSON set.
+class PlatformEnvironmentDirectory final {
+public:
+    using Row = PlatformEnvironmentDirectoryRow;
+    PlatformEnvironmentDirectory() = delete;
+};
+
+// A person's access to an install as the platform answers it; no request of this system asks for it,
+// its answer is a record of the JSON set.
+class PlatformInstallAccess final {
+public:
+    using Answer = PlatformInstallAccessAnswer;
+    PlatformInstallAccess() = delete;
+};
+
 } // namespace Vantrel::Platform::Client
 
+#include "vt/exception.h"
+#include "vt/http_content.h"
 #include "vt/json_bind.h"
 
 namespace Vantrel::Platform::Client {
@@ -175,9 +237,19 @@ template <class T> std::optional<T> PlatformAnswers::Parse(const std::string& bo
 }
 
 template <class T>
+vt::Task<std::optional<T>>
+PlatformClientJsonExtensions::ReadFromJsonAsync(std::shared_ptr<vt::http::HttpContent> content,
+                                                vt::CancellationToken cancellation) {
+    vt::ArgumentException::ThrowIfNull(content, "content");
+    const auto& options = PlatformClientJsonInfo<T>();
+    auto body = co_await content->ReadAsStringAsync(cancellation);
+    co_return vt::json::Deserialize<std::optional<T>>(body, options);
+}
+
+template <class T>
 vt::Task<PlatformResponse<T>> PlatformAnswers::Read(std::shared_ptr<vt::http::HttpResponseMessage> response,
                                                     vt::CancellationToken cancellation) {
-    PlatformResponse<T> answer{.Status = static_cast<int32_t>(response->StatusCode())};
+    PlatformResponse<T> answer(static_cast<int32_t>(response->StatusCode()), std::nullopt);
     std::string body;
     if (response->Content()) body = co_await response->Content()->ReadAsStringAsync(cancellation);
     if (answer.IsSuccess()) {
