@@ -238,6 +238,14 @@ vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionR
     if (sync) (void)co_await sync->SyncAsync();
 }
 
+// An edit of the settings is saved, then taken to the remote store at once: a copy edited elsewhere
+// later would otherwise be made without it and, being newer, replace it whole.
+vt::Task<> SaveSettingsAsync(std::shared_ptr<Application::SettingsService> edits,
+                             std::shared_ptr<Application::ChatRemoteSync> sync, ChatSettingsData settings) {
+    co_await edits->SaveAsync(std::move(settings));
+    if (sync) (void)co_await sync->SyncAsync();
+}
+
 ChatSessionSummary SummaryOf(const Storage::ChatSessionHeader& header) {
     return ChatSessionSummary{header.Id, header.Title, header.ProjectId};
 }
@@ -511,7 +519,11 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 void ChatAppState::ReplaceSettings(ChatSettingsData edited) {
     edited.UpdatedUtc = vt::DateTime::UtcNow();
     Settings = edited;
-    (void)Work->Track(SettingsEdits->SaveAsync(std::move(edited)));
+    SaveSettings(std::move(edited));
+}
+
+void ChatAppState::SaveSettings(ChatSettingsData settings) {
+    (void)Work->Track(SaveSettingsAsync(SettingsEdits, Sync, std::move(settings)));
 }
 
 bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }

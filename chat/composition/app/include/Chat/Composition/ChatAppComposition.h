@@ -161,6 +161,8 @@ public:
 
     // The current settings replaced by an edited copy stamped now, saved in the background.
     void ReplaceSettings(Storage::ChatSettingsData edited);
+    // Saves the settings in the background and then synchronises, so the edit reaches the remote store.
+    void SaveSettings(Storage::ChatSettingsData settings);
     // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
     void ApplyTheme();
     // Gives a pane its session recorder and saves the conversation when the user's message is added
