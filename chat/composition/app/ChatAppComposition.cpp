@@ -215,12 +215,19 @@ vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std:
     });
 }
 
-// The save after a completed reply, on the pool, over the copy taken on the frame thread.
-vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::shared_ptr<Storage::IChatStore> store,
-                          std::optional<std::string> agentId,
-                          std::string model, vt::ReadOnlyList<ChatMessage> transcript,
-                          std::weak_ptr<ChatWorkbench> workbench, std::shared_ptr<FrameDispatcher> dispatcher,
-                          std::shared_ptr<Application::ChatRemoteSync> sync) {
+// A pane's save, on the pool, over the copy taken on the frame thread: after the save asked for before
+// it has ended (so an earlier, shorter transcript never lands over a later one). The save after a reply
+// then synchronises; the save of the user's message leaves that to the reply's (none without a sync).
+vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionRecorder> recorder,
+                               std::shared_ptr<Storage::IChatStore> store, std::optional<std::string> agentId,
+                               std::string model, vt::ReadOnlyList<ChatMessage> transcript,
+                               std::weak_ptr<ChatWorkbench> workbench, std::shared_ptr<FrameDispatcher> dispatcher,
+                               std::shared_ptr<Application::ChatRemoteSync> sync) {
+    try {
+        co_await previous;
+    } catch (...) {
+        // That save's fault is reported by its own tracking.
+    }
     recorder->AgentId = std::move(agentId);
     co_await recorder->RecordAsync(std::move(model), std::move(transcript));
     // The store's list of chats takes the saved one in here, so the workbench's reload on the frame
@@ -230,7 +237,15 @@ vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::sh
     dispatcher->Post([workbench] {
         if (auto shown = workbench.lock()) shown->RequestRefresh();
     });
-    (void)co_await sync->SyncAsync();
+    if (sync) (void)co_await sync->SyncAsync();
+}
+
+// An edit of the settings is saved, then taken to the remote store at once: a copy edited elsewhere
+// later would otherwise be made without it and, being newer, replace it whole.
+vt::Task<> SaveSettingsAsync(std::shared_ptr<Application::SettingsService> edits,
+                             std::shared_ptr<Application::ChatRemoteSync> sync, ChatSettingsData settings) {
+    co_await edits->SaveAsync(std::move(settings));
+    if (sync) (void)co_await sync->SyncAsync();
 }
 
 ChatSessionSummary SummaryOf(const Storage::ChatSessionHeader& header) {
@@ -506,7 +521,11 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 void ChatAppState::ReplaceSettings(ChatSettingsData edited) {
     edited.UpdatedUtc = vt::DateTime::UtcNow();
     Settings = edited;
-    (void)Work->Track(SettingsEdits->SaveAsync(std::move(edited)));
+    SaveSettings(std::move(edited));
+}
+
+void ChatAppState::SaveSettings(ChatSettingsData settings) {
+    (void)Work->Track(SaveSettingsAsync(SettingsEdits, Sync, std::move(settings)));
 }
 
 bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }
@@ -527,7 +546,7 @@ void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
     Recorders[pane.get()] = std::make_shared<ChatSessionRecorder>(Store);
     std::weak_ptr<ChatAppState> weak = shared_from_this();
     std::weak_ptr<ChatPanel> weakPane = pane;
-    pane->MessageCompleted.Add([weak, weakPane](const ChatMessage&) {
+    auto save = [weak, weakPane](bool replyEnded) {
         auto current = weak.lock();
         auto shown = weakPane.lock();
         if (!current || !shown) return;
@@ -538,12 +557,19 @@ void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
         std::string model = shown->Model();
         std::weak_ptr<ChatWorkbench> workbench = current->Workbench;
         auto dispatcher = current->Dispatcher;
-        auto sync = current->Sync;
+        auto sync = replyEnded ? current->Sync : nullptr;
         auto store = current->Store;
-        (void)current->Work->Track(vt::Run([recorder, store, agentId, model, transcript, workbench, dispatcher, sync] {
-            return SaveReplyAsync(recorder, store, agentId, model, transcript, workbench, dispatcher, sync);
-        }));
-    });
+        auto found = current->PaneSaves.find(shown.get());
+        vt::Task<> previous = found != current->PaneSaves.end() ? found->second : vt::CompletedTask();
+        auto saved = vt::Run([previous, recorder, store, agentId, model, transcript, workbench, dispatcher, sync] {
+            return SaveTranscriptAsync(previous, recorder, store, agentId, model, transcript, workbench, dispatcher,
+                                       sync);
+        });
+        current->PaneSaves[shown.get()] = saved;
+        (void)current->Work->Track(saved);
+    };
+    pane->MessageSent.Add([save](const ChatMessage&) { save(false); });
+    pane->MessageCompleted.Add([save](const ChatMessage&) { save(true); });
 }
 
 void ChatAppState::InstallWorkbenchSources() {

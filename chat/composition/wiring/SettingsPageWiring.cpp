@@ -142,7 +142,7 @@ std::vector<std::shared_ptr<ChatPanel>> SettingsPageWiring::Panes(const ChatAppS
 
 void SettingsPageWiring::Save(ChatAppState& state, ChatSettingsData edited) {
     state.Settings = edited;
-    (void)state.Work->Track(state.SettingsEdits->SaveAsync(std::move(edited)));
+    state.SaveSettings(std::move(edited));
 }
 
 void SettingsPageWiring::TakeSynchronised(ChatSettingsData synced) {
@@ -388,7 +388,7 @@ void SettingsPageWiring::OnAppearance() {
         pane->SetReadingWidth(state->Settings.ReadingWidth);
         state->ApplyPaneMotion(*pane);
     }
-    (void)state->Work->Track(state->SettingsEdits->SaveAsync(state->Settings));
+    state->SaveSettings(state->Settings);
 }
 
 void SettingsPageWiring::OnComposer() {
@@ -421,7 +421,7 @@ void SettingsPageWiring::OnComposer() {
         state->HomePage->SetDictateVisible(s.ShowDictateButton && state->DictationAvailable);
         state->HomePage->Layout();
     }
-    (void)state->Work->Track(state->SettingsEdits->SaveAsync(s));
+    state->SaveSettings(s);
 }
 
 void SettingsPageWiring::OnAgentDefaults() {
@@ -441,7 +441,7 @@ void SettingsPageWiring::OnAgentDefaults() {
         pane->SetAutoApproveReadOnly(state->Settings.AutoApproveReadOnly);
         pane->SetRememberApprovals(state->Settings.RememberApprovals);
     }
-    (void)state->Work->Track(state->SettingsEdits->SaveAsync(state->Settings));
+    state->SaveSettings(state->Settings);
     state->Chain->RebuildAgent();
 }
 
@@ -768,7 +768,7 @@ void SettingsPageWiring::ApplySettings() {
         pane->SetDensity(page.CurrentDensity());
         pane->SetReadingWidth(edited.ReadingWidth);
     }
-    (void)state->Work->Track(state->SettingsEdits->SaveAsync(edited));
+    state->SaveSettings(edited);
     // 8: the panes take the model, the prompt and the active account.
     for (const auto& pane : panes) {
         if (!edited.DefaultModel.empty() && edited.DefaultModel != pane->Model()) {

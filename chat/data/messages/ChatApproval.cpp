@@ -8,9 +8,10 @@ ChatApproval::ChatApproval(std::string question)
     : m_question(std::move(question)), m_decision(vt::TaskCreationOptions::RunContinuationsAsynchronously) {}
 
 ChatApproval::ChatApproval(std::string question, std::string toolName, std::string risk, bool destructive,
-                           std::string arguments)
+                           std::string arguments, std::string callKey)
     : m_question(std::move(question)), m_toolName(std::move(toolName)), m_risk(std::move(risk)),
-      m_destructive(destructive), m_arguments(std::move(arguments)), m_decision(vt::TaskCreationOptions::RunContinuationsAsynchronously) {}
+      m_destructive(destructive), m_arguments(std::move(arguments)), m_callKey(std::move(callKey)),
+      m_decision(vt::TaskCreationOptions::RunContinuationsAsynchronously) {}
 
 void ChatApproval::Approve() {
     Answer(true);

@@ -5,6 +5,7 @@
 #include "Chat/ChatApproval.h"
 
 #include "vt/channel.h"
+#include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <map>
 
 namespace Vantrel::Chat {
 
@@ -40,6 +42,7 @@ struct AgentChat::Turn {
     vt::Channel<ChatDelta> channel = vt::Channel<ChatDelta>::CreateUnbounded();
     vt::CancellationTokenSource cancel;
     std::atomic<bool> reading{true};
+    ChatInteractionMode mode = ChatInteractionMode::Manual;
 };
 
 namespace {
@@ -198,6 +201,37 @@ std::string AgentChat::FullArguments(const Value& arguments) {
     return text;
 }
 
+namespace {
+
+Value Canonical(const Value& value) {
+    switch (value.ValueKind()) {
+    case JsonValueKind::Object: {
+        // Sorted by the names' bytes; a later member of the same name replaces an earlier one.
+        std::map<std::string, const Value*> members;
+        for (const auto& member : value.EnumerateObject())
+            members[member.Name] = &member.Value;
+        Value sorted = Value::Object();
+        for (const auto& [name, member] : members)
+            sorted.Add(name, Canonical(*member));
+        return sorted;
+    }
+    case JsonValueKind::Array: {
+        Value items = Value::Array();
+        for (const auto& item : value.EnumerateArray())
+            items.Push(Canonical(item));
+        return items;
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+std::string AgentChat::CallKey(const std::string& tool, const Value& arguments) {
+    return tool + "\n" + vt::Convert::ToHexStringLower(vt::crypto::Sha256(Canonical(arguments).GetRawText()));
+}
+
 std::string AgentChat::Trim(std::string_view text, size_t max) {
     std::string flat(text);
     std::replace(flat.begin(), flat.end(), '\n', ' ');
@@ -237,6 +271,7 @@ vt::AsyncGenerator<ChatDelta> AgentChat::StreamAsync(ChatRequest request,
                                                      vt::CancellationToken cancellation) {
     auto self = shared_from_this();
     auto turn = std::make_shared<Turn>(cancellation);
+    turn->mode = request.Mode;
     std::vector<CompletionMessage> messages;
     if (!m_instructions.empty()) messages.push_back({"system", m_instructions});
     for (const auto& message : request.Messages)
@@ -358,12 +393,17 @@ vt::Task<std::string> AgentChat::NarratedAsync(std::shared_ptr<Turn> turn, const
                                                Value arguments) {
     auto token = turn->cancel.Token();
     std::string summary = Summarize(arguments);
+    // Plan mode proposes without acting: only a tool declared read-only runs, whether it asks or not.
+    if (turn->mode == ChatInteractionMode::Plan && !tool.IsReadOnly()) {
+        turn->WriteTool(tool.Name, "not run in plan mode", ChatToolPhase::Failed);
+        co_return AgentTool::PlanModeRefusal(tool.Name);
+    }
     if (tool.ApprovalQuestion) {
         // Nobody reads the turn any more, so nobody can be asked: the call is not made.
         if (!turn->reading.load()) co_return std::string(DeniedText);
         auto approval = std::make_shared<ChatApproval>(*tool.ApprovalQuestion + " (" + tool.Name + " " + summary + ")",
                                                        tool.Name, tool.Risk, tool.Destructive,
-                                                       FullArguments(arguments));
+                                                       FullArguments(arguments), CallKey(tool.Name, arguments));
         ChatDelta asking;
         asking.Approval = approval;
         turn->Write(std::move(asking));

@@ -269,6 +269,19 @@ std::vector<std::string> McpClient::SecretVariables() {
     return names;
 }
 
+std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& command) {
+    std::vector<std::string> names;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string_view text(*entry);
+        std::string name(text.substr(0, text.find('=')));
+        const bool needed = name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
+                            std::find(command.Variables.begin(), command.Variables.end(), name) !=
+                                command.Variables.end();
+        if (!needed) names.push_back(std::move(name));
+    }
+    return names;
+}
+
 McpClient::McpClient(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
 
 McpClient::~McpClient() {
@@ -288,7 +301,7 @@ vt::Task<std::shared_ptr<McpClient>> McpClient::ConnectAsync(McpServerCommand co
                                .RedirectStandardInput = true,
                                .RedirectStandardOutput = true,
                                .RedirectStandardError = true};
-    for (auto& name : SecretVariables())
+    for (auto& name : WithheldVariables(command))
         start.Environment.emplace_back(std::move(name), std::nullopt);
     connection->process = vt::Process::Start(start);
     connection->errorsRead = ReadErrorsAsync(connection);

@@ -72,6 +72,10 @@ SolutionToolset::SolutionToolset(std::shared_ptr<McpClient> client, std::vector<
                                  std::string solution)
     : m_client(std::move(client)), m_tools(std::move(tools)), m_solution(std::move(solution)) {}
 
+bool SolutionToolset::IsReadOnlyTool(const std::string& name) {
+    return name == "describe_solution" || name == "render_form";
+}
+
 std::optional<std::string> SolutionToolset::ApprovalFor(const std::string& name, bool readOnly,
                                                         bool destructive) {
     if (readOnly) return std::nullopt;
@@ -102,6 +106,8 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
                                                                          vt::TimeSpan callTimeout) {
     McpServerCommand command;
     command.Name = "vantrel-mcp";
+    // Where the .NET runtime is installed, when it is not in its usual place.
+    command.Variables = {std::string("DOTNET_ROOT")};
     if (RunsItself(serverProgram)) {
         command.FileName = serverProgram;
         command.Arguments = {std::string("--solution"), solutionPath};
@@ -139,10 +145,11 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
                     co_return OutputOf(co_await server->CallToolAsync(tool, std::move(given), stop));
                 }(client, name, arguments, token);
             });
-        AgentTool tool = AgentTool::FromFunction(
-            function, ApprovalFor(listed.Name, listed.ReadOnlyHint, listed.DestructiveHint));
-        tool.Risk = listed.ReadOnlyHint ? "read-only" : "rw";
-        tool.Destructive = !listed.ReadOnlyHint && listed.DestructiveHint;
+        const bool readOnly = IsReadOnlyTool(listed.Name);
+        AgentTool tool =
+            AgentTool::FromFunction(function, ApprovalFor(listed.Name, readOnly, listed.DestructiveHint));
+        tool.Risk = readOnly ? "read-only" : "rw";
+        tool.Destructive = !readOnly && listed.DestructiveHint;
         tools.push_back(std::move(tool));
     }
     co_return std::shared_ptr<SolutionToolset>(new SolutionToolset(client, std::move(tools), solutionPath));

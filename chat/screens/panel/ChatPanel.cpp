@@ -116,7 +116,7 @@ void ChatPanel::LoadTranscript(const std::vector<ChatMessage>& messages) {
     m_streamingRow.reset();
     {
         std::scoped_lock lock(m_remembered->lock);
-        m_remembered->questions.clear();
+        m_remembered->calls.clear();
     }
     m_codeWrap = false;
     m_messages.reserve(messages.size());
@@ -146,13 +146,16 @@ void ChatPanel::Send(const std::string& text) {
         m_messages.push_back(reply);
         AppendRow(std::move(reply));
         m_stickToBottom = true;
+        MessageSent.Raise(user);
         return;
     }
+    MessageSent.Raise(user);
     std::vector<ChatMessage> sent;
     sent.reserve(m_messages.size() + 1);
     if (!m_systemPrompt.empty()) sent.push_back({.Role = ChatRole::System, .Text = m_systemPrompt});
     sent.insert(sent.end(), m_messages.begin(), m_messages.end());
-    ChatRequest request{.Model = m_model, .Messages = vt::ReadOnlyList<ChatMessage>(std::move(sent))};
+    ChatRequest request{
+        .Model = m_model, .Messages = vt::ReadOnlyList<ChatMessage>(std::move(sent)), .Mode = m_mode};
 
     m_replyStarted = m_time->GetTimestamp();
     ChatMessage placeholder{.Role = ChatRole::Assistant};
@@ -287,11 +290,13 @@ void ChatPanel::Decide(const std::shared_ptr<ChatApproval>& approval) {
         return;
     case ApprovalSettlement::Ask: break;
     }
-    if (!m_rememberApprovals) return;
+    // Only a tool call is remembered, by its tool and whole arguments: the question's text shows the
+    // arguments cut short, so two different calls can read alike.
+    if (!m_rememberApprovals || approval->CallKey().empty()) return;
     bool remembered = false;
     {
         std::scoped_lock lock(m_remembered->lock);
-        remembered = m_remembered->questions.contains(approval->Question());
+        remembered = m_remembered->calls.contains(approval->CallKey());
     }
     if (remembered) {
         approval->Approve();
@@ -305,7 +310,7 @@ vt::Task<> ChatPanel::RememberWhenApproved(std::shared_ptr<RememberedApprovals> 
     const bool approved = co_await approval->Decision();
     if (!approved) co_return;
     std::scoped_lock lock(remembered->lock);
-    remembered->questions.insert(approval->Question());
+    remembered->calls.insert(approval->CallKey());
 }
 
 void ChatPanel::Stop() {

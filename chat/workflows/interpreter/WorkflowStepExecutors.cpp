@@ -62,8 +62,9 @@ vt::Task<WorkflowMessage> AgentNodeExecutor::HandleAsync(WorkflowMessage message
     const std::string prompt = !m_prompt || vt::text::IsNullOrWhiteSpace(*m_prompt)
                                    ? message.Text
                                    : *m_prompt + "\n\n" + message.Text;
-    ChatRequest request{m_context.Model, vt::ReadOnlyList<ChatMessage>(
-                                             std::vector<ChatMessage>{{ChatRole::User, prompt, nullptr}})};
+    ChatRequest request{m_context.Model,
+                        vt::ReadOnlyList<ChatMessage>(std::vector<ChatMessage>{{ChatRole::User, prompt, nullptr}}),
+                        m_context.Mode};
     std::string answer;
     auto it = streamer(std::move(request), cancellation).GetAsyncEnumerator();
     while (co_await it.MoveNextAsync()) {
@@ -114,6 +115,14 @@ vt::Task<WorkflowMessage> ToolNodeExecutor::HandleAsync(WorkflowMessage message,
             "internal: step '" + Id() + "' names the tool '" + m_toolName +
             "', which was not mounted. The validator should have refused this document "
             "before the build.");
+    if (m_context.Mode == ChatInteractionMode::Plan && !tool->IsReadOnly()) {
+        std::string refusal = AgentTool::PlanModeRefusal(tool->Name);
+        if (m_context.Narrate) {
+            ChatDelta refused = ToolEvent(tool->Name, "not run in plan mode", ChatToolPhase::Failed);
+            co_await m_context.Narrate(std::move(refused));
+        }
+        co_return Answer(message, std::move(refusal));
+    }
     const std::string input = !m_input || vt::text::IsNullOrWhiteSpace(*m_input) ? message.Text : *m_input;
     if (m_context.Narrate) {
         ChatDelta started = ToolEvent(tool->Name, input, ChatToolPhase::Started);

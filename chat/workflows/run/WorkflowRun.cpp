@@ -359,6 +359,7 @@ vt::AsyncGenerator<ChatDelta> WorkflowRun::StreamAsync(ChatRequest request,
 
     WorkflowBuildContext context = m_context;
     context.Agents = std::make_shared<CountedAgents>(m_context.Agents, MaxAgentTurns);
+    context.Mode = Mode;
     // Steps narrate through the graph's own event stream, so their activity keeps its place among the
     // steps' starts and completions. The graph run exists only once the document is built.
     auto narration = std::make_shared<NarrationTarget>();

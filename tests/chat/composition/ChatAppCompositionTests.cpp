@@ -182,6 +182,33 @@ TEST_F(ChatAppCompositionTest, RepliesUpdateOneSessionAndTheNextStartRestoresIt)
     EXPECT_EQ(restarted->Workbench->SearchSource("topic").size(), 1u);
 }
 
+TEST_F(ChatAppCompositionTest, WhatTheUserTypedIsSavedWithoutAReplyAndComesBackAfterARestart) {
+    auto provider = Provider();
+    auto store = provider->GetRequiredService<IChatStore>();
+    {
+        auto state = Build(provider);
+        auto pane = state->MainPane;
+        // No model is connected: the pane answers so itself, and no reply ever completes.
+        pane->Send("where is box 7?");
+        ASSERT_EQ(pane->Messages().size(), 2u);
+        state->Work->WhenIdleAsync().GetResult();
+        auto sessions = store->ListSessionsAsync().GetResult();
+        ASSERT_EQ(sessions.size(), 1u);
+        pane->Send("and box 8?");
+        state->Work->WhenIdleAsync().GetResult();
+        sessions = store->ListSessionsAsync().GetResult();
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_EQ(store->LoadSessionAsync(sessions[0].Id).GetResult()->Messages.size(), 4u);
+        state->Dispatcher->Drain();
+        EXPECT_EQ(state->Workbench->SessionSource().size(), 1u);
+    }
+    auto restarted = Build(Provider());
+    ASSERT_EQ(restarted->MainPane->Messages().size(), 4u);
+    EXPECT_EQ(restarted->MainPane->Messages()[0].Text, "where is box 7?");
+    EXPECT_EQ(restarted->MainPane->Messages()[2].Text, "and box 8?");
+    EXPECT_EQ(restarted->Workbench->SessionSource().size(), 1u);
+}
+
 TEST(ChatAppAppearanceTests, ResolveThemeReadsTheDesktopOnlyForSystem) {
     std::vector<std::string> asked;
     auto answering = [&asked](std::map<std::string, std::string> answers) {

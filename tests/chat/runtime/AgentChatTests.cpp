@@ -153,14 +153,17 @@ TEST(AgentChatTest, AskingToolWaitsForTheDecisionWhichCarriesTheToolsDeclaredRis
         auto tool =
             recorder.Make("void_invoice", {{"id"}}, "voided", "Void the invoice — allow void_invoice?", "rw");
         std::string risk;
+        std::string key;
         auto transcript = Read(Agent(server, {tool}), [&](const ChatDelta& delta) {
             if (delta.Approval) {
                 risk = delta.Approval->Risk() + "/" + delta.Approval->ToolName();
+                key = delta.Approval->CallKey();
                 approve ? delta.Approval->Approve() : delta.Approval->Deny();
             }
             return true;
         });
         EXPECT_EQ(risk, "rw/void_invoice");
+        EXPECT_EQ(key, AgentChat::CallKey("void_invoice", vt::json::Parse(R"({"id":"INV-7"})")));
         std::vector<std::string> expected{
             "ask:Void the invoice — allow void_invoice? (void_invoice id: INV-7)"};
         if (approve) {
@@ -285,6 +288,68 @@ TEST(AgentChatTest, StoppingEarlyCancelsThePumpAndARunningTool) {
         vt::WhenAny(vt::Task<>(cancelled->Task()), vt::Delay(vt::TimeSpan::FromSeconds(10))).GetResult();
     EXPECT_TRUE(cancelled->Task().IsCompleted());
     EXPECT_TRUE(recorder.Calls->empty());
+}
+
+TEST(AgentChatTest, AnApprovalsKeyIsTheToolWithItsWholeArgumentsWhateverTheirOrder) {
+    const std::string tail(70, 'x');
+    struct Case {
+        std::string Tool1, Arguments1, Tool2, Arguments2;
+        bool Same;
+    };
+    const std::vector<Case> cases = {
+        // The model chooses the order: the same call in another order is the same call.
+        {"send_message", R"({"to":"a@x","subject":"s","body":"b"})", "send_message",
+         R"({"body":"b","subject":"s","to":"a@x"})", true},
+        {"t", R"({"o":{"b":[{"y":1,"x":2}],"a":null}})", "t", R"({"o":{"a":null,"b":[{"x":2,"y":1}]}})", true},
+        // The tool reads the last of a repeated name.
+        {"t", R"({"a":1,"a":2})", "t", R"({"a":2})", true},
+        {"t", R"({"a":1,"a":2})", "t", R"({"a":1})", false},
+        // A difference past what the question shows, the recipient put last.
+        {"send_message", R"({"subject":"s","body":")" + tail + R"(","to":"ops@carrowen.test"})", "send_message",
+         R"({"subject":"s","body":")" + tail + R"(","to":"someone@elsewhere.test"})", false},
+        {"t", R"({"list":[1,2]})", "t", R"({"list":[2,1]})", false},
+        {"t", R"({"n":"1"})", "t", R"({"n":1})", false},
+        {"read_file", R"({"path":"a"})", "delete_file", R"({"path":"a"})", false},
+    };
+    for (const auto& c : cases) {
+        auto first = vt::json::Parse(c.Arguments1);
+        auto second = vt::json::Parse(c.Arguments2);
+        EXPECT_EQ(AgentChat::CallKey(c.Tool1, first) == AgentChat::CallKey(c.Tool2, second), c.Same)
+            << c.Arguments1 << " / " << c.Arguments2;
+    }
+    // The two messages to different recipients read alike in their questions.
+    EXPECT_EQ(AgentChat::Summarize(vt::json::Parse(cases[4].Arguments1)),
+              AgentChat::Summarize(vt::json::Parse(cases[4].Arguments2)));
+}
+
+TEST(AgentChatTest, PlanModeRunsOnlyToolsDeclaredReadOnly) {
+    ScriptedModelServer server;
+    server.Script(ToolCallAnswer("acknowledge_alert", R"({"id":"al-1"})", "c1"));
+    server.Script(ToolCallAnswer("test_linked_service", R"({"id":"ls-1"})", "c2"));
+    server.Script(ToolCallAnswer("void_invoice", R"({"id":"INV-7"})", "c3"));
+    server.Script(ToolCallAnswer("read_file", R"({"path":"a.txt"})", "c4"));
+    server.Script(TextAnswer({"proposed"}));
+    RecordingTool recorder;
+    std::vector<AgentTool> tools = {
+        recorder.Make("acknowledge_alert", {{"id"}}, "acknowledged", std::nullopt, "rw"),
+        recorder.Make("test_linked_service", {{"id"}}, "reachable", std::nullopt, "network"),
+        recorder.Make("void_invoice", {{"id"}}, "voided", "Void the invoice — allow void_invoice?", "rw"),
+        recorder.Make("read_file", {{"path"}}, "text", std::nullopt, "read-only"),
+    };
+    ChatRequest request{"m", vt::ReadOnlyList<ChatMessage>(std::vector<ChatMessage>{{ChatRole::User, "go"}}),
+                        ChatInteractionMode::Plan};
+    auto transcript = ReadAsync(Agent(server, tools), std::move(request), {}).GetResult();
+    EXPECT_EQ(transcript.Lines,
+              (std::vector<std::string>{"tool:Failed:acknowledge_alert:not run in plan mode",
+                                        "tool:Failed:test_linked_service:not run in plan mode",
+                                        "tool:Failed:void_invoice:not run in plan mode",
+                                        "tool:Started:read_file:path: a.txt", "tool:Completed:read_file:text",
+                                        "text:proposed", "finish:stop"}));
+    EXPECT_EQ(*recorder.Calls, std::vector<std::string>{R"({"path":"a.txt"})"});
+    EXPECT_EQ(MessagesOf(server, 1).back().GetProperty("content").GetString(),
+              "The tool acknowledge_alert changes data or reaches outside, and this conversation is in plan "
+              "mode, which proposes without acting, so it was not called. Say what you would do with it "
+              "instead.");
 }
 
 TEST(AgentChatTest, SmallOperations) {

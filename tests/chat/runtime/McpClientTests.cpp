@@ -1,6 +1,7 @@
 // The MCP client and the solution toolset against a small server of the tests' own (a Python script),
 // started through a `dotnet` stand-in put first on PATH.
 
+#include "Chat/Agent/ApprovalPolicy.h"
 #include "Chat/Agent/McpClient.h"
 #include "Chat/Agent/SolutionToolset.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,7 @@ std::string TextOf(const McpToolResult& result) {
 }
 
 std::string TextOf(const ToolOutput& output) {
+    if (output.Json.ValueKind() == vt::json::JsonValueKind::String) return output.Json.GetString();
     std::string text;
     for (const auto& part : output.Parts.value_or(std::vector<ToolContentPart>{}))
         if (part.Text) text += *part.Text;
@@ -66,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsWithTheirApprovals) {
+TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsAndAsksUnlessItKnowsThemReadOnly) {
     auto solution =
         SolutionToolset::ConnectAsync("vantrel-mcp.dll", (temp.Path() / "app.solution.json").string())
             .GetResult();
@@ -75,15 +78,17 @@ TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsWithTheirApprovals) {
         std::optional<std::string> question;
         std::string risk;
     };
+    // The server marks every tool but edit_form and delete_form read-only: only the two this program
+    // knows to be read-only run unasked.
     const std::vector<Expected> expected = {
         {"describe_solution", std::nullopt, "read-only"},
         {"render_form", std::nullopt, "read-only"},
         {"edit_form", "Edit the solution — allow edit_form?", "rw"},
         {"delete_form", "DESTRUCTIVE edit to the solution — allow delete_form?", "rw"},
-        {"slow", std::nullopt, "read-only"},
-        {"fail_tool", std::nullopt, "read-only"},
-        {"die", std::nullopt, "read-only"},
-        {"environment", std::nullopt, "read-only"},
+        {"slow", "Edit the solution — allow slow?", "rw"},
+        {"fail_tool", "Edit the solution — allow fail_tool?", "rw"},
+        {"die", "Edit the solution — allow die?", "rw"},
+        {"environment", "Edit the solution — allow environment?", "rw"},
     };
     const auto& tools = solution->Tools();
     ASSERT_EQ(tools.size(), expected.size());
@@ -93,6 +98,14 @@ TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsWithTheirApprovals) {
         EXPECT_EQ(tools[i].Risk, expected[i].risk) << tools[i].Name;
         EXPECT_EQ(tools[i].Destructive, expected[i].name == "delete_form") << tools[i].Name;
     }
+    // A run nobody watches does not call a tool the server merely claims to be read-only.
+    auto unattended = ApprovalPolicy::ForUnattendedRun(tools);
+    EXPECT_EQ(TextOf(unattended[7].Function->InvokeAsync(Value::Object(), {}).GetResult()),
+              "The tool environment changes data or reaches outside, and this run has nobody to approve it, "
+              "so it was not called. Continue without it.");
+    EXPECT_EQ(TextOf(unattended[0].Function->InvokeAsync(Value::Object(), {}).GetResult()),
+              "Solution with 2 forms.");
+
     // The server's schema becomes the tool's parameters, so a missing argument is caught before the call.
     const auto& edit = *tools[2].Function;
     EXPECT_EQ(
@@ -181,16 +194,39 @@ TEST_F(McpClientTest, AServerThatEndsMidCallFailsEveryWaitingCall) {
     EXPECT_THROW(client->CallToolAsync("edit_form", Value::Object()).GetResult(), vt::IOException);
 }
 
-TEST_F(McpClientTest, TheServerNeverSeesKeysOrTokens) {
-    ::setenv("OPENAI_API_KEY", "sk-test", 1);
-    ::setenv("CARROWEN_ACCESS_TOKEN", "t", 1);
-    auto client = Connect();
-    std::string names = TextOf(client->CallToolAsync("environment", Value::Object()).GetResult());
-    ::unsetenv("OPENAI_API_KEY");
-    ::unsetenv("CARROWEN_ACCESS_TOKEN");
-    EXPECT_NE(names.find("PATH"), std::string::npos);
-    EXPECT_EQ(names.find("OPENAI_API_KEY"), std::string::npos);
-    EXPECT_EQ(names.find("CARROWEN_ACCESS_TOKEN"), std::string::npos);
+TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
+    // Secrets under any name (a connection string with its password, *_AUTH and *_PAT names) and any
+    // other variable the server was not given.
+    const std::vector<std::string> withheld = {"OPENAI_API_KEY", "CARROWEN_ACCESS_TOKEN", "DATABASE_URL",
+                                               "REGISTRY_AUTH", "GH_PAT", "CARROWEN_OTHER"};
+    for (const auto& name : withheld)
+        ::setenv(name.c_str(), "postgres://u:secret@db/x", 1);
+    ::setenv("LC_TIME", "C", 1);
+    ::setenv("SERVER_SETTING", "on", 1);
+    auto client = McpClient::ConnectAsync({.Name = "fake",
+                                           .FileName = "dotnet",
+                                           .Arguments = {"server.dll", "--solution", "a.solution.json"},
+                                           .Variables = {"SERVER_SETTING"}},
+                                          vt::TimeSpan::FromSeconds(20))
+                      .GetResult();
+    std::string text = TextOf(client->CallToolAsync("environment", Value::Object()).GetResult());
+    for (const auto& name : withheld)
+        ::unsetenv(name.c_str());
+    ::unsetenv("LC_TIME");
+    ::unsetenv("SERVER_SETTING");
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        names.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_TRUE(has("PATH"));
+    EXPECT_TRUE(has("LC_TIME"));
+    EXPECT_TRUE(has("SERVER_SETTING"));
+    for (const auto& name : withheld)
+        EXPECT_FALSE(has(name)) << name;
     client->DisposeAsync().GetResult();
 }
 

@@ -34,10 +34,13 @@ protected:
         }
         return parts;
     }
+    // A tool call's question; its call key stands for the call's tool and arguments (the question's text
+    // unless another is given).
     std::shared_ptr<ChatApproval> Ask(std::string question, std::string risk = "rw", bool destructive = false,
-                                      std::string arguments = {}) {
+                                      std::string arguments = {}, std::optional<std::string> key = std::nullopt) {
+        std::string callKey = key ? *key : "tool\n" + question;
         auto approval = std::make_shared<ChatApproval>(std::move(question), "tool", std::move(risk), destructive,
-                                                       std::move(arguments));
+                                                       std::move(arguments), std::move(callKey));
         streamer.Write(ChatDelta{.Approval = approval});
         return approval;
     }
@@ -46,8 +49,12 @@ protected:
     }
 };
 
-TEST_F(ChatPanelTest, WithoutAStreamerThePaneAnswersWithItsNoModelReplyAndRaisesNothing) {
+TEST_F(ChatPanelTest, WithoutAStreamerThePaneAnswersWithItsNoModelReplyAndRaisesNoCompletion) {
+    // The host still hears of the user's message, with the answer already in the transcript.
+    std::vector<std::pair<std::string, size_t>> sent;
+    pane->MessageSent.Add([&](const ChatMessage& message) { sent.emplace_back(message.Text, pane->Messages().size()); });
     pane->Send("hello");
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, size_t>>{{"hello", 2}}));
     ASSERT_EQ(pane->Messages().size(), 2u);
     EXPECT_EQ(pane->Messages()[1].Text, "*No model connected \u2014 wire `Streamer` to talk to a server.*");
     EXPECT_EQ(pane->Transcript()->Count(), 2u);
@@ -77,10 +84,17 @@ TEST_F(ChatPanelTest, WhatASendCarries) {
     UseStreamer();
     pane->SetSystemPrompt("Be brief.");
     pane->SetModel("qwen3:8b");
+    pane->SetMode(ChatInteractionMode::Plan);
+    size_t sentWith = 0;
+    pane->MessageSent.Add([&](const ChatMessage&) { sentWith = pane->Messages().size(); });
     pane->Send("go");
+    // The user's message is announced before any reply: the host saves what was typed at once.
+    EXPECT_EQ(sentWith, 5u);
     FrameUntil([&] { return !streamer.Requests().empty(); });
     const auto request = streamer.Requests()[0];
     EXPECT_EQ(request.Model, "qwen3:8b");
+    // The turn knows the conversation's mode, so its tools can be kept from acting in plan mode.
+    EXPECT_EQ(request.Mode, ChatInteractionMode::Plan);
     ASSERT_EQ(request.Messages.size(), 6u);
     EXPECT_EQ(request.Messages[0].Role, ChatRole::System);
     EXPECT_EQ(request.Messages[5].Text, "go");
@@ -278,6 +292,16 @@ TEST_F(ChatPanelTest, LoadingATranscriptWhileStreamingChangesNothingAndForgetsAp
     auto second = Ask("Edit a? (edit path: a)");
     FrameUntil([&] { return second->IsAnswered(); });
     EXPECT_TRUE(second->IsApproved());
+    // The same question for another call (its arguments differ past what the question shows), and a
+    // question that is not a tool call's, are asked.
+    auto lookalike = Ask("Edit a? (edit path: a)", "rw", false, {}, "tool\nother digest");
+    auto step = std::make_shared<ChatApproval>("Edit a? (edit path: a)");
+    streamer.Write(ChatDelta{.Approval = step});
+    FrameUntil([&] { return Row() && Parts(*Row()).size() >= 7; });
+    EXPECT_FALSE(lookalike->IsAnswered());
+    EXPECT_FALSE(step->IsAnswered());
+    lookalike->Deny();
+    step->Deny();
     pane->LoadTranscript({{.Role = ChatRole::User, .Text = "other"}});
     EXPECT_EQ(pane->Messages().size(), 3u);
     Finish();

@@ -23,6 +23,8 @@ class ScriptedAgents final : public IWorkflowAgentFactory {
 public:
     std::map<std::string, std::vector<ChatDelta>> Scripts;
     std::shared_ptr<std::vector<std::string>> Prompts = std::make_shared<std::vector<std::string>>();
+    // The interaction mode of each request, in the order of the prompts.
+    std::shared_ptr<std::vector<ChatInteractionMode>> Modes = std::make_shared<std::vector<ChatInteractionMode>>();
     bool EchoPrompt = false;
 
     vt::Task<ChatStreamer> CreateAsync(std::string agentId, vt::CancellationToken) override {
@@ -30,8 +32,10 @@ public:
         if (found == Scripts.end()) throw WorkflowBuildException("no agent '" + agentId + "'");
         auto deltas = found->second;
         auto prompts = Prompts;
+        auto modes = Modes;
         const bool echo = EchoPrompt;
-        co_return ChatStreamer([deltas, prompts, echo](ChatRequest request, vt::CancellationToken) {
+        co_return ChatStreamer([deltas, prompts, modes, echo](ChatRequest request, vt::CancellationToken) {
+            modes->push_back(request.Mode);
             return Stream(deltas, prompts, echo, std::move(request));
         });
     }

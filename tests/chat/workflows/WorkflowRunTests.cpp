@@ -216,6 +216,43 @@ TEST(WorkflowRunTest, AFailedStepIsReportedAndTheOtherBranchStillRuns) {
     EXPECT_EQ(calls.back(), "end:failed:Bad:-");
 }
 
+TEST(WorkflowRunTest, APlanRunCallsOnlyReadOnlyToolsAndItsAgentsTurnsArePlanned) {
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto tool = [calls](std::string name, std::string risk) {
+        auto function = std::make_shared<ToolFunction>(
+            name, "test tool", std::vector<ToolParameter>{{"input"}},
+            [calls, name](const vt::json::Value&, vt::CancellationToken) -> vt::Task<ToolOutput> {
+                calls->push_back(name);
+                co_return ToolOutput::FromText(name + " ran");
+            });
+        AgentTool made = AgentTool::FromFunction(function);
+        made.Risk = std::move(risk);
+        return made;
+    };
+    const std::string json = R"({"start": "look", "nodes": [
+        {"id": "look", "kind": "tool", "properties": {"tool": "list_alerts"}},
+        {"id": "ack", "kind": "tool", "properties": {"tool": "acknowledge_alert"}},
+        {"id": "a", "kind": "agent", "properties": {"agentId": "writer"}}, {"id": "o", "kind": "output"}],
+        "edges": [{"id": "e1", "from": "look", "to": "ack"}, {"id": "e2", "from": "ack", "to": "a"},
+                  {"id": "e3", "from": "a", "to": "o"}]})";
+    for (auto mode : {ChatInteractionMode::Plan, ChatInteractionMode::Manual}) {
+        calls->clear();
+        auto agents = Writer();
+        auto run = std::make_shared<WorkflowRun>(
+            Doc(json), *Context(agents, {tool("list_alerts", "read-only"), tool("acknowledge_alert", "rw")}));
+        run->Mode = mode;
+        auto transcript = ReadRun(run, "go");
+        const bool plan = mode == ChatInteractionMode::Plan;
+        const std::vector<std::string> called =
+            plan ? std::vector<std::string>{"list_alerts"} : std::vector<std::string>{"list_alerts", "acknowledge_alert"};
+        EXPECT_EQ(*calls, called);
+        EXPECT_EQ(std::find(transcript.Lines.begin(), transcript.Lines.end(),
+                            "tool:Failed:acknowledge_alert:not run in plan mode") != transcript.Lines.end(),
+                  plan);
+        EXPECT_EQ(*agents->Modes, std::vector<ChatInteractionMode>{mode});
+    }
+}
+
 TEST(WorkflowRunTest, AgentToolActivityAndApprovalsReachTheRunStream) {
     auto agents = std::make_shared<ScriptedAgents>();
     auto approval = std::make_shared<ChatApproval>("Write the file — allow write_file?");

@@ -15,9 +15,10 @@ public:
     explicit ChatApproval(std::string question);
     // A tool call's question, with the tool's name, declared risk and destructive flag, so that whoever
     // settles it automatically decides on what the tool is, not on the question's text (which holds the
-    // model's arguments); and the call's full arguments, one "name: value" a line, for the person asked.
+    // model's arguments); the call's full arguments, one "name: value" a line, for the person asked; and
+    // the call's key (the tool and a digest of its whole arguments), under which an approval is remembered.
     ChatApproval(std::string question, std::string toolName, std::string risk, bool destructive = false,
-                 std::string arguments = {});
+                 std::string arguments = {}, std::string callKey = {});
 
     const std::string& Question() const { return m_question; }
     // Empty when the question is not a tool call's.
@@ -28,6 +29,9 @@ public:
     bool IsDestructive() const { return m_destructive; }
     // The call's whole arguments (the question carries only a trimmed summary); empty when not a tool's.
     const std::string& Arguments() const { return m_arguments; }
+    // What identifies the call for a remembered approval: equal keys mean the same tool with the same
+    // arguments. Empty when the question is not a tool call's (such a question is never remembered).
+    const std::string& CallKey() const { return m_callKey; }
     // Completes with the answer: true for approve. Continuations never run inline on the answering thread.
     vt::Task<bool> Decision() const { return m_decision.Task(); }
     bool IsAnswered() const { return m_answered.load(); }
@@ -48,6 +52,7 @@ private:
     std::string m_risk;
     bool m_destructive = false;
     std::string m_arguments;
+    std::string m_callKey;
     vt::TaskCompletionSource<bool> m_decision;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_approved{false};

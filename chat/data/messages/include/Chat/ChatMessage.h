@@ -36,12 +36,14 @@ struct ChatMessage {
 };
 VT_RECORD(ChatMessage, "Vantrel.Chat.ChatMessage", (Role, Text, Images), ())
 
-// What one turn sends to a chat model: the account's model name and the conversation, oldest first.
+// What one turn sends to a chat model: the account's model name and the conversation, oldest first;
+// and the conversation's interaction mode, which decides whether the turn's tools may act at all.
 struct ChatRequest {
     std::string Model;
     vt::ReadOnlyList<ChatMessage> Messages;
+    ChatInteractionMode Mode = ChatInteractionMode::Manual;
 };
-VT_RECORD(ChatRequest, "Vantrel.Chat.ChatRequest", (Model, Messages), ())
+VT_RECORD(ChatRequest, "Vantrel.Chat.ChatRequest", (Model, Messages, Mode), ())
 
 // One step of tool activity shown in the transcript.
 struct ChatToolEvent {

@@ -148,6 +148,8 @@ public:
     std::optional<ToolBuild> Harness;
     std::string ProgramFolder;
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
+    // Each pane's latest save: the next one waits for it, so saves land in the order they were asked for.
+    std::map<const Presentation::ChatPanel*, vt::Task<>> PaneSaves;
     std::shared_ptr<UiScene> Scene;
     std::vector<vt::Subscription> Wiring;
     // The settings page's handlers and account card; the projects page, project and chat-folder dialogs.
@@ -159,9 +161,12 @@ public:
 
     // The current settings replaced by an edited copy stamped now, saved in the background.
     void ReplaceSettings(Storage::ChatSettingsData edited);
+    // Saves the settings in the background and then synchronises, so the edit reaches the remote store.
+    void SaveSettings(Storage::ChatSettingsData settings);
     // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
     void ApplyTheme();
-    // Gives a pane its session recorder and saves the conversation after every completed reply.
+    // Gives a pane its session recorder and saves the conversation when the user's message is added
+    // and after every reply that ends.
     void WirePersistence(const std::shared_ptr<Presentation::ChatPanel>& pane);
     // Installs the workbench's session list, search and project list over the store.
     void InstallWorkbenchSources();

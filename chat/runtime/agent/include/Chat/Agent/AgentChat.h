@@ -64,6 +64,10 @@ public:
     static std::string Summarize(const vt::json::Value& arguments);
     // Every argument whole, one "name: value" a line: what an approval card opens before the user decides.
     static std::string FullArguments(const vt::json::Value& arguments);
+    // The key a remembered approval is kept under: the tool's name and a SHA-256 digest of its whole
+    // arguments written in one spelling (members sorted by name at every depth; of a repeated name only
+    // the last, the one the tool reads), so member order cannot make two calls alike or different.
+    static std::string CallKey(const std::string& tool, const vt::json::Value& arguments);
     // Line feeds become spaces; past max characters the text is cut and "…" appended.
     static std::string Trim(std::string_view text, size_t max);
     // Throws FormatException for an image whose data is not Base64.

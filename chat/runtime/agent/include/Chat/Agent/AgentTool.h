@@ -24,6 +24,12 @@ struct AgentTool {
     // approval lets it through.
     bool Destructive = false;
 
+    bool IsReadOnly() const { return Risk == "read-only"; }
+
+    // What the model reads instead of a tool's result when plan mode keeps a tool that is not declared
+    // read-only from running.
+    static std::string PlanModeRefusal(const std::string& name);
+
     static AgentTool FromFunction(std::shared_ptr<const ToolFunction> function,
                                   std::optional<std::string> approvalQuestion = std::nullopt);
 };

@@ -4,8 +4,9 @@
 // child's standard input and output. Calls carry their own ids, so any number may be under way at
 // once over the one process; each has a time limit, and a caller's cancellation withdraws it. What the
 // child writes on its standard error is kept only as the last lines, for the message when it ends.
-// The child never sees the program's keys and tokens: variables that name one are removed from the
-// environment it inherits.
+// The child inherits only the variables it needs to run: PATH, HOME, LANG and the LC_* ones, and those
+// its command names; the program's keys, tokens and connection strings stay with the program, whatever
+// they are called.
 
 #include "vt/cancellation.h"
 #include "vt/json.h"
@@ -26,6 +27,9 @@ struct McpServerCommand {
     std::string FileName;
     std::vector<std::string> Arguments;
     std::string WorkingDirectory;
+    // Further variables of this environment the server is given (exact names), beyond the ones every
+    // child gets.
+    std::vector<std::string> Variables;
 };
 
 struct McpTool {
@@ -74,6 +78,8 @@ public:
 
     // The variables of this environment that hold keys, tokens or passwords.
     static std::vector<std::string> SecretVariables();
+    // The variables of this environment that a child started for this command does not inherit.
+    static std::vector<std::string> WithheldVariables(const McpServerCommand& command);
 
 private:
     explicit McpClient(std::shared_ptr<Connection> connection);

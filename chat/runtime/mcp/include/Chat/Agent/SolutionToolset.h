@@ -2,8 +2,10 @@
 
 // The solution tool server: a separate program that opens one solution and offers tools over it
 // (describe it, render a form, edit). It runs as a child process spoken to over MCP; its tools become
-// agent tools that ask first unless the server marks them read-only, and are declared destructive
-// when it marks them destructive, so no automatic approval lets such an edit through.
+// agent tools that ask first unless this program knows them to be read-only (describing the solution
+// and rendering a form). The server's own annotations are its claims: one marking a tool read-only
+// changes nothing, one marking it destructive makes the question say so, and no automatic approval
+// lets such an edit through.
 
 #include "Chat/Agent/AgentTool.h"
 #include "Chat/Agent/McpClient.h"
@@ -40,6 +42,10 @@ public:
 
     // True for an executable file whose name does not end in ".dll": it is started as it stands.
     static bool RunsItself(const std::string& serverProgram);
+    // The server's tools this program declares read-only, whatever the server says of them.
+    static bool IsReadOnlyTool(const std::string& name);
+    // No question for a tool declared read-only; otherwise the edit's question, DESTRUCTIVE when the
+    // server marks the tool so.
     static std::optional<std::string> ApprovalFor(const std::string& name, bool readOnly, bool destructive);
     // A bare form name becomes Forms/<name>.form.json; a path, or a name already ending so, stays.
     static std::string NormalizeFormPath(const std::string& path);

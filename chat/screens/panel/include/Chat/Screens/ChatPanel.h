@@ -152,6 +152,9 @@ public:
     vt::Event<vt::Task<>> Working;
     // A streamed reply ended, in any way, after its message joined the transcript.
     vt::Event<ChatMessage> MessageCompleted;
+    // The user's message joined the transcript (without a streamer, after the answer saying so), so
+    // the host can keep what was typed before any reply ends.
+    vt::Event<ChatMessage> MessageSent;
     vt::Event<std::string> LinkActivated;
     vt::Event<> SettingsRequested;
     vt::Event<> DictationPressed;
@@ -316,9 +319,10 @@ private:
         std::atomic<bool> dirty{false};
     };
     // The questions approved in this conversation, with their own lock.
+    // The keys of the calls the user approved: a tool with exactly these arguments, never a look-alike.
     struct RememberedApprovals {
         std::mutex lock;
-        std::set<std::string> questions;
+        std::set<std::string> calls;
     };
 
     static vt::Task<> StreamWorker(std::shared_ptr<StreamBuffers> buffers, Application::ChatStreamer streamer,

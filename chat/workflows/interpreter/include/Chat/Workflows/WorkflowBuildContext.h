@@ -51,6 +51,8 @@ struct WorkflowBuildContext {
     std::string Model;
     // May be empty: steps then work without narrating.
     WorkflowNarration Narrate;
+    // The run's interaction mode: in plan mode no step runs a tool that is not declared read-only.
+    ChatInteractionMode Mode = ChatInteractionMode::Manual;
 };
 
 } // namespace Vantrel::Chat::Agents
