@@ -2,7 +2,6 @@
 #include "Toolkit/Controls/ZoomPanSurface.h"
 
 #include "Gfx/Canvas.h"
-#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 
@@ -36,25 +35,9 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 
 } // namespace
 
-// The picture of the viewport a surface keeps while what it draws stays the same: its pixels, where
-// they sit on the device, and the content's offset they were drawn at.
-struct ZoomPanSurface::KeptPicture {
-    uint64_t Look = 0;
-    bool HasLook = false;
-    std::shared_ptr<Gfx::Image> Image;
-    // The viewport's device pixels.
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    float Scale = 0;
-    float OffsetX = 0, OffsetY = 0;
-    // The surface the next picture is drawn on, kept from frame to frame.
-    std::unique_ptr<Gfx::Surface> Spare;
-};
-
 ZoomPanSurface::ZoomPanSurface() {
     SetIsFocusable(true);
 }
-
-ZoomPanSurface::~ZoomPanSurface() = default;
 
 // --- properties ------------------------------------------------------------------------------------
 
@@ -181,122 +164,20 @@ void ZoomPanSurface::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.AppBackground, false));
 }
 
-Gfx::Matrix ZoomPanSurface::ContentMatrix(const Gfx::Matrix& device, const Gfx::Rect& viewport, bool whole) const {
-    const auto exact = Gfx::Matrix::Concat(
-        device, Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(viewport.Left, viewport.Top),
-                                    Gfx::Matrix::Concat(Gfx::Matrix::MakeScale(m_zoom, m_zoom),
-                                                        Gfx::Matrix::MakeTranslate(-m_pan.X, -m_pan.Y))));
-    // Whole pixels only on a device that is not turned or skewed, where the offset says which pixel.
-    if (!whole || device.SkewX != 0 || device.SkewY != 0 || device.ScaleX != device.ScaleY) return exact;
-    const double scale = double(device.ScaleX) * m_zoom;
-    const double x = device.TransX + double(device.ScaleX) * viewport.Left - scale * m_pan.X;
-    const double y = device.TransY + double(device.ScaleY) * viewport.Top - scale * m_pan.Y;
-    if (!(std::abs(x) < 1e7 && std::abs(y) < 1e7)) return exact;
-    return {float(scale), 0, float(std::round(x)), 0, float(scale), float(std::round(y))};
-}
-
-void ZoomPanSurface::DrawPicture(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Matrix& content) {
-    canvas.SetMatrix(device);
-    OnDraw(canvas);
-    canvas.ClipRect(Viewport());
-    canvas.SetMatrix(content);
-    if (m_showGrid) DrawGrid(canvas);
-    DrawContent(canvas);
-}
-
-bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Rect& viewport,
-                              const Gfx::Matrix& content, const std::optional<uint64_t>& look) {
-    const auto forget = [this] {
-        m_kept.reset();
-        return false;
-    };
-    if (!look) return forget();
-    // The viewport must cover whole device pixels and the fill must hide what lies below it, so that
-    // the picture put in its place is what drawing there gives.
-    const float scale = device.ScaleX;
-    const double left = device.TransX + double(scale) * viewport.Left, top = device.TransY + double(scale) * viewport.Top;
-    const double width = double(scale) * viewport.Width(), height = double(scale) * viewport.Height();
-    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
-    if (content.SkewX != 0 || content.SkewY != 0 || !(scale > 0) || device.ScaleY != scale ||
-        content.TransX != std::round(content.TransX) || content.TransY != std::round(content.TransY) ||
-        !whole(left) || !whole(top) ||
-        !whole(width) || !whole(height) || width < 1 || height < 1 || width * height > 64e6 ||
-        Theme().Colors.AppBackground.Alpha() != 255)
-        return forget();
-    if (!m_kept) m_kept = std::make_unique<KeptPicture>();
-    auto& k = *m_kept;
-    const int l = int(std::round(left)), t = int(std::round(top)), w = int(std::round(width)),
-              h = int(std::round(height));
-    const bool same = k.HasLook && k.Look == *look && k.Left == l && k.Top == t && k.Width == w && k.Height == h &&
-                      k.Scale == content.ScaleX;
-    if (!same) {
-        // What is drawn changed with this frame: drawn afresh, and kept from the next frame that draws the
-        // same, so that a frame that changes something each time (a zoom, a drag) pays for no picture.
-        k.Image.reset();
-        k.HasLook = true;
-        k.Look = *look;
-        k.Left = l, k.Top = t, k.Width = w, k.Height = h;
-        k.Scale = content.ScaleX;
-        return false;
-    }
-    const auto onPicture = [&](const Gfx::Matrix& m) {
-        return Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(float(-l), float(-t)), m);
-    };
-    const float dx = content.TransX - k.OffsetX, dy = content.TransY - k.OffsetY;
-    if (!k.Image || dx != 0 || dy != 0) {
-        if (!k.Spare || k.Spare->Width() != w || k.Spare->Height() != h)
-            k.Spare = Gfx::Surface::MakeRaster(w, h, 1);
-        auto& c = k.Spare->GetCanvas();
-        const int saved = c.Save();
-        const bool moved = k.Image && std::abs(dx) < float(w) && std::abs(dy) < float(h);
-        if (moved) {
-            Gfx::Paint copy;
-            copy.BlendMode = Gfx::BlendMode::Src;
-            c.ResetMatrix();
-            c.DrawImage(*k.Image, dx, dy, {}, &copy);
-            // The strips the move uncovers: a column at the side it came from, a row above or below.
-            const float columnLeft = dx > 0 ? 0 : float(w) + dx, columnRight = dx > 0 ? dx : float(w);
-            const float rowTop = dy > 0 ? 0 : float(h) + dy, rowBottom = dy > 0 ? dy : float(h);
-            const Gfx::Rect strips[] = {Gfx::Rect::FromLTRB(columnLeft, 0, columnRight, float(h)),
-                                        Gfx::Rect::FromLTRB(0, rowTop, float(w), rowBottom)};
-            for (const auto& strip : strips) {
-                if (strip.IsEmpty()) continue;
-                const int inner = c.Save();
-                c.ResetMatrix();
-                c.ClipRect(strip);
-                DrawPicture(c, onPicture(device), onPicture(content));
-                c.RestoreToCount(inner);
-            }
-        } else {
-            DrawPicture(c, onPicture(device), onPicture(content));
-        }
-        c.RestoreToCount(saved);
-        k.Image = k.Spare->Snapshot();
-        k.OffsetX = content.TransX;
-        k.OffsetY = content.TransY;
-    }
-    Gfx::Paint copy;
-    copy.BlendMode = Gfx::BlendMode::Src;
-    canvas.ResetMatrix();
-    canvas.DrawImage(*k.Image, float(l), float(t), {}, &copy);
-    return true;
-}
-
 void ZoomPanSurface::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if (EmptyBothWays(b) || !IsVisible()) return;
     const int saved = canvas.Save();
     canvas.ClipRect(b);
+    OnDraw(canvas);
+
     const auto viewport = Viewport();
-    const auto device = canvas.TotalMatrix();
-    const auto look = ContentLook();
-    m_wholePixels = look.has_value();
-    const auto content = ContentMatrix(device, viewport, m_wholePixels);
-    if (!DrawKept(canvas, device, viewport, content, look)) DrawPicture(canvas, device, content);
-    canvas.SetMatrix(device);
     canvas.ClipRect(viewport);
-    canvas.SetMatrix(content);
-    DrawContentOverlay(canvas);
+    canvas.Translate(viewport.Left, viewport.Top);
+    canvas.Scale(m_zoom, m_zoom);
+    canvas.Translate(-m_pan.X, -m_pan.Y);
+    if (m_showGrid) DrawGrid(canvas);
+    DrawContent(canvas);
     canvas.RestoreToCount(saved);
 
     if (m_dragMode == DragMode::Marquee) {
@@ -316,12 +197,8 @@ void ZoomPanSurface::DrawHostedChildren(Gfx::Canvas& canvas) {
 void ZoomPanSurface::DrawGrid(Gfx::Canvas& canvas) {
     if (m_gridSpacing < 4) return;
     const auto viewport = Viewport();
-    // A line's width beyond the viewport, which a content drawn at whole pixels may move into it.
-    const float reach = m_wholePixels ? 1 / m_zoom : 0;
-    auto topLeft = ToContent({viewport.Left, viewport.Top});
-    auto bottomRight = ToContent({viewport.Right, viewport.Bottom});
-    topLeft = {topLeft.X - reach, topLeft.Y - reach};
-    bottomRight = {bottomRight.X + reach, bottomRight.Y + reach};
+    const auto topLeft = ToContent({viewport.Left, viewport.Top});
+    const auto bottomRight = ToContent({viewport.Right, viewport.Bottom});
     const auto border = Theme().Colors.Border;
 
     const float steps[] = {m_gridSpacing, m_gridSpacing * MajorGridEvery};

@@ -8,7 +8,6 @@
 
 #include "Toolkit/Core/UiElement.h"
 
-#include "Gfx/Matrix.h"
 #include "Gfx/Point.h"
 #include "Gfx/Rect.h"
 #include "Gfx/Size.h"
@@ -16,8 +15,6 @@
 #include "vt/event.h"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 
 namespace Vantrel {
 
@@ -32,7 +29,6 @@ public:
     static constexpr float WheelPanStep = 40;
 
     ZoomPanSurface();
-    ~ZoomPanSurface() override;
 
     float Zoom() const { return m_zoom; }
     // Clamped to [MinZoom, MaxZoom]; a value that is not a number is refused.
@@ -109,28 +105,9 @@ protected:
     // Draws each child in the canvas's current (content) space.
     void DrawHostedChildren(Gfx::Canvas& canvas);
 
-    // What DrawContent draws, apart from the pan and the zoom: a surface that can say it answers a value
-    // that changes whenever anything it draws changes, and the surface then keeps its drawn picture while
-    // that value and the zoom stay, so that a pan draws only the strip it uncovers (the rest is the kept
-    // picture moved). Such a surface is drawn at whole device pixels (its content moved by less than
-    // one), so that a moved picture is the same as drawing afresh. None (the default): drawn afresh every
-    // frame at the exact pan.
-    virtual std::optional<uint64_t> ContentLook() { return std::nullopt; }
-    // Drawn over the content every frame, never kept (a gesture's preview); in content coordinates.
-    virtual void DrawContentOverlay(Gfx::Canvas&) {}
-
 private:
     enum class DragMode { None, Pan, Marquee };
-    struct KeptPicture;
 
-    // The content's transform on the device: the exact one, or, for a surface that keeps its picture
-    // and draws at whole device pixels, the same with its offset rounded to them.
-    Gfx::Matrix ContentMatrix(const Gfx::Matrix& device, const Gfx::Rect& viewport, bool whole) const;
-    // The surface's fill, its grid and its content, as drawn in the viewport.
-    void DrawPicture(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Matrix& content);
-    // Draws the kept picture (made or moved first when it has to be); false when this frame draws afresh.
-    bool DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Rect& viewport,
-                  const Gfx::Matrix& content, const std::optional<uint64_t>& look);
     void DrawGrid(Gfx::Canvas& canvas);
     void PanHorizontally(float amount);
 
@@ -155,9 +132,6 @@ private:
     bool m_hasLastPointer = false;
     bool m_fitPending = false;
     float m_fitPadding = DefaultFitPadding;
-    std::unique_ptr<KeptPicture> m_kept;
-    // Whether this frame draws the content at whole device pixels.
-    bool m_wholePixels = false;
 };
 
 } // namespace Vantrel
