@@ -1,6 +1,7 @@
 // The chat store at volume: listing a thousand sessions from the local cache (warm: the cache has
-// listed them before; cold: a fresh cache, as after a start), reading and saving a 5 MB session, and a
-// synchronisation pass with nothing to do against the install over loopback.
+// listed them before; cold: a fresh cache, as after a start, with the index the last listing left),
+// reading and saving a 5 MB session, and a synchronisation pass with nothing to do against the install
+// over loopback.
 
 #include "Chat/Storage/ChatJsonRead.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
@@ -47,6 +48,8 @@ struct Thousand {
         // About 10 KB each: a working conversation of twenty turns.
         for (int n = 0; n < 1000; ++n)
             cache.SaveSession(Conversation(n, 20, 480));
+        // As the program left them: listed once, which keeps the headers' index beside the records.
+        cache.ListSessions();
     }
 };
 
@@ -70,6 +73,20 @@ void BM_ListSessions1000Cold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListSessions1000Cold)->Unit(benchmark::kMillisecond);
+
+// The anchor of the cold listing: a fresh cache without the index, which parses every session file (as
+// the first listing after an update does), and writes the index again.
+void BM_ListSessions1000ColdWithoutIndex(benchmark::State& state) {
+    const auto index = Sessions().folder + "/session-index.json";
+    for (auto _ : state) {
+        state.PauseTiming();
+        vt::File::Delete(index);
+        state.ResumeTiming();
+        LocalChatCache cache(Sessions().folder);
+        benchmark::DoNotOptimize(cache.ListSessions().size());
+    }
+}
+BENCHMARK(BM_ListSessions1000ColdWithoutIndex)->Unit(benchmark::kMillisecond);
 
 struct Large {
     vt::testing::TempDirectory temp;

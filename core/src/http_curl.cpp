@@ -89,6 +89,7 @@ private:
 
 // One request on its way, across the redirects it follows. Owned by the engine while it is active.
 struct Transfer {
+    explicit Transfer(const Uri& target) : uri(target) {}
     ~Transfer() {
         if (easy) EasyHandles::Shared().Give(easy);
         if (headerList) curl_slist_free_all(headerList);
@@ -97,7 +98,7 @@ struct Transfer {
     // What to send.
     std::shared_ptr<HttpRequestMessage> request;
     std::string method;
-    Uri uri{"http://localhost/"};
+    Uri uri;
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;
     int32_t redirects = 0;
@@ -816,10 +817,9 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     if (cancellation.IsCancellationRequested())
         throw vt::TaskCanceledException("The operation was canceled.", cancellation);
 
-    auto transfer = std::make_shared<Transfer>();
+    auto transfer = std::make_shared<Transfer>(*uri);
     transfer->request = request;
     transfer->method = request->Method().Method();
-    transfer->uri = *uri;
     for (const auto& [name, values] : request->Headers())
         for (const auto& value : values)
             transfer->headers.emplace_back(name, value);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vt::json {
@@ -52,11 +53,15 @@ public:
     bool on_document_end(error_code&) { return true; }
 
     bool on_array_begin(error_code& error) {
+        if (m_tokens) return Token(error, [&] { m_tokens->StartArray(); }, +1);
         if (!Opening(false)) return true;
         const bool streamed = m_partial && m_partial->Sink && m_frames.size() == 1 && m_frames[0].isObject &&
                               m_member == Kind::Streamed;
         m_frames.push_back(Frame{false, m_values.size(), m_keys.size(), streamed});
-        if (streamed && !Handing([&] { m_partial->Sink->Begin(); })) {
+        if (streamed && !Handing([&] {
+                m_partial->Sink->Begin();
+                m_tokens = m_partial->Sink->Tokens();
+            })) {
             error = boost::json::error::exception;
             return false;
         }
@@ -64,6 +69,9 @@ public:
     }
 
     bool on_array_end(std::size_t, error_code& error) {
+        if (m_tokens && m_tokenDepth > 0) return Token(error, [&] { m_tokens->EndArray(); }, -1);
+        // The streamed array itself closes: its elements have all gone to the handler.
+        m_tokens = nullptr;
         if (m_skipping > 0) return Closing(error);
         Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -73,13 +81,15 @@ public:
         return Push(Value::FromElements(std::move(items)), error);
     }
 
-    bool on_object_begin(error_code&) {
+    bool on_object_begin(error_code& error) {
+        if (m_tokens) return Token(error, [&] { m_tokens->StartObject(); }, +1);
         if (!Opening(true)) return true;
         m_frames.push_back(Frame{true, m_values.size(), m_keys.size()});
         return true;
     }
 
     bool on_object_end(std::size_t count, error_code& error) {
+        if (m_tokens) return Token(error, [&] { m_tokens->EndObject(); }, -1);
         if (m_skipping > 0) return Closing(error);
         Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -100,6 +110,7 @@ public:
 
     bool on_string(string_view last, std::size_t, error_code& error) {
         auto text = TakeText(last);
+        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::String(std::move(text))); }, 0);
         return !Scalar(error) || Push(Value::String(std::move(text)), error);
     }
 
@@ -108,7 +119,12 @@ public:
         return true;
     }
 
-    bool on_key(string_view last, std::size_t, error_code&) {
+    bool on_key(string_view last, std::size_t, error_code& error) {
+        if (m_tokens) {
+            if (m_text.empty()) return Token(error, [&] { m_tokens->Key({last.data(), last.size()}); }, 0);
+            auto key = TakeText(last);
+            return Token(error, [&] { m_tokens->Key(key); }, 0);
+        }
         auto key = TakeText(last);
         if (m_skipping > 0) return true;
         if (m_partial && m_frames.size() == 1) {
@@ -130,9 +146,15 @@ public:
     bool on_uint64(uint64_t, string_view last, error_code& error) { return PushNumber(last, error); }
     bool on_double(double, string_view last, error_code& error) { return PushNumber(last, error); }
 
-    bool on_bool(bool value, error_code& error) { return !Scalar(error) || Push(Value::Bool(value), error); }
+    bool on_bool(bool value, error_code& error) {
+        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::Bool(value)); }, 0);
+        return !Scalar(error) || Push(Value::Bool(value), error);
+    }
 
-    bool on_null(error_code& error) { return !Scalar(error) || Push(Value::Null(), error); }
+    bool on_null(error_code& error) {
+        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::Null()); }, 0);
+        return !Scalar(error) || Push(Value::Null(), error);
+    }
 
     bool on_comment_part(string_view, error_code&) { return true; }
     bool on_comment(string_view, error_code&) { return true; }
@@ -179,6 +201,8 @@ private:
 
     bool PushNumber(string_view last, error_code& error) {
         auto text = TakeText(last);
+        if (m_tokens)
+            return Token(error, [&] { m_tokens->Scalar(Value::FromCheckedNumberText(std::move(text))); }, 0);
         return !Scalar(error) || Push(Value::FromCheckedNumberText(std::move(text)), error);
     }
 
@@ -239,6 +263,18 @@ private:
         return true;
     }
 
+    // A token of the streamed array's elements goes to the handler; `nesting` is +1 for a container's
+    // start, -1 for its end. A token that leaves the array's own level finishes an element.
+    template <class Work> bool Token(error_code& error, Work&& work, int nesting) {
+        if (!Handing(work)) {
+            error = boost::json::error::exception;
+            return false;
+        }
+        m_tokenDepth += nesting;
+        if (m_tokenDepth == 0 && nesting <= 0) ++m_frames.back().handedOver;
+        return true;
+    }
+
     template <class Work> bool Handing(Work&& work) {
         try {
             work();
@@ -275,6 +311,9 @@ private:
     int m_skipping = 0;
     Value m_placeholder;
     std::exception_ptr m_failure;
+    // While the streamed array's sink takes tokens: its handler, and how deep reading is in the element.
+    TokenHandler* m_tokens = nullptr;
+    int m_tokenDepth = 0;
 };
 
 struct Position {
@@ -400,6 +439,49 @@ Value ParseWith(std::string_view text, const ReaderOptions& options, const Parti
 
 Value Parse(std::string_view text, const ReaderOptions& options) {
     return ParseWith(text, options, nullptr);
+}
+
+void TokenTree::StartObject() {
+    m_open.push_back(Value::Object());
+}
+
+void TokenTree::StartArray() {
+    m_open.push_back(Value::Array());
+}
+
+void TokenTree::EndObject() {
+    Value done = std::move(m_open.back());
+    m_open.pop_back();
+    Place(std::move(done));
+}
+
+void TokenTree::EndArray() {
+    EndObject();
+}
+
+void TokenTree::Key(std::string_view name) {
+    m_keys.emplace_back(name);
+}
+
+void TokenTree::Scalar(Value value) {
+    Place(std::move(value));
+}
+
+void TokenTree::Place(Value value) {
+    if (m_open.empty()) {
+        m_done = std::move(value);
+    } else if (m_open.back().ValueKind() == JsonValueKind::Object) {
+        m_open.back().Add(std::move(m_keys.back()), std::move(value));
+        m_keys.pop_back();
+    } else {
+        m_open.back().Push(std::move(value));
+    }
+}
+
+Value TokenTree::Take() {
+    m_open.clear();
+    m_keys.clear();
+    return std::exchange(m_done, Value());
 }
 
 Value Parse(std::string_view text, const ReaderOptions& options, const PartialRead& partial) {

@@ -72,6 +72,32 @@ private:
     std::vector<Entry> m_objects;
 };
 
+// Lets go of what the slots hold once their provider or scope is disposed: nothing can be resolved from
+// it any more, and a service that holds on to the provider (or to another that does) would otherwise
+// keep every service it made alive for as long as anything holds the provider. The objects go after
+// the slots' locks are released, since a destructor may ask for other services and be refused.
+void Release(std::vector<Slot>& slots) {
+    std::vector<std::shared_ptr<void>> released;
+    released.reserve(slots.size());
+    for (auto& slot : slots) {
+        std::scoped_lock lock(slot.gate);
+        if (slot.value) released.push_back(std::move(slot.value));
+    }
+    // In the reverse of their registration.
+    while (!released.empty()) released.pop_back();
+}
+
+// Disposes what was made, then lets go of the slots, even when a disposal fails.
+void DisposeAndRelease(Made& made, std::vector<Slot>& slots) {
+    try {
+        made.DisposeAll();
+    } catch (...) {
+        Release(slots);
+        throw;
+    }
+    Release(slots);
+}
+
 } // namespace
 
 void IServiceProvider::ThrowNotRegistered(std::string_view typeName, const std::string* key) {
@@ -189,7 +215,7 @@ public:
     IServiceProvider& ServiceProvider() override { return *this; }
     void Dispose() override {
         if (m_disposed.exchange(true)) return;
-        m_made.DisposeAll();
+        DisposeAndRelease(m_made, m_slots);
     }
 
 protected:
@@ -223,7 +249,7 @@ std::shared_ptr<IServiceScope> ServiceProvider::CreateScope() {
 
 void ServiceProvider::Dispose() {
     if (m_state->disposed.exchange(true)) return;
-    m_state->made.DisposeAll();
+    DisposeAndRelease(m_state->made, m_state->singletons);
 }
 
 bool ServiceProvider::IsDisposed() const {

@@ -35,6 +35,10 @@ struct Egg {
 struct Chicken {
     std::shared_ptr<Egg> From;
 };
+// A service that keeps the provider it was made by.
+struct Keeper {
+    std::shared_ptr<vt::IServiceProvider> Provider;
+};
 
 } // namespace ServicesTestTypes
 
@@ -42,6 +46,7 @@ VT_TYPE_NAME(ServicesTestTypes::IGreeter)
 VT_TYPE_NAME(ServicesTestTypes::Greeter)
 VT_TYPE_NAME(ServicesTestTypes::Egg)
 VT_TYPE_NAME(ServicesTestTypes::Chicken)
+VT_TYPE_NAME(ServicesTestTypes::Keeper)
 
 namespace {
 
@@ -135,6 +140,27 @@ TEST(ServicesTests, DisposesWhatItMadeNewestFirstButNotRegisteredInstances) {
     provider->Dispose();
     EXPECT_EQ(disposed, (std::vector<std::string>{"made-2", "made-1"}));
     EXPECT_THROW(provider->GetService<IGreeter>(), vt::ObjectDisposedException);
+}
+
+TEST(ServicesTests, ADisposedProviderLetsGoOfWhatItMadeThoughAServiceStillHoldsIt) {
+    // Before the provider is disposed, it and the keeper keep each other.
+    vt::ServiceCollection services;
+    std::shared_ptr<vt::ServiceProvider> provider;
+    services.AddSingleton<Keeper>([&](vt::IServiceProvider&) { return std::make_shared<Keeper>(Keeper{provider}); });
+    services.AddScoped<Egg>([](vt::IServiceProvider&) { return std::make_shared<Egg>(); });
+    provider = services.BuildServiceProvider();
+    std::weak_ptr<Keeper> keeper = provider->GetService<Keeper>();
+    std::weak_ptr<vt::ServiceProvider> held = provider;
+    auto scope = provider->CreateScope();
+    std::weak_ptr<Egg> egg = scope->ServiceProvider().GetService<Egg>();
+    provider.reset();
+    ASSERT_FALSE(keeper.expired());
+    scope->Dispose();
+    EXPECT_TRUE(egg.expired());
+
+    held.lock()->Dispose();
+    EXPECT_TRUE(keeper.expired());
+    EXPECT_TRUE(held.expired()) << "the provider went with the service that held it";
 }
 
 TEST(ServicesTests, SingletonsAreMadeOnceAcrossThreads) {

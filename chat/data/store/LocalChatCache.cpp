@@ -41,8 +41,9 @@ constexpr std::string_view Runs = "runs";
 }
 
 // The text reaches the disk before the move makes it the record, so a crash leaves the old file or
-// the new one, never a torn one.
-void WriteDurably(const std::string& path, std::string_view text) {
+// the new one, never a torn one; a file that is only a copy of what the records say (`durable` false)
+// skips the wait, since a torn copy reads as none and is made again.
+void WriteFile(const std::string& path, std::string_view text, bool durable = true) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) ThrowIo(path);
     size_t written = 0;
@@ -57,7 +58,7 @@ void WriteDurably(const std::string& path, std::string_view text) {
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) ThrowIo(path);
+    if ((durable && ::fsync(fd) != 0) || ::close(fd) != 0) ThrowIo(path);
 }
 
 template <class T> std::optional<T> ReadRecordFile(const std::string& path) {
@@ -77,13 +78,13 @@ template <class T> std::optional<T> ReadRecordFile(const std::string& path) {
     }
 }
 
-template <class T> void WriteRecordFile(const std::string& path, const T& value) {
+template <class T> void WriteRecordFile(const std::string& path, const T& value, bool durable = true) {
     const auto folder = vt::Path::GetDirectoryName(path);
     vt::Directory::CreateDirectory(folder);
     const auto temporary =
         folder + "/." + vt::Path::GetFileName(path) + "." + vt::Guid::NewGuid().ToString("N") + ".tmp";
     try {
-        WriteDurably(temporary, vt::json::Serialize(value, ChatJsonContext()));
+        WriteFile(temporary, vt::json::Serialize(value, ChatJsonContext()), durable);
         if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowIo(path);
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -164,20 +165,48 @@ struct ChatSyncState {
 };
 VT_RECORD(ChatSyncState, "Vantrel.Chat.Storage.ChatSyncState", (LastSyncUtc, Subject), ())
 
+// The session headers as the last listing found them, each with the stamp of the file it was read
+// from, so that a fresh cache (after a start) parses only the session files changed since. It is only
+// a copy of what the session files say: a header whose file shows another stamp is read again, and an
+// unreadable index reads as empty.
+constexpr std::string_view SessionIndexFile = "session-index.json";
+
+struct SessionIndexEntry {
+    // The file's name inside "sessions".
+    std::string File;
+    int64_t ModifiedNs = 0;
+    int64_t Size = -1;
+    int64_t Inode = 0;
+    ChatSessionHeader Header;
+};
+VT_RECORD(SessionIndexEntry, "Vantrel.Chat.Storage.SessionIndexEntry",
+          (File, ModifiedNs, Size, Inode, Header), ())
+
+struct SessionIndex {
+    std::vector<SessionIndexEntry> Sessions;
+};
+VT_RECORD(SessionIndex, "Vantrel.Chat.Storage.SessionIndex", (Sessions), ())
+
 } // namespace
 
+struct LocalChatCache::HeaderEntry {
+    FileStamp Stamp;
+    ChatSessionHeader Header;
+};
+
 struct LocalChatCache::HeaderCache {
-    struct Entry {
-        FileStamp Stamp;
-        ChatSessionHeader Header;
-    };
+    using Entry = HeaderEntry;
     std::mutex Gate;
     std::map<std::string, Entry, std::less<>> Entries;
+    // Whether the index on disk has been read into Entries (once, by the first listing).
+    bool IndexRead = false;
 
     void Forget(const std::string& path) {
         std::lock_guard lock(Gate);
-        Entries.erase(path);
+        IndexStale = Entries.erase(path) > 0 || IndexStale;
     }
+    // Whether an entry was forgotten since the index was last written.
+    bool IndexStale = false;
 };
 
 LocalChatCache::LocalChatCache(std::string folder)
@@ -202,10 +231,50 @@ std::string LocalChatCache::RecordPath(std::string_view kind, std::string_view i
     return vt::Path::Combine(KindFolder(kind), SafeName(id) + ".json");
 }
 
+void LocalChatCache::ReadSessionIndex() {
+    {
+        std::lock_guard lock(m_headers->Gate);
+        if (m_headers->IndexRead) return;
+    }
+    const auto folder = KindFolder(Sessions);
+    auto index = ReadRecordFile<SessionIndex>(vt::Path::Combine(m_folder, SessionIndexFile));
+    std::lock_guard lock(m_headers->Gate);
+    if (m_headers->IndexRead) return;
+    m_headers->IndexRead = true;
+    if (!index) return;
+    for (auto& entry : index->Sessions) {
+        // An entry is used only for a file the listing finds, under the name the entry gives.
+        if (entry.File.empty() || entry.File.find('/') != std::string::npos) continue;
+        const FileStamp stamp{entry.ModifiedNs, entry.Size, static_cast<uint64_t>(entry.Inode)};
+        m_headers->Entries.emplace(vt::Path::Combine(folder, entry.File),
+                                   HeaderCache::Entry{stamp, std::move(entry.Header)});
+    }
+}
+
+void LocalChatCache::WriteSessionIndex(const std::map<std::string, HeaderEntry, std::less<>>& entries) const {
+    SessionIndex index;
+    index.Sessions.reserve(entries.size());
+    for (const auto& [path, entry] : entries)
+        index.Sessions.push_back(SessionIndexEntry{.File = vt::Path::GetFileName(path),
+                                                   .ModifiedNs = entry.Stamp.ModifiedNs,
+                                                   .Size = entry.Stamp.Size,
+                                                   .Inode = static_cast<int64_t>(entry.Stamp.Inode),
+                                                   .Header = entry.Header});
+    try {
+        WriteRecordFile(vt::Path::Combine(m_folder, SessionIndexFile), index, false);
+    } catch (const vt::IOException&) {
+        // The listing stands without it; the next one reads the changed files again.
+    } catch (const vt::UnauthorizedAccessException&) {
+    }
+}
+
 vt::ReadOnlyList<ChatSessionHeader> LocalChatCache::ListSessions() {
     std::vector<ChatSessionHeader> headers;
     const auto files = RecordFiles(KindFolder(Sessions));
+    if (!files.empty()) ReadSessionIndex();
     std::map<std::string, HeaderCache::Entry, std::less<>> seen;
+    // Whether the listing read a header the index does not hold.
+    bool changed = false;
     for (const auto& file : files) {
         const auto stamp = StampOf(file);
         if (!stamp) continue;
@@ -221,6 +290,7 @@ vt::ReadOnlyList<ChatSessionHeader> LocalChatCache::ListSessions() {
         // Stamp first, then read: a write that lands in between leaves a stamp older than the text, so
         // the next listing reads the file again rather than keep a header the file no longer has.
         if (auto session = ReadRecordFile<ChatSessionData>(file)) {
+            changed = true;
             headers.push_back(HeaderOf(*session));
             seen.emplace(file, HeaderCache::Entry{*stamp, headers.back()});
         }
@@ -228,8 +298,11 @@ vt::ReadOnlyList<ChatSessionHeader> LocalChatCache::ListSessions() {
     {
         // Files that went away leave the cache with them.
         std::lock_guard lock(m_headers->Gate);
-        m_headers->Entries = std::move(seen);
+        changed = changed || seen.size() != m_headers->Entries.size() || m_headers->IndexStale;
+        m_headers->IndexStale = false;
+        m_headers->Entries = seen;
     }
+    if (changed && !files.empty()) WriteSessionIndex(seen);
     return NewestFirst(std::move(headers), [](const ChatSessionHeader& h) { return h.UpdatedUtc.Ticks(); });
 }
 

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt::json {
 
@@ -34,6 +36,42 @@ struct ReaderOptions {
 // than white space (or comments, when allowed) is an error.
 Value Parse(std::string_view text, const ReaderOptions& options = {});
 
+// The tokens of values as the parser reads them, for a caller that binds them to its own records
+// without a tree between: a container's start and end, a member's name before its value, and each
+// scalar whole (a string, a number with its text, true, false or null, as a Value of its kind).
+class TokenHandler {
+public:
+    virtual ~TokenHandler() = default;
+    virtual void StartObject() = 0;
+    virtual void EndObject() = 0;
+    virtual void StartArray() = 0;
+    virtual void EndArray() = 0;
+    virtual void Key(std::string_view name) = 0;
+    virtual void Scalar(Value value) = 0;
+};
+
+// Builds the tree of one value from its tokens: for the parts of a value a token handler does not bind
+// itself. Empty (Undefined) until a whole value has been given.
+class TokenTree final : public TokenHandler {
+public:
+    void StartObject() override;
+    void EndObject() override;
+    void StartArray() override;
+    void EndArray() override;
+    void Key(std::string_view name) override;
+    void Scalar(Value value) override;
+    // Whether a value has begun and not yet ended.
+    bool Open() const noexcept { return !m_open.empty(); }
+    // The finished value; the tree is empty again after.
+    Value Take();
+
+private:
+    void Place(Value value);
+    std::vector<Value> m_open;
+    std::vector<std::string> m_keys;
+    Value m_done;
+};
+
 // Takes the elements of one array of a document as they are read, so that the caller binds each one and
 // lets it go rather than holding the tree of the whole array beside its results.
 class ElementSink {
@@ -42,6 +80,10 @@ public:
     // The array begins (again, when its member is repeated).
     virtual void Begin() = 0;
     virtual void Element(Value element, int64_t index) = 0;
+    // A sink that binds tokens itself answers its handler: the elements then reach it as tokens, one
+    // element after the other, instead of through Element. An error of the text inside an element then
+    // names the element ("$.value[3]") rather than the member in it.
+    virtual TokenHandler* Tokens() { return nullptr; }
 };
 
 // What to keep of a large document of which the caller wants only a part (a reply whose list runs to

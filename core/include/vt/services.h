@@ -218,8 +218,9 @@ public:
     ~ServiceProvider() override;
 
     std::shared_ptr<IServiceScope> CreateScope();
-    // Disposes the disposable services the container made, newest first; registered instances
-    // belong to whoever registered them and are left alone.
+    // Disposes the disposable services the container made, newest first, then lets go of every
+    // service it made, so that what still holds the provider keeps none of them alive; registered
+    // instances belong to whoever registered them and are left alone.
     void Dispose();
     bool IsDisposed() const;
 

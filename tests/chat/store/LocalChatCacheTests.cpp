@@ -241,6 +241,40 @@ TEST_F(LocalChatCacheTest, SessionHeadersFollowEveryChangeOfTheFiles) {
     EXPECT_EQ(headers[0].Id, "s1");
 }
 
+TEST_F(LocalChatCacheTest, AFreshCacheTakesTheHeadersOfUnchangedFilesFromTheIndex) {
+    cache.SaveSessionAsync(Session("s1", "First", At(1))).GetResult();
+    cache.SaveSessionAsync(Session("s2", "Second", At(2))).GetResult();
+    ASSERT_EQ(cache.ListSessionsAsync().GetResult().size(), 2u);
+    const auto index = folder / "session-index.json";
+    ASSERT_TRUE(fs::exists(index));
+
+    // What the index says of a file whose stamp it holds is what a fresh cache lists, unparsed.
+    auto text = Text(index);
+    ASSERT_NE(text.find("\"Second\""), std::string::npos);
+    text.replace(text.find("\"Second\""), 8, "\"Sekond\"");
+    Put(index, text);
+    auto headers = LocalChatCache(folder.string()).ListSessionsAsync().GetResult();
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].Title, "Sekond");
+    EXPECT_EQ(headers[1].Title, "First");
+
+    // A file written since is read again, and one that went away is not listed from the index.
+    LocalChatCache(folder.string()).SaveSessionAsync(Session("s1", "First, renamed", At(3))).GetResult();
+    fs::remove(folder / "sessions" / "s2.json");
+    headers = LocalChatCache(folder.string()).ListSessionsAsync().GetResult();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].Title, "First, renamed");
+    EXPECT_EQ(Text(index).find("Sekond"), std::string::npos) << "the listing wrote what it found";
+
+    // An index that cannot be read counts as none: every file is read and the index written afresh.
+    Put(index, "{\"sessions\": [");
+    headers = LocalChatCache(folder.string()).ListSessionsAsync().GetResult();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].Title, "First, renamed");
+    EXPECT_NE(Text(index).find("First, renamed"), std::string::npos);
+    EXPECT_TRUE(LocalChatCache(folder.string()).ListProjectsAsync().GetResult().empty());
+}
+
 TEST_F(LocalChatCacheTest, RememberedSyncTime) {
     EXPECT_FALSE(cache.LastSyncUtc());
     cache.MarkSynced(At(7, 3));

@@ -11,6 +11,9 @@
 
 #include <exception>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -26,7 +29,8 @@ public:
 template <class T>
 requires(vt::json::detail::IsStdVector<T>::value ||
          vt::json::detail::IsTemplate<T, vt::ReadOnlyList>::value) class RelayElementReader<T> final
-    : public vt::json::ElementSink {
+    : public vt::json::ElementSink,
+      private vt::json::TokenHandler {
 public:
     explicit RelayElementReader(const vt::json::SerializerOptions& options) : m_options(&options) {}
 
@@ -36,6 +40,9 @@ public:
         m_items.clear();
         m_failure = nullptr;
         m_began = true;
+        m_index = 0;
+        m_inRecord = false;
+        m_tree.Take();
     }
 
     // An element that does not fit fails the list with the reader's error, naming where it stopped; the
@@ -61,10 +68,156 @@ public:
 
 private:
     using Item = typename T::value_type;
+    // A record element is bound member by member as its tokens arrive; a member that is itself an
+    // object or an array, and an element of any other kind, is gathered into its own small tree first
+    // and bound from that, as a whole reply's tree would be.
+    static constexpr bool BindsMembers =
+        vt::DescribedRecord<Item> && !vt::json::detail::HasConverter<Item>;
+
+    vt::json::TokenHandler* Tokens() override { return this; }
+
+    void StartObject() override {
+        if (m_failure) return;
+        if constexpr (BindsMembers) {
+            if (!m_inRecord && !m_tree.Open()) {
+                Guard([&] { StartRecord(); });
+                return;
+            }
+        }
+        m_tree.StartObject();
+    }
+    void EndObject() override {
+        if (m_failure) return;
+        if constexpr (BindsMembers) {
+            if (m_inRecord && !m_tree.Open()) {
+                m_inRecord = false;
+                m_items.push_back(std::move(m_record));
+                ++m_index;
+                return;
+            }
+        }
+        m_tree.EndObject();
+        Finished();
+    }
+    void StartArray() override {
+        if (!m_failure) m_tree.StartArray();
+    }
+    void EndArray() override {
+        if (m_failure) return;
+        m_tree.EndArray();
+        Finished();
+    }
+    void Key(std::string_view name) override {
+        if (m_failure) return;
+        if constexpr (BindsMembers) {
+            if (m_inRecord && !m_tree.Open()) {
+                Guard([&] { FindKey(name); });
+                return;
+            }
+        }
+        m_tree.Key(name);
+    }
+    void Scalar(vt::json::Value value) override {
+        if (m_failure) return;
+        m_tree.Scalar(std::move(value));
+        Finished();
+    }
+
+    // A value is whole: an element, or a member of the record being read.
+    void Finished() {
+        if (m_tree.Open()) return;
+        Guard([&] {
+            const vt::json::detail::Path root;
+            const vt::json::detail::Path element{&root, {}, m_index, 1};
+            if constexpr (BindsMembers) {
+                if (m_inRecord) {
+                    BindMember(m_tree.Take(), element);
+                    return;
+                }
+            }
+            m_items.push_back(vt::json::detail::ReadValue<Item>(m_tree.Take(), *m_options, element));
+            ++m_index;
+        });
+    }
+
+    template <class Work> void Guard(Work&& work) {
+        try {
+            work();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    // As the record reader begins a record: a fresh one, its depth checked.
+    void StartRecord() {
+        const vt::json::detail::Path root;
+        const vt::json::detail::Path element{&root, {}, m_index, 1};
+        vt::json::detail::CheckDepth(*m_options, element);
+        m_record = Item{};
+        m_inRecord = true;
+        if (m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error)
+            m_seen.assign(StoredCount, false);
+        else
+            m_seen.clear();
+    }
+
+    // Which stored member the name is, with the record reader's errors for an unknown or repeated one;
+    // -1 for one that is skipped.
+    void FindKey(std::string_view name) {
+        const vt::json::detail::Path root;
+        const vt::json::detail::Path element{&root, {}, m_index, 1};
+        const auto& names = vt::json::detail::WireNames<Item>(m_options->Naming);
+        std::span<const std::string> storedNames(names.data(), StoredCount);
+        m_member = vt::json::detail::FindMember(storedNames, name, m_options->CaseInsensitiveNames);
+        m_key.assign(name);
+        if (m_member < 0) {
+            if (!m_options->SkipUnknownMembers)
+                vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), element);
+            return;
+        }
+        if (!m_seen.empty()) {
+            if (m_seen[static_cast<size_t>(m_member)])
+                vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), element);
+            m_seen[static_cast<size_t>(m_member)] = true;
+        }
+    }
+
+    void BindMember(const vt::json::Value& value, const vt::json::detail::Path& element) {
+        if constexpr (BindsMembers && StoredCount > 0) {
+            if (m_member < 0) return;
+            const vt::json::detail::Path child{&element, m_key, -1, element.Depth + 1};
+            boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
+                auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
+                using MemberType = std::remove_cvref_t<decltype(m_record.*pointer)>;
+                m_record.*pointer = vt::json::detail::ReadValue<MemberType>(value, *m_options, child);
+            });
+        }
+    }
+
+    template <class R> struct StoredOf {
+        using type = boost::mp11::mp_list<>;
+    };
+    template <class R>
+    requires vt::DescribedRecord<R> struct StoredOf<R> {
+        using type = vt::StoredMembers<R>;
+    };
+    using Stored = typename StoredOf<Item>::type;
+    static constexpr size_t StoredCount = boost::mp11::mp_size<Stored>::value;
+
     const vt::json::SerializerOptions* m_options;
     std::vector<Item> m_items;
     std::exception_ptr m_failure;
     bool m_began = false;
+
+    // Reading tokens: the element's index, the record being read and its member, and the tree of a
+    // value being gathered.
+    int64_t m_index = 0;
+    bool m_inRecord = false;
+    std::conditional_t<BindsMembers, Item, char> m_record{};
+    int m_member = -1;
+    std::string m_key;
+    std::vector<bool> m_seen;
+    vt::json::TokenTree m_tree;
 };
 
 } // namespace Vantrel::Application::Relay

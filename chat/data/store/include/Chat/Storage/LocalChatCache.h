@@ -7,14 +7,16 @@
 // moved over it; an unreadable file reads as absent and is left as it is.
 //
 // Records are read afresh on every call, except the session headers: listing sessions keeps each
-// file's header keyed by the file's modification time and size, so an unchanged file is not parsed
-// again; the cache's own writes drop or replace the entry, and a file changed by anyone else shows a
-// new time or size. "tombstones.json" is changed under a lock held within the process and, through an
+// file's header keyed by the file's modification time, size and inode, so an unchanged file is not
+// parsed again; the cache's own writes drop or replace the entry, and a file changed by anyone else
+// shows a new stamp. The kept headers are also written to "session-index.json" beside the folders
+// whenever a listing finds them changed, so that a fresh cache parses only the files changed since. "tombstones.json" is changed under a lock held within the process and, through an
 // advisory lock on "tombstones.lock", across processes, so two deletions at once never lose one.
 
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Storage/IChatSyncMarker.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +81,11 @@ public:
 
 private:
     struct HeaderCache;
+    struct HeaderEntry;
+
+    // Takes the headers the index on disk holds into the kept ones, the first time only.
+    void ReadSessionIndex();
+    void WriteSessionIndex(const std::map<std::string, HeaderEntry, std::less<>>& entries) const;
 
     std::string KindFolder(std::string_view kind) const;
     std::string RecordPath(std::string_view kind, std::string_view id) const;

@@ -1,0 +1,110 @@
+#include "Application/Relay/RelayElementReader.h"
+
+#include "vt/exception.h"
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vantrel::Application::Relay::RelayElementReader;
+
+struct Part {
+    std::string Code;
+    int32_t Count = 0;
+};
+VT_RECORD(Part, "Vantrel.Tests.Part", (Code, Count), ())
+
+struct Row {
+    std::string Ref;
+    int32_t Count = 7;
+    bool Urgent = false;
+    std::optional<std::string> Note;
+    std::vector<Part> Parts;
+    std::optional<Part> Main;
+};
+VT_RECORD(Row, "Vantrel.Tests.Row", (Ref, Count, Urgent, Note, Parts, Main), ())
+
+constexpr std::string_view Kept[] = {"fault"};
+
+// The list read as the relay reads a reply (its elements bound as the parser reads them), and the same
+// list bound from the whole tree: either the text of the bound rows or the error's message.
+template <class T> std::string Streamed(const std::string& list, const vt::json::SerializerOptions& options) {
+    RelayElementReader<T> reader(options);
+    try {
+        const vt::json::PartialRead partial{.Kept = Kept, .Streamed = "value", .Sink = reader.Sink()};
+        auto reply = vt::json::Parse(R"({"value":)" + list + "}", {}, partial);
+        auto rows = reader.Take(*reply.TryGetProperty("value"));
+        if (!rows) return "not taken";
+        return vt::json::Serialize(*rows, options);
+    } catch (const vt::JsonException& error) {
+        return error.what();
+    }
+}
+
+template <class T> std::string Whole(const std::string& list, const vt::json::SerializerOptions& options) {
+    try {
+        return vt::json::Serialize(vt::json::Deserialize<T>(list, options), options);
+    } catch (const vt::JsonException& error) {
+        return error.what();
+    }
+}
+
+TEST(RelayElementReader, BindsAListAsItIsReadExactlyAsFromTheWholeTree) {
+    auto strict = vt::json::Profiles::Strict();
+    auto skipping = strict;
+    skipping.SkipUnknownMembers = true;
+    auto noDuplicates = skipping;
+    noDuplicates.DuplicateNames = vt::json::DuplicateNameHandling::Error;
+    const std::vector<std::pair<std::string, const vt::json::SerializerOptions*>> cases = {
+        {R"([])", &strict},
+        {R"([{"ref":"A-1","count":2,"urgent":true,"note":"n","parts":[{"code":"x","count":1}],"main":{"code":"m"}},)"
+         R"({"ref":null,"note":null,"main":null},{}])",
+         &strict},
+        // A member left out keeps its default; a repeated one reads as its last.
+        {R"([{"count":3,"count":4}])", &skipping},
+        {R"([{"count":3,"count":4}])", &noDuplicates},
+        // Unknown members: refused, or skipped whatever they hold.
+        {R"([{"ref":"a","extra":{"deep":[1,{"x":2}]}}])", &strict},
+        {R"([{"ref":"a","extra":{"deep":[1,{"x":2}]},"more":[[]],"count":1}])", &skipping},
+        // Values that do not fit name where they are, and the first one fails the list.
+        {R"([{"ref":"a"},{"count":"many"}])", &skipping},
+        {R"([{"ref":"a"},{"parts":[{"code":"x"},{"count":1.5}]}])", &skipping},
+        {R"([{"ref":"a"},{"urgent":null},{"count":"x"}])", &skipping},
+        {R"([{"ref":"a"},7,{"ref":"b"}])", &skipping},
+        {R"([null])", &skipping},
+        {R"([[{"ref":"a"}]])", &skipping},
+    };
+    for (const auto& [list, options] : cases)
+        EXPECT_EQ(Streamed<std::vector<Row>>(list, *options), Whole<std::vector<Row>>(list, *options)) << list;
+
+    // Elements that are not records are gathered whole and bound as the tree binds them.
+    for (const std::string list : {R"(["a",null,"c"])", R"(["a",1])", R"([{"a":1}])"})
+        EXPECT_EQ(Streamed<std::vector<std::string>>(list, skipping), Whole<std::vector<std::string>>(list, skipping))
+            << list;
+    for (const std::string list : {R"([[{"code":"x"}],[]])", R"([[1]])"})
+        EXPECT_EQ(Streamed<std::vector<std::vector<Part>>>(list, skipping),
+                  (Whole<std::vector<std::vector<Part>>>(list, skipping)))
+            << list;
+}
+
+TEST(RelayElementReader, ARepeatedListBeginsAgainAndAValueThatIsNotAListIsNotTaken) {
+    auto options = vt::json::Profiles::Strict();
+    RelayElementReader<std::vector<Part>> reader(options);
+    const vt::json::PartialRead partial{.Streamed = "value", .Sink = reader.Sink()};
+    auto reply = vt::json::Parse(R"({"value":[{"code":"a"},{"code":"b"}],"value":[{"code":"c"}]})", {}, partial);
+    auto parts = reader.Take(*reply.TryGetProperty("value"));
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->size(), 1u);
+    EXPECT_EQ((*parts)[0].Code, "c");
+
+    RelayElementReader<std::vector<Part>> other(options);
+    EXPECT_FALSE(other.Take(vt::json::Parse("[]"))) << "nothing was handed over";
+}
+
+} // namespace
