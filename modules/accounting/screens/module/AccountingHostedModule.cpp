@@ -394,7 +394,7 @@ vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::Ser
             provider.GetService<Application::IContactQueries>(),
             provider.GetService<Application::IBillQueries>(),
             provider.GetService<Application::IBillCommands>(),
-            AccountingContracts::Over(provider.GetRequiredService<Markup::ControlRegistry>()),
+            provider.GetRequiredKeyedService<Markup::CarriedContracts>(AccountingContracts::ServiceKey),
             provider.GetService<Application::IBookReads>(),
             provider.GetService<Application::IAccountQueries>(),
             provider.GetService<Application::IAccountCommands>(),
