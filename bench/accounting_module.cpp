@@ -21,10 +21,13 @@
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/DashboardPage.h"
-#include "Gfx/Surface.h"
 #include "Application/Relay/RelayClient.h"
+#include "Gfx/Surface.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
+
+#include "vt/environment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +111,13 @@ struct Composed {
             std::make_shared<Presentation::AccountingNavigatorFactory>());
         Application::AccountingClientRegistration::AddAccountingClient(
             services, std::make_shared<Relay::RelayClient>(Transport, "bench"));
+        // The program's contract source, read from beside the benchmark as the app reads its own.
+        auto controls = Vantrel::Markup::ControlRegistry::Create();
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(controls);
+        services.AddKeyedSingleton<Vantrel::Markup::CarriedContracts>(
+            std::string(Presentation::AccountingContracts::ServiceKey),
+            std::const_pointer_cast<Vantrel::Markup::CarriedContracts>(
+                Presentation::AccountingContracts::Over(controls, vt::Environment::BaseDirectory())));
         Presentation::AccountingModuleRegistration::AddAccountingModule(services);
         Provider = services.BuildServiceProvider();
         Module = Provider->GetRequiredService<Presentation::AccountingHostedModule>();

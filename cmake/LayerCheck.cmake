@@ -1,4 +1,5 @@
-# Dependencies point one way: core → gfx → toolkit → kernel → modules → composition root → executable.
+# Dependencies point one way: core → gfx → toolkit → kernel → module contracts → module screens →
+# composition root → executable.
 # carrowen_check_layers(<lowest> ... <highest>) stops the configuration when a library links (directly,
 # publicly or privately) one that stands above it in the list, so a shortcut back up the layers cannot
 # creep in unnoticed.
@@ -26,5 +27,46 @@ function(carrowen_check_layers)
                             "must point down the layers: ${layers}.")
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# The libraries a target links, directly or through the libraries it links, publicly or privately
+# (the targets of this build only), in <out>.
+function(carrowen_linked_closure target out)
+  set(seen)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS direct interface)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET "${link}" AND NOT link IN_LIST seen)
+        list(APPEND seen "${link}")
+        list(APPEND pending "${link}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# carrowen_check_forbidden_links(<target> FORBIDDEN <library>...) stops the configuration when
+# <target> links one of the libraries, however far down its links it comes in: a program the layers
+# would allow to reach them (the local install stands above the screens) is still refused them.
+function(carrowen_check_forbidden_links target)
+  cmake_parse_arguments(ARG "" "" "FORBIDDEN" ${ARGN})
+  carrowen_linked_closure(${target} links)
+  foreach(library IN LISTS ARG_FORBIDDEN)
+    if(NOT TARGET ${library})
+      message(FATAL_ERROR "Forbidden-links check: '${library}' is not a target of this build.")
+    endif()
+    if(library IN_LIST links)
+      message(FATAL_ERROR "Forbidden-links check: ${target} links ${library}, which it must not: it links no "
+                          "screen, toolkit, markup, entity or catalogue library (${ARG_FORBIDDEN}).")
+    endif()
   endforeach()
 endfunction()

@@ -1,6 +1,5 @@
 #include "Markup/CarriedContracts.h"
 
-#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/json_reader.h"
@@ -48,7 +47,9 @@ const std::string& CarriedContracts::CopiedFrom() {
 }
 
 CarriedContracts::CarriedContracts(std::string_view module, std::optional<std::vector<std::string>> manifest,
-                                   std::optional<std::string> baseDirectory) {
+                                   std::string_view baseDirectory, ListFaults faults,
+                                   std::shared_ptr<ControlRegistry> controls)
+    : m_faults(std::move(faults)), m_controls(std::move(controls)) {
     if (vt::text::IsNullOrWhiteSpace(module))
         throw vt::ArgumentException("The module folder is required.", "module");
     if (!manifest) throw vt::ArgumentNullException("manifest");
@@ -67,11 +68,20 @@ CarriedContracts::CarriedContracts(std::string_view module, std::optional<std::v
     for (const auto& entry : *manifest)
         if (!seen.insert(entry).second)
             throw vt::ArgumentException("The manifest names " + entry + " twice.", "manifest");
+    if (vt::text::IsNullOrWhiteSpace(baseDirectory))
+        throw vt::ArgumentException("The folder the contracts are read below is required.", "baseDirectory");
     m_names.insert(manifest->begin(), manifest->end());
     m_module = std::string(module);
     m_manifest = std::move(*manifest);
-    std::string base = baseDirectory ? *baseDirectory : vt::Environment::BaseDirectory();
-    m_folder = vt::Path::Combine(base, "contracts", m_module);
+    m_folder = vt::Path::Combine(std::string(baseDirectory), "contracts", m_module);
+}
+
+std::shared_ptr<const CarriedContracts>
+CarriedContracts::Carrying(ListFaults faults, std::shared_ptr<ControlRegistry> controls) const {
+    auto carrying = std::make_shared<CarriedContracts>(*this);
+    carrying->m_faults = std::move(faults);
+    carrying->m_controls = std::move(controls);
+    return carrying;
 }
 
 void CarriedContracts::Require(std::string_view name) const {

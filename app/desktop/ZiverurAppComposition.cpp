@@ -13,6 +13,7 @@
 #include "Desktop/SettingsSurface.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
+#include "Desktop/ZiverurRegistrations.h"
 #include "Desktop/ZiverurStartup.h"
 #include "Markup/Entity/EntityControls.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
@@ -25,6 +26,7 @@
 #include "Ziverur/Application/ZiverurServiceNames.h"
 
 #include "vt/culture.h"
+#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/format.h"
 #include "vt/io.h"
@@ -208,6 +210,8 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
     services.AddSingleton<ZiverurHostServices>(std::make_shared<ZiverurHostServices>());
     // The home forms' registry is the app's one: every module builds its pages with it.
     services.AddSingleton<Vantrel::Markup::ControlRegistry>(home->Controls());
+    // The modules' carried contracts: the program's one source of each, read from beside it.
+    AddCarriedContracts(services, vt::Environment::BaseDirectory());
     // The home module is the first hosted module, so the host opens on it.
     services.AddSingleton<Vantrel::Application::IHostedModule>(std::make_shared<HomeHostedModule>(home));
 

@@ -2,11 +2,13 @@
 #include "Desktop/ZiverurRegistrations.h"
 
 #include "Accounting/Application/IOrganizationCommands.h"
+#include "Accounting/Presentation/AccountingContracts.h"
 #include "Desktop/AccountingPartyEditorsAdapter.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Markup/ControlRegistry.h"
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZiverurSettings.h"
 
@@ -15,6 +17,25 @@
 #include "vt/text.h"
 
 namespace Vantrel::Desktop {
+
+vt::ServiceCollection& AddCarriedContracts(vt::ServiceCollection& services, std::string folder) {
+    using Markup::CarriedContracts;
+    // The container keeps its services as they are asked for; a source has nothing to change in it.
+    services.AddKeyedSingleton<CarriedContracts>(
+        std::string(Ziverur::Presentation::ZiverurContracts::ServiceKey),
+        [folder](vt::IServiceProvider& provider) {
+            return std::const_pointer_cast<CarriedContracts>(Ziverur::Presentation::ZiverurContracts::Over(
+                provider.GetRequiredService<Markup::ControlRegistry>(), folder));
+        });
+    services.AddKeyedSingleton<CarriedContracts>(
+        std::string(Accounting::Presentation::AccountingContracts::ServiceKey),
+        [folder](vt::IServiceProvider& provider) {
+            return std::const_pointer_cast<CarriedContracts>(
+                Accounting::Presentation::AccountingContracts::Over(
+                    provider.GetRequiredService<Markup::ControlRegistry>(), folder));
+        });
+    return services;
+}
 
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
     // Organisations and contacts are edited by accounting; until its editors are put in place the
@@ -34,11 +55,14 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 // The map's aerial basemap and its disk tile cache, as the start-up registered them.
                 Ziverur::Presentation::ZiverurMapTiles mapTiles;
                 if (auto tiles = provider.GetService<ZiverurMapTiles>()) mapTiles = *tiles;
-                // Without the module's ports the bundle is the empty one, carrying the app's registry.
+                // Without the module's ports the bundle is the empty one, carrying the app's registry
+                // and contracts.
                 auto useCases = provider.GetService<Ziverur::Application::ZiverurUseCases>();
                 if (!useCases) {
                     useCases = std::make_shared<Ziverur::Application::ZiverurUseCases>();
                     useCases->Controls = provider.GetRequiredService<Markup::ControlRegistry>();
+                    useCases->Contracts = provider.GetRequiredKeyedService<Markup::CarriedContracts>(
+                        Ziverur::Presentation::ZiverurContracts::ServiceKey);
                 }
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
                     std::move(useCases), provider.GetService<FrameDispatcher>(),
@@ -59,8 +83,11 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
         return found;
     });
     services.TryAddEnumerable<Settings::ISettingsContributor, Ziverur::Presentation::ZiverurSettings>(
-        vt::ServiceLifetime::Singleton,
-        [](vt::IServiceProvider&) { return std::make_shared<Ziverur::Presentation::ZiverurSettings>(); });
+        vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
+            return std::make_shared<Ziverur::Presentation::ZiverurSettings>(
+                provider.GetRequiredKeyedService<Markup::CarriedContracts>(
+                    Ziverur::Presentation::ZiverurContracts::ServiceKey));
+        });
     return services;
 }
 

@@ -33,6 +33,8 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/YardEditorPage.h"
 
+#include "vt/environment.h"
+
 #include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
@@ -342,12 +344,13 @@ TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
     ASSERT_NE(withOrders, rows.end());
     const auto read = withOrders->Booking;
 
-    auto page = BookingEditorPage::Create(
-        std::make_shared<BookingQueriesRelayClient>(relay), read,
-        std::make_shared<OrderQueriesRelayClient>(relay),
-        std::make_shared<BookingTransitionsRelayClient>(relay),
-        std::make_shared<BookingCommandsRelayClient>(relay),
-        *Vantrel::Ziverur::Presentation::ZiverurContracts::Over(Vantrel::Testing::TestControls()));
+    auto page =
+        BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay), read,
+                                  std::make_shared<OrderQueriesRelayClient>(relay),
+                                  std::make_shared<BookingTransitionsRelayClient>(relay),
+                                  std::make_shared<BookingCommandsRelayClient>(relay),
+                                  *Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+                                      Vantrel::Testing::TestControls(), vt::Environment::BaseDirectory()));
     std::vector<bool> closed;
     page->Closed.Add([&](bool changed) { closed.push_back(changed); });
     page->LoadAsync().GetResult();
@@ -385,9 +388,10 @@ TEST_F(InstallEndToEnd, TheYardEditorResizesABlockAndCreatesAYardWithANewId) {
     ASSERT_FALSE(read.Yard.Blocks.empty());
     std::vector<bool> closed;
     auto open = [&](std::optional<YardRow> row) {
-        auto page = YardEditorPage::Create(
-            queries, std::move(row), commands,
-            *Vantrel::Ziverur::Presentation::ZiverurContracts::Over(Vantrel::Testing::TestControls()));
+        auto page =
+            YardEditorPage::Create(queries, std::move(row), commands,
+                                   *Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+                                       Vantrel::Testing::TestControls(), vt::Environment::BaseDirectory()));
         page->Closed.Add([&](bool saved) { closed.push_back(saved); });
         page->LoadAsync().GetResult();
         return page;

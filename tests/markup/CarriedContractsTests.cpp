@@ -3,7 +3,6 @@
 #include "TempDirectory.h"
 
 #include "vt/exception.h"
-#include "vt/environment.h"
 #include "vt/io.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +74,33 @@ TEST(CarriedContracts, NamesOutsideTheManifestAreRefused) {
     EXPECT_THROW(contracts.Require(""), vt::ArgumentException);
 }
 
-TEST(CarriedContracts, WithoutABaseTheApplicationDirectoryIsUsed) {
-    CarriedContracts contracts("ziverur", std::vector<std::string>{"a.json"});
-    EXPECT_EQ(contracts.Folder(), vt::Path::Combine(vt::Environment::BaseDirectory(), "contracts", "ziverur"));
+// No folder is read by default: the folder is given, and a blank one is refused.
+TEST(CarriedContracts, TheFolderIsGivenAndABlankOneIsRefused) {
+    CarriedContracts contracts("ziverur", std::vector<std::string>{"a.json"}, "/base");
+    EXPECT_EQ(contracts.Folder(), vt::Path::Combine("/base", "contracts", "ziverur"));
+    for (std::string_view blank : {"", "  "}) {
+        try {
+            CarriedContracts refused("ziverur", std::vector<std::string>{"a.json"}, blank);
+            ADD_FAILURE() << "a source was made without its folder";
+        } catch (const vt::ArgumentException& e) {
+            EXPECT_EQ(e.ParamName(), "baseDirectory");
+        }
+    }
+}
+
+// What a source carries is given when it is made; Carrying makes another and leaves the first as it was.
+TEST(CarriedContracts, CarryingMakesAnotherSourceOverTheSameFiles) {
+    const CarriedContracts plain("ziverur", std::vector<std::string>{"a.json"}, "/base");
+    ListFaults faults;
+    faults.Reading = [](const std::exception_ptr&) {
+        return ListFault{ListFault::Meaning::Unreachable, "away"};
+    };
+    const auto carrying = plain.Carrying(faults, nullptr);
+    EXPECT_TRUE(carrying->Faults().Reading);
+    EXPECT_FALSE(plain.Faults().Reading);
+    EXPECT_EQ(carrying->Folder(), plain.Folder());
+    EXPECT_EQ(carrying->Manifest(), plain.Manifest());
+    EXPECT_NO_THROW(carrying->Require("a.json"));
 }
 
 class CarriedContractFiles : public ::testing::Test {

@@ -4,9 +4,10 @@
 // that ship beside the executable under contracts/<module>/. A module names the files it expects in a
 // manifest written in its code; only those names can be read, and a file that is missing says where it
 // comes from and which design revision this build carries. Beside the files it carries how the
-// module's faults read on its list pages (ListFaults), which the module sets while it builds the source,
-// and the composition's control registry that the module's pages build their frames and forms with.
-// Immutable once built; share it freely.
+// module's faults read on its list pages (ListFaults) and the composition's control registry that the
+// module's pages build their frames and forms with. Everything it carries is given when it is made and
+// never changes (Carrying makes another with other readers or another registry); share it freely. The
+// composition makes one per module for the program and hands it down; nothing reads a folder by default.
 
 #include "Markup/ListFaults.h"
 
@@ -25,9 +26,17 @@ class ControlRegistry;
 
 class CarriedContracts {
 public:
-    // `baseDirectory` stands in for the application directory (tests pass a folder of their own).
+    static constexpr std::string_view FullName = "Vantrel.Markup.CarriedContracts";
+
+    // The files are read from <baseDirectory>/contracts/<module>/: the program's folder, or a folder a
+    // test gives. A blank base directory is refused (ArgumentException naming "baseDirectory").
     CarriedContracts(std::string_view module, std::optional<std::vector<std::string>> manifest,
-                     std::optional<std::string> baseDirectory = std::nullopt);
+                     std::string_view baseDirectory, ListFaults faults = {},
+                     std::shared_ptr<ControlRegistry> controls = nullptr);
+
+    // The same files with other fault readers and another registry.
+    std::shared_ptr<const CarriedContracts> Carrying(ListFaults faults,
+                                                     std::shared_ptr<ControlRegistry> controls) const;
 
     // "this build carries from Vantrel.Design <ref>", or "this build has no design.ref".
     static const std::string& CopiedFrom();
@@ -50,13 +59,11 @@ public:
 
     // How the module's faults read on its list pages; unset readers read every fault as Other.
     const ListFaults& Faults() const { return m_faults; }
-    void SetFaults(ListFaults faults) { m_faults = std::move(faults); }
 
-    // The control registry of the composition the module runs in; none until the module sets it. The
-    // kit's pages refuse contracts without one (ArgumentNullException naming "registry"), so that no page
-    // quietly builds with controls other than its host's.
+    // The control registry of the composition the module runs in, or none. The kit's pages refuse
+    // contracts without one (ArgumentNullException naming "registry"), so that no page quietly builds
+    // with controls other than its host's.
     const std::shared_ptr<ControlRegistry>& Controls() const { return m_controls; }
-    void SetControls(std::shared_ptr<ControlRegistry> controls) { m_controls = std::move(controls); }
 
 private:
     std::set<std::string, std::less<>> m_names;

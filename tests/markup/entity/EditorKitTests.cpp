@@ -192,12 +192,10 @@ protected:
         std::filesystem::create_directories(m_dir / "contracts" / "kit");
         std::ofstream(m_dir / "contracts" / "kit" / name, std::ios::binary) << text;
     }
-    CarriedContracts Contracts() const {
-        CarriedContracts contracts(
+    CarriedContracts Contracts(bool withControls = true) const {
+        return CarriedContracts(
             "kit", std::vector<std::string>{"crates.form.json", "crates.view.json", "checked.form.json"},
-            m_dir.Path().string());
-        contracts.SetControls(Vantrel::Testing::TestControls());
-        return contracts;
+            m_dir.Path().string(), {}, withControls ? Vantrel::Testing::TestControls() : nullptr);
     }
     vt::testing::TempDirectory m_dir;
 };
@@ -211,8 +209,7 @@ TEST_F(RecordEditorKit, TheFormSitsUnderItsListsCrumbAndTextFieldsAreReadByKey) 
 }
 
 TEST_F(RecordEditorKit, ContractsThatCarryNoControlRegistryBuildNoEditor) {
-    auto contracts = Contracts();
-    contracts.SetControls(nullptr);
+    auto contracts = Contracts(false);
     try {
         CrateEditor::Create(contracts);
         FAIL() << "an editor was built without its host's controls";

@@ -126,9 +126,8 @@ protected:
     }
     // A page with readers of its own (or none) over contracts that carry readers (or none).
     std::shared_ptr<BoxesPage> Page(ListFaults own, ListFaults carried, bool accountingNotice = true) {
-        CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string());
-        contracts.SetFaults(std::move(carried));
-        contracts.SetControls(Vantrel::Testing::TestControls());
+        CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string(),
+                                   std::move(carried), Vantrel::Testing::TestControls());
         return std::make_shared<BoxesPage>(ports, contracts, accountingNotice, std::move(own));
     }
     static ListFaults TestFaults() { return {.Reading = ReadTestFault, .Deleting = ReadTestFault}; }

@@ -1,2 +1,2 @@
 # The data factory's screens, with the toolkit's golden-image comparison and pinned fonts.
-target_link_libraries(vantrel_datafactory_tests PRIVATE vantrel_datafactory_screens vantrel_gfx_test_support)
+target_link_libraries(vantrel_datafactory_tests PRIVATE vantrel_gfx_test_support)

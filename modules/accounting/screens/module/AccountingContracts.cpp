@@ -11,12 +11,9 @@ const std::vector<std::string>& AccountingContracts::Manifest() {
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
-AccountingContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls,
-                          std::optional<std::string> baseDirectory) {
-    auto contracts =
-        std::make_shared<Markup::CarriedContracts>("accounting", Manifest(), std::move(baseDirectory));
-    contracts->SetControls(std::move(controls));
-    return contracts;
+AccountingContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls, std::string_view baseDirectory) {
+    return std::make_shared<Markup::CarriedContracts>("accounting", Manifest(), baseDirectory,
+                                                      Markup::ListFaults{}, std::move(controls));
 }
 
 std::shared_ptr<const Markup::MainViewContract>

@@ -396,7 +396,7 @@ vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::Ser
             provider.GetRequiredService<Application::IContactQueries>(),
             provider.GetRequiredService<Application::IBillQueries>(),
             provider.GetRequiredService<Application::IBillCommands>(),
-            AccountingContracts::Over(provider.GetRequiredService<Markup::ControlRegistry>()),
+            provider.GetRequiredKeyedService<Markup::CarriedContracts>(AccountingContracts::ServiceKey),
             provider.GetRequiredService<Application::IBookReads>(),
             provider.GetRequiredService<Application::IAccountQueries>(),
             provider.GetRequiredService<Application::IAccountCommands>(),

@@ -66,11 +66,12 @@ AccountingPartyEditors::AccountingPartyEditors(std::shared_ptr<IOrganizationQuer
 std::shared_ptr<AccountingPartyEditors>
 AccountingPartyEditors::Resolve(vt::IServiceProvider* services, std::shared_ptr<FrameDispatcher> dispatcher) {
     if (!services) throw vt::ArgumentNullException("services");
-    // The module's own reader when the accounting module is composed, else one over the program's folder.
+    // The program's accounting source, which the composed module reads too.
     auto useCases = services->GetService<AccountingUseCases>();
-    auto contracts = useCases && useCases->Contracts
-                         ? useCases->Contracts
-                         : AccountingContracts::Over(services->GetRequiredService<Markup::ControlRegistry>());
+    std::shared_ptr<const Markup::CarriedContracts> contracts =
+        useCases && useCases->Contracts
+            ? useCases->Contracts
+            : services->GetRequiredKeyedService<Markup::CarriedContracts>(AccountingContracts::ServiceKey);
     return std::make_shared<AccountingPartyEditors>(
         services->GetRequiredService<IOrganizationQueries>(),
         services->GetRequiredService<IOrganizationCommands>(),

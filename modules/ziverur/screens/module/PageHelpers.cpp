@@ -168,13 +168,9 @@ const std::vector<std::string>& ZiverurContracts::Manifest() {
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
-ZiverurContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls,
-                       std::optional<std::string> baseDirectory) {
-    auto contracts =
-        std::make_shared<Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
-    contracts->SetFaults(Faults());
-    contracts->SetControls(std::move(controls));
-    return contracts;
+ZiverurContracts::Over(std::shared_ptr<Markup::ControlRegistry> controls, std::string_view baseDirectory) {
+    return std::make_shared<Markup::CarriedContracts>("ziverur", Manifest(), baseDirectory, Faults(),
+                                                      std::move(controls));
 }
 
 std::shared_ptr<const Markup::CarriedContracts>
@@ -184,10 +180,8 @@ ZiverurContracts::Reading(std::shared_ptr<const Markup::CarriedContracts> contra
     const bool reads = contracts->Faults().Reading || contracts->Faults().Deleting;
     const bool framed = contracts->Controls() || !controls;
     if (reads && framed) return contracts;
-    auto carrying = std::make_shared<Markup::CarriedContracts>(*contracts);
-    if (!reads) carrying->SetFaults(Faults());
-    if (!framed) carrying->SetControls(std::move(controls));
-    return carrying;
+    return contracts->Carrying(reads ? contracts->Faults() : Faults(),
+                               framed ? contracts->Controls() : std::move(controls));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

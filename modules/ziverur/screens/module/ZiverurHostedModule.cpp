@@ -26,6 +26,7 @@
 #include "Ziverur/Presentation/TerminalsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
 #include "Ziverur/Presentation/YardsPage.h"
+#include "Ziverur/Presentation/ZiverurDestinations.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/ZiverurLinks.h"
 #include "Ziverur/Presentation/ZonesPage.h"
@@ -55,11 +56,16 @@ void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) {
     (void)state->Work->Track(std::move(task));
 }
 
-void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<Markup::ListPage>& page) {
-    page->SetFrame(state->Frame);
-    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+// The work a page starts is tracked.
+template <class Page> void TrackWork(const std::shared_ptr<Composition>& state, Page& page) {
+    page.Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
     });
+}
+
+void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<Markup::ListPage>& page) {
+    page->SetFrame(state->Frame);
+    TrackWork(state, *page);
     state->Links->ListEditors(page);
 }
 
@@ -69,9 +75,7 @@ void WireBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<
                const Application::ZiverurUseCases& useCases) {
     board->SetFrame(state->Frame);
     board->SetStatusLine(useCases.StatusLine);
-    board->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
+    TrackWork(state, *board);
 }
 
 // Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
@@ -217,8 +221,233 @@ void WireParties(const std::shared_ptr<Composition>& state, const std::shared_pt
 
 } // namespace
 
-std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
-    return std::make_shared<StubPage>(row, "The " + row + " page is not part of this build yet.");
+struct ZiverurPageComposer {
+    std::shared_ptr<Composition> State;
+    const Application::ZiverurUseCases& UseCases;
+    const Markup::CarriedContracts& Contracts;
+    std::shared_ptr<FrameDispatcher> Dispatcher;
+    std::shared_ptr<IPartyEditors> Parties;
+    ZiverurMapTiles MapTiles;
+    // The module's own record editors, when the host gives none.
+    std::shared_ptr<ZiverurRecordEditors> OwnEditors;
+    ZiverurApp& App;
+    // The ports list, which the app keeps no member for.
+    std::shared_ptr<PlacesPage> Places;
+};
+
+namespace {
+
+// A list page of the module's contracts over its query and command ports, wired as every list is.
+template <class Page, class Queries, class Commands>
+std::shared_ptr<Page> MakeList(ZiverurPageComposer& at, const std::shared_ptr<Queries>& queries,
+                               const std::shared_ptr<Commands>& commands) {
+    auto page = std::make_shared<Page>(queries, commands, at.Contracts);
+    WireListPage(at.State, page);
+    return page;
+}
+
+std::shared_ptr<UiElement> MakeHome(ZiverurPageComposer& at) {
+    auto home = std::make_shared<ZiverurHomePage>(at.Contracts.Controls(), at.UseCases.Operations);
+    WireBoard(at.State, home, at.UseCases);
+    at.App.Home = home;
+    return home;
+}
+
+std::shared_ptr<UiElement> MakeDispatch(ZiverurPageComposer& at) {
+    const auto& ports = at.UseCases;
+    at.App.Dispatch = std::make_shared<DispatchPage>(at.Contracts.Controls(), ports.Dispatch,
+                                                     ports.DispatchCommands, ports.DispatchBoard);
+    WireDispatch(at.State, at.App.Dispatch, ports);
+    return at.App.Dispatch;
+}
+
+std::shared_ptr<UiElement> MakeAppointments(ZiverurPageComposer& at) {
+    const auto& ports = at.UseCases;
+    auto page = std::make_shared<AppointmentsPage>(at.Contracts.Controls(), ports.Appointments,
+                                                   ports.AppointmentCommands, ports.AppointmentBoard);
+    WireBoard(at.State, page, ports);
+    at.State->Links->Focus.AppointmentContainer =
+        [weak = std::weak_ptr<AppointmentsPage>(page)](const std::string& number) {
+            if (auto board = weak.lock()) board->SetFocusContainer(number);
+        };
+    at.State->Links->Focus.AppointmentTerminal =
+        [weak = std::weak_ptr<AppointmentsPage>(page)](const std::string& terminal) {
+            if (auto board = weak.lock()) board->SetFocusTerminal(terminal);
+        };
+    at.App.Appointments = page;
+    return page;
+}
+
+// The yard board, with the yards list it shows (no rail row of its own).
+std::shared_ptr<UiElement> MakeYard(ZiverurPageComposer& at) {
+    at.App.Yard = std::make_shared<YardPage>(at.UseCases.Yard);
+    at.App.Yards = MakeList<YardsPage>(at, at.UseCases.Yard, at.UseCases.YardCommands);
+    WireYardBoard(at.State, at.App.Yard, at.UseCases, at.App.Yards);
+    return at.App.Yard;
+}
+
+std::shared_ptr<UiElement> MakeQuotes(ZiverurPageComposer& at) {
+    const auto& ports = at.UseCases;
+    at.App.Quotes =
+        std::make_shared<QuotesPage>(ports.Quotes, ports.QuoteConversion, ports.QuoteCommands, at.Contracts);
+    WireListPage(at.State, at.App.Quotes);
+    at.State->Links->Quotes = at.App.Quotes;
+    return at.App.Quotes;
+}
+
+std::shared_ptr<UiElement> MakeBookings(ZiverurPageComposer& at) {
+    at.App.Bookings = MakeList<BookingsPage>(at, at.UseCases.Bookings, at.UseCases.BookingCommands);
+    at.State->Links->Bookings = at.App.Bookings;
+    return at.App.Bookings;
+}
+
+std::shared_ptr<UiElement> MakeOrders(ZiverurPageComposer& at) {
+    at.App.Orders = MakeList<OrdersPage>(at, at.UseCases.Orders, at.UseCases.OrderCommands);
+    at.State->Links->Orders = at.App.Orders;
+    if (at.OwnEditors) WireBookingEditors(at.State, *at.OwnEditors, at.App.Orders);
+    return at.App.Orders;
+}
+
+std::shared_ptr<UiElement> MakeBilling(ZiverurPageComposer& at) {
+    auto billing =
+        std::make_shared<BillingPage>(at.UseCases.Billing, at.UseCases.BillingCommands, at.Contracts);
+    billing->SetFrame(at.Dispatcher);
+    TrackWork(at.State, *billing);
+    return billing;
+}
+
+std::shared_ptr<UiElement> MakeContainers(ZiverurPageComposer& at) {
+    at.App.Containers = MakeList<ContainersPage>(at, at.UseCases.Containers, at.UseCases.ContainerCommands);
+    return at.App.Containers;
+}
+
+std::shared_ptr<UiElement> MakeEquipment(ZiverurPageComposer& at) {
+    at.App.Equipment = MakeList<EquipmentPage>(at, at.UseCases.Equipment, at.UseCases.EquipmentCommands);
+    return at.App.Equipment;
+}
+
+// The rail's map row: the service area's rules beside the map.
+std::shared_ptr<UiElement> MakeServiceArea(ZiverurPageComposer& at) {
+    const auto& ports = at.UseCases;
+    at.App.Map = std::make_shared<MapPage>(ports.Map, *at.App.MapContract, std::move(at.MapTiles));
+    at.App.ServiceArea =
+        std::make_shared<ServiceAreaPage>(at.App.Map, ports.ServiceArea, ports.Places,
+                                          ports.ServiceAreaCommands, ports.AreaCities, ports.PlaceCommands);
+    at.App.ServiceArea->SetUi(at.Dispatcher);
+    TrackWork(at.State, *at.App.ServiceArea);
+    return at.App.ServiceArea;
+}
+
+std::shared_ptr<UiElement> MakeLanes(ZiverurPageComposer& at) {
+    at.App.Lanes = MakeList<LanesPage>(at, at.UseCases.Lanes, at.UseCases.LaneCommands);
+    return at.App.Lanes;
+}
+
+// The rates list, with the tariffs list it shows (no rail row of its own).
+std::shared_ptr<UiElement> MakeRates(ZiverurPageComposer& at) {
+    at.App.Rates = MakeList<RatesPage>(at, at.UseCases.Rates, at.UseCases.RateCommands);
+    at.App.Tariffs = MakeList<TariffsPage>(at, at.UseCases.Tariffs, at.UseCases.TariffCommands);
+    WireTariffs(at.State, at.App.Rates, at.App.Tariffs);
+    return at.App.Rates;
+}
+
+std::shared_ptr<UiElement> MakeZones(ZiverurPageComposer& at) {
+    at.App.Zones = MakeList<ZonesPage>(at, at.UseCases.Zones, at.UseCases.ZoneCommands);
+    return at.App.Zones;
+}
+
+std::shared_ptr<UiElement> MakeCities(ZiverurPageComposer& at) {
+    const auto& ports = at.UseCases;
+    at.App.Cities = std::make_shared<CitiesPage>(ports.Cities, ports.CityCommands, ports.ServiceArea,
+                                                 ports.ServiceAreaCommands, ports.AreaCities, at.Contracts);
+    WireListPage(at.State, at.App.Cities);
+    return at.App.Cities;
+}
+
+std::shared_ptr<UiElement> MakeShippingLines(ZiverurPageComposer& at) {
+    at.App.ShippingLines =
+        MakeList<ShippingLinesPage>(at, at.UseCases.ShippingLines, at.UseCases.ShippingLineCommands);
+    return at.App.ShippingLines;
+}
+
+std::shared_ptr<UiElement> MakeTerminals(ZiverurPageComposer& at) {
+    at.App.Terminals = MakeList<TerminalsPage>(at, at.UseCases.Terminals, at.UseCases.TerminalCommands);
+    return at.App.Terminals;
+}
+
+std::shared_ptr<UiElement> MakePorts(ZiverurPageComposer& at) {
+    at.Places = MakeList<PlacesPage>(at, at.UseCases.Places, at.UseCases.PlaceCommands);
+    return at.Places;
+}
+
+// Organisations and contacts open accounting's editors (WireParties).
+template <class Page> std::shared_ptr<UiElement> MakeParties(ZiverurPageComposer& at, bool organizations) {
+    auto page = std::make_shared<Page>(at.UseCases.Parties, at.Contracts);
+    WireParties(at.State, page, at.Parties, organizations);
+    return page;
+}
+
+std::shared_ptr<UiElement> MakeOrganizations(ZiverurPageComposer& at) {
+    return MakeParties<OrganizationsPage>(at, true);
+}
+
+std::shared_ptr<UiElement> MakeContacts(ZiverurPageComposer& at) {
+    return MakeParties<ContactsPage>(at, false);
+}
+
+std::shared_ptr<UiElement> MakeDrivers(ZiverurPageComposer& at) {
+    at.App.Drivers = MakeList<DriversPage>(at, at.UseCases.Drivers, at.UseCases.DriverCommands);
+    return at.App.Drivers;
+}
+
+std::shared_ptr<UiElement> MakeSettings(ZiverurPageComposer&) {
+    return std::make_shared<StubPage>(ZiverurHostedModule::SettingsTitle, ZiverurHostedModule::SettingsText);
+}
+
+constexpr ZiverurDestination Destinations[] = {
+    {"Home", "cottage", "Today", MakeHome},
+    {"Dispatch", "alt_route", "Today", MakeDispatch},
+    {"Appointments", "schedule", "Today", MakeAppointments},
+    {"Yard", "grid_view", "Today", MakeYard},
+    {"Quotes", "description", "Commercial", MakeQuotes},
+    {"Bookings", "folder_special", "Commercial", MakeBookings},
+    {"Orders", "conveyor_belt", "Commercial", MakeOrders},
+    {"Billing", "output", "Commercial", MakeBilling},
+    {"Containers", "token", "Equipment", MakeContainers},
+    {"Equipment", "build", "Equipment", MakeEquipment},
+    {"Service area", "map", "Network", MakeServiceArea},
+    {"Lanes", "call_split", "Network", MakeLanes},
+    {"Rates", "123", "Network", MakeRates},
+    {"Zones", "polyline", "Network", MakeZones},
+    {"Cities", "location_city", "Network", MakeCities},
+    {"Shipping lines", "cloud", "Network", MakeShippingLines},
+    {"Terminals", "crop_landscape", "Network", MakeTerminals},
+    {"Ports", "south", "Network", MakePorts},
+    {"Organizations", "person", "Parties", MakeOrganizations},
+    {"Contacts", "how_to_reg", "Parties", MakeContacts},
+    {"Drivers", "login", "Parties", MakeDrivers},
+    {ZiverurHostedModule::SettingsTitle, "settings", "", MakeSettings},
+};
+
+// What the pages take of one another once all are made: the ports list names the terminals the
+// terminals list last showed at each place (so does the place editor), and the blades of the ports,
+// terminals and cities lists show mini maps.
+void ConnectPages(ZiverurPageComposer& at) {
+    auto terminalRows = [terminals = std::weak_ptr<TerminalsPage>(at.App.Terminals)] {
+        auto page = terminals.lock();
+        return page ? page->CurrentRows() : std::vector<Application::TerminalRow>{};
+    };
+    at.Places->SetTerminals(terminalRows);
+    if (at.OwnEditors) at.OwnEditors->PlaceTerminals = terminalRows;
+    at.App.MiniMaps = {WireMiniMap(at.State, at.UseCases.Map, at.Places),
+                       WireMiniMap(at.State, at.UseCases.Map, at.App.Terminals),
+                       WireMiniMap(at.State, at.UseCases.Map, at.App.Cities)};
+}
+
+} // namespace
+
+std::span<const ZiverurDestination> ZiverurDestinations::All() {
+    return Destinations;
 }
 
 ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
@@ -260,11 +489,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
-    // Every page and editor reads its contracts from the bundle's source; a bundle without one reads
-    // them from beside the executable.
-    const auto contracts = ZiverurContracts::Reading(
-        useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over(useCases.Controls),
-        useCases.Controls);
+    // Every page and editor reads its contracts from the bundle's source, the program's one.
+    if (!useCases.Contracts) throw vt::ArgumentNullException("useCases.Contracts");
+    const auto contracts = ZiverurContracts::Reading(useCases.Contracts, useCases.Controls);
     if (!contracts->Controls()) throw vt::ArgumentNullException("registry");
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
@@ -281,131 +508,18 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Shell = state->Shell;
     app.Work = state->Work;
     app.MapContract = std::make_shared<const ParsedMapContract>(MapContract::Checked(*contracts));
-    auto home = std::make_shared<ZiverurHomePage>(contracts->Controls(), useCases.Operations);
-    WireBoard(state, home, useCases);
-    app.Home = home;
-
-    app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands, *contracts);
-    WireListPage(state, app.Bookings);
-    state->Links->Bookings = app.Bookings;
-    app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands, *contracts);
-    WireListPage(state, app.Orders);
-    state->Links->Orders = app.Orders;
-    if (ownEditors) WireBookingEditors(state, *ownEditors, app.Orders);
-    app.Containers =
-        std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands, *contracts);
-    WireListPage(state, app.Containers);
-    app.Dispatch = std::make_shared<DispatchPage>(contracts->Controls(), useCases.Dispatch,
-                                                  useCases.DispatchCommands, useCases.DispatchBoard);
-    WireDispatch(state, app.Dispatch, useCases);
-    app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
-    WireListPage(state, app.Drivers);
-    app.Quotes = std::make_shared<QuotesPage>(useCases.Quotes, useCases.QuoteConversion,
-                                              useCases.QuoteCommands, *contracts);
-    WireListPage(state, app.Quotes);
-    state->Links->Quotes = app.Quotes;
-    app.Rates = std::make_shared<RatesPage>(useCases.Rates, useCases.RateCommands, *contracts);
-    WireListPage(state, app.Rates);
-    app.Tariffs = std::make_shared<TariffsPage>(useCases.Tariffs, useCases.TariffCommands, *contracts);
-    WireListPage(state, app.Tariffs);
-    WireTariffs(state, app.Rates, app.Tariffs);
-    app.Lanes = std::make_shared<LanesPage>(useCases.Lanes, useCases.LaneCommands, *contracts);
-    WireListPage(state, app.Lanes);
-    auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
-    WireListPage(state, places);
-    app.Terminals =
-        std::make_shared<TerminalsPage>(useCases.Terminals, useCases.TerminalCommands, *contracts);
-    WireListPage(state, app.Terminals);
-    // The places list names the terminals the terminals list last showed at each place.
-    places->SetTerminals([terminals = std::weak_ptr<TerminalsPage>(app.Terminals)] {
-        auto page = terminals.lock();
-        return page ? page->CurrentRows() : std::vector<Application::TerminalRow>{};
-    });
-    if (ownEditors)
-        ownEditors->PlaceTerminals = [terminals = std::weak_ptr<TerminalsPage>(app.Terminals)] {
-            auto page = terminals.lock();
-            return page ? page->CurrentRows() : std::vector<Application::TerminalRow>{};
-        };
-    app.Cities = std::make_shared<CitiesPage>(useCases.Cities, useCases.CityCommands, useCases.ServiceArea,
-                                              useCases.ServiceAreaCommands, useCases.AreaCities, *contracts);
-    WireListPage(state, app.Cities);
-    app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
-                                                            useCases.ShippingLineCommands, *contracts);
-    WireListPage(state, app.ShippingLines);
-    app.MiniMaps = {WireMiniMap(state, useCases.Map, places), WireMiniMap(state, useCases.Map, app.Terminals),
-                    WireMiniMap(state, useCases.Map, app.Cities)};
-    app.Zones = std::make_shared<ZonesPage>(useCases.Zones, useCases.ZoneCommands, *contracts);
-    WireListPage(state, app.Zones);
-    if (!parties) parties = std::make_shared<NoPartyEditors>();
-    auto organizations = std::make_shared<OrganizationsPage>(useCases.Parties, *contracts);
-    WireParties(state, organizations, parties, true);
-    auto contacts = std::make_shared<ContactsPage>(useCases.Parties, *contracts);
-    WireParties(state, contacts, parties, false);
-
-    app.Pages["Home"] = app.Home;
-    // The rail's rows that have their page by now; the others stand in until theirs is made.
-    const std::map<std::string, std::shared_ptr<UiElement>> made = {
-        {"Orders", app.Orders},
-        {"Bookings", app.Bookings},
-        {"Containers", app.Containers},
-        {"Drivers", app.Drivers},
-        {"Quotes", app.Quotes},
-        {"Rates", app.Rates},
-        {"Lanes", app.Lanes},
-        {"Ports", places},
-        {"Terminals", app.Terminals},
-        {"Shipping lines", app.ShippingLines},
-        {"Organizations", organizations},
-        {"Contacts", contacts},
-        {"Zones", app.Zones},
-    };
-    for (const auto& row : ZiverurShell::Destinations()) {
-        const auto found = made.find(row);
-        app.Pages[row] = found != made.end() ? found->second : PageStandIns::For(row);
-    }
-    app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
-    for (const char* row : {"Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
-        app.Pages[row] = PageStandIns::For(row);
-    app.Pages["Cities"] = app.Cities;
-    app.Equipment =
-        std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands, *contracts);
-    WireListPage(state, app.Equipment);
-    app.Pages["Equipment"] = app.Equipment;
-    auto billing = std::make_shared<BillingPage>(useCases.Billing, useCases.BillingCommands, *contracts);
-    billing->SetFrame(dispatcher);
-    billing->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
-    app.Pages["Billing"] = billing;
-    app.Appointments =
-        std::make_shared<AppointmentsPage>(contracts->Controls(), useCases.Appointments,
-                                           useCases.AppointmentCommands, useCases.AppointmentBoard);
-    WireBoard(state, app.Appointments, useCases);
-    state->Links->Focus.AppointmentContainer =
-        [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& number) {
-            if (auto board = page.lock()) board->SetFocusContainer(number);
-        };
-    state->Links->Focus.AppointmentTerminal =
-        [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& terminal) {
-            if (auto board = page.lock()) board->SetFocusTerminal(terminal);
-        };
-    app.Pages["Appointments"] = app.Appointments;
-    app.Pages["Dispatch"] = app.Dispatch;
-    app.Yard = std::make_shared<YardPage>(useCases.Yard);
-    app.Yards = std::make_shared<YardsPage>(useCases.Yard, useCases.YardCommands, *contracts);
-    WireListPage(state, app.Yards);
-    WireYardBoard(state, app.Yard, useCases, app.Yards);
-    app.Pages["Yard"] = app.Yard;
-    // The rail's map row: the service area's rules beside the map.
-    app.Map = std::make_shared<MapPage>(useCases.Map, *app.MapContract, std::move(mapTiles));
-    app.ServiceArea = std::make_shared<ServiceAreaPage>(app.Map, useCases.ServiceArea, useCases.Places,
-                                                        useCases.ServiceAreaCommands, useCases.AreaCities,
-                                                        useCases.PlaceCommands);
-    app.ServiceArea->SetUi(dispatcher);
-    app.ServiceArea->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
-        if (auto s = weak.lock()) Track(s, task);
-    });
-    app.Pages["Service area"] = app.ServiceArea;
+    ZiverurPageComposer composer{state,
+                                 useCases,
+                                 *contracts,
+                                 dispatcher,
+                                 parties ? std::move(parties) : std::make_shared<NoPartyEditors>(),
+                                 std::move(mapTiles),
+                                 ownEditors,
+                                 app,
+                                 nullptr};
+    for (const auto& destination : ZiverurDestinations::All())
+        app.Pages[destination.Label] = destination.Make(composer);
+    ConnectPages(composer);
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);

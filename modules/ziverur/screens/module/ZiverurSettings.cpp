@@ -4,6 +4,7 @@
 
 #include "vt/culture.h"
 #include "vt/encoding.h"
+#include "vt/exception.h"
 #include "vt/number_parse.h"
 #include "vt/text.h"
 
@@ -120,7 +121,9 @@ ZiverurSettings::Definitions ZiverurSettings::From(const Markup::RecordFormContr
 }
 
 ZiverurSettings::ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : m_contracts(contracts ? std::move(contracts) : ZiverurContracts::Over(nullptr)) {}
+    : m_contracts(std::move(contracts)) {
+    if (!m_contracts) throw vt::ArgumentNullException("contracts");
+}
 
 void ZiverurSettings::Contribute(Vantrel::Settings::SettingsSchema& schema) {
     auto contract = Markup::RecordFormContract::Parse(m_contracts->Read(ContractFile));

@@ -3,6 +3,7 @@
 #include "Markup/ControlRegistry.h"
 #include "Markup/ShellDocument.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ZiverurDestinations.h"
 
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/NavigationView.h"
@@ -26,7 +27,7 @@ std::shared_ptr<NavigationView> CodeRailView() {
     auto& items = nav->Items();
     items.push_back(
         std::make_shared<NavigationItem>(NavigationItem{"New booking", "", GlyphNamed("add"), std::nullopt}));
-    for (const auto& row : ZiverurShell::CodeRail())
+    for (const auto& row : ZiverurDestinations::All())
         items.push_back(std::make_shared<NavigationItem>(
             NavigationItem{row.Label, row.Group, GlyphNamed(row.Glyph), std::nullopt}));
     nav->SetBottomItemCount(1);
@@ -39,39 +40,6 @@ std::shared_ptr<NavigationView> RailOf(const ShellDescription* description) {
 }
 
 } // namespace
-
-const std::vector<std::string>& ZiverurShell::Destinations() {
-    static const std::vector<std::string> rows = {
-        "Quotes",         "Bookings",  "Orders", "Containers",    "Lanes",    "Rates",  "Zones",
-        "Shipping lines", "Terminals", "Ports",  "Organizations", "Contacts", "Drivers"};
-    return rows;
-}
-
-const std::vector<ZiverurShell::RailRow>& ZiverurShell::CodeRail() {
-    static const std::vector<RailRow> rows = {{"cottage", "Home", "Today"},
-                                              {"alt_route", "Dispatch", "Today"},
-                                              {"schedule", "Appointments", "Today"},
-                                              {"grid_view", "Yard", "Today"},
-                                              {"description", "Quotes", "Commercial"},
-                                              {"folder_special", "Bookings", "Commercial"},
-                                              {"conveyor_belt", "Orders", "Commercial"},
-                                              {"output", "Billing", "Commercial"},
-                                              {"token", "Containers", "Equipment"},
-                                              {"build", "Equipment", "Equipment"},
-                                              {"map", "Service area", "Network"},
-                                              {"call_split", "Lanes", "Network"},
-                                              {"123", "Rates", "Network"},
-                                              {"polyline", "Zones", "Network"},
-                                              {"location_city", "Cities", "Network"},
-                                              {"cloud", "Shipping lines", "Network"},
-                                              {"crop_landscape", "Terminals", "Network"},
-                                              {"south", "Ports", "Network"},
-                                              {"person", "Organizations", "Parties"},
-                                              {"how_to_reg", "Contacts", "Parties"},
-                                              {"login", "Drivers", "Parties"},
-                                              {"settings", "Settings", ""}};
-    return rows;
-}
 
 ZiverurShell::ZiverurShell(const ShellDescription* description) : ModuleShell(RailOf(description)) {
     m_pageArea = std::make_shared<Panel>();

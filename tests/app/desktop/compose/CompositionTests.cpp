@@ -7,46 +7,49 @@
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/InvoiceCommandsRelayClient.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
-#include "Communications/Application/CommunicationsRegistration.h"
-#include "Communications/Application/Dashboard/OverviewService.h"
-#include "Communications/Application/Messages/MessageLogService.h"
-#include "Communications/Presentation/CommunicationsHostedModule.h"
+#include "Application/GeometryTilesRelayClient.h"
+#include "Application/MapTilesRelayClient.h"
 #include "Chat/Application/ChatClientRegistration.h"
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Composition/ChatModuleRegistration.h"
 #include "Chat/Screens/ChatWorkbench.h"
+#include "Communications/Application/CommunicationsRegistration.h"
+#include "Communications/Application/Dashboard/OverviewService.h"
+#include "Communications/Application/Messages/MessageLogService.h"
+#include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/OfflineRelay.h"
-#include "Gfx/Surface.h"
-#include "Toolkit/Controls/AppBar.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
-#include "Markup/Entity/Generated/CatalogueTypes.h"
-#include "Application/GeometryTilesRelayClient.h"
-#include "Application/MapTilesRelayClient.h"
+#include "Gfx/Surface.h"
 #include "Markup/ControlRegistry.h"
+#include "Markup/Entity/Generated/CatalogueTypes.h"
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Monitor/Storage/FaultReporter.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
 #include "Monitor/Storage/MonitorTelemetry.h"
+#include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "MemoryLoggerProvider.h"
 #include "TempDirectory.h"
 
 #include "TestSupport/TestControls.h"
+#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/io.h"
 
@@ -83,6 +86,7 @@ protected:
 TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePerImplementation) {
     vt::ServiceCollection services;
     services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+    AddCarriedContracts(services, vt::Environment::BaseDirectory());
     const std::vector<std::function<void()>> nullRelay = {
         [&] { Monitor::Application::AddMonitorClient(services, nullptr); },
         [&] {
@@ -249,6 +253,26 @@ TEST_F(CompositionTest, TheAccountingModuleRegistersItsOwnPortClients) {
               nullptr);
     EXPECT_EQ(provider->GetRequiredService<Accounting::Application::IInvoiceCommands>(), invoices);
     EXPECT_TRUE(provider->GetService<Accounting::Application::ISettlementStoreReads>());
+    provider->Dispose();
+}
+
+// The program has one source of each module's carried contracts, over its own folder and carrying the
+// app's registry, and the modules, the ziverur settings and the party editors read that one.
+TEST_F(CompositionTest, TheProgramHasOneContractSourcePerModuleAndTheModulesReadIt) {
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    auto provider = services.BuildServiceProvider();
+    auto ziverur = provider->GetKeyedService<Markup::CarriedContracts>("ziverur");
+    auto accounting = provider->GetKeyedService<Markup::CarriedContracts>("accounting");
+    ASSERT_TRUE(ziverur);
+    ASSERT_TRUE(accounting);
+    EXPECT_EQ(ziverur->Folder(), vt::Path::Combine(vt::Environment::BaseDirectory(), "contracts", "ziverur"));
+    EXPECT_EQ(accounting->Folder(),
+              vt::Path::Combine(vt::Environment::BaseDirectory(), "contracts", "accounting"));
+    EXPECT_EQ(ziverur->Controls(), provider->GetRequiredService<Markup::ControlRegistry>());
+    EXPECT_EQ(provider->GetRequiredService<Ziverur::Application::ZiverurUseCases>()->Contracts, ziverur);
+    EXPECT_EQ(provider->GetRequiredService<Accounting::Presentation::AccountingUseCases>()->Contracts,
+              accounting);
     provider->Dispose();
 }
 

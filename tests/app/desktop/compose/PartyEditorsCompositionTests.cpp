@@ -8,6 +8,7 @@
 #include "Ziverur/Presentation/PartiesBinding.h"
 
 #include "TestSupport/TestControls.h"
+#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/task_core.h"
 
@@ -82,6 +83,7 @@ size_t Registrations(const vt::ServiceCollection& services) {
 TEST(PartyEditorsComposition, AccountingsEditorsReplaceTheDefaultOnceAndSaveThroughTheHandle) {
     vt::ServiceCollection services;
     services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+    Vantrel::Desktop::AddCarriedContracts(services, vt::Environment::BaseDirectory());
     Vantrel::Desktop::AddZiverurModule(services);
     EXPECT_EQ(Registrations(services), 1u);
     Vantrel::Desktop::AddZiverurAccountingEditors(services);
@@ -117,6 +119,7 @@ TEST(PartyEditorsComposition, AccountingsEditorsReplaceTheDefaultOnceAndSaveThro
 TEST(PartyEditorsComposition, WithoutAccountingTheModuleKeepsRefusingToOpenEditors) {
     vt::ServiceCollection services;
     services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+    Vantrel::Desktop::AddCarriedContracts(services, vt::Environment::BaseDirectory());
     Vantrel::Desktop::AddZiverurModule(services);
     auto provider = services.BuildServiceProvider();
     EXPECT_TRUE(std::dynamic_pointer_cast<NoPartyEditors>(provider->GetRequiredService<IPartyEditors>()));
@@ -126,6 +129,7 @@ TEST(PartyEditorsComposition, WithoutAccountingTheModuleKeepsRefusingToOpenEdito
 TEST(PartyEditorsComposition, AskingForAccountingsEditorsWithoutAccountingFailsWhenTheyAreMade) {
     vt::ServiceCollection services;
     services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+    Vantrel::Desktop::AddCarriedContracts(services, vt::Environment::BaseDirectory());
     Vantrel::Desktop::AddZiverurModule(services);
     Vantrel::Desktop::AddZiverurAccountingEditors(services);
     auto provider = services.BuildServiceProvider();

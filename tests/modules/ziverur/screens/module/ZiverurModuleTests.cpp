@@ -62,15 +62,23 @@ TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
 
-    // Over a description alone (none: the code rail) and a bundle that carries nothing but the host's
-    // registry, with no load note; without the registry the module is refused.
+    // Over a description alone (none: the code rail) and a bundle that carries nothing but the
+    // program's contract source and the host's registry, with no load note. Without the source the
+    // module is refused (no folder is read by default), and so it is without the registry.
+    const auto refusal = [](const std::shared_ptr<ZiverurUseCases>& useCases) -> std::string {
+        try {
+            ZiverurHostedModule refused(static_cast<const Vantrel::ShellDescription*>(nullptr), useCases);
+        } catch (const vt::ArgumentNullException& e) {
+            return e.ParamName();
+        }
+        return "(composed)";
+    };
     auto only = std::make_shared<ZiverurUseCases>();
-    try {
-        ZiverurHostedModule refused(static_cast<const Vantrel::ShellDescription*>(nullptr), only);
-        ADD_FAILURE() << "a module was composed without its host's controls";
-    } catch (const vt::ArgumentNullException& e) {
-        EXPECT_EQ(e.ParamName(), "registry");
-    }
+    only->Controls = Vantrel::Testing::TestControls();
+    EXPECT_EQ(refusal(only), "useCases.Contracts");
+    only->Controls = nullptr;
+    only->Contracts = ZiverurContracts::Over(nullptr, ZIVERUR_CARRIED_DIR);
+    EXPECT_EQ(refusal(only), "registry");
     only->Controls = Vantrel::Testing::TestControls();
     auto bare =
         std::make_shared<ZiverurHostedModule>(static_cast<const Vantrel::ShellDescription*>(nullptr), only);

@@ -5,6 +5,8 @@
 #include "Ziverur/Application/SettingsPostingLedger.h"
 #include "Ziverur/Presentation/ZiverurSettings.h"
 
+#include "vt/exception.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +138,15 @@ TEST_F(ZiverurSettingsTest, TheShippedContractContributesThePostingLedgerFirst) 
     EXPECT_EQ(ledger.Name(), "Operations 2026");
     store->Set("ziverur.postingLedger", vt::Object(int32_t{4}));
     EXPECT_EQ(ledger.Name(), std::nullopt);
+}
+
+TEST_F(ZiverurSettingsTest, WithoutAContractSourceTheContributorIsRefused) {
+    try {
+        ZiverurSettings settings(nullptr);
+        ADD_FAILURE() << "a contributor was made without the program's contracts";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "contracts");
+    }
 }
 
 TEST_F(ZiverurSettingsTest, AMissingOrBrokenContractRegistersNothing) {

@@ -35,7 +35,8 @@ public:
                            std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     // The four ports and the host services of the provider, each required, and the accounting module's
-    // contract reader.
+    // contract reader: the composed module's, else the program's source registered under the key
+    // "accounting" (required too).
     static std::shared_ptr<AccountingPartyEditors> Resolve(vt::IServiceProvider* services,
                                                            std::shared_ptr<FrameDispatcher> dispatcher);
 

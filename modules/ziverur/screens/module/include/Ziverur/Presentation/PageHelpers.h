@@ -132,9 +132,9 @@ public:
 };
 
 // The module's contract source: a reader of its carried contracts ("contracts/ziverur" under the
-// application directory) limited to the module's manifest, carrying how the relay's faults read on the
-// module's list pages. The composition makes one and hands it to every page it builds; tests and the
-// screen walk make theirs over a folder of their own.
+// folder it is given) limited to the module's manifest, carrying how the relay's faults read on the
+// module's list pages. The composition makes one for the program, over the program's folder, and hands
+// it to every page it builds; tests and the screen walk make theirs over a folder of their own.
 class ZiverurContracts final {
 public:
     ZiverurContracts() = delete;
@@ -147,11 +147,13 @@ public:
     static std::shared_ptr<const Markup::CarriedContracts>
     Reading(std::shared_ptr<const Markup::CarriedContracts> contracts,
             std::shared_ptr<Markup::ControlRegistry> controls);
-    // The reader carrying the host's control registry for the module's pages; `baseDirectory` stands in
-    // for the application directory.
+    // The reader of the files under `baseDirectory` (the program's folder, or a test's), carrying the
+    // module's readers of faults and the host's control registry for the module's pages. The composition
+    // makes one for the program and registers it among the app's services under the key "ziverur".
     static std::shared_ptr<const Markup::CarriedContracts>
-    Over(std::shared_ptr<Markup::ControlRegistry> controls,
-         std::optional<std::string> baseDirectory = std::nullopt);
+    Over(std::shared_ptr<Markup::ControlRegistry> controls, std::string_view baseDirectory);
+    // The key the program's source is registered under.
+    static constexpr std::string_view ServiceKey = "ziverur";
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,12 +1,11 @@
 #pragma once
 
-// The ziverur module as the desktop host sees it: Compose builds the rail shell and the module's
-// pages over one port bundle, maps each rail row to its page, and wires the pages' events (open an
-// editor in place of its list and come back, reload the boards on selection, track every task a page
-// starts). LoadAsync starts the module's first reloads together and fails only after all finished.
-//
-// Pages not built yet stand in as StubPages, all made in one place (PageStandIns); a stand-in may be
-// given a first load of its own by the host, so that the module still reads the install for them.
+// The ziverur module as the desktop host sees it: Compose builds the rail shell and, over one port
+// bundle, the page of each registered destination (ZiverurDestinations: the rail's rows and their
+// pages' factories), and wires the pages' events (open an editor in place of its list and come back,
+// reload the boards on selection, track every task a page starts). LoadAsync starts the module's first
+// reloads together and fails only after all finished; a row whose page has no reload may be given a
+// first load of its own by the host, so that the module still reads the install for it.
 
 #include "Markup/Entity/RecordListPage.h"
 #include "Application/IHostedModule.h"
@@ -90,7 +89,7 @@ struct ZiverurApp {
     std::shared_ptr<ServiceAreaPage> ServiceArea;
 };
 
-// The first load a host gives a stand-in page, keyed by its rail row.
+// The first load a host gives a page without a reload of its own, keyed by its rail row.
 using StandInLoads = std::map<std::string, std::function<vt::Task<>(vt::CancellationToken)>>;
 
 class ZiverurHostedModule final : public Vantrel::Application::IHostedModule {
@@ -104,8 +103,10 @@ public:
 
     // Reads the shell document beside the executable and keeps its load note. Absent use cases are the
     // empty bundle, absent parties the refusing party editors, absent map tiles a map without aerials.
-    // The pages are built with the host's control registry, which the bundle's contracts or the bundle
-    // itself carry; without one the module is refused (ArgumentNullException naming "registry").
+    // The pages read the program's contract source, which the bundle carries (without one the module is
+    // refused: ArgumentNullException naming "useCases.Contracts"), and are built with the host's control
+    // registry, which the bundle's contracts or the bundle itself carry; without one the module is
+    // refused (ArgumentNullException naming "registry").
     // The record editors and the stand-ins' first loads are the host's own additions (none: the
     // module's record editors, and stand-ins that read nothing).
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
@@ -144,13 +145,6 @@ private:
     ZiverurApp m_app;
     std::optional<std::string> m_loadNote;
     StandInLoads m_standIns;
-};
-
-// The stand-in pages of the rail rows whose pages are not built yet, one sentence each.
-class PageStandIns final {
-public:
-    PageStandIns() = delete;
-    static std::shared_ptr<StubPage> For(const std::string& row);
 };
 
 } // namespace Vantrel::Ziverur::Presentation

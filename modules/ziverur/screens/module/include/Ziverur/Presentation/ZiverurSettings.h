@@ -22,8 +22,9 @@ public:
     static constexpr const char* ModuleKey = "ziverur";
     static constexpr const char* ContractFile = "ziverur.settings.json";
 
-    // Reads the contract from the module's contract source (none: the one beside the executable).
-    explicit ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+    // Reads the contract from the module's contract source, the program's one; none is refused
+    // (ArgumentNullException naming "contracts").
+    explicit ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     std::string Module() const override { return ModuleKey; }
     // Registers every definition of the carried contract, in contract order. A contract that is

@@ -1,7 +1,8 @@
 #pragma once
 
-// The ziverur module's root element: the navigation rail (the code rail below, or the carried shell
-// document's rail when "ziverur/ziverur.shell.json" is present and loads) beside the page area. The
+// The ziverur module's root element: the navigation rail (the code rail of the module's registered
+// destinations, ZiverurDestinations, or the carried shell document's rail when
+// "ziverur/ziverur.shell.json" is present and loads) beside the page area. The
 // rail's "New booking" action row, or a document action keyed "newBooking", raises NewBookingInvoked.
 
 #include "Toolkit/Controls/ModuleShell.h"
@@ -21,16 +22,6 @@ namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurShell final : public ModuleShell {
 public:
-    // The rows drawn by a list page; the composition needs a page for each.
-    static const std::vector<std::string>& Destinations();
-    // The code rail's rows after the action row: glyph name, label, group.
-    struct RailRow {
-        const char* Glyph;
-        const char* Label;
-        const char* Group;
-    };
-    static const std::vector<RailRow>& CodeRail();
-
     explicit ZiverurShell(const ShellDescription* description = nullptr);
     ~ZiverurShell() override;
 

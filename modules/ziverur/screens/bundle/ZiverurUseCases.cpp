@@ -3,6 +3,7 @@
 #include "Ziverur/Application/ZiverurServiceNames.h"
 
 #include "Markup/ControlRegistry.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "vt/value.h"
 
@@ -34,7 +35,8 @@ ZiverurUseCases ZiverurUseCases::FromServices(vt::IServiceProvider& services) {
 #define VANTREL_ZIVERUR_USE_CASES_RESOLVE(Type, Name) bundle.Name = Member<Type>(services);
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_RESOLVE)
 #undef VANTREL_ZIVERUR_USE_CASES_RESOLVE
-    bundle.Contracts = services.GetService<Markup::CarriedContracts>();
+    bundle.Contracts =
+        services.GetKeyedService<Markup::CarriedContracts>(Presentation::ZiverurContracts::ServiceKey);
     bundle.Controls = services.GetService<Markup::ControlRegistry>();
     return bundle;
 }

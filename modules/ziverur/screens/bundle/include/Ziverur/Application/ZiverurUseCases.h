@@ -134,8 +134,9 @@ struct ZiverurUseCases {
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_MEMBER)
 #undef VANTREL_ZIVERUR_USE_CASES_MEMBER
 
-    // The carried view and form contracts the module's pages read. No port: it is not part of the
-    // equality, hash or printed form. None: the composition reads them from beside the executable.
+    // The carried view and form contracts the module's pages read: the program's one source, which the
+    // composition registers under the key "ziverur". No port: it is not part of the equality, hash or
+    // printed form. The module refuses a bundle without it.
     std::shared_ptr<const Markup::CarriedContracts> Contracts;
     // The host's control registry, which the module's pages are built with; outside the equality like
     // the contracts. A source without a registry of its own carries this one.
@@ -143,7 +144,7 @@ struct ZiverurUseCases {
 
     // Builds the bundle from what the container offers: members 1 to 17, then the status line over
     // the operations status port, the yard selection and the posting ledger, then members 19 to 52,
-    // and the contract source when the container holds one (a host reading its own folder).
+    // and the contract source registered under the key "ziverur" when the container holds one.
     // A missing registration leaves its member null and is no failure. It is the factory of the
     // bundle's singleton, so it runs once, after every registration is in place.
     static ZiverurUseCases FromServices(vt::IServiceProvider& services);
