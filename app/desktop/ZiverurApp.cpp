@@ -69,6 +69,14 @@ void ZiverurApp::RecordStartProblems(const Vantrel::Application::IHostedModule& 
     RefreshLoadStateOnFrame();
 }
 
+void ZiverurApp::RecordActionFailure(const std::exception_ptr& failure) {
+    std::shared_ptr<vt::ILogger> logger;
+    if (m_services && !m_services->IsDisposed())
+        if (auto factory = m_services->GetService<vt::ILoggerFactory>())
+            logger = factory->CreateLogger(std::string(ActionFailureNotice::Category));
+    m_actionFailures.Report(m_scene, failure, logger);
+}
+
 std::shared_ptr<vt::ILogger> ZiverurApp::LoadLogger() const {
     if (!m_services || m_services->IsDisposed()) return nullptr;
     auto factory = m_services->GetService<vt::ILoggerFactory>();

@@ -1,5 +1,6 @@
 #include "Desktop/ZiverurAppComposition.h"
 
+#include "Desktop/ActionFailureNotice.h"
 #include "Desktop/HostComposition.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
@@ -90,7 +91,22 @@ vt::Task<> StartModulesCoreAsync(std::shared_ptr<vt::IServiceProvider> services,
     co_await ZiverurAppComposition::LoadModulesAsync(std::move(modules), std::move(failed), cancellation);
 }
 
-// The window's options, resizing whatever `current` gives on every frame.
+// A failed input handler: the app logs and tells it; the start screen, which has no logger, tells it and
+// writes it to standard error.
+void ReportActionFailure(ZiverurApp& app, ActionFailureNotice&, const std::exception_ptr& failure) {
+    app.RecordActionFailure(failure);
+}
+
+void ReportActionFailure(ZiverurStartup& startup, ActionFailureNotice& notice, const std::exception_ptr& failure) {
+    if (const auto& app = startup.App(); app && !app->IsDisposed()) {
+        app->RecordActionFailure(failure);
+        return;
+    }
+    notice.Report(startup.Scene(), failure, nullptr);
+}
+
+// The window's options, resizing whatever `current` gives on every frame and telling the user of an
+// input handler's failure while the window goes on.
 template <class T>
 std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& manifest,
                                                   std::function<std::shared_ptr<T>()> current) {
@@ -98,8 +114,15 @@ std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& mani
     options->Title = manifest.Title;
     options->Width = ZiverurAppComposition::WindowWidth;
     options->Height = ZiverurAppComposition::WindowHeight;
-    options->OnFrameSize = [current = std::move(current)](float width, float height) {
+    options->OnFrameSize = [current](float width, float height) {
         if (auto target = current()) target->Resize(width, height);
+    };
+    auto notice = std::make_shared<ActionFailureNotice>();
+    options->OnInputFault = [current = std::move(current), notice](std::exception_ptr failure) {
+        if (auto target = current())
+            ReportActionFailure(*target, *notice, failure);
+        else
+            notice->Report(nullptr, failure, nullptr);
     };
     return options;
 }

@@ -4,10 +4,12 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,7 @@ void WriteAll(int fd, const void* data, size_t size, std::string_view path) {
 
 void WriteFile(std::string_view path, const void* data, size_t size, int flags, bool sync) {
     std::string p = PathString(path);
+    if (const int refused = FileFaults::Check(p, FileFaults::Access::Write)) ThrowForOpen(refused, path);
     FileDescriptor fd(::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.Get() < 0) ThrowForOpen(errno, path);
     WriteAll(fd.Get(), data, size, path);
@@ -216,6 +219,7 @@ bool Path::IsPathRooted(std::string_view path) {
 
 std::vector<uint8_t> File::ReadAllBytes(std::string_view path) {
     std::string p = PathString(path);
+    if (const int refused = FileFaults::Check(p, FileFaults::Access::Read)) ThrowForOpen(refused, path);
     FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) ThrowForOpen(errno, path);
     struct stat info {};
@@ -288,6 +292,41 @@ void File::WriteAllTextReplacing(std::string_view path, std::string_view text, s
     auto folder = Path::GetDirectoryName(target);
     FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+namespace {
+
+struct FaultRule {
+    std::mutex Mutex;
+    std::atomic<bool> Set = false;
+    FileFaults::Rule Rule;
+};
+
+FaultRule& Faults() {
+    static FaultRule rule;
+    return rule;
+}
+
+} // namespace
+
+FileFaults::Rule FileFaults::Set(Rule rule) {
+    auto& faults = Faults();
+    std::lock_guard lock(faults.Mutex);
+    const bool set = static_cast<bool>(rule);
+    std::swap(faults.Rule, rule);
+    faults.Set = set;
+    return rule;
+}
+
+int FileFaults::Check(std::string_view path, Access access) {
+    auto& faults = Faults();
+    if (!faults.Set.load(std::memory_order_relaxed)) return 0;
+    Rule rule;
+    {
+        std::lock_guard lock(faults.Mutex);
+        rule = faults.Rule;
+    }
+    return rule ? rule(path, access) : 0;
 }
 
 bool File::Exists(std::string_view path) {

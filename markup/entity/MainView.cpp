@@ -300,7 +300,11 @@ void MainView::BindBlade() {
     if (row) {
         auto title = MainViewContract::Fill(blade.Title, [&](const std::string& token) { return CellOf(row, token); });
         m_frame->ShowBlade(title, m_records->Status(row), m_records->Summary(row));
-        if (m_bladeFigure) m_frame->ShowBladeFigure(m_bladeFigure(row));
+        // Called through a copy: a figure whose work ends at once may set the figure again while it runs.
+        if (m_bladeFigure) {
+            const FigureFunction figure = m_bladeFigure;
+            m_frame->ShowBladeFigure(figure(row));
+        }
         std::vector<BladeSection> sections;
         for (const auto& s : blade.Sections) {
             if (s.Kind == "group") continue;

@@ -26,7 +26,9 @@ std::string FirstStackLine(const std::exception_ptr& fault) {
     }
 }
 
-std::string FullText(const std::exception_ptr& fault) {
+} // namespace
+
+std::string FrameGuard::FaultText(const std::exception_ptr& fault) {
     try {
         std::rethrow_exception(fault);
     } catch (const vt::Exception& e) {
@@ -35,8 +37,6 @@ std::string FullText(const std::exception_ptr& fault) {
         return vt::TypeFullNameOf(fault) + ": " + vt::MessageOf(fault);
     }
 }
-
-} // namespace
 
 FrameGuard::FrameGuard(FaultReporter onRenderFault) : m_reporter(std::move(onRenderFault)) {}
 
@@ -47,14 +47,24 @@ bool FrameGuard::Render(UiScene* scene, Gfx::Canvas* canvas, float dt) {
     try {
         scene->Render(*canvas, dt);
         return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const vt::OutOfMemoryException&) {
-        throw;
     } catch (...) {
+        const auto fault = std::current_exception();
+        if (IsOutOfMemory(fault)) throw;
         // What was drawn before the fault is still presented; the next frame starts clean.
         canvas->RestoreToCount(saveCount);
-        Report(std::current_exception());
+        Report(fault);
+        return false;
+    }
+}
+
+bool FrameGuard::IsOutOfMemory(const std::exception_ptr& fault) {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const vt::OutOfMemoryException&) {
+        return true;
+    } catch (...) {
         return false;
     }
 }
@@ -64,7 +74,7 @@ std::string FrameGuard::ReportKey(const std::exception_ptr& fault) {
 }
 
 std::string FrameGuard::DefaultReportLine(const std::exception_ptr& fault) {
-    return "[Vantrel] render fault: " + FullText(fault);
+    return "[Vantrel] render fault: " + FaultText(fault);
 }
 
 void FrameGuard::Report(const std::exception_ptr& fault) {

@@ -1,6 +1,7 @@
 #include "Toolkit/Host/VantrelHost.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Host/TextureUpload.h"
 #include "Toolkit/Core/Theme.h"
@@ -225,7 +226,10 @@ struct HostState {
     bool FrameWanted = true;
     // When the scene wants its next frame (glfwGetTime seconds); unset: it waits for input or work.
     std::optional<double> FrameDue;
-    // A fault of an input handler: kept while the window system is in its callback, thrown after.
+    // Reports the faults of input handlers; the loop goes on after each.
+    std::unique_ptr<InputGuard> Input;
+    // Running out of memory in an input handler: kept while the window system is in its callback,
+    // thrown after (it ends the loop, as it does a frame).
     std::exception_ptr InputFault;
 };
 
@@ -233,16 +237,20 @@ HostState& StateOf(GLFWwindow* window) {
     return *static_cast<HostState*>(glfwGetWindowUserPointer(window));
 }
 
-// Faults must not unwind through the window system's C frames; they are carried out of the poll.
-template <class F> void Guarded(GLFWwindow* window, F&& action) {
-    HostState& state = StateOf(window);
+// An input handler's fault is reported and the loop goes on; nothing unwinds through the window
+// system's C frames (running out of memory is carried out of the poll and thrown there).
+template <class F> void Contained(HostState& state, F&& action) {
     state.FrameWanted = true;
     if (state.InputFault) return;
     try {
-        action(state);
+        state.Input->Deliver([&] { action(state); });
     } catch (...) {
         state.InputFault = std::current_exception();
     }
+}
+
+template <class F> void Guarded(GLFWwindow* window, F&& action) {
+    Contained(StateOf(window), std::forward<F>(action));
 }
 
 KeyModifiers PollModifiers(GLFWwindow* window) {
@@ -560,13 +568,11 @@ std::pair<int32_t, int32_t> VantrelHost::HostWindow::FramebufferSize() const {
 }
 
 void VantrelHost::HostWindow::InjectKey(int32_t glfwKey, bool pressed) const {
-    HostOf(m_host).FrameWanted = true;
-    DeliverKey(HostOf(m_host), glfwKey, pressed ? GLFW_PRESS : GLFW_RELEASE);
+    Contained(HostOf(m_host), [&](HostState& state) { DeliverKey(state, glfwKey, pressed ? GLFW_PRESS : GLFW_RELEASE); });
 }
 
 void VantrelHost::HostWindow::InjectCharacter(char32_t character) const {
-    HostOf(m_host).FrameWanted = true;
-    DeliverCharacter(HostOf(m_host), character);
+    Contained(HostOf(m_host), [&](HostState& state) { DeliverCharacter(state, character); });
 }
 
 // --- VantrelHost ------------------------------------------------------------------------------------
@@ -716,6 +722,7 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwSwapInterval(1);
 
     state.Guard = std::make_unique<FrameGuard>(state.Options.OnRenderFault);
+    state.Input = std::make_unique<InputGuard>(state.Options.OnInputFault);
     session.State = &state;
     Load(state);
     glfwSetKeyCallback(state.Window, OnKey);

@@ -46,6 +46,7 @@
 #include "Chat/Workflows/WorkflowService.h"
 
 #include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/FrameGuard.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/environment.h"
@@ -389,14 +390,27 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
             std::vector<ChatToolGrant>(state->Tools->ContributedGrants().begin(), state->Tools->ContributedGrants().end()));
     state->Skills = std::make_shared<SkillService>(state->SkillsDir);
     auto skills = settingsPage->Skills();
+    // A skill whose files went away or cannot be read or written is told where it was clicked; the list
+    // is read again after a failed open, and a failed save keeps the draft in the editor.
     skills->OpenRequested.Add([weak](const SkillEntry& entry) {
         auto current = weak.lock();
         if (!current) return;
-        current->SettingsPage->Skills()->ShowEditor(entry, current->Skills->Open(entry));
+        SkillDraft draft;
+        if (!SkillDialogs::Attempt(*current, SkillDialogs::OpenFailedTitle,
+                                   [&] { draft = current->Skills->Open(entry); })) {
+            current->RefreshSkills(false);
+            return;
+        }
+        current->SettingsPage->Skills()->ShowEditor(entry, draft);
     });
     skills->SaveRequested.Add([weak](const SkillEntry& entry, const SkillDraft& draft) {
         auto current = weak.lock();
-        if (!current || !current->Skills->Save(entry, draft)) return;
+        if (!current) return;
+        bool saved = false;
+        if (!SkillDialogs::Attempt(*current, SkillDialogs::SaveFailedTitle,
+                                   [&] { saved = current->Skills->Save(entry, draft); }) ||
+            !saved)
+            return;
         current->RefreshSkills();
         current->SettingsPage->Skills()->ShowLibrary();
         current->SettingsPage->Skills()->MountView();
@@ -644,8 +658,16 @@ void ChatAppState::Navigate(int32_t index) {
     }
 }
 
-void ChatAppState::RefreshSkills() {
-    SettingsPage->Skills()->SetSkills(Skills->Library().Skills, Skills->Root());
+void ChatAppState::RefreshSkills(bool tellFailure) {
+    std::optional<SkillScanResult> library;
+    try {
+        library = Skills->Library();
+    } catch (...) {
+        if (FrameGuard::IsOutOfMemory(std::current_exception())) throw;
+        if (tellFailure) SkillDialogs::Tell(*this, SkillDialogs::ListFailedTitle, std::current_exception());
+        return;
+    }
+    SettingsPage->Skills()->SetSkills(library->Skills, Skills->Root());
 }
 
 void ChatAppState::OpenExternal(const std::string& target) {

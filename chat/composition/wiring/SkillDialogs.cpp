@@ -9,10 +9,31 @@
 #include "Chat/Screens/SkillNewDialogBody.h"
 
 #include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/FrameGuard.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 
+#include "vt/exception.h"
+
+
 namespace Vantrel::Chat::Composition {
+
+bool SkillDialogs::Attempt(const ChatAppState& state, std::string_view title,
+                           const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (...) {
+        if (FrameGuard::IsOutOfMemory(std::current_exception())) throw;
+        Tell(state, title, std::current_exception());
+        return false;
+    }
+}
+
+void SkillDialogs::Tell(const ChatAppState& state, std::string_view title, const std::exception_ptr& failure) {
+    if (auto scene = ChatRoutes::SceneOf(state))
+        MessageBox::Show(scene, std::string(title), vt::MessageOf(failure), {}, {"OK"});
+}
 
 void SkillDialogs::Attach(const std::shared_ptr<ChatAppState>& state) {
     auto skills = state->SettingsPage->Skills();
@@ -40,18 +61,22 @@ std::shared_ptr<Dialog> SkillDialogs::ShowNewSkill(const std::shared_ptr<ChatApp
         const std::string name = shown->Name();
         const std::string description = shown->DescriptionArea()->Text();
         if (auto open = weakDialog.lock()) open->Close();
-        const auto created = current->Skills->Create(name, description);
+        SkillCreation created;
+        if (!Attempt(*current, CreateFailedTitle, [&] { created = current->Skills->Create(name, description); }))
+            return;
         if (created.Error) {
             if (auto scene = ChatRoutes::SceneOf(*current))
-                MessageBox::Show(scene, "Couldn't create the skill", *created.Error, {}, {"OK"});
+                MessageBox::Show(scene, std::string(CreateFailedTitle), *created.Error, {}, {"OK"});
             return;
         }
         current->RefreshSkills();
-        for (const auto& skill : current->Skills->Library().Skills)
-            if (skill.Name == name) {
-                current->SettingsPage->Skills()->ShowEditor(skill, current->Skills->Open(skill));
-                break;
-            }
+        (void)Attempt(*current, OpenFailedTitle, [&] {
+            for (const auto& skill : current->Skills->Library().Skills)
+                if (skill.Name == name) {
+                    current->SettingsPage->Skills()->ShowEditor(skill, current->Skills->Open(skill));
+                    break;
+                }
+        });
     });
     dialog->Buttons().push_back(create);
     if (!ChatRoutes::Show(*state, dialog)) return nullptr;
@@ -76,7 +101,7 @@ std::shared_ptr<Dialog> SkillDialogs::ShowRemoveSkill(const std::shared_ptr<Chat
         if (auto open = weakDialog.lock()) open->Close();
         auto current = weak.lock();
         if (!current) return;
-        (void)current->Skills->Remove(skill);
+        (void)Attempt(*current, RemoveFailedTitle, [&] { (void)current->Skills->Remove(skill); });
         current->RefreshSkills();
     });
     dialog->Buttons().push_back(remove);

@@ -64,7 +64,14 @@ std::string SkillFiles::Scaffold(const std::string& root, const std::string& nam
     frontmatter.Name = name;
     frontmatter.Description = description;
     frontmatter.Body = "# " + name + "\n\nWhen to use this skill, and the steps to follow.\n";
-    Write(folder, frontmatter);
+    try {
+        Write(folder, frontmatter);
+    } catch (...) {
+        // A folder without its SKILL.md would only block the name: the half-made skill goes again.
+        std::error_code ignored;
+        std::filesystem::remove(folder, ignored);
+        throw;
+    }
     return folder;
 }
 

@@ -4,6 +4,7 @@
 // "Could not find file '/p'.", DirectoryNotFoundException, UnauthorizedAccessException, IOException).
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,32 @@ public:
     static int64_t Length(std::string_view path);
     // Owner read and write only (0600), for secrets such as token caches.
     static void SetOwnerOnly(std::string_view path);
+};
+
+// What a test makes the files of this process answer: a rule, given a path and whether File opens it to
+// read or to write, names the errno that open fails with (0 lets it go on). Unset in the program; a test
+// sets one for its run (Scope) and puts back the one it replaced.
+class FileFaults final {
+public:
+    FileFaults() = delete;
+    enum class Access : int32_t { Read, Write };
+    using Rule = std::function<int(std::string_view path, Access access)>;
+
+    // Sets the rule (none clears it) and returns the one it replaced.
+    static Rule Set(Rule rule);
+    // The errno the rule names for this open, or 0 without a rule.
+    static int Check(std::string_view path, Access access);
+
+    class Scope {
+    public:
+        explicit Scope(Rule rule) : m_previous(Set(std::move(rule))) {}
+        ~Scope() { Set(std::move(m_previous)); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Rule m_previous;
+    };
 };
 
 enum class SearchOption : int32_t { TopDirectoryOnly = 0, AllDirectories = 1 };

@@ -35,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace Vantrel::Chat::Composition {
@@ -560,6 +563,100 @@ TEST_F(ChatPageWiringTest, ASkillIsCreatedThroughItsDialogAndRemovedOnlyAfterAsk
             state->SettingsPage->Skills()->DeleteRequested.Raise(skill);
             EXPECT_EQ(DialogCount(), 0u);
         }
+}
+
+// The skills section's files go away, are refused or meet a full disk between the list and the click: each
+// click is told in a notice where it was made, nothing is half made, and an edited draft stays in the editor.
+TEST_F(ChatPageWiringTest, ASkillWhoseFilesFailIsToldWhereItWasClickedAndTheProgramGoesOn) {
+    Build();
+    auto skills = state->SettingsPage->Skills();
+    auto make = [&](const std::string& name) {
+        skills->NewSkillButton()->Clicked.Raise();
+        auto body = std::dynamic_pointer_cast<Presentation::SkillNewDialogBody>(TopDialog()->Content());
+        body->NameBox()->SetText(name);
+        body->DescriptionArea()->SetText("Checks a truck at the gate.");
+        Press("Create skill");
+        skills->CancelButton()->Clicked.Raise();
+        for (const auto& skill : state->Skills->Library().Skills)
+            if (skill.Name == name) return skill;
+        ADD_FAILURE() << name << " was not created";
+        return SkillEntry{};
+    };
+    auto skillFile = [](const SkillEntry& skill) { return vt::Path::Combine(*skill.FolderPath, "SKILL.md"); };
+    auto refusing = [](std::string path, int error, vt::FileFaults::Access access) {
+        return vt::FileFaults::Rule([path, error, access](std::string_view opened, vt::FileFaults::Access kind) {
+            return kind == access && opened.substr(0, path.size()) == path ? error : 0;
+        });
+    };
+    auto told = [&](std::string_view title) {
+        auto dialog = TopDialog();
+        if (!dialog) return std::string("(no notice)");
+        EXPECT_EQ(dialog->Title(), title);
+        std::string text = TextOf(*dialog);
+        Press("OK");
+        return text;
+    };
+    const auto listed = [&](const std::string& name) {
+        for (const auto& item : skills->List()->Items())
+            if (const auto* entry = item ? item->TryAs<SkillEntry>() : nullptr; entry && entry->Name == name)
+                return true;
+        return false;
+    };
+
+    // Removed on disk after the list was read, then clicked.
+    auto gone = make("gate-checks");
+    vt::File::Delete(skillFile(gone));
+    skills->OpenRequested.Raise(gone);
+    EXPECT_NE(told(SkillDialogs::OpenFailedTitle).find("Could not find file"), std::string::npos);
+    EXPECT_FALSE(skills->EditorMode());
+
+    // Unreadable: opening it, and reading the library with it in.
+    auto locked = make("yard-moves");
+    {
+        vt::FileFaults::Scope refuse(refusing(skillFile(locked), EACCES, vt::FileFaults::Access::Read));
+        skills->OpenRequested.Raise(locked);
+        EXPECT_NE(told(SkillDialogs::OpenFailedTitle).find("is denied"), std::string::npos);
+        state->RefreshSkills();
+        EXPECT_NE(told(SkillDialogs::ListFailedTitle).find("is denied"), std::string::npos);
+        EXPECT_TRUE(listed("yard-moves")) << "the list stays as it was";
+    }
+
+    // A full disk: the save keeps the draft in the editor and the file as it was.
+    const std::string before = vt::File::ReadAllText(skillFile(locked));
+    skills->OpenRequested.Raise(locked);
+    ASSERT_TRUE(skills->EditorMode());
+    skills->BodyEditor()->SetText("# yard-moves\n\nWhat I typed.\n");
+    {
+        vt::FileFaults::Scope full(refusing(*locked.FolderPath, ENOSPC, vt::FileFaults::Access::Write));
+        skills->SaveButton()->Clicked.Raise();
+        EXPECT_NE(told(SkillDialogs::SaveFailedTitle).find(std::strerror(ENOSPC)), std::string::npos);
+        EXPECT_TRUE(skills->EditorMode());
+        EXPECT_EQ(skills->BodyEditor()->Text(), "# yard-moves\n\nWhat I typed.\n");
+        EXPECT_EQ(vt::File::ReadAllText(skillFile(locked)), before);
+    }
+    skills->SaveButton()->Clicked.Raise();
+    EXPECT_EQ(DialogCount(), 0u);
+    EXPECT_NE(vt::File::ReadAllText(skillFile(locked)).find("What I typed."), std::string::npos);
+
+    // Creating on a full disk leaves no folder that would block the name.
+    {
+        vt::FileFaults::Scope full(refusing(state->Skills->Root(), ENOSPC, vt::FileFaults::Access::Write));
+        skills->NewSkillButton()->Clicked.Raise();
+        auto body = std::dynamic_pointer_cast<Presentation::SkillNewDialogBody>(TopDialog()->Content());
+        body->NameBox()->SetText("chassis-pool");
+        body->DescriptionArea()->SetText("Hired chassis and where they are.");
+        Press("Create skill");
+        EXPECT_NE(told(SkillDialogs::CreateFailedTitle).find(std::strerror(ENOSPC)), std::string::npos);
+        EXPECT_FALSE(vt::Directory::Exists(vt::Path::Combine(state->Skills->Root(), "chassis-pool")));
+    }
+    EXPECT_TRUE(make("chassis-pool").FolderPath.has_value());
+
+    // Removing a skill whose folder went away meanwhile.
+    std::filesystem::remove_all(*locked.FolderPath);
+    skills->DeleteRequested.Raise(locked);
+    Press("Remove skill");
+    EXPECT_NE(told(SkillDialogs::RemoveFailedTitle), "(no notice)");
+    EXPECT_FALSE(listed("yard-moves"));
 }
 
 // What the start's synchronisation brings down shows on the page the user is looking at, without

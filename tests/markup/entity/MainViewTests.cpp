@@ -176,6 +176,28 @@ TEST_F(MainViewTest, TheBladeShowsTheSelectedRow) {
     EXPECT_TRUE(frame.BladeActions()->Items().empty());
 }
 
+// A blade figure whose work ends at once sets the figure again while it is being asked for (a mini map
+// whose pins were read at once): the figure that is running keeps what it holds.
+TEST_F(MainViewTest, AFigureThatSetsTheFigureAgainWhileItRunsKeepsWhatItHolds) {
+    auto view = Make();
+    view->Show(Rows());
+    auto drawn = std::make_shared<Grid>();
+    auto loaded = std::make_shared<bool>(false);
+    std::weak_ptr<MainView> weak = view;
+    std::function<void()> work = [weak, loaded] {
+        *loaded = true;
+        if (auto shown = weak.lock()) shown->SetBladeFigure(shown->BladeFigure());
+    };
+    view->SetBladeFigure([work, loaded, drawn, label = std::string(64, 'x')](const auto&) -> std::shared_ptr<UiElement> {
+        if (!*loaded) work();
+        return label.size() == 64 ? drawn : nullptr;
+    });
+    view->List()->SetSelectedItem(view->List()->Items()[0]);
+    EXPECT_TRUE(*loaded);
+    ASSERT_TRUE(view->Frame()->FigureHost());
+    EXPECT_EQ(view->Frame()->FigureHost()->Figure(), drawn);
+}
+
 TEST_F(MainViewTest, ReadOnlyDeleteShowsTheNote) {
     auto view = Make(R"({"readOnly":true,"readOnlyNote":"Closed books","columns":[{"key":"id","width":"1px","keep":true}],
       "blade":{"actions":[{"label":"Off","enabled":false,"rule":"Own rule"},{"label":"Delete","last":true}]}})");

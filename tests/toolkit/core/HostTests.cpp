@@ -1,5 +1,6 @@
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/FrameGuard.h"
+#include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Host/VantrelHost.h"
@@ -73,6 +74,26 @@ TEST(FrameGuardTest, ReportKeyAndDefaultLine) {
     EXPECT_TRUE(FrameGuard::DefaultReportLine(fault).starts_with(
         "[Vantrel] render fault: System.InvalidOperationException: Bad state."));
     EXPECT_EQ(FrameGuard::ReportKey(std::make_exception_ptr(std::runtime_error("x"))), "System.Exception|x|");
+}
+
+// A handler that fails: each failure is reported and the next delivery goes on; running out of memory is
+// not caught, and a reporter that fails itself does not carry the failure out either.
+TEST(InputGuardTest, EachHandlerFaultIsReportedAndTheNextEventIsDelivered) {
+    std::vector<std::string> reported;
+    InputGuard guard([&](std::exception_ptr fault) { reported.push_back(vt::MessageOf(fault)); });
+    int delivered = 0;
+    EXPECT_FALSE(guard.Deliver([] { throw vt::IOException("Could not find file '/skills/a/SKILL.md'."); }));
+    EXPECT_FALSE(guard.Deliver([] { throw vt::IOException("Could not find file '/skills/a/SKILL.md'."); }));
+    EXPECT_TRUE(guard.Deliver([&] { ++delivered; }));
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(reported.size(), 2u) << "the same failure twice is two actions that did not happen";
+    EXPECT_EQ(guard.FaultCount(), 2);
+    EXPECT_THROW(guard.Deliver([] { throw std::bad_alloc(); }), std::bad_alloc);
+
+    InputGuard failingReporter([](std::exception_ptr) { throw std::runtime_error("the notice failed too"); });
+    EXPECT_FALSE(failingReporter.Deliver([] { throw std::runtime_error("x"); }));
+    EXPECT_TRUE(InputGuard::DefaultReportLine(std::make_exception_ptr(vt::InvalidOperationException("Bad state.")))
+                    .starts_with("[Vantrel] input fault: System.InvalidOperationException: Bad state."));
 }
 
 TEST(VantrelHostTest, KeysAndButtonsMapAsTheToolkitNamesThem) {
@@ -243,6 +264,58 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     // The services lent by the window are taken back with it.
     EXPECT_EQ(scene->Clipboard(), nullptr);
     EXPECT_EQ(scene->CursorService(), nullptr);
+}
+
+// A key whose handler fails is reported and the window goes on: it draws again and takes the next key.
+TEST(VantrelHostWindowTest, AFailingKeyHandlerIsReportedAndTheWindowGoesOn) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    class FailingKeys : public Testing::Probe {
+    public:
+        bool OnKeyDown(const KeyEvent& e) override {
+            Testing::Probe::OnKeyDown(e);
+            if (e.Key == Key::A) throw vt::IOException("The file could not be read.");
+            return true;
+        }
+    };
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<FailingKeys>();
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+    std::optional<VantrelHost::HostWindow> window;
+    std::vector<std::string> reported;
+    int frames = 0, drawsAfterFault = -1;
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel input fault test";
+    options->Width = 200;
+    options->Height = 120;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    options->OnInputFault = [&](std::exception_ptr fault) { reported.push_back(vt::MessageOf(fault)); };
+    options->OnFrameSize = [&](float width, float height) {
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        scene->SetFocus(root);
+        ++frames;
+        if (frames == 2) {
+            window->InjectKey(65, true); // A: fails
+            drawsAfterFault = root->Draws;
+        } else if (frames == 4) {
+            window->InjectKey(66, true); // B
+            window->Close();
+        }
+        if (frames > 600) window->Close();
+        scene->RequestFrame();
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"The file could not be read."}));
+    ASSERT_EQ(root->KeysDown.size(), 2u);
+    EXPECT_EQ(root->KeysDown[1].Key, Key::B);
+    EXPECT_GT(root->Draws, drawsAfterFault) << "frames go on after the fault";
 }
 
 // The app is composed after the start screen and brings a dispatcher of its own; work another thread

@@ -5,6 +5,7 @@
 // Disposing it cancels its work, stops the watcher and disposes the container.
 
 #include "Application/PendingWork.h"
+#include "Desktop/ActionFailureNotice.h"
 #include "Desktop/HomeForms.h"
 #include "Desktop/HomeFormsWatcher.h"
 #include "Desktop/HomeHostedModule.h"
@@ -90,6 +91,10 @@ public:
     // Any thread: keeps each of the module's start problems, logs it as a warning under "Carrowen.Load"
     // and lists it in the footer after the failures, as a failure is.
     void RecordStartProblems(const Vantrel::Application::IHostedModule& module);
+    // Frame thread: something the user did failed in its handler. Logged under "Carrowen.Input" when the
+    // container has a logger factory, and told in a message box (ActionFailureNotice).
+    void RecordActionFailure(const std::exception_ptr& failure);
+    const ActionFailureNotice& ActionFailures() const { return m_actionFailures; }
     // Frame thread.
     void RefreshLoadState();
     void RefreshFooterTooltip();
@@ -123,6 +128,7 @@ private:
     std::optional<std::string> m_install;
 
     std::vector<vt::Subscription> m_wiring;
+    ActionFailureNotice m_actionFailures;
     mutable std::mutex m_failuresMutex;
     std::vector<LoadFailure> m_failures;
     std::vector<StartProblem> m_startProblems;

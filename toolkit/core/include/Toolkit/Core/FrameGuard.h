@@ -33,6 +33,10 @@ public:
 
     // "type|message|first stack line" of a fault.
     static std::string ReportKey(const std::exception_ptr& fault);
+    // Running out of memory (std::bad_alloc, OutOfMemoryException): never caught by a guard.
+    static bool IsOutOfMemory(const std::exception_ptr& fault);
+    // A fault's full text: its type, message and stack trace.
+    static std::string FaultText(const std::exception_ptr& fault);
     // The line the default reporter writes, without its line break.
     static std::string DefaultReportLine(const std::exception_ptr& fault);
 

@@ -6,6 +6,7 @@
 // thread, which must own the scene's frame dispatcher, until the window closes.
 
 #include "Toolkit/Core/FrameGuard.h"
+#include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/KeyEvent.h"
 
 #include <cstdint>
@@ -76,7 +77,8 @@ public:
     PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> options);
 
     // A null scene is refused (ArgumentNullException naming "scene"); a scene whose dispatcher belongs
-    // to another thread is refused (InvalidOperationException). Faults of input handlers propagate.
+    // to another thread is refused (InvalidOperationException). A fault of an input handler is reported
+    // (OnInputFault) and the loop goes on with the next event; running out of memory ends it.
     // With a prepared window, that window is shown instead of a new one.
     static void Run(std::shared_ptr<UiScene> scene,
                     std::shared_ptr<const VantrelHostOptions> options = nullptr,
@@ -101,6 +103,9 @@ struct VantrelHostOptions {
     std::function<void(const VantrelHost::HostWindow&)> OnLoad;
     // Each distinct render fault; unset writes it to standard error.
     FrameGuard::FaultReporter OnRenderFault;
+    // Each fault of an input handler (a click, a key, a wheel step that failed); unset writes it to
+    // standard error.
+    InputGuard::FaultReporter OnInputFault;
 };
 
 } // namespace Vantrel

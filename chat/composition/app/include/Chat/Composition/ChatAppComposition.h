@@ -173,7 +173,9 @@ public:
     // The rail's choice: refreshes the page of the chosen entry and shows it.
     void Navigate(int32_t index);
     // Shows the skill library in the settings page's skills section.
-    void RefreshSkills();
+    // A skills folder that cannot be listed leaves the list as it was; the failure is told unless the
+    // caller told one already.
+    void RefreshSkills(bool tellFailure = true);
     // Opens a link outside the app through the host's launcher; a failure is shown on the shell's scene.
     void OpenExternal(const std::string& target);
     // Starts a conversation on the Chats page with the question as its first message.
