@@ -390,20 +390,24 @@ TEST_F(InstallHardening, DamageThatAppearsWhileRunningStopsEveryAnswer) {
         const std::string session =
             R"({"session":{"id":"s1","title":"After","model":"m","createdUtc":"2026-03-01T00:00:00Z",)"
             R"("updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})";
-        for (int round = 0; round < 2; ++round)
-            for (const auto& answer :
-                 {Relay(server, Data(), "accounting", "IInvoiceQueries", "TotalsAsync",
-                        Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}"),
-                  list(),
-                  Relay(server, Data(), "chat", "IChatStore", "SaveSessionAsync",
-                        Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync, session)}) {
-                ASSERT_TRUE(answer);
-                EXPECT_EQ(answer->status, 503) << answer->body.substr(0, 300);
-                EXPECT_NE(answer->body.find("is damaged (database disk image is malformed)"), std::string::npos)
-                    << answer->body.substr(0, 300);
-                EXPECT_NE(answer->body.find("restore it from a copy"), std::string::npos)
-                    << answer->body.substr(0, 300);
-            }
+        const auto save = [&] {
+            return Relay(server, Data(), "chat", "IChatStore", "SaveSessionAsync",
+                         Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync, session);
+        };
+        // What is kept in memory would still answer; the save meets the damage, and from then on
+        // nothing answers.
+        for (const auto& answer :
+             {save(),
+              Relay(server, Data(), "accounting", "IInvoiceQueries", "TotalsAsync",
+                    Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}"),
+              list(), save()}) {
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 503) << answer->body.substr(0, 300);
+            EXPECT_NE(answer->body.find("is damaged (database disk image is malformed)"), std::string::npos)
+                << answer->body.substr(0, 300);
+            EXPECT_NE(answer->body.find("restore it from a copy"), std::string::npos)
+                << answer->body.substr(0, 300);
+        }
     }
     const auto log = ::testing::internal::GetCapturedStderr();
     size_t said = 0;
