@@ -129,7 +129,8 @@ void BM_SyncPassNothingToDo(benchmark::State& state) {
     Vantrel::Install::InstallServer server(
         Vantrel::Install::InstallOptions{.DataFolder = temp / "install", .DemoData = false});
     const auto token = Vantrel::Install::TokenKeys(temp / "install")
-                           .Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+                           .Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
+                                 R"("roles":["User","Admin"]})");
     auto http = std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(vt::Uri(server.BaseAddress() + "data/"));
     http->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);

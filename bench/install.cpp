@@ -12,6 +12,7 @@
 #include "Install/DemoCompany.h"
 #include "Install/InstallServer.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
@@ -68,7 +69,10 @@ struct Volume {
     explicit Volume(bool atVolume = true)
         : folder(Folder(atVolume ? "volume" : "demo")), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, relay.Today());
-        if (!atVolume) return;
+        // As the install brings a store up to date when it starts on it, so that the saves measured in
+        // this process meet the store the program meets.
+        const auto upgrade = [&] { store.RunUpgrades(StoreUpgrades::All({"local-user-1", "local-user-2"})); };
+        if (!atVolume) return upgrade();
         DemoCompany::AddVolume(store, relay.Today(), VolumeBookings);
         store.Write([&](InstallStore::Session& session) {
             const auto today = relay.Today();
@@ -87,6 +91,7 @@ struct Volume {
                 session.Put("container", box.Num, vt::json::Serialize(box, ZiverurRelayJson().Options()));
             }
         });
+        upgrade();
     }
     ~Volume() { std::filesystem::remove_all(folder); }
 
@@ -137,6 +142,7 @@ void BM_InstallStart(benchmark::State& state) {
     }
     state.counters["containers"] = static_cast<double>(volume.Count("container"));
     state.counters["orders"] = static_cast<double>(volume.Count("order"));
+    state.counters["trips"] = static_cast<double>(volume.Count("trip"));
 }
 BENCHMARK(BM_InstallStart)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -217,7 +223,10 @@ std::string RelayCall(const char* port, const char* method, std::string_view con
 }
 
 httplib::Headers Bearer(const std::filesystem::path& folder) {
-    const auto token = TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+    // As the install signs its first account in: a token without its roles is refused every call.
+    const auto token = TokenKeys(folder).Sign(
+        R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
+        R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
     return {{"Authorization", "Bearer " + token}};
 }
 
@@ -456,9 +465,11 @@ std::vector<std::pair<std::string, std::string>> OrdersToSave(Volume& volume, in
 
 // Fifty clients, each on its own kept connection, saving an order of their own again and again
 // against the real program over HTTP: each save is the install's upsert and commit with the relay's
-// checks and the HTTP around them. Its anchor is the next benchmark.
+// checks and the HTTP around them. Its anchor is the next benchmark. The second argument is the store:
+// 0 the demo company alone (42 orders, so 42 clients), 1 at volume (50,000 orders with their trips), where
+// a save costs what it costs in the small store.
 void BM_FiftyClientsSaving(benchmark::State& state) {
-    auto& volume = DemoOnly();
+    auto& volume = state.range(1) == 1 ? Shared() : DemoOnly();
     const auto orders = OrdersToSave(volume, static_cast<int>(state.range(0)));
     const int clients = static_cast<int>(orders.size());
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
@@ -488,7 +499,12 @@ void BM_FiftyClientsSaving(benchmark::State& state) {
             return true;
         });
 }
-BENCHMARK(BM_FiftyClientsSaving)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FiftyClientsSaving)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // The anchor: fifty writers making the same upsert of the same order texts in SQLite directly, each
 // on a connection of its own to a store of the install's layout (WAL, synced at each commit), one

@@ -15,6 +15,7 @@
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/PartyContact.h"
 #include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/Trip.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
@@ -358,6 +359,28 @@ void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int booking
         const auto made = Made(today);
         for (int n = 0; n < bookings; ++n)
             AddBooking(session, today, 1000 + n, made);
+        // Each order of the volume is pulled from its terminal and delivered to its customer, as the
+        // demo's own are, so that a store at volume holds trips in proportion.
+        for (const auto& [ref, json] : session.List("order")) {
+            const auto order = vt::json::Deserialize<Order>(json, Relay::Wire());
+            if (!order.BookingRef.starts_with("B-") || std::stoi(order.BookingRef.substr(2)) < 10000 + 1000)
+                continue;
+            const auto& terminal = Terminals[static_cast<size_t>(ref.back() % static_cast<int>(Terminals.size()))];
+            const TripEnd pier{.Kind = TripEndKind::Terminal, .Id = terminal.Id};
+            const TripEnd site{.Kind = TripEndKind::Site, .Id = order.CustomerOrganizationId};
+            int seq = 0;
+            for (const auto type : {TripType::PullFromTerminal, TripType::EmptyReturn}) {
+                ++seq;
+                const Trip trip{.Ref = "T-" + ref.substr(2) + "-" + std::to_string(seq),
+                                .OrderRef = ref,
+                                .Seq = seq,
+                                .Type = type,
+                                .From = seq == 1 ? pier : site,
+                                .To = seq == 1 ? site : pier,
+                                .Date = today.AddDays(seq - 1)};
+                Keep(session, "trip", trip.Ref, trip);
+            }
+        }
     });
 }
 

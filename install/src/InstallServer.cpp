@@ -149,6 +149,32 @@ size_t LongestText(const vt::json::Value& value) {
     }
 }
 
+// Whether a record's member names a record: its id ("id", "customerId", "ids"), reference or number.
+bool NamesARecord(std::string_view name) {
+    for (std::string_view word : {"id", "ref", "num", "number"})
+        if (name == word) return true;
+    for (std::string_view ending : {"Id", "Ids", "Ref", "Refs"})
+        if (name.ends_with(ending)) return true;
+    return false;
+}
+
+// The longest id inside a record: every id is held to the length of an id argument, on save as on
+// load, so that the store keeps none it would refuse to open.
+size_t LongestId(const vt::json::Value& value) {
+    size_t longest = 0;
+    if (value.ValueKind() == vt::json::JsonValueKind::Array) {
+        for (const auto& item : value.EnumerateArray())
+            longest = std::max(longest, LongestId(item));
+    } else if (value.ValueKind() == vt::json::JsonValueKind::Object) {
+        for (const auto& member : value.EnumerateObject()) {
+            if (NamesARecord(member.Name) && member.Value.ValueKind() != vt::json::JsonValueKind::Object)
+                longest = std::max(longest, LongestText(member.Value));
+            longest = std::max(longest, LongestId(member.Value));
+        }
+    }
+    return longest;
+}
+
 // Why a call's arguments are refused for their size, naming the argument but never quoting it.
 std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool bytes) {
     if (bytes) return std::nullopt;
@@ -158,6 +184,9 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
         if (LongestText(member.Value) > allowed)
             return "The argument '" + member.Name.substr(0, 64) + "' is longer than this install takes (" +
                    std::to_string(allowed >> 10) + " KiB).";
+        if (!text && LongestId(member.Value) > ShortArgumentBytes)
+            return "The argument '" + member.Name.substr(0, 64) + "' holds an id longer than this install takes (" +
+                   std::to_string(ShortArgumentBytes >> 10) + " KiB).";
     }
     return std::nullopt;
 }
@@ -479,6 +508,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
         .Subject = who.Oid, .Username = who.Username, .Roles = who.Roles, .Enforced = platform.Enforced()};
     if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
         return fault(400, "bad_request", *refusal);
+    // A store found damaged answers nothing more, not even what is kept in memory.
+    if (const auto damage = store.Damage()) return fault(503, "failed", *damage);
     try {
         const auto route = routes.find(module);
         if (route != routes.end()) {
@@ -507,6 +538,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
             return;
         }
         fault(200, "unknown_method", "This install has no " + module + " " + port + "." + method + ".");
+    } catch (const InstallStore::Damaged& damaged) {
+        fault(503, "failed", damaged.what());
     } catch (const InstallStore::NoRoom& full) {
         // Not the install's fault but its disk's: 507 Insufficient Storage, with the same sentence.
         fault(507, "failed", std::string("The install could not answer: ") + full.what());

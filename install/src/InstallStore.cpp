@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,9 @@ namespace Vantrel::Install {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+    // Damage found in the file is the store's, not the statement's.
+    if (db && (sqlite3_errcode(db) == SQLITE_CORRUPT || sqlite3_errcode(db) == SQLITE_NOTADB))
+        throw InstallStore::Damaged(sqlite3_errmsg(db));
     auto sentence = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
     if (db && sqlite3_errcode(db) == SQLITE_FULL) throw InstallStore::NoRoom(sentence + ".");
     // Past the size limit a process may write (or on a disk that takes no more), a write fails as an
@@ -26,7 +30,7 @@ namespace {
 }
 
 // What SQLite's own quick check finds wrong with the file; none when it is sound.
-std::optional<std::string> Damage(sqlite3* db);
+std::optional<std::string> QuickCheck(sqlite3* db);
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -114,7 +118,7 @@ void RunScript(sqlite3* db, const std::string& sql) {
     }
 }
 
-std::optional<std::string> Damage(sqlite3* db) {
+std::optional<std::string> QuickCheck(sqlite3* db) {
     std::string verdict;
     try {
         Statement check(db, "PRAGMA quick_check(1)");
@@ -167,8 +171,11 @@ struct InstallStore::Connection {
     struct Statements {
         explicit Statements(sqlite3* db)
             : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"),
-              rollback(db, "ROLLBACK"), get(db, "SELECT json FROM records WHERE kind = ?1 AND key = ?2"),
+              rollback(db, "ROLLBACK"), savepoint(db, "SAVEPOINT command"),
+              rollbackToSavepoint(db, "ROLLBACK TO command"), release(db, "RELEASE command"),
+              get(db, "SELECT json FROM records WHERE kind = ?1 AND key = ?2"),
               list(db, "SELECT key, json FROM records WHERE kind = ?1 ORDER BY key"),
+              listFrom(db, "SELECT key, json FROM records WHERE kind = ?1 AND key >= ?2 ORDER BY key"),
               put(db, "INSERT INTO records(kind, key, json) VALUES(?1, ?2, ?3) "
                       "ON CONFLICT(kind, key) DO UPDATE SET json = excluded.json"),
               remove(db, "DELETE FROM records WHERE kind = ?1 AND key = ?2"),
@@ -177,8 +184,8 @@ struct InstallStore::Connection {
                        "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value"),
               generation(db, "SELECT value FROM meta WHERE name = 'generation'"),
               advance(db, "UPDATE meta SET value = value + 1 WHERE name = 'generation' RETURNING value") {}
-        Statement begin, beginImmediate, commit, rollback, get, list, put, remove, count, next, generation,
-            advance;
+        Statement begin, beginImmediate, commit, rollback, savepoint, rollbackToSavepoint, release, get, list,
+            listFrom, put, remove, count, next, generation, advance;
     };
     std::unique_ptr<Statements> statements;
     // The statements of Session::Execute and Query, by their text.
@@ -226,9 +233,7 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
     if (writer) {
         // A store damaged on disk is met here with a sentence, before any other statement trips over
         // the damage and says something less useful.
-        if (const auto damage = Damage(connection->db))
-            throw std::runtime_error("The store at " + m_file.string() + " is damaged (" + *damage +
-                                     "); restore it from a copy, or move it away to start with an empty store.");
+        if (const auto damage = QuickCheck(connection->db)) throw std::runtime_error(DamagedSentence(m_file, *damage));
         // Written ahead through the log, and synced at each commit: a process killed mid-write loses at
         // most the transaction it was in, which was never acknowledged.
         RunScript(connection->db, "PRAGMA journal_mode = WAL");
@@ -289,23 +294,143 @@ constexpr size_t LogLimit = 100000;
 
 } // namespace
 
-void InstallStore::Transact(bool write, const std::function<void(Session&)>& work) {
-    if (write)
-        WriteTransaction(work);
-    else
-        ReadTransaction(work);
+std::string InstallStore::DamagedSentence(const std::filesystem::path& file, std::string_view what) {
+    return "The store at " + file.string() + " is damaged (" + std::string(what) +
+           "); restore it from a copy, or move it away to start with an empty store.";
 }
 
+std::optional<std::string> InstallStore::Damage() const {
+    if (!m_damaged.load(std::memory_order_acquire)) return std::nullopt;
+    std::scoped_lock lock(m_damageGate);
+    return m_damage;
+}
+
+void InstallStore::RefuseWhenDamaged() const {
+    if (auto sentence = Damage()) throw Damaged(*sentence);
+}
+
+void InstallStore::FoundDamaged(const std::exception& finding) {
+    std::string sentence;
+    {
+        std::scoped_lock lock(m_damageGate);
+        if (m_damage.empty()) {
+            m_damage = DamagedSentence(m_file, finding.what());
+            std::cerr << "[carrowen-install] " << m_damage
+                      << " Every call is refused from now on, and nothing more is kept.\n";
+        }
+        sentence = m_damage;
+    }
+    m_damaged.store(true, std::memory_order_release);
+    throw Damaged(sentence);
+}
+
+void InstallStore::Transact(bool write, const std::function<void(Session&)>& work) {
+    RefuseWhenDamaged();
+    try {
+        if (write)
+            WriteTransaction(work);
+        else
+            ReadTransaction(work);
+    } catch (const Damaged& finding) {
+        FoundDamaged(finding);
+    }
+}
+
+namespace {
+
+// The most commands one transaction writes together.
+constexpr size_t BatchLimit = 64;
+
+// Thrown by Session::RunAlone, caught by the writer: the command goes again, first in the next batch.
+struct RunAloneRequest {};
+
+} // namespace
+
 void InstallStore::WriteTransaction(const std::function<void(Session&)>& work) {
+    Pending mine{.Work = &work};
+    std::unique_lock queue(m_queueGate);
+    m_queue.push_back(&mine);
+    while (!mine.Done) {
+        if (m_leading) {
+            m_queueMoved.wait(queue);
+            continue;
+        }
+        // This writer leads: it writes what waits, its own command among it, while later ones queue.
+        m_leading = true;
+        std::vector<Pending*> batch;
+        while (!m_queue.empty() && batch.size() < BatchLimit) {
+            batch.push_back(m_queue.front());
+            m_queue.pop_front();
+        }
+        queue.unlock();
+        std::exception_ptr failed;
+        try {
+            WriteBatch(batch);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        queue.lock();
+        for (auto at = batch.rbegin(); at != batch.rend(); ++at) {
+            auto& pending = **at;
+            if (failed) {
+                // Nothing of the transaction was kept: a command that did not fail on its own fails with it.
+                if (!pending.Failure) pending.Failure = failed;
+                pending.Done = true;
+            } else if (pending.Alone) {
+                // A command that must run alone goes first in the next batch.
+                pending.Alone = false;
+                m_queue.push_front(&pending);
+            } else {
+                pending.Done = true;
+            }
+        }
+        m_leading = false;
+        m_queueMoved.notify_all();
+    }
+    queue.unlock();
+    if (mine.Failure) std::rethrow_exception(mine.Failure);
+}
+
+void InstallStore::WriteBatch(const std::vector<Pending*>& batch) {
     std::scoped_lock lock(m_writeGate);
     auto& connection = *m_writer;
     connection.Run(connection.statements->beginImmediate);
     uint64_t generation = 0;
     bool logged = false;
+    std::vector<std::pair<std::string, std::string>> changes;
     try {
-        Session session(*this, connection, true);
-        work(session);
-        if (!session.m_changes.empty()) {
+        for (auto* pending : batch) {
+            connection.Run(connection.statements->savepoint);
+            Session session(*this, connection, true, &changes);
+            // Takes the command's changes back; when SQLite gave up the whole transaction with the command
+            // (a full disk may), what the command met is what every command of the transaction meets.
+            const auto undo = [&](const std::exception_ptr& cause) {
+                try {
+                    connection.Run(connection.statements->rollbackToSavepoint);
+                    connection.Run(connection.statements->release);
+                } catch (...) {
+                    if (cause) std::rethrow_exception(cause);
+                    throw;
+                }
+            };
+            try {
+                (*pending->Work)(session);
+            } catch (const RunAloneRequest&) {
+                pending->Alone = true;
+                undo(nullptr);
+                continue;
+            } catch (const Damaged&) {
+                throw;
+            } catch (...) {
+                pending->Failure = std::current_exception();
+                undo(pending->Failure);
+                continue;
+            }
+            connection.Run(connection.statements->release);
+            for (auto& change : session.m_changes)
+                changes.push_back(std::move(change));
+        }
+        if (!changes.empty()) {
             {
                 Statement::Use use(connection.statements->advance, {});
                 generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
@@ -314,7 +439,7 @@ void InstallStore::WriteTransaction(const std::function<void(Session&)>& work) {
             }
             // Logged before the commit: a read that sees this generation finds its changes already here.
             std::scoped_lock logLock(m_logGate);
-            for (auto& [kind, key] : session.m_changes)
+            for (auto& [kind, key] : changes)
                 m_log.push_back(Change{generation, std::move(kind), std::move(key)});
             logged = true;
             while (m_log.size() > LogLimit) {
@@ -409,6 +534,16 @@ bool InstallStore::Session::Changed(std::string_view kind) const {
     return std::ranges::any_of(m_changes, [kind](const auto& change) { return change.first == kind; });
 }
 
+bool InstallStore::Session::ChangedBefore(std::string_view kind) const {
+    return m_before && std::ranges::any_of(*m_before, [kind](const auto& change) { return change.first == kind; });
+}
+
+void InstallStore::Session::RunAlone() const {
+    if (!m_writable || !m_before || m_before->empty())
+        throw std::logic_error("Only a command written after others runs again alone.");
+    throw RunAloneRequest{};
+}
+
 std::optional<std::string> InstallStore::Session::Get(std::string_view kind, std::string_view key) const {
     Statement::Use use(m_connection.statements->get, {kind, key});
     if (!use.Step()) return std::nullopt;
@@ -420,6 +555,20 @@ std::vector<std::pair<std::string, std::string>> InstallStore::Session::List(std
     std::vector<std::pair<std::string, std::string>> rows;
     while (use.Step())
         rows.emplace_back(use.Text(0), use.Text(1));
+    return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> InstallStore::Session::ListUnder(std::string_view kind,
+                                                                                 std::string_view prefix) const {
+    // Keys compare as their bytes (the records' key has SQLite's default collation), so the keys that
+    // begin with the prefix are the run of keys from it on that still begin with it.
+    Statement::Use use(m_connection.statements->listFrom, {kind, prefix});
+    std::vector<std::pair<std::string, std::string>> rows;
+    while (use.Step()) {
+        auto key = use.Text(0);
+        if (!key.starts_with(prefix)) break;
+        rows.emplace_back(std::move(key), use.Text(1));
+    }
     return rows;
 }
 

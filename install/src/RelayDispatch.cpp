@@ -149,11 +149,12 @@ Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, st
     auto found = m_operations.find(name);
     if (found == m_operations.end())
         return Failed(RelayFault{.Code = "unknown_method", .Message = "This install has no " + name + "."});
+    // The caller first: one without the role learns nothing of the operation, not even its form.
+    if (!caller.Passes(found->second.Required)) return Envelope(Failed(NotPermitted(found->second.Required)), 403);
     if (contract != found->second.Contract)
         return Failed(RelayFault{.Code = "contract_mismatch",
                                  .Message = "This install answers " + name +
                                             " in another form; update the program or the install."});
-    if (!caller.Passes(found->second.Required)) return Envelope(Failed(NotPermitted(found->second.Required)), 403);
     try {
         if (found->second.Screening) found->second.Screening(args);
         return found->second.Answer(caller, args);

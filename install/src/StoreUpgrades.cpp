@@ -5,6 +5,7 @@
 #include "Install/ReferenceCatalogue.h"
 #include "relay/ChatStoreRelay.h"
 #include "relay/Field.h"
+#include "relay/RelayKit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -56,6 +57,8 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         // The demo's users gain chat workspaces of their own, written from the demo's records; they are
         // kept per user, so they come after the step before.
         {DemoChats, [subjects](Session& session) { DemoCompany::Steps::AddChats(session, subjects); }},
+        // An order's trips are found by the order they belong to, without reading every trip.
+        {TripsByOrder, [](Session& session) { session.Execute(Relay::TripsByOrderIndex()); }},
     };
 }
 

@@ -547,20 +547,20 @@ TEST_F(AccountingEndToEnd, ChargeCodesAndTariffsAreSavedAndDated) {
 
 TEST_F(AccountingEndToEnd, EachLineIsRoundedToTheCentWhenStoredAndPosted) {
     const auto relay = Client();
-    const auto invoice = SentInvoice("org-cust-bayline", 3, Dec("12.345"));
+    const auto invoice = SentInvoice("org-cust-bayline", Dec("3.5"), Dec("10.01"));
     // The client keeps the line exact; the book holds and posts the cent it rounds to, half away from zero.
-    EXPECT_EQ(invoice.Lines[0].Amount(), Dec("37.035"));
-    EXPECT_EQ(invoice.Summary.Amount, Dec("37.04"));
+    EXPECT_EQ(invoice.Lines[0].Amount(), Dec("35.035"));
+    EXPECT_EQ(invoice.Summary.Amount, Dec("35.04"));
     const auto period = AccountingPeriod::For(Today()).Label;
     const auto entries = JournalQueriesRelayClient(relay).MonthAsync(period).GetResult();
     const auto posted = std::ranges::find_if(
         entries, [&](const JournalEntry& e) { return e.SourceKey == invoice.Summary.Number; });
     ASSERT_NE(posted, entries.end());
     for (const auto& posting : posted->Postings)
-        EXPECT_EQ(vt::Decimal::Abs(posting.Amount), Dec("37.04"));
+        EXPECT_EQ(vt::Decimal::Abs(posting.Amount), Dec("35.04"));
     EXPECT_TRUE(posted->IsBalanced());
     EXPECT_EQ(InvoiceCommandsRelayClient(relay)
-                  .RecordPaymentAsync(invoice.Summary.Number, Dec("37.04"))
+                  .RecordPaymentAsync(invoice.Summary.Number, Dec("35.04"))
                   .GetResult()
                   .Summary.Status,
               InvoiceStatus::Paid);

@@ -117,6 +117,37 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
     }));
 }
 
+// A draft whose unit price has more decimals than the book's currency, or whose amounts reach 10^21, is
+// refused with a sentence and keeps nothing, as a payment is; one in whole cents is taken.
+TEST(AccountingRelay, ADraftPricedFinerThanACentOrPastTheBooksAmountsIsRefused) {
+    Book book;
+    struct Case {
+        const char* Quantity;
+        const char* Price;
+        const char* Sentence;
+    };
+    for (const auto& [quantity, price, sentence] :
+         {Case{"1", "1.005", "has a unit price of 1.005, more than the 2 decimals of the book"},
+          Case{"1", "1000000000000000000000", "comes to more than the book takes"},
+          Case{"1000000000000000000000", "1", "comes to more than the book takes"},
+          Case{"1000000000000000", "1000000000000000", "comes to more than the book takes"},
+          Case{"1", "1.01", nullptr}}) {
+        const auto generation = book.store.Generation();
+        const auto answer = Answer(book.accounting.Call(
+            "IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+            vt::json::Parse(R"({"customerId":"org-cust-mesa","issued":")" + vt::ToString(book.today, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture()) +
+                            R"(","lines":[{"id":"L1","description":"Haul","quantity":)" + quantity +
+                            R"(,"unitPrice":)" + price + R"(}],"due":null})")));
+        if (!sentence) {
+            EXPECT_NE(answer.find(R"("refusal":null)"), std::string::npos) << answer;
+            EXPECT_EQ(book.store.Generation(), generation + 1);
+            continue;
+        }
+        EXPECT_NE(answer.find(sentence), std::string::npos) << quantity << " x " << price << ": " << answer;
+        EXPECT_EQ(book.store.Generation(), generation) << quantity << " x " << price;
+    }
+}
+
 TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
     Book book;
     for (const char* month : {"August 2026", "aug 2026", "2026-08", ""})
@@ -165,7 +196,7 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
         vt::json::Serialize(Settlement::DocumentLine{.Id = "L1",
                                                      .Description = "Drayage",
                                                      .Quantity = 3,
-                                                     .UnitPrice = vt::Decimal::ParseInvariant("412.335"),
+                                                     .UnitPrice = vt::Decimal::ParseInvariant("412.34"),
                                                      .AccountCode = std::string("4-4100")},
                             wire);
     auto draft = [&] {

@@ -200,4 +200,71 @@ TEST_F(ChatStoreRelayTest, RecordsOfAStoreMadeBeforeUsersGoToTheFirstAccount) {
     });
 }
 
+// A stored record that is not JSON, or JSON of another shape, is left out of its list and counted
+// beside it, a load of it says it is damaged, and the tombstone calls go on past a damaged tombstone.
+TEST_F(ChatStoreRelayTest, DamagedRecordsAreLeftOutCountedAndNeverPassedOn) {
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    SaveTombstone("a1", "2026-03-01T00:00:00Z");
+    Call("SaveAgentAsync", Contract::SaveAgentAsync, R"({"agent":{"id":"a2","name":"Kept agent"}})");
+    for (const std::string damage : {"not json at all", R"({"id":5,"messages":"none","deletedUtc":[],"fontScale":"big"})"}) {
+        const auto mine = [](std::string_view kind) { return std::string(kind) + "@local-user-1"; };
+        store.Write([&](InstallStore::Session& s) {
+            for (const auto* kind : {"chat.sessionHeader", "chat.project", "chat.agent", "chat.runner",
+                                     "chat.schedule", "chat.workflow", "chat.run", "chat.tombstone"})
+                s.Put(mine(kind), "zz-damaged", damage);
+            s.Put(mine("chat.session"), "zz-damaged", damage);
+            s.Put(mine("chat.settings"), "settings", damage);
+        });
+        for (const auto& [method, contract] :
+             {std::pair{"ListSessionsAsync", Contract::ListSessionsAsync},
+              std::pair{"ListProjectsAsync", Contract::ListProjectsAsync},
+              std::pair{"ListAgentsAsync", Contract::ListAgentsAsync},
+              std::pair{"ListRunnersAsync", Contract::ListRunnersAsync},
+              std::pair{"ListSchedulesAsync", Contract::ListSchedulesAsync},
+              std::pair{"ListWorkflowsAsync", Contract::ListWorkflowsAsync},
+              std::pair{"ListRunsAsync", Contract::ListRunsAsync},
+              std::pair{"ListTombstonesAsync", Contract::ListTombstonesAsync}}) {
+            const auto text = Call(method, contract);
+            const auto reply = vt::json::Parse(text);
+            ASSERT_TRUE(reply.TryGetProperty("value")) << method << ": " << text;
+            EXPECT_EQ(text.find("not json"), std::string::npos) << method << ": " << text;
+            EXPECT_EQ(text.find("\"none\""), std::string::npos) << method << ": " << text;
+            const auto* notice = reply.TryGetProperty("notice");
+            ASSERT_TRUE(notice) << method << ": " << text;
+            EXPECT_NE(notice->GetString().find("1 stored record could not be read"), std::string::npos)
+                << notice->GetString();
+        }
+        EXPECT_NE(Call("ListAgentsAsync", Contract::ListAgentsAsync).find("Kept agent"), std::string::npos);
+        ASSERT_EQ(Tombstones().size(), 1u);
+        for (const auto& [method, contract, args] :
+             {std::tuple{"LoadSessionAsync", Contract::LoadSessionAsync, R"({"id":"zz-damaged"})"},
+              std::tuple{"LoadSettingsAsync", Contract::LoadSettingsAsync, "{}"}}) {
+            const auto reply = Call(method, contract, args);
+            EXPECT_NE(reply.find(R"("code":"refused")"), std::string::npos) << method << ": " << reply;
+            EXPECT_NE(reply.find("cannot be read"), std::string::npos) << method << ": " << reply;
+        }
+
+        // Purging keeps what it cannot date; a tombstone saved or a deletion made over a damaged one
+        // takes its place.
+        Call("PurgeTombstonesAsync", Contract::PurgeTombstonesAsync, R"({"olderThanUtc":"2026-04-01T00:00:00Z"})");
+        EXPECT_TRUE(Tombstones().empty());
+        store.Write([&](InstallStore::Session& s) {
+            s.Put(mine("chat.tombstone"), "agent:a3", damage);
+            s.Put(mine("chat.tombstone"), "agent:a4", damage);
+        });
+        SaveTombstone("a3", "2026-03-02T00:00:00Z");
+        EXPECT_EQ(Call("DeleteAgentAsync", Contract::DeleteAgentAsync, R"({"id":"a4"})"), R"({"value":null})");
+        const auto kept = Tombstones();
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept[0].Key(), "agent:a3");
+        EXPECT_EQ(kept[1].Key(), "agent:a4");
+        store.Write([&](InstallStore::Session& s) {
+            s.Remove(mine("chat.tombstone"), "agent:a3");
+            s.Remove(mine("chat.tombstone"), "agent:a4");
+            s.Remove(mine("chat.tombstone"), "zz-damaged");
+        });
+        SaveTombstone("a1", "2026-03-01T00:00:00Z");
+    }
+}
+
 } // namespace

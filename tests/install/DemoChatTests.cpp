@@ -366,7 +366,7 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     const auto today = vt::DateOnly::FromDateTime(vt::DateTime::UtcNow());
     DemoCompany::FillIfEmpty(store, today);
     store.RunUpgrades(StoreUpgrades::All({Dana, Priya}));
-    EXPECT_EQ(store.Version(), StoreUpgrades::DemoChats);
+    EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
 
     const auto text = [&](std::string_view subject, std::string_view id) {
         const auto json = store.Read([&](InstallStore::Session& s) {

@@ -3,11 +3,18 @@
 // folder, and key files that are not files.
 
 #include "TestSupport/InstallSession.h"
+#include "StoreDamage.h"
 #include "TempDirectory.h"
 
 #include "Install/Identity/IdentityService.h"
 #include "Install/BoundedServer.h"
+#include "Install/InstallServer.h"
+#include "Install/InstallStore.h"
 #include "Install/TokenKeys.h"
+
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
 
 #include "Ziverur/Application/ContainerTransitionsRelayClient.h"
 #include "Ziverur/Application/QuoteCommandsRelayClient.h"
@@ -94,6 +101,20 @@ class InstallHardening : public ::testing::Test {
 protected:
     vt::testing::TempDirectory temp;
     std::filesystem::path Data() const { return temp.Path() / "install"; }
+
+    // One relay call to an install in this process, as its first account.
+    static httplib::Result Relay(const Vantrel::Install::InstallServer& server, const std::filesystem::path& data,
+                                 std::string_view module, std::string_view port, std::string_view method,
+                                 std::string_view contract, const std::string& args) {
+        const auto token = Vantrel::Install::TokenKeys(data).Sign(
+            R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1","roles":["User","Admin"]})");
+        httplib::Client http("127.0.0.1", server.Port());
+        return http.Post("/data/relay/call", {{"Authorization", "Bearer " + token}},
+                         R"({"environment":"dev","module":")" + std::string(module) + R"(","port":")" +
+                             std::string(port) + R"(","method":")" + std::string(method) + R"(","contract":")" +
+                             std::string(contract) + R"(","args":)" + args + "}",
+                         "application/json");
+    }
 };
 
 TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
@@ -340,6 +361,93 @@ TEST_F(InstallHardening, AStoreDamagedInItsFirstPageIsReportedAsDamaged) {
     EXPECT_NE(output.find("is damaged"), std::string::npos) << output;
     EXPECT_NE(output.find("restore it from a copy"), std::string::npos) << output;
     EXPECT_EQ(output.find("could not run 'PRAGMA"), std::string::npos) << output;
+}
+
+// Damage that appears while the install runs: from the first call that meets it on, every call is
+// answered 503 with the store's sentence (saves and lists kept in memory too), and the log says so once.
+TEST_F(InstallHardening, DamageThatAppearsWhileRunningStopsEveryAnswer) {
+    const auto file = Data() / "install.sqlite";
+    std::filesystem::create_directories(Data());
+    {
+        Vantrel::Install::InstallStore store(file);
+        store.Write([](Vantrel::Install::InstallStore::Session& s) {
+            for (int i = 0; i < 4000; ++i)
+                s.Put("filler", std::to_string(10000 + i), std::string(1000, 'x'));
+        });
+    }
+    ::testing::internal::CaptureStderr();
+    {
+        Vantrel::Install::InstallServer server({.DataFolder = Data(), .DemoData = false});
+        using namespace Vantrel;
+        const auto list = [&] {
+            return Relay(server, Data(), "ziverur", "IOrderQueries", "ListAsync",
+                         Ziverur::Application::OrderQueriesRelayClient::Contract::ListAsync, "{}");
+        };
+        const auto listed = list();
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->status, 200) << listed->body.substr(0, 300);
+        vt::testing::OverwritePagesPastTheSecond(file);
+        const std::string session =
+            R"({"session":{"id":"s1","title":"After","model":"m","createdUtc":"2026-03-01T00:00:00Z",)"
+            R"("updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})";
+        const auto save = [&] {
+            return Relay(server, Data(), "chat", "IChatStore", "SaveSessionAsync",
+                         Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync, session);
+        };
+        // What is kept in memory would still answer; the save meets the damage, and from then on
+        // nothing answers.
+        for (const auto& answer :
+             {save(),
+              Relay(server, Data(), "accounting", "IInvoiceQueries", "TotalsAsync",
+                    Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}"),
+              list(), save()}) {
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 503) << answer->body.substr(0, 300);
+            EXPECT_NE(answer->body.find("is damaged (database disk image is malformed)"), std::string::npos)
+                << answer->body.substr(0, 300);
+            EXPECT_NE(answer->body.find("restore it from a copy"), std::string::npos)
+                << answer->body.substr(0, 300);
+        }
+    }
+    const auto log = ::testing::internal::GetCapturedStderr();
+    size_t said = 0;
+    for (auto at = log.find("is damaged"); at != std::string::npos; at = log.find("is damaged", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+}
+
+// Every id is held to the one length an id argument is held to, on save as on load, so that nothing is
+// kept that could not be opened again.
+TEST_F(InstallHardening, AnIdLongerThanTheInstallTakesIsRefusedOnSave) {
+    Vantrel::Install::InstallServer server({.DataFolder = Data(), .DemoData = false});
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    const auto save = [&](const char* method, std::string_view contract, const std::string& args) {
+        return Relay(server, Data(), "chat", "IChatStore", method, contract, args);
+    };
+    const auto sessionOf = [](const std::string& id) {
+        return R"({"session":{"id":")" + id +
+               R"(","title":"t","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})";
+    };
+    for (const auto& [method, contract, args] :
+         {std::tuple{"SaveSessionAsync", Contract::SaveSessionAsync, sessionOf(std::string(900000, 's'))},
+          std::tuple{"SaveProjectAsync", Contract::SaveProjectAsync,
+                     R"({"project":{"id":")" + std::string(100000, 'p') + R"(","name":"P"}})"},
+          std::tuple{"SaveTombstoneAsync", Contract::SaveTombstoneAsync,
+                     R"({"tombstone":{"kind":"agent","id":")" + std::string(5000, 't') +
+                         R"(","deletedUtc":"2026-03-01T00:00:00Z"}})"}}) {
+        const auto answer = save(method, contract, args);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << method << ": " << answer->body.substr(0, 300);
+        EXPECT_NE(answer->body.find("holds an id longer than this install takes (4 KiB)"), std::string::npos)
+            << method << ": " << answer->body.substr(0, 300);
+        EXPECT_LT(answer->body.size(), 1000u);
+    }
+    const auto saved = save("SaveSessionAsync", Contract::SaveSessionAsync, sessionOf(std::string(4096, 's')));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200) << saved->body.substr(0, 300);
+    const auto listed = save("ListSessionsAsync", Contract::ListSessionsAsync, "{}");
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->body.find(std::string(4096, 's')), std::string::npos);
 }
 
 TEST_F(InstallHardening, AStoreMadeByANewerBuildIsLeftAsItIs) {

@@ -138,13 +138,18 @@ TEST_F(InstallRoles, AUserIsRefusedEveryAdministrationOperation) {
         InstallProcess install(Data(), {"--approve-sign-in-as", "billing@harbourline.example"});
         const auto token = SignIn(install).Access;
         httplib::Client http("127.0.0.1", install.Port());
-        for (const auto& op : operations) {
-            const auto answer = Call(http, token, op);
-            ASSERT_TRUE(answer);
-            EXPECT_EQ(answer->status, 403) << op.Module << " " << op.Port << "." << op.Method;
-            const auto fault = FaultOf(answer->body);
-            EXPECT_EQ(fault.Code, "not_permitted") << op.Port << "." << op.Method << ": " << answer->body;
-            EXPECT_EQ(fault.Required, InstallRole::Admin) << op.Port << "." << op.Method;
+        // A wrong contract id is refused the same way: the caller learns nothing of the operation.
+        for (const auto& right : operations) {
+            auto wrong = right;
+            wrong.Contract = "0000000000000000";
+            for (const auto& op : {right, wrong}) {
+                const auto answer = Call(http, token, op);
+                ASSERT_TRUE(answer);
+                EXPECT_EQ(answer->status, 403) << op.Module << " " << op.Port << "." << op.Method;
+                const auto fault = FaultOf(answer->body);
+                EXPECT_EQ(fault.Code, "not_permitted") << op.Port << "." << op.Method << ": " << answer->body;
+                EXPECT_EQ(fault.Required, InstallRole::Admin) << op.Port << "." << op.Method;
+            }
         }
         // The retention the refused command would have set is untouched.
         const auto retention = Call(

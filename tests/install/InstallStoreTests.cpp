@@ -1,3 +1,4 @@
+#include "StoreDamage.h"
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"
@@ -5,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,82 @@ TEST(InstallStore, GenerationsCountCommittedChangesAndRememberTheirKeys) {
     // What happened before this start is not remembered: whoever asks reads afresh.
     EXPECT_FALSE(reopened.ChangesBetween(first, first + 2).has_value());
     EXPECT_EQ(reopened.CheckIntegrity(), "ok");
+}
+
+// Commands that arrive together are written together, each on its own: what each acknowledged is kept,
+// what each refused is not, whatever the others did; one that reads only committed records runs alone.
+TEST(InstallStore, CommandsWrittenTogetherAreEachKeptOrRefusedOnTheirOwn) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "s.sqlite");
+    constexpr int Writers = 24, Each = 40;
+    std::atomic<int> acknowledged{0}, refused{0}, alone{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < Each; ++i) {
+                const auto key = std::to_string(w) + ":" + std::to_string(i);
+                try {
+                    store.Write([&](InstallStore::Session& s) {
+                        if (i % 10 == 3 && s.ChangedBefore("order")) s.RunAlone();
+                        if (i % 10 == 3) {
+                            EXPECT_FALSE(s.ChangedBefore("order"));
+                        }
+                        s.Put("order", key, "{}");
+                        if (i % 7 == 5) throw std::runtime_error("refused " + key);
+                    });
+                    ++acknowledged;
+                    if (i % 10 == 3) ++alone;
+                } catch (const std::runtime_error& error) {
+                    EXPECT_EQ(error.what(), "refused " + key);
+                    ++refused;
+                }
+            }
+        });
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(acknowledged + refused, Writers * Each);
+    store.Read([&](InstallStore::Session& s) {
+        EXPECT_EQ(s.Count("order"), acknowledged.load());
+        for (int w = 0; w < Writers; ++w)
+            for (int i = 0; i < Each; ++i)
+                EXPECT_EQ(s.Get("order", std::to_string(w) + ":" + std::to_string(i)).has_value(), i % 7 != 5)
+                    << w << ":" << i;
+    });
+    int aloneEach = 0;
+    for (int i = 0; i < Each; ++i)
+        aloneEach += i % 10 == 3 && i % 7 != 5;
+    EXPECT_EQ(alone.load(), Writers * aloneEach);
+    EXPECT_LE(store.Generation(), static_cast<uint64_t>(acknowledged.load()));
+}
+
+// Damage that appears in the file while the store is open: the first read that meets it is refused with
+// the store's sentence, and from then on every command and read is, so nothing more is acknowledged.
+TEST(InstallStore, DamageFoundWhileOpenRefusesEveryCallFromThenOn) {
+    vt::testing::TempDirectory temp;
+    const auto file = temp.Path() / "s.sqlite";
+    InstallStore store(file);
+    store.Write([](InstallStore::Session& s) {
+        for (int i = 0; i < 4000; ++i)
+            s.Put("order", "O-" + std::to_string(10000 + i), std::string(1000, 'x'));
+    });
+    vt::testing::OverwritePagesPastTheSecond(file);
+    EXPECT_FALSE(store.Damage());
+    const auto generation = store.Generation();
+    EXPECT_THROW(store.Read([](InstallStore::Session& s) { s.List("order"); }), InstallStore::Damaged);
+    const auto damage = store.Damage();
+    ASSERT_TRUE(damage);
+    EXPECT_NE(damage->find("is damaged (database disk image is malformed)"), std::string::npos) << *damage;
+    EXPECT_NE(damage->find("restore it from a copy"), std::string::npos) << *damage;
+    for (int round = 0; round < 2; ++round) {
+        try {
+            store.Write([](InstallStore::Session& s) { s.Put("order", "O-1", "{}"); });
+            ADD_FAILURE() << "a write into the damaged file was acknowledged";
+        } catch (const InstallStore::Damaged& refused) {
+            EXPECT_EQ(refused.what(), *damage);
+        }
+        EXPECT_THROW(store.Read([](InstallStore::Session& s) { s.Get("order", "O-1"); }), InstallStore::Damaged);
+    }
+    EXPECT_EQ(store.Generation(), generation);
 }
 
 TEST(TokenKeys, AKeyOthersCanReadIsRefusedAndAKeptKeyStaysTheSame) {

@@ -3,6 +3,7 @@
 // and the demo's steps reach only stores the demo seeded.
 
 #include "TempDirectory.h"
+#include "relay/RelayKit.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
@@ -300,13 +301,39 @@ TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {
 } // namespace
 
 
+// An upgraded store finds an order's trips through their index, and a trip that is not JSON neither stops
+// the index nor a save of another order's.
+TEST(StoreUpgrade, AnOrdersTripsAreFoundByTheirIndex) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "install.sqlite");
+    store.Write([](InstallStore::Session& s) {
+        s.Put("trip", "T-1", R"({"ref":"T-1","orderRef":"O-1","seq":1})");
+        s.Put("trip", "T-2", "not json at all");
+        s.Put("trip", "T-3", R"({"ref":"T-3","orderRef":"O-2","seq":1})");
+    });
+    store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::TripsByOrder}));
+    store.Write([](InstallStore::Session& s) { s.Put("trip", "T-4", R"({"ref":"T-4","orderRef":"O-1","seq":2})"); });
+    store.Read([](InstallStore::Session& s) {
+        const InstallStore::SqlValue ref{std::string("O-1")};
+        std::string plan;
+        for (const auto& row :
+             s.Query("EXPLAIN QUERY PLAN " + Vantrel::Install::Relay::OrderTripsQuery(), std::span(&ref, 1)))
+            plan += std::get<std::string>(row.back()) + "\n";
+        EXPECT_NE(plan.find("records_trip_order"), std::string::npos) << plan;
+        const auto trips = Vantrel::Install::Relay::OrderTrips(s, "O-1");
+        ASSERT_EQ(trips.size(), 2u);
+        EXPECT_EQ(trips[0].first, "T-1");
+        EXPECT_EQ(trips[1].first, "T-4");
+    });
+}
+
 // A store keeps the number of the last step it ran, so the numbers a build gave out keep their meaning:
 // a step may only be added after the last, never renumbered or taken out.
 TEST(StoreUpgrade, TheStepsKeepTheNumbersStoresWereLeftAt) {
     std::vector<int32_t> numbers;
     for (const auto& step : StoreUpgrades::All())
         numbers.push_back(step.Version);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17}));
     EXPECT_EQ(numbers.back(), StoreUpgrades::Latest);
     EXPECT_THROW(StoreUpgrades::Only({StoreUpgrades::CatalogueTables, 6}), std::invalid_argument);
 }

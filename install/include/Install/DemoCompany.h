@@ -45,8 +45,8 @@ public:
     // Whether the demo seeded the store.
     static bool Seeded(const InstallStore::Session& session);
 
-    // Adds `bookings` further bookings with two container lines, orders and containers each (for
-    // measuring the lists at volume), in one transaction.
+    // Adds `bookings` further bookings with two container lines, orders and containers each, and two
+    // trips an order (for measuring the lists and saves at volume), in one transaction.
     static void AddVolume(InstallStore& store, vt::DateOnly today, int bookings);
     // Adds `postings` journal postings in today's month (two to an entry) and `invoices` further sent
     // invoices to the demo's book (for measuring the book at volume), in one transaction.

@@ -5,7 +5,10 @@
 // (Write); statements are prepared and their values bound, never spliced into the SQL.
 //
 // One command writes at a time; reads run beside it and beside each other, each on a connection of its
-// own that sees the store as last committed when it began. Each committed command that changed records
+// own that sees the store as last committed when it began. Commands that arrive while one is written
+// are committed together after it, each in a savepoint of its own: one that fails keeps nothing, the
+// others are kept, and each is acknowledged only once the commit that holds it is on disk, so that many
+// writers share a sync of the log rather than queue for one each. Each committed command that changed records
 // moves the store's generation on by one and is remembered as the (kind, key) pairs it changed, so
 // that whoever keeps records decoded in memory can bring them up to date without reading them all.
 //
@@ -16,6 +19,8 @@
 // is always at one version or the next, never between them.
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -45,6 +50,18 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // The file found damaged while the install runs ("database disk image is malformed"): from the first
+    // such finding on, every command and read is refused with the same sentence, so that nothing more is
+    // acknowledged as kept in a file that may not keep it.
+    class Damaged : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // "The store at <file> is damaged (<what>); restore it from a copy, ...": what the store says of a
+    // damaged file, at start and while it runs.
+    static std::string DamagedSentence(const std::filesystem::path& file, std::string_view what);
+
     // The version of the layout this build opens a store at; the records' own steps count on from it.
     static constexpr int32_t LayoutVersion = 1;
 
@@ -66,6 +83,10 @@ public:
         std::optional<std::string> Get(std::string_view kind, std::string_view key) const;
         // Every record of a kind, in key order, as (key, json).
         std::vector<std::pair<std::string, std::string>> List(std::string_view kind) const;
+        // The records of a kind whose keys begin with the prefix, in key order: found by their keys,
+        // without reading the others.
+        std::vector<std::pair<std::string, std::string>> ListUnder(std::string_view kind,
+                                                                   std::string_view prefix) const;
         void Put(std::string_view kind, std::string_view key, std::string_view json);
         bool Remove(std::string_view kind, std::string_view key);
         int64_t Count(std::string_view kind) const;
@@ -85,11 +106,18 @@ public:
         uint64_t Generation() const;
         // Whether this session has changed records of the kind, so that they differ from the committed ones.
         bool Changed(std::string_view kind) const;
+        // Whether commands committed together with this one, before it, changed records of the kind (so
+        // that this session sees them although they are not committed yet).
+        bool ChangedBefore(std::string_view kind) const;
+        // Stops this command and runs it again, with nothing before it, in the next transaction: for work
+        // that can only read committed records, met while ChangedBefore holds.
+        [[noreturn]] void RunAlone() const;
 
     private:
         friend class InstallStore;
-        Session(InstallStore& store, Connection& connection, bool writable)
-            : m_store(store), m_connection(connection), m_writable(writable) {}
+        Session(InstallStore& store, Connection& connection, bool writable,
+                const std::vector<std::pair<std::string, std::string>>* before = nullptr)
+            : m_store(store), m_connection(connection), m_writable(writable), m_before(before) {}
         void Writing() const;
         // Sets the store's version inside this session's transaction.
         void SetVersion(int32_t version);
@@ -98,6 +126,7 @@ public:
         Connection& m_connection;
         bool m_writable;
         mutable std::optional<uint64_t> m_generation;
+        const std::vector<std::pair<std::string, std::string>>* m_before;
         std::vector<std::pair<std::string, std::string>> m_changes;
     };
 
@@ -134,6 +163,10 @@ public:
     // SQLite's own check of the file: "ok" when sound, otherwise what it found.
     std::string CheckIntegrity();
 
+    // The sentence every call is refused with once the file was found damaged while running; none while
+    // it was not.
+    std::optional<std::string> Damage() const;
+
 private:
     template <class F> auto Run(bool write, F&& work) {
         using Result = decltype(work(std::declval<Session&>()));
@@ -147,6 +180,18 @@ private:
     }
     void Transact(bool write, const std::function<void(Session&)>& work);
     void WriteTransaction(const std::function<void(Session&)>& work);
+    // One command waiting to be written, and how it ended. The writer of a batch sets Failure and Alone;
+    // Done is set under the queue's gate once the batch is over, and the command's caller returns only
+    // then.
+    struct Pending {
+        const std::function<void(Session&)>* Work;
+        std::exception_ptr Failure;
+        bool Alone = false;
+        bool Done = false;
+    };
+    // Writes the commands in one transaction, each in its savepoint; one that asked to run alone is
+    // marked so, and written again in the next batch.
+    void WriteBatch(const std::vector<Pending*>& batch);
     void ReadTransaction(const std::function<void(Session&)>& work);
     std::unique_ptr<Connection> Open(bool writer) const;
 
@@ -156,10 +201,24 @@ private:
         std::string Key;
     };
 
+    // Refuses the call when the store was found damaged, and turns a first finding into the store's
+    // refusal: remembered, and said once in the install's log.
+    void RefuseWhenDamaged() const;
+    [[noreturn]] void FoundDamaged(const std::exception& finding);
+
     std::filesystem::path m_file;
+    std::atomic<bool> m_damaged{false};
+    mutable std::mutex m_damageGate;
+    std::string m_damage;
     std::unique_ptr<Connection> m_writer;
     std::mutex m_writeGate;
     std::atomic<uint64_t> m_generation{0};
+
+    // The commands waiting to be written; one writer at a time leads, writing what waits.
+    std::mutex m_queueGate;
+    std::condition_variable m_queueMoved;
+    std::deque<Pending*> m_queue;
+    bool m_leading = false;
 
     // Read connections not in use; a read takes one or opens another.
     std::mutex m_idleGate;

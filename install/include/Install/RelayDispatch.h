@@ -130,8 +130,8 @@ public:
              Entry entry);
 
     // The reply envelope for one call: "unknown_method" where no entry serves the operation,
-    // "contract_mismatch" where the call's contract id is not the entry's, "not_permitted" (HTTP 403)
-    // where the caller lacks the operation's role, else the entry's answer or the fault its handler
+    // "not_permitted" (HTTP 403) where the caller lacks the operation's role, "contract_mismatch" where
+    // the call's contract id is not the entry's, else the entry's answer or the fault its handler
     // threw.
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args,

@@ -4,11 +4,18 @@
 
 #include "Install/Serving/Chat/Storage/ChatStoreHandler.h"
 
+#include "relay/RelayKit.h"
+
 #include "Chat/Storage/ChatRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
+#include "vt/json_writer.h"
 
 #include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +38,58 @@ constexpr std::string_view WorkflowKind = ChatKinds::Workflow;
 constexpr std::string_view RunKind = ChatKinds::Run;
 constexpr std::string_view TombstoneKind = ChatKinds::Tombstone;
 
-template <class T> T FromWire(const std::string& json) {
-    return vt::json::Deserialize<T>(json, ChatRelayJsonOptions());
+// A stored record read in the chat wire form; none when it cannot be (the log names it).
+template <class T> std::optional<T> FromWire(std::string_view kind, std::string_view key, const std::string& json) {
+    return Readable<T>(kind, key, json, ChatRelayJsonOptions());
+}
+
+// A stored record checked: its wire text written afresh from what was read, or none when it cannot be
+// read, so that an answer never carries text that is not the record it claims to be.
+template <class T>
+std::optional<std::string> Checked(std::string_view kind, std::string_view key, const std::string& json) {
+    auto record = FromWire<T>(kind, key, json);
+    return record ? std::optional<std::string>(ChatWire(*record)) : std::nullopt;
+}
+
+// One user's records of one kind as the last list answered them: each record's checked text (none for one
+// that cannot be read), brought up to date from the store's changes, so that a list reads and checks only
+// what changed since the one before, and answers again unchanged while nothing did.
+struct KeptList {
+    std::mutex Gate;
+    bool Loaded = false;
+    uint64_t Generation = 0;
+    std::map<std::string, std::optional<std::string>, std::less<>> Texts;
+    std::shared_ptr<const std::string> Envelope;
+};
+
+// The list answer of the kept texts; the records left out are counted beside it.
+std::shared_ptr<const std::string> ListEnvelope(const KeptList& kept) {
+    std::string text = "{\"value\":[";
+    size_t unreadable = 0, size = 0;
+    for (const auto& [key, record] : kept.Texts)
+        size += record ? record->size() + 1 : 0;
+    text.reserve(size + 16);
+    bool first = true;
+    for (const auto& [key, record] : kept.Texts) {
+        if (!record) {
+            ++unreadable;
+            continue;
+        }
+        if (!first) text += ',';
+        first = false;
+        text += *record;
+    }
+    text += ']';
+    if (unreadable > 0) {
+        vt::json::Writer notice;
+        notice.WriteString(std::to_string(unreadable) +
+                           (unreadable == 1 ? " stored record could not be read and is"
+                                            : " stored records could not be read and are") +
+                           " left out; the install's log names each. Restore them from a copy, or save them again.");
+        text += ",\"notice\":" + notice.TakeOutput();
+    }
+    text += '}';
+    return std::make_shared<const std::string>(std::move(text));
 }
 
 void RequireId(const std::string& id, std::string_view what) {
@@ -57,7 +114,7 @@ public:
         return List<ChatSessionHeader>(Of(caller, HeaderKind));
     }
     RelayAnswer<std::optional<ChatSessionData>> LoadSessionAsync(const RelayCaller& caller, std::string id) override {
-        return Load<ChatSessionData>(Of(caller, SessionKind), id);
+        return Load<ChatSessionData>(Of(caller, SessionKind), "session", id);
     }
     void SaveSessionAsync(const RelayCaller& caller, ChatSessionData session) override {
         RequireId(session.Id, "session");
@@ -73,7 +130,7 @@ public:
         Delete(caller, {SessionKind, HeaderKind}, "session", id);
     }
     RelayAnswer<std::optional<ChatSettingsData>> LoadSettingsAsync(const RelayCaller& caller) override {
-        return Load<ChatSettingsData>(Of(caller, SettingsKind), SettingsKey);
+        return Load<ChatSettingsData>(Of(caller, SettingsKind), "chat settings", SettingsKey);
     }
     void SaveSettingsAsync(const RelayCaller& caller, ChatSettingsData settings) override {
         const auto kind = Of(caller, SettingsKind);
@@ -119,28 +176,59 @@ public:
     void PurgeTombstonesAsync(const RelayCaller& caller, vt::DateTime olderThanUtc) override {
         const auto kind = Of(caller, TombstoneKind);
         m_store.Write([&](Session& s) {
+            // One that cannot be read is kept (the log names it): when it was made is not known.
             for (const auto& [key, json] : s.List(kind))
-                if (FromWire<ChatTombstone>(json).DeletedUtc.Ticks() < olderThanUtc.Ticks()) s.Remove(kind, key);
+                if (const auto tombstone = FromWire<ChatTombstone>(kind, key, json))
+                    if (tombstone->DeletedUtc.Ticks() < olderThanUtc.Ticks()) s.Remove(kind, key);
         });
     }
 
 private:
-    // The stored texts are already the wire form: the list answer is written from them as they are.
-    template <class T> RelayAnswer<vt::ReadOnlyList<T>> List(std::string_view kind) {
-        const auto records = m_store.Read([&](Session& s) { return s.List(kind); });
-        std::string value = "[";
-        for (const auto& [key, json] : records) {
-            if (value.size() > 1) value += ',';
-            value += json;
+    // Each record is read and written again before it is sent: one that cannot be read is left out and
+    // counted, never passed on as it stands.
+    template <class T> RelayAnswer<vt::ReadOnlyList<T>> List(const std::string& kind) {
+        KeptList* kept = nullptr;
+        {
+            std::scoped_lock lock(m_keptGate);
+            auto& slot = m_kept[kind];
+            if (!slot) slot = std::make_unique<KeptList>();
+            kept = slot.get();
         }
-        value += ']';
-        return RelayAnswer<vt::ReadOnlyList<T>>::Written(RelayDispatch::Enveloped(value));
+        std::scoped_lock lock(kept->Gate);
+        return RelayAnswer<vt::ReadOnlyList<T>>::Written(m_store.Read([&](Session& s) {
+            const auto generation = s.Generation();
+            if (kept->Loaded && generation == kept->Generation) return kept->Envelope;
+            const auto changes =
+                kept->Loaded ? m_store.ChangesBetween(kept->Generation, generation) : std::nullopt;
+            bool changed = !changes;
+            if (!changes) {
+                kept->Texts.clear();
+                for (const auto& [key, json] : s.List(kind))
+                    kept->Texts.emplace_hint(kept->Texts.end(), key, Checked<T>(kind, key, json));
+            } else {
+                for (const auto& [changedKind, key] : *changes) {
+                    if (changedKind != kind) continue;
+                    changed = true;
+                    if (const auto json = s.Get(kind, key))
+                        kept->Texts.insert_or_assign(key, Checked<T>(kind, key, *json));
+                    else
+                        kept->Texts.erase(key);
+                }
+            }
+            if (changed || !kept->Envelope) kept->Envelope = ListEnvelope(*kept);
+            kept->Generation = generation;
+            kept->Loaded = true;
+            return kept->Envelope;
+        }));
     }
 
-    template <class T> RelayAnswer<std::optional<T>> Load(std::string_view kind, std::string_view key) {
+    template <class T>
+    RelayAnswer<std::optional<T>> Load(const std::string& kind, std::string_view what, std::string_view key) {
         const auto json = m_store.Read([&](Session& s) { return s.Get(kind, key); });
         if (!json) return RelayAnswer<std::optional<T>>(std::optional<T>());
-        return RelayAnswer<std::optional<T>>::Written(RelayDispatch::Enveloped(*json));
+        const auto checked = Checked<T>(kind, key, *json);
+        if (!checked) throw Refused(Damaged(what, key));
+        return RelayAnswer<std::optional<T>>::Written(RelayDispatch::Enveloped(*checked));
     }
 
     template <class T> void Save(const std::string& kind, std::string_view what, const T& record) {
@@ -163,12 +251,16 @@ private:
 
     static void KeepNewer(Session& s, std::string_view kind, const ChatTombstone& tombstone) {
         const auto key = tombstone.Key();
+        // One kept that cannot be read is written over.
         if (const auto stored = s.Get(kind, key))
-            if (FromWire<ChatTombstone>(*stored).DeletedUtc.Ticks() >= tombstone.DeletedUtc.Ticks()) return;
+            if (const auto kept = FromWire<ChatTombstone>(kind, key, *stored))
+                if (kept->DeletedUtc.Ticks() >= tombstone.DeletedUtc.Ticks()) return;
         s.Put(kind, key, ChatWire(tombstone));
     }
 
     InstallStore& m_store;
+    std::mutex m_keptGate;
+    std::map<std::string, std::unique_ptr<KeptList>, std::less<>> m_kept;
 };
 
 } // namespace

@@ -47,7 +47,11 @@ template <class T>
 std::optional<T> Stored(const Session& session, std::string_view kind, std::string_view key) {
     auto json = session.Get(kind, key);
     if (!json) return std::nullopt;
-    return Read<T>(*json);
+    try {
+        return Read<T>(*json);
+    } catch (const vt::JsonException&) {
+        throw Refused(Damaged(kind, key));
+    }
 }
 
 std::string Lower(std::string_view text) {
@@ -214,9 +218,10 @@ public:
     RelayAnswer<vt::ReadOnlyList<Attempt>> AttemptsAsync(std::string messageId) override {
         return m_store.Read([&](Session& session) {
             std::vector<Attempt> attempts;
-            const auto prefix = messageId + ":";
-            for (const auto& [key, json] : session.List(CommunicationsRecords::Attempts))
-                if (key.starts_with(prefix)) attempts.push_back(Read<Attempt>(json));
+            for (const auto& [key, json] : session.ListUnder(CommunicationsRecords::Attempts, messageId + ":"))
+                if (auto attempt = Readable<Attempt>(CommunicationsRecords::Attempts, key, json,
+                                                     CommunicationsRelayJson().Options()))
+                    attempts.push_back(std::move(*attempt));
             return vt::ReadOnlyList<Attempt>(std::move(attempts));
         });
     }

@@ -227,6 +227,10 @@ void RecordMirror::NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs
 }
 
 Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
+    // The mirror holds what is committed: a command written after others that changed its records reads
+    // them once they are.
+    if (std::ranges::any_of(MirroredKinds, [&](std::string_view kind) { return session.ChangedBefore(kind); }))
+        session.RunAlone();
     if (std::ranges::any_of(MirroredKinds, [&](std::string_view kind) { return session.Changed(kind); })) {
         m_own = std::make_unique<RecordMirror>();
         m_own->Load(session);

@@ -135,17 +135,32 @@ void Count(LevelCounts& counts, FaultLevel level) {
 std::optional<vt::TimeSpan> StoredRetention(const Session& session) {
     auto json = session.Get(Settings, RetentionKey);
     if (!json) return std::nullopt;
-    return Read<vt::TimeSpan>(*json);
+    try {
+        return Read<vt::TimeSpan>(*json);
+    } catch (const vt::JsonException&) {
+        throw Refused("The stored retention cannot be read (it is damaged, or was written by another "
+                      "program); set it again.",
+                      RefusedType);
+    }
+}
+
+// The retention the sweep keeps to: none while it is unset, or while it cannot be read (the sweep then
+// deletes nothing until it is set again).
+std::optional<vt::TimeSpan> SweptRetention(const Session& session) {
+    const auto json = session.Get(Settings, RetentionKey);
+    return json ? Readable<vt::TimeSpan>(Settings, RetentionKey, *json, MonitorWire()) : std::nullopt;
 }
 
 // Deletes the occurrences older than the retention and the marks of the groups left with none.
 void Sweep(Session& session, vt::DateTimeOffset now) {
-    const auto retention = StoredRetention(session);
+    const auto retention = SweptRetention(session);
     if (!retention) return;
     const auto oldest = now.Subtract(std::max(*retention, ShortestRetention()));
     std::set<std::string, std::less<>> kept;
     for (const auto& [key, json] : session.List(Occurrences)) {
-        if (Read<Fault>(json).At.UtcTicks() < oldest.UtcTicks())
+        // One that cannot be read is kept (and logged): its age is not known.
+        const auto fault = Readable<Fault>(Occurrences, key, json, MonitorWire());
+        if (fault && fault->At.UtcTicks() < oldest.UtcTicks())
             session.Remove(Occurrences, key);
         else
             kept.insert(FingerprintOf(key));
@@ -219,8 +234,9 @@ public:
         const auto prefix = fingerprint + "\n";
         auto faults = m_state->Store().Read([&](Session& session) {
             std::vector<Fault> found;
-            for (const auto& [key, json] : session.List(Occurrences))
-                if (key.starts_with(prefix)) found.push_back(Read<Fault>(json));
+            for (const auto& [key, json] : session.ListUnder(Occurrences, prefix))
+                if (auto fault = Readable<Fault>(Occurrences, key, json, MonitorWire()))
+                    found.push_back(std::move(*fault));
             return found;
         });
         std::ranges::reverse(faults);

@@ -42,8 +42,9 @@ std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRe
 }
 std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
     std::vector<Trip> trips;
-    for (auto& trip : All<Trip>(session, "trip"))
-        if (trip.OrderRef == orderRef) trips.push_back(std::move(trip));
+    for (const auto& [key, json] : OrderTrips(session, orderRef))
+        if (auto trip = Readable<Trip>("trip", key, json); trip && trip->OrderRef == orderRef)
+            trips.push_back(std::move(*trip));
     std::ranges::stable_sort(trips, {}, &Trip::Seq);
     return trips;
 }
@@ -309,8 +310,8 @@ public:
             std::vector<BookingOrder> rows;
             // Each order's current trip is its first pending one, as the dispatch board shows it.
             std::map<std::string, std::vector<Trip>, std::less<>> tripsOf;
-            for (auto& trip : All<Trip>(session, "trip"))
-                tripsOf[trip.OrderRef].push_back(std::move(trip));
+            for (const auto& [key, trip] : snapshot->Trips)
+                tripsOf[trip.Record.OrderRef].push_back(trip.Record);
             for (auto& [order, trips] : tripsOf)
                 std::ranges::stable_sort(trips, {}, &Trip::Seq);
             for (const auto& [key, kept] : snapshot->Orders)

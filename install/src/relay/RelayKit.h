@@ -77,11 +77,37 @@ template <class T> std::vector<T> All(const Session& session, std::string_view k
 template <class T>
 std::vector<T> AllUnder(const Session& session, std::string_view kind, std::string_view owner) {
     std::vector<T> records;
-    const auto prefix = std::string(owner) + ":";
-    for (const auto& [key, json] : session.List(kind))
-        if (key.starts_with(prefix))
-            if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
+    for (const auto& [key, json] : session.ListUnder(kind, std::string(owner) + ":"))
+        if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
     return records;
+}
+
+// What finds an order's trips by the order they name: an index of trips alone (a query finds it by
+// naming the kind and the expression as it does, OrderTrips), where a trip whose text is not JSON is
+// kept under none rather than stop every write.
+inline std::string_view TripOrder() {
+    return "(CASE WHEN json_valid(json) THEN json_extract(json, '$.orderRef') END)";
+}
+inline std::string TripsByOrderIndex() {
+    return "CREATE INDEX IF NOT EXISTS records_trip_order ON records" + std::string(TripOrder()) +
+           " WHERE kind = 'trip'";
+}
+
+// The query of one order's trips (?1 the order's reference), as (key, json) in key order.
+inline const std::string& OrderTripsQuery() {
+    static const std::string query =
+        "SELECT key, json FROM records WHERE kind = 'trip' AND " + std::string(TripOrder()) + " = ?1 ORDER BY key";
+    return query;
+}
+
+// The stored trips of one order, as (key, json) in key order: through the index where the store has it.
+inline std::vector<std::pair<std::string, std::string>> OrderTrips(const Session& session,
+                                                                    std::string_view orderRef) {
+    const InstallStore::SqlValue ref{std::string(orderRef)};
+    std::vector<std::pair<std::string, std::string>> trips;
+    for (auto& row : session.Query(OrderTripsQuery(), std::span(&ref, 1)))
+        trips.emplace_back(std::get<std::string>(std::move(row[0])), std::get<std::string>(std::move(row[1])));
+    return trips;
 }
 
 // The organisations that are customers.
@@ -94,16 +120,20 @@ inline std::vector<Vantrel::Ziverur::Application::OrganizationSummary> Customers
     return customers;
 }
 
+// "The stored <what> '<key>' cannot be read ...": what a read or a command of that one record answers.
+inline std::string Damaged(std::string_view what, std::string_view key) {
+    return "The stored " + std::string(what) + " '" + std::string(key.substr(0, 200)) +
+           "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
+           "restore it from a copy of the store, or delete it and enter it again.";
+}
+
 template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
     auto json = session.Get(kind, key);
     if (!json) return std::nullopt;
     try {
         return vt::json::Deserialize<T>(*json, Wire());
     } catch (const vt::JsonException&) {
-        throw Refused(
-            "The stored " + std::string(kind) + " '" + std::string(key.substr(0, 200)) +
-            "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
-            "restore it from a copy of the store, or delete it and enter it again.");
+        throw Refused(Damaged(kind, key));
     }
 }
 

@@ -127,6 +127,16 @@ vt::Decimal Cents(const vt::Decimal& amount) {
     return vt::Decimal::Round(amount, 2, vt::MidpointRounding::AwayFromZero);
 }
 
+const vt::Decimal& LargestAmount() {
+    static const auto largest = vt::Decimal::ParseInvariant("1000000000000000000000");
+    return largest;
+}
+
+std::optional<std::string> AmountRefusal(const std::string& what, const vt::Decimal& amount) {
+    if (vt::Decimal::Abs(amount) < LargestAmount()) return std::nullopt;
+    return what + " comes to more than the book takes; amounts stay below " + Money(LargestAmount()) + ".";
+}
+
 std::string Money(const vt::Decimal& amount) {
     return vt::ToString(amount, "N2", vt::CultureInfo::InvariantCulture());
 }
@@ -247,7 +257,7 @@ void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind ki
 }
 
 std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode) {
-    const auto codes = List<App::Pricing::ChargeCode>(session, Kinds::ChargeCode);
+    const auto codes = Readable<App::Pricing::ChargeCode>(session, Kinds::ChargeCode);
     for (const auto& code : codes)
         if (vt::text::EqualsIgnoreCase(code.Code, ziverurCode)) return code;
     const auto family = vt::text::ToUpperInvariant(vt::text::Trim(ziverurCode));
@@ -343,7 +353,7 @@ App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const Book
     const auto name = names.find(invoice.OrganizationId);
     auto detail = InvoiceDetailOf(invoice, name == names.end() ? std::string() : name->second);
     std::map<std::string, std::string, std::less<>> codes;
-    for (const auto& code : List<App::Pricing::ChargeCode>(session, Kinds::ChargeCode))
+    for (const auto& code : Readable<App::Pricing::ChargeCode>(session, Kinds::ChargeCode))
         codes.emplace(code.Id, code.Code);
     std::vector<App::Settlement::DocumentLine> lines(detail.Lines.begin(), detail.Lines.end());
     for (auto& line : lines) {
@@ -405,14 +415,25 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
         return "No organisation " + std::string(customerId) + " is in the book; pick the customer again.";
     if (lines.empty()) return std::string("An invoice needs at least one line.");
     std::vector<std::string_view> ids;
+    vt::Decimal total;
     for (const auto& line : lines) {
         if (line.Quantity < vt::Decimal() || line.UnitPrice < vt::Decimal())
             return "Line " + line.Id + " has a negative quantity or price; raise a credit note instead.";
         if (std::ranges::find(ids, line.Id) != ids.end())
             return "Two lines share the id " + line.Id + "; each line needs its own.";
         ids.push_back(line.Id);
+        // The price is what the customer is charged a unit: never rounded here without a word.
+        if (Cents(line.UnitPrice) != line.UnitPrice)
+            return "Line " + line.Id + " has a unit price of " + line.UnitPrice.ToString() +
+                   ", more than the 2 decimals of the book's currency (USD); enter it in whole cents.";
+        if (auto refusal = AmountRefusal("Line " + line.Id, line.Quantity)) return refusal;
+        if (auto refusal = AmountRefusal("Line " + line.Id, line.UnitPrice)) return refusal;
+        if (line.Quantity > vt::Decimal() && line.UnitPrice > LargestAmount() / line.Quantity)
+            return AmountRefusal("Line " + line.Id, LargestAmount());
+        if (auto refusal = AmountRefusal("Line " + line.Id, line.Amount())) return refusal;
+        total += Cents(line.Amount());
     }
-    return std::nullopt;
+    return AmountRefusal("The invoice", total);
 }
 
 vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,

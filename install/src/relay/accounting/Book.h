@@ -83,19 +83,39 @@ const vt::json::SerializerOptions& Wire();
 template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, Wire());
 }
+// The module's refusal: the client raises AccountingRefusedException with the sentence.
+[[noreturn]] void Refuse(std::string sentence);
+
+// The record under the key; none when there is none, and the module's refusal saying it is damaged when
+// it cannot be read.
+template <class T> T Decoded(std::string_view kind, std::string_view key, const std::string& json) {
+    try {
+        return vt::json::Deserialize<T>(json, Wire());
+    } catch (const vt::JsonException&) {
+        Refuse(Relay::Damaged(kind, key));
+    }
+}
 template <class T> std::optional<T> Get(const Session& session, std::string_view kind, std::string_view key) {
     auto json = session.Get(kind, key);
     if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
+    return Decoded<T>(kind, key, *json);
 }
+// Every record of a kind, for a command: it stops at one that cannot be read (refused, saying so) rather
+// than act on part of the book.
 template <class T> std::vector<T> List(const Session& session, std::string_view kind) {
     std::vector<T> records;
     for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
+        records.push_back(Decoded<T>(kind, key, json));
     return records;
 }
+// The record under the key for a read that lists it among others: none when there is none, and none
+// (logged) when it cannot be read.
+template <class T> std::optional<T> ReadableOne(const Session& session, std::string_view kind, std::string_view key) {
+    const auto json = session.Get(kind, key);
+    return json ? Relay::Readable<T>(kind, key, *json, Wire()) : std::nullopt;
+}
 // The same for a read: a record that cannot be read is left out (and logged) rather than failing the
-// whole answer. Commands keep List, which stops at such a record rather than act on part of the book.
+// whole answer.
 template <class T> std::vector<T> Readable(const Session& session, std::string_view kind) {
     return AllReadable<T>(session, kind, Wire());
 }
@@ -124,8 +144,6 @@ void PutShared(Session& session, std::string_view kind, std::string_view key, co
                 vt::json::Serialize(record, Vantrel::Ziverur::Application::ZiverurRelayJson().Options()));
 }
 
-// The module's refusal: the client raises AccountingRefusedException with the sentence.
-[[noreturn]] void Refuse(std::string sentence);
 // A record the call names that the book does not hold: the client raises a key-not-found error.
 [[noreturn]] void Missing(std::string sentence);
 
@@ -133,6 +151,10 @@ void PutShared(Session& session, std::string_view kind, std::string_view key, co
 vt::Decimal Cents(const vt::Decimal& amount);
 // The amount as the install's sentences write it: group separators and two decimals.
 std::string Money(const vt::Decimal& amount);
+// The book takes amounts below 10^21, whatever they are of (a payment, a line, a document).
+const vt::Decimal& LargestAmount();
+// "<what> comes to more than the book takes; ..." for an amount of 10^21 or more, else none.
+std::optional<std::string> AmountRefusal(const std::string& what, const vt::Decimal& amount);
 
 // An invoice or a bill as the book keeps it. Status is the InvoiceStatus of an invoice and the
 // BillStatus of a bill; the lines keep the quantities and prices the client sent, exactly, while every

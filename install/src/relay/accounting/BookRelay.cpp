@@ -35,7 +35,7 @@ vt::DateOnly MonthOrRefuse(std::string_view label) {
 }
 
 std::vector<JournalEntry> EntriesOfMonth(const Session& session, const vt::DateOnly& month) {
-    return List<JournalEntry>(session, JournalKind(month));
+    return Readable<JournalEntry>(session, JournalKind(month));
 }
 
 vt::DateOnly FirstMonth(const Session& session, const vt::DateOnly& fallback) {
@@ -60,9 +60,9 @@ std::map<std::string, JournalEntry, std::less<>> DocumentEntries(const Session& 
 
 vt::ReadOnlyList<Allocation> SettledBy(const Session& session, const JournalEntry& entry) {
     if (!entry.SourceKey) return vt::ReadOnlyList<Allocation>::Empty();
-    if (const auto receipt = Get<App::Settlement::Receipt>(session, Kinds::Receipt, *entry.SourceKey))
+    if (const auto receipt = ReadableOne<App::Settlement::Receipt>(session, Kinds::Receipt, *entry.SourceKey))
         return receipt->Allocations;
-    if (const auto payment = Get<App::Settlement::Payment>(session, Kinds::Payment, *entry.SourceKey))
+    if (const auto payment = ReadableOne<App::Settlement::Payment>(session, Kinds::Payment, *entry.SourceKey))
         return payment->Allocations;
     return vt::ReadOnlyList<Allocation>::Empty();
 }
@@ -119,7 +119,7 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
 // The net income of entries already read: what their postings move on income and expense accounts.
 vt::Decimal NetIncomeOf(const Session& session, const std::vector<JournalEntry>& entries) {
     std::map<std::string, AccountKind, std::less<>> kinds;
-    for (const auto& account : List<Account>(session, Kinds::Account))
+    for (const auto& account : Readable<Account>(session, Kinds::Account))
         kinds.emplace(account.Code, account.Kind);
     std::map<std::string, vt::Decimal, std::less<>> movement;
     for (const auto& entry : entries)
@@ -216,7 +216,7 @@ public:
                                                  .Source = {"Journal", (*at)->Id}});
             std::vector<AttentionItem> attention;
             const auto names = OrganisationNames(session);
-            for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
                 // Every overdue invoice: the dashboard says how many it has no room for.
                 if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
                     const auto name = names.find(invoice.OrganizationId);
@@ -228,7 +228,7 @@ public:
                         .Kind = AttentionKind::Invoices,
                         .Target = {"Invoices", invoice.Number}});
                 }
-            for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
+            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill))
                 if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
                     attention.push_back(
                         AttentionItem{.Key = bill.Number,
@@ -236,7 +236,7 @@ public:
                                       .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
                                       .Kind = AttentionKind::Bills,
                                       .Target = {"Bills", bill.Number}});
-            for (const auto& reconciliation : List<Reconciliation>(session, Kinds::Reconciliation))
+            for (const auto& reconciliation : Readable<Reconciliation>(session, Kinds::Reconciliation))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
                     attention.push_back(AttentionItem{.Key = reconciliation.Id,
                                                       .Title = "Reconcile " + reconciliation.Period,
@@ -305,7 +305,7 @@ private:
     static vt::ReadOnlyList<ReportLine> Lines(const Session& session, ReportStatement statement,
                                               const vt::DateOnly& month, const vt::DateOnly& first,
                                               ReportBasis basis) {
-        const auto accounts = List<Account>(session, Kinds::Account);
+        const auto accounts = Readable<Account>(session, Kinds::Account);
         const bool cash = basis == ReportBasis::Cash;
         const auto movement = statement == ReportStatement::ProfitAndLoss
                                   ? Movements(session, month, month, cash)

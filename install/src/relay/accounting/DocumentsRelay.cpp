@@ -50,12 +50,16 @@ private:
         if (names) m_names = OrganisationNames(session);
         if (!changes) {
             m_rows.clear();
+            // One that cannot be read is left out of the roster (the log names it); opened, it says so.
             for (const auto& [number, json] : session.List(Kinds::Invoice))
-                Set(number, vt::json::Deserialize<BookDocument>(json, Wire()));
+                if (const auto invoice = Relay::Readable<BookDocument>(Kinds::Invoice, number, json, Wire()))
+                    Set(number, *invoice);
         } else {
             for (const auto& [kind, number] : *changes) {
                 if (kind != Kinds::Invoice) continue;
-                if (auto invoice = Get<BookDocument>(session, Kinds::Invoice, number))
+                const auto json = session.Get(Kinds::Invoice, number);
+                if (const auto invoice =
+                        json ? Relay::Readable<BookDocument>(Kinds::Invoice, number, *json, Wire()) : std::nullopt)
                     Set(number, *invoice);
                 else
                     m_rows.erase(number);
@@ -335,6 +339,7 @@ public:
                 Refuse("A payment of " + amount.ToString() +
                        " has more than the 2 decimals of the book's currency (USD); enter it in whole cents.");
             if (amount <= vt::Decimal()) Refuse("A payment must be more than nothing.");
+            if (auto refusal = AmountRefusal("A payment", amount)) Refuse(std::move(*refusal));
             const auto outstanding = invoice.Outstanding();
             if (amount > outstanding)
                 Refuse("A payment of " + Money(amount) + " is more than the " + Money(outstanding) +
@@ -452,7 +457,7 @@ public:
         return m_store.Read([&](Session& session) {
             const auto names = OrganisationNames(session);
             std::vector<BillSummary> rows;
-            for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
+            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill)) {
                 auto row = BillSummaryOf(bill, NameOf(names, bill.OrganizationId));
                 if ((!status || row.Status == *status) &&
                     Matches(query, {row.Number, row.Vendor, row.VendorName}))

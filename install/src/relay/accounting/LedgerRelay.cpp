@@ -21,7 +21,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<AccountTreeNode>> TreeAsync(AccountFilter filter,
                                                              std::string query) override {
         return m_store.Read([&](Session& session) {
-            const auto accounts = List<Account>(session, Kinds::Account);
+            const auto accounts = Readable<Account>(session, Kinds::Account);
             std::map<std::string, const Account*, std::less<>> byCode;
             for (const auto& account : accounts)
                 byCode.emplace(account.Code, &account);

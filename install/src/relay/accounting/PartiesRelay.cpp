@@ -43,9 +43,13 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<Organization>> ByIdsAsync(vt::ReadOnlyList<std::string> ids) override {
         return m_store.Read([&](Session& session) {
+            // As the roster has them: one that cannot be read is left out, what accounting keeps beside
+            // one that cannot be read is left off it.
+            auto all = Organisations(session);
             std::vector<Organization> rows;
             for (const auto& id : ids)
-                if (session.Get("organization", id)) rows.push_back(OrganisationOf(session, id));
+                if (const auto found = std::ranges::find(all, id, &Organization::Id); found != all.end())
+                    rows.push_back(*found);
             return vt::ReadOnlyList<Organization>(std::move(rows));
         });
     }
@@ -122,9 +126,12 @@ public:
     }
 };
 
-Contact ContactOf(const Session& session, const Zv::ContactRecord& record) {
-    const auto extras =
-        Get<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id).value_or(ContactExtras{});
+Contact ContactOf(const Session& session, const Zv::ContactRecord& record, bool opening) {
+    // A list leaves what accounting keeps beside a contact off it when that cannot be read; opening the
+    // contact says so.
+    const auto extras = (opening ? Get<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id)
+                                 : ReadableOne<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id))
+                            .value_or(ContactExtras{});
     return Contact{.Id = record.Contact.Id,
                    .Name = record.Contact.Name,
                    .Email = record.Contact.Email,
@@ -135,14 +142,14 @@ Contact ContactOf(const Session& session, const Zv::ContactRecord& record) {
                    .IsArchived = record.Contact.IsArchived};
 }
 
-ContactDetail DetailOf(const Session& session, const Zv::ContactRecord& record) {
+ContactDetail DetailOf(const Session& session, const Zv::ContactRecord& record, bool opening) {
     std::vector<ContactLink> links;
     for (const auto& at : record.ActsFor)
         links.push_back(ContactLink{.OrganizationId = at.OrganizationId,
                                     .OrganizationName = at.OrganizationName,
                                     .Role = at.Role,
                                     .IsPrimary = at.IsPrimary});
-    return ContactDetail{.Contact = ContactOf(session, record),
+    return ContactDetail{.Contact = ContactOf(session, record, opening),
                          .Links = vt::ReadOnlyList<ContactLink>(std::move(links))};
 }
 
@@ -154,8 +161,10 @@ std::vector<Zv::ContactRecord> ContactRecords(const Session& session) {
 }
 
 Zv::ContactRecord RequireContact(const Session& session, std::string_view id) {
-    auto record = SharedOf<Zv::ContactRecord>(session, "contact", id);
-    if (!record) Missing("No contact " + std::string(id) + " is in the book.");
+    const auto json = session.Get("contact", id);
+    if (!json) Missing("No contact " + std::string(id) + " is in the book.");
+    auto record = Shared<Zv::ContactRecord>(*json);
+    if (!record) Refuse(Relay::Damaged("contact", id));
     return std::move(*record);
 }
 
@@ -167,7 +176,7 @@ public:
         return m_store.Read([&](Session& session) {
             std::vector<Contact> rows;
             for (const auto& record : ContactRecords(session)) {
-                auto contact = ContactOf(session, record);
+                auto contact = ContactOf(session, record, false);
                 if (Shown(shown, contact.IsArchived) &&
                     Matches(query, {contact.Name, contact.Email, contact.Title}))
                     rows.push_back(std::move(contact));
@@ -177,7 +186,8 @@ public:
     }
 
     RelayAnswer<ContactDetail> OpenAsync(std::string id) override {
-        return m_store.Read([&](Session& session) { return DetailOf(session, RequireContact(session, id)); });
+        return m_store.Read(
+            [&](Session& session) { return DetailOf(session, RequireContact(session, id), true); });
     }
 
     RelayAnswer<vt::ReadOnlyList<ContactDetail>> ForOrganizationAsync(std::string organizationId) override {
@@ -187,7 +197,7 @@ public:
                 if (std::ranges::any_of(record.ActsFor, [&](const Zv::ContactAffiliation& at) {
                         return at.OrganizationId == organizationId;
                     }))
-                    rows.push_back(DetailOf(session, record));
+                    rows.push_back(DetailOf(session, record, false));
             return vt::ReadOnlyList<ContactDetail>(std::move(rows));
         });
     }
@@ -234,7 +244,7 @@ public:
             PutShared(session, "contact", id, record);
             Put(session, Kinds::ContactExtra, id,
                 ContactExtras{.Title = contact.Title, .Mobile = contact.Mobile});
-            return ContactOutcome{.Saved = DetailOf(session, record)};
+            return ContactOutcome{.Saved = DetailOf(session, record, true)};
         });
     }
 

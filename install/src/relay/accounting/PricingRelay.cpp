@@ -23,7 +23,7 @@ using App::Ledger::AccountKind;
 // The tariffs with their owners' names as the book knows them now.
 std::vector<Tariff> Tariffs(const Session& session) {
     const auto names = OrganisationNames(session);
-    auto tariffs = List<Tariff>(session, Kinds::Tariff);
+    auto tariffs = Readable<Tariff>(session, Kinds::Tariff);
     for (auto& tariff : tariffs) {
         tariff.OrganizationName.reset();
         if (tariff.OrganizationId)
@@ -46,7 +46,7 @@ public:
         return m_store.Read([&](Session& session) {
             const auto tariffs = Tariffs(session);
             std::vector<ChargeCode> rows;
-            for (auto& code : List<ChargeCode>(session, Kinds::ChargeCode)) {
+            for (auto& code : Readable<ChargeCode>(session, Kinds::ChargeCode)) {
                 code.TariffCount = TariffCount(tariffs, code.Code);
                 if (Matches(query, {code.Code, code.Name})) rows.push_back(std::move(code));
             }
@@ -57,7 +57,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Account>> AccountChoicesAsync(AccountKind kind) override {
         return m_store.Read([&](Session& session) {
             std::vector<Account> choices;
-            for (auto& account : List<Account>(session, Kinds::Account))
+            for (auto& account : Readable<Account>(session, Kinds::Account))
                 if (account.Kind == kind && !account.IsArchived && account.ParentCode)
                     choices.push_back(std::move(account));
             return vt::ReadOnlyList<Account>(std::move(choices));

@@ -191,7 +191,7 @@ private:
     static vt::ReadOnlyList<T> Roster(const Session& session, std::string_view kind, std::string_view query) {
         const auto names = OrganisationNames(session);
         std::vector<T> rows;
-        for (auto& settlement : List<T>(session, kind)) {
+        for (auto& settlement : Readable<T>(session, kind)) {
             const auto name = names.find(settlement.OrganizationId);
             settlement.OrganizationName.reset();
             if (name != names.end()) settlement.OrganizationName = name->second;
@@ -231,9 +231,9 @@ public:
                                        .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
                                        .Allocations = document.Allocations});
             };
-            for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
                 if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent) add(invoice);
-            for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
+            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill)) {
                 const auto status = static_cast<BillStatus>(bill.Status);
                 if (bill.Kind != BillKind::Credit &&
                     (status == BillStatus::Approved || status == BillStatus::Scheduled))
