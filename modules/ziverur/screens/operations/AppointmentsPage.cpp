@@ -129,6 +129,7 @@ void AppointmentsPage::BuildBoard() {
     m_boardGrid->Add(info, 1);
 
     auto body = std::make_shared<Grid>();
+    m_body = body;
     body->SetColumnSpacing(0);
     body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
     body->SetRows({GridLength::Star()});
@@ -156,6 +157,7 @@ void AppointmentsPage::BuildBoard() {
     body->Add(matrixHolder, 0, 0);
 
     auto needsCard = std::make_shared<Card>();
+    m_needsCard = needsCard;
     needsCard->SetCornerRadius(8);
     needsCard->SetPadding(0);
     needsCard->SetElevated(false);
@@ -429,7 +431,26 @@ bool AppointmentsPage::FitWindows() {
     return changed;
 }
 
+bool AppointmentsPage::StackFor(float width) {
+    const bool stacked = width > 0 && width < StackBelowWidth;
+    if (stacked == m_stacked) return false;
+    m_stacked = stacked;
+    if (stacked) {
+        m_body->SetColumns({GridLength::Star()});
+        m_body->SetRows({GridLength::Star(), GridLength::Pixel(StackedNeedsHeight)});
+        m_needsCard->SetGridRow(1);
+        m_needsCard->SetGridColumn(0);
+    } else {
+        m_body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
+        m_body->SetRows({GridLength::Star()});
+        m_needsCard->SetGridRow(0);
+        m_needsCard->SetGridColumn(1);
+    }
+    return true;
+}
+
 void AppointmentsPage::Layout() {
+    StackFor(Bounds().Width());
     if (const auto& root = m_pattern->Root()) {
         root->Place(Bounds());
         root->SetIsArranged(true);

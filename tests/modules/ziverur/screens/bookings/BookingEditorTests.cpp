@@ -583,11 +583,14 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
     module.LoadAsync().GetResult();
     const auto& app = module.App();
 
-    // The rail's new-booking row opens an empty booking editor; leaving it unsaved reloads nothing.
+    // The rail's new-booking row opens an empty booking editor over the bookings, from whatever row
+    // was shown, and the rail says Bookings while it is open; leaving it unsaved reloads nothing.
+    app.Shell->SelectDestination("Containers");
     app.Shell->NewBookingInvoked.Raise();
     auto fresh = std::dynamic_pointer_cast<BookingEditorPage>(app.Shell->CurrentPage());
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(fresh->Record());
+    EXPECT_EQ(app.Shell->SelectedDestination(), "Bookings");
     fresh->Form()->Frame()->BackRequested.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
     EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), 1u);
