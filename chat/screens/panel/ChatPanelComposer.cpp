@@ -226,7 +226,10 @@ void ChatPanel::AddPendingDocument(std::string name, std::string text) {
 }
 
 void ChatPanel::AddPendingImage(ChatImage image, std::string name) {
-    RemovePending(name);
+    if (name.empty())
+        name = "image " + std::to_string(m_pendingImages.size() + 1);
+    else
+        RemovePending(name);
     m_pendingImages.push_back(std::move(image));
     m_pendingImageNames.push_back(std::move(name));
 }

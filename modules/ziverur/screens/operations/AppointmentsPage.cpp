@@ -178,7 +178,15 @@ void AppointmentsPage::BuildBoard() {
     m_notice->SetIsHitTestVisible(false);
     needsGrid->Add(m_notice, 2);
     needsCard->Children().Add(needsGrid);
-    body->Add(needsCard, 0, 1);
+    // Kept off the page's edges as the matrix's card is, so its outline shows whole.
+    m_needsHolder = std::make_shared<Grid>();
+    m_needsHolder->SetPadding(16);
+    m_needsHolder->SetPaddingHorizontal(0);
+    m_needsHolder->SetColumns({GridLength::Star(), GridLength::Pixel(8)});
+    m_needsHolder->SetRows({GridLength::Star()});
+    m_needsHolder->SetColumnSpacing(0);
+    m_needsHolder->Add(needsCard, 0, 0);
+    body->Add(m_needsHolder, 0, 1);
     m_boardGrid->Add(body, 2);
 
     auto status = std::make_shared<Grid>();
@@ -438,13 +446,19 @@ bool AppointmentsPage::StackFor(float width) {
     if (stacked) {
         m_body->SetColumns({GridLength::Star()});
         m_body->SetRows({GridLength::Star(), GridLength::Pixel(StackedNeedsHeight)});
-        m_needsCard->SetGridRow(1);
-        m_needsCard->SetGridColumn(0);
+        m_needsHolder->SetGridRow(1);
+        m_needsHolder->SetGridColumn(0);
+        m_needsHolder->SetPaddingTop(0);
+        m_needsHolder->SetPaddingHorizontal(16);
+        m_needsHolder->SetColumns({GridLength::Star()});
     } else {
         m_body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
         m_body->SetRows({GridLength::Star()});
-        m_needsCard->SetGridRow(0);
-        m_needsCard->SetGridColumn(1);
+        m_needsHolder->SetGridRow(0);
+        m_needsHolder->SetGridColumn(1);
+        m_needsHolder->SetPaddingTop(std::nullopt);
+        m_needsHolder->SetPaddingHorizontal(0);
+        m_needsHolder->SetColumns({GridLength::Star(), GridLength::Pixel(8)});
     }
     return true;
 }

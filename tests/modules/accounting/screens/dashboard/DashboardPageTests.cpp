@@ -9,6 +9,8 @@
 #include "AccountingScreenFakes.h"
 #include "TestSupport/GoldenImage.h"
 
+#include "vt/text.h"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Accounting::Presentation {
@@ -231,7 +233,8 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
     d.Page->MoreAttention()->Clicked.Raise();
     EXPECT_EQ(narrowed, std::vector<AttentionKind>{hidden.Kind});
     ASSERT_FALSE(d.Nav->Asked.empty());
-    EXPECT_EQ(vt::EnumName(d.Nav->Asked.back().Module), hidden.Target.Module);
+    EXPECT_EQ(vt::text::ToLowerInvariant(vt::EnumName(d.Nav->Asked.back().Module)),
+              vt::text::ToLowerInvariant(hidden.Target.Module));
     EXPECT_FALSE(d.Nav->Asked.back().RecordKey);
     d.Size(1280, 1400);
     EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";

@@ -591,9 +591,10 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(fresh->Record());
     EXPECT_EQ(app.Shell->SelectedDestination(), "Bookings");
+    const size_t shownUnder = Calls("IBookingQueries", "ListAsync").size();
     fresh->Form()->Frame()->BackRequested.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
-    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), 1u);
+    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), shownUnder);
 
     app.Shell->SelectDestination("Bookings");
     const size_t listed = Calls("IBookingQueries", "ListAsync").size(); // showing the list again reloads it

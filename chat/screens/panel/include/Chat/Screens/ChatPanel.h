@@ -206,7 +206,8 @@ public:
     // sent or taken off. A file of the same name attached again replaces the first rather than going
     // twice.
     const std::vector<ChatImage>& PendingImages() const { return m_pendingImages; }
-    void AddPendingImage(ChatImage image, std::string name = "image");
+    // An image without a name (pasted, not picked) is never taken for another.
+    void AddPendingImage(ChatImage image, std::string name = {});
     const std::vector<std::pair<std::string, std::string>>& PendingDocuments() const { return m_pendingDocuments; }
     void AddPendingDocument(std::string name, std::string text);
     // Takes the attachment of that name off the next message.

@@ -196,6 +196,7 @@ private:
     std::shared_ptr<Grid> m_boardGrid;
     std::shared_ptr<Grid> m_body;
     std::shared_ptr<Card> m_needsCard;
+    std::shared_ptr<Grid> m_needsHolder;
     bool m_stacked = false;
     std::shared_ptr<TextBlock> m_intro;
     std::shared_ptr<InfoBar> m_info;
