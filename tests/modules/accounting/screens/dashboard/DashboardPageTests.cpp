@@ -235,7 +235,7 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
     ASSERT_FALSE(d.Nav->Asked.empty());
     EXPECT_EQ(vt::text::ToLowerInvariant(vt::EnumName(d.Nav->Asked.back().Module)),
               vt::text::ToLowerInvariant(hidden.Target.Module));
-    EXPECT_FALSE(d.Nav->Asked.back().RecordKey);
+    EXPECT_EQ(d.Nav->Asked.back().RecordKey.value_or(""), "") << "the list, not one of its records";
     d.Size(1280, 1400);
     EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";
 }
