@@ -269,6 +269,8 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
     m_totalText->SetIsVisible(false);
     Children().Add(m_totalText);
     m_cellRefusalText = RecordForm::RefusalText("", 11.5f);
+    // Across the tab, as the total is: a block sized to nothing would wrap its sentence away.
+    m_cellRefusalText->SetHorizontalAlignment(Alignment::Stretch);
     m_cellRefusalText->SetIsVisible(false);
     Children().Add(m_cellRefusalText);
     m_emptyText = Block(m_parentSaved ? c.EmptyState.value_or("")

@@ -10,6 +10,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -21,6 +22,15 @@
 namespace Vantrel::Markup {
 
 namespace {
+
+// Whether the element is the root or lies anywhere below it.
+bool Holds(const UiElement& root, const UiElement* element) {
+    if (&root == element) return true;
+    for (const auto& child : root.Children())
+        if (child && Holds(*child, element)) return true;
+    return false;
+}
+
 
 std::shared_ptr<TextBlock> ReadOnlyIn(const UiElement& element, const std::string& label) {
     for (const auto& child : element.Children().Items()) {
@@ -115,6 +125,13 @@ void RecordEditorPage::WireBadgeMoves() {
 void RecordEditorPage::Layout() {
     if (m_form) m_form->Frame()->ApplyWidth(Bounds().Width());
     Grid::Layout();
+    // A new record opens ready to type: its first field takes the keyboard unless something in the
+    // page already holds it.
+    if (!m_firstFocusDone && m_form && m_form->IsNew()) {
+        auto scene = Scene();
+        const auto focused = scene ? scene->Focused() : nullptr;
+        if ((focused && Holds(*this, focused.get())) || m_form->FocusFirstField()) m_firstFocusDone = true;
+    }
 }
 
 vt::Task<> RecordEditorPage::MoveAsync(std::string, vt::CancellationToken) {

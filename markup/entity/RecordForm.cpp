@@ -457,7 +457,7 @@ std::shared_ptr<UiElement> RecordForm::MakeControl(const RecordFormField& field,
     if (kind == "DatePicker") {
         auto date = std::make_shared<DatePicker>();
         date->SetPlaceholder(placeholder.empty() ? "Pick a date..." : placeholder);
-        date->SetFormat("ddd, MMM d, yyyy");
+        date->SetFormat(DatePicker::LongForm);
         return date;
     }
     if (kind == "ScaleTable") {
@@ -1014,6 +1014,22 @@ void RecordForm::FocusFirstRefused() {
                 for (const auto& [section, card] : frames)
                     if (section == entry.Section) SelectTabLabelled(tab);
     Focus(Control(key));
+}
+
+bool RecordForm::FocusFirstField() {
+    for (const auto& entry : m_cells) {
+        auto target = entry.Control;
+        if (!target) continue;
+        if (!target->IsFocusable())
+            if (auto tokens = std::dynamic_pointer_cast<TokenBox>(target); tokens && tokens->Entry())
+                target = tokens->Entry();
+        if (!target->IsFocusable() || !target->IsVisible() || !target->IsEffectivelyEnabled() ||
+            target->Bounds().Height() <= 0 || !target->Scene())
+            continue;
+        target->Scene()->SetFocus(target);
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<UiElement> RecordForm::ShowCellRefusal(const std::string& tabLabel, int32_t row,

@@ -33,6 +33,7 @@
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Application/Trip.h"
+#include "Ziverur/Application/Yard.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace {
 
@@ -196,6 +198,19 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     store.Write([&](InstallStore::Session& s) { s.Remove("trip", driven->Ref); });
     ExpectAsAfresh("a trip removed");
 
+    // A yard renamed: the trips that start or end there show its new name.
+    std::optional<Trip> viaYard;
+    for (const auto& row : Orders())
+        for (const auto& tripRow : row.TripList())
+            if (!viaYard && tripRow.Trip.To.Kind == TripEndKind::Yard) viaYard = tripRow.Trip;
+    ASSERT_TRUE(viaYard);
+    store.Write([&](InstallStore::Session& s) {
+        auto yard = vt::json::Deserialize<Yard>(*s.Get("yard", viaYard->To.Id), ZiverurRelayJson().Options());
+        yard.Name += " East";
+        s.Put("yard", viaYard->To.Id, Out(yard));
+    });
+    ExpectAsAfresh("a yard renamed");
+
     // A container made and deleted, an order deleted, a booking deleted with its lines.
     const auto made = Value<ContainerSaved>(
         Call(relay, "IContainerCommands", "SaveAsync", ContainerCommandsRelayClient::Contract::SaveAsync,
@@ -218,6 +233,29 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     // The next day: the days to each last free day.
     now = now.AddDays(1);
     ExpectAsAfresh("a new day");
+}
+
+// The order list's trips name their ends as the order's own trip list does: a yard, a customer's site,
+// a port and a terminal by their names, never by their ids.
+TEST_F(KeptLists, TripEndsAreNamedAsTheOrdersTripsAre) {
+    std::set<TripEndKind> kinds;
+    for (const auto& row : Orders()) {
+        if (row.TripList().empty()) continue;
+        const auto own = Value<std::vector<TripRow>>(Call(relay, "IOrderQueries", "TripsAsync",
+                                                          OrderQueriesRelayClient::Contract::TripsAsync,
+                                                          "{\"orderRef\":" + Out(row.Order.Ref) + "}"));
+        ASSERT_EQ(own.size(), row.TripList().size()) << row.Order.Ref;
+        for (size_t i = 0; i < own.size(); ++i) {
+            const auto& listed = row.TripList()[i];
+            EXPECT_EQ(listed.From, own[i].From) << row.Order.Ref;
+            EXPECT_EQ(listed.To, own[i].To) << row.Order.Ref;
+            EXPECT_NE(listed.From, listed.Trip.From.Id) << row.Order.Ref << " names its start by id";
+            EXPECT_NE(listed.To, listed.Trip.To.Id) << row.Order.Ref << " names its end by id";
+            kinds.insert({listed.Trip.From.Kind, listed.Trip.To.Kind});
+        }
+    }
+    EXPECT_TRUE(kinds.contains(TripEndKind::Yard));
+    EXPECT_TRUE(kinds.contains(TripEndKind::Site));
 }
 
 // Lists long enough to be kept in many blocks of rows: a row changed in one block, a run of rows

@@ -17,6 +17,7 @@
 
 #include "vt/enum.h"
 #include "vt/exception.h"
+#include "vt/culture.h"
 #include "vt/format.h"
 
 #include <algorithm>
@@ -398,6 +399,9 @@ void LayerPanel::SetBasemap(MapBasemap value) {
 std::string LayerPanel::CountLine(const MapLayer& layer) const {
     if (!layer.Visible) return "Off";
     if (!m_map) return "";
+    // Below its zoom a layer is neither fetched nor drawn: a count of none would read as an empty area.
+    if (m_map->Zoom() < layer.MinZoom)
+        return "Shown from zoom " + vt::ToString(layer.MinZoom, "0", vt::CultureInfo::CurrentCulture());
     // The map may hold more of a layer than it shows (a source that answers whole sets): the line counts
     // what meets the viewport, so it follows the zoom and the pan.
     const auto view = m_map->ViewportBounds();

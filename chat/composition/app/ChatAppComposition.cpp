@@ -332,10 +332,17 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // The local runner, once; the runner health and abandoned runs in the background.
     {
         auto runners = co_await state->Store->ListRunnersAsync();
-        const bool hasLocal = std::any_of(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
+        const auto local = std::find_if(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
             return runner.Id == Storage::RunnerData::LocalId;
         });
-        if (!hasLocal)
+        // A local runner saved under the name an earlier build gave it ("This Mac", false here) takes
+        // this machine's name; one the person renamed keeps theirs.
+        if (local != runners.end() && local->DisplayName == Storage::RunnerData::EarlierLocalName) {
+            auto renamed = *local;
+            renamed.DisplayName = std::string(Storage::RunnerData::LocalName);
+            (void)state->Work->Track(state->Store->SaveRunnerAsync(std::move(renamed)));
+        }
+        if (local == runners.end())
             (void)state->Work->Track(state->Store->SaveRunnerAsync(Storage::RunnerData::Local(
                 std::string(ChatAppComposition::LocalRunnerAddress), vt::DateTime::UtcNow())));
         (void)state->Work->Track(state->Runners->RefreshAsync());

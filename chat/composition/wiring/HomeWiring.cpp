@@ -68,6 +68,8 @@ std::shared_ptr<HomeWiring> HomeWiring::Attach(const std::shared_ptr<ChatAppStat
 }
 
 void HomeWiring::AddAttachment(Presentation::AttachmentPicker::Picked attachment) {
+    // The same file picked again replaces the first: it goes with the message once.
+    std::erase_if(m_attachments, [&](const auto& held) { return held.Name == attachment.Name; });
     m_attachments.push_back(std::move(attachment));
     if (auto state = m_state.lock()) state->HomePage->ShowAttachments(static_cast<int32_t>(m_attachments.size()));
 }

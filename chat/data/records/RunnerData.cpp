@@ -18,7 +18,7 @@ bool IsSeparator(char c) {
 
 RunnerData RunnerData::Local(std::string baseUrl, vt::DateTime now) {
     return RunnerData{.Id = std::string(LocalId),
-                      .DisplayName = "This Mac",
+                      .DisplayName = std::string(LocalName),
                       .BaseUrl = std::move(baseUrl),
                       .UpdatedUtc = now};
 }

@@ -39,12 +39,9 @@ WorkflowEventsPane::WorkflowEventsPane() {
     m_copy->SetGlyph(IconGlyph::Copy);
     m_copy->SetGlyphSize(14);
     m_copy->SetTooltip("Copy events");
-    m_note = std::make_shared<TextBlock>(std::string(NoteText));
-    m_note->SetFontSize(10.5f);
     Children().Add(m_header);
     Children().Add(m_count);
     Children().Add(m_copy);
-    Children().Add(m_note);
     m_copy->Clicked.Add([this] { CopyNow(); });
 }
 
@@ -93,8 +90,6 @@ void WorkflowEventsPane::Layout() {
     m_header->Place(Gfx::Rect::FromXYWH(b.Left + Inset, b.Top + Inset, 70, 20));
     m_count->Place(Gfx::Rect::FromXYWH(b.Left + 88, b.Top + 16, std::max(0.0f, w - 100), 16));
     m_copy->Place(Gfx::Rect::FromXYWH(b.Right - Inset - 22, b.Top + 12, 22, 22));
-    const float rowsEnd = b.Top + 58 + RowHeight * static_cast<float>(m_rows.size()) + (m_streaming ? RowHeight : 0);
-    m_note->Place(Gfx::Rect::FromXYWH(b.Left + Inset, std::max(b.Bottom - 70, rowsEnd), w, 56));
     Panel::Layout();
 }
 

@@ -46,7 +46,8 @@ void AttachmentPicker::DeliverTo(ChatPanel& pane, const Picked& picked) {
     if (picked.Text)
         pane.AddPendingDocument(picked.Name, *picked.Text);
     else
-        pane.AddPendingImage(ChatImage{.Data = picked.Bytes, .MimeType = picked.Mime.value_or("image/png")});
+        pane.AddPendingImage(ChatImage{.Data = picked.Bytes, .MimeType = picked.Mime.value_or("image/png")},
+                             picked.Name);
 }
 
 } // namespace Vantrel::Chat::Presentation

@@ -594,21 +594,26 @@ void ChatHomePage::LayoutColumns(float x, float width, float y, float footer) {
     const float agentsTop = y + 22 + projectsHeight + 20;
     headerRow(*m_agentsHeader, *m_libraryLink, rightX, rightX + rightWidth, agentsTop);
     const float chipsTop = agentsTop + 22;
-    Show(*m_chipsPanel, Gfx::Rect::FromXYWH(rightX, chipsTop, rightWidth, SmallHeight));
-    // Chips run left to right; one that would pass the column's edge is hidden, and later (narrower)
-    // chips are still tried.
+    // Chips run left to right and wrap onto a further row at the column's edge, so every agent is
+    // listed; only a chip wider than the whole column is hidden.
     float cx = rightX;
+    float rowTop = chipsTop;
     for (const auto& child : m_chipsPanel->Children()) {
         auto& chip = static_cast<Button&>(*child);
         const float w = chip.MeasuredWidth();
-        if (cx + w > rightX + rightWidth + 0.5f) {
+        if (w > rightWidth + 0.5f) {
             Hide(chip);
             continue;
         }
-        Show(chip, Gfx::Rect::FromXYWH(cx, chipsTop, w, SmallHeight));
+        if (cx > rightX && cx + w > rightX + rightWidth + 0.5f) {
+            cx = rightX;
+            rowTop += SmallHeight + 6;
+        }
+        Show(chip, Gfx::Rect::FromXYWH(cx, rowTop, w, SmallHeight));
         cx += w + 8;
     }
-    Show(*m_newAgent, Gfx::Rect::FromXYWH(rightX, chipsTop + SmallHeight + 8, m_newAgent->MeasuredWidth(), SmallHeight));
+    Show(*m_chipsPanel, Gfx::Rect::FromXYWH(rightX, chipsTop, rightWidth, rowTop + SmallHeight - chipsTop));
+    Show(*m_newAgent, Gfx::Rect::FromXYWH(rightX, rowTop + SmallHeight + 8, m_newAgent->MeasuredWidth(), SmallHeight));
 }
 
 void ChatHomePage::LayoutHints(float x, float composerWidth, float y, float composerBottom, float footer) {

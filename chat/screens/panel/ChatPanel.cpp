@@ -134,6 +134,7 @@ void ChatPanel::Send(const std::string& text) {
     vt::ReadOnlyList<ChatImage> images;
     if (!m_pendingImages.empty()) images = vt::ReadOnlyList<ChatImage>(std::move(m_pendingImages));
     m_pendingImages.clear();
+    m_pendingImageNames.clear();
     std::string body = vt::text::Trim(text);
     for (const auto& [name, content] : m_pendingDocuments)
         body += "\n\n`" + name + "`:\n```\n" + content + "\n```";

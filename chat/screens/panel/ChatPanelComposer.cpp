@@ -229,9 +229,37 @@ void ChatPanel::LinkFolders() {
     if (found != m_commands.end() && found->Execute && *found->Execute) (*found->Execute)();
 }
 
+void ChatPanel::AddPendingDocument(std::string name, std::string text) {
+    RemovePending(name);
+    m_pendingDocuments.emplace_back(std::move(name), std::move(text));
+}
+
+void ChatPanel::AddPendingImage(ChatImage image, std::string name) {
+    if (name.empty())
+        name = "image " + std::to_string(m_pendingImages.size() + 1);
+    else
+        RemovePending(name);
+    m_pendingImages.push_back(std::move(image));
+    m_pendingImageNames.push_back(std::move(name));
+}
+
+void ChatPanel::RemovePending(const std::string& name) {
+    std::erase_if(m_pendingDocuments, [&](const auto& document) { return document.first == name; });
+    for (size_t i = m_pendingImageNames.size(); i-- > 0;)
+        if (m_pendingImageNames[i] == name) {
+            m_pendingImageNames.erase(m_pendingImageNames.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < m_pendingImages.size()) m_pendingImages.erase(m_pendingImages.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+}
+
 void ChatPanel::SyncFolderBadges() {
     const auto folders = m_linkedFolders ? m_linkedFolders() : std::vector<std::pair<std::string, bool>>();
+    // The attachments waiting for the next message first, then the linked folders.
     std::string key;
+    for (const auto& [name, text] : m_pendingDocuments)
+        key += "d:" + name + "|";
+    for (const auto& name : m_pendingImageNames)
+        key += "i:" + name + "|";
     for (size_t i = 0; i < folders.size(); ++i) {
         if (i > 0) key += "|";
         key += folders[i].first + ":" + (folders[i].second ? "True" : "False");
@@ -239,6 +267,15 @@ void ChatPanel::SyncFolderBadges() {
     if (key == m_folderKey) return;
     m_folderKey = std::move(key);
     m_badges->Children().Clear();
+    const auto attachment = [this](const std::string& name, bool image) {
+        auto badge = std::make_shared<AttachmentBadge>(name, image);
+        badge->Unlink.Add([this, name] { RemovePending(name); });
+        m_badges->Children().Add(badge);
+    };
+    for (const auto& [name, text] : m_pendingDocuments)
+        attachment(name, false);
+    for (const auto& name : m_pendingImageNames)
+        attachment(name, true);
     for (const auto& folder : folders) {
         auto badge = std::make_shared<FolderBadge>(folder.first, folder.second);
         badge->Unlink.Add([this, path = folder.first] { UnlinkFolderRequested.Raise(path); });

@@ -158,19 +158,20 @@ void ChatPanel::LayoutStatusLine(float top, float columnLeft, float columnRight,
     }
 }
 
-void ChatPanel::PlaceOverlays(const Gfx::Rect& b, float g) {
-    const float w = b.Width();
+void ChatPanel::PlaceOverlays(const Gfx::Rect& b, float g, float columnLeft) {
     if (m_lightbox->IsOpen())
         Show(*m_lightbox, b);
     else
         Hide(*m_lightbox);
+    // The drawers open over the composer they belong to, from its left edge, not the pane's.
+    const float left = std::max(b.Left + 10, columnLeft);
     auto drawer = [&](Panel& panel, bool open, float desired, float maxWidth) {
         if (!open) {
             Hide(panel);
             return;
         }
         const float top = std::max(b.Top, g - desired);
-        Show(panel, Gfx::Rect::FromXYWH(b.Left + 10, top, std::max(0.0f, std::min(maxWidth, w - 20)), desired));
+        Show(panel, Gfx::Rect::FromXYWH(left, top, std::max(0.0f, std::min(maxWidth, b.Right - 10 - left)), desired));
     };
     drawer(*m_stagedDrawer, m_stagedDrawer->IsOpen(), m_stagedDrawer->DesiredHeight(), 460);
     if (m_findBar->IsOpen())
@@ -207,7 +208,7 @@ void ChatPanel::Layout() {
     PlaceHint(b, y0, m, g);
     LayoutComposerRow(b, g, columnLeft, columnRight);
     LayoutStatusLine(g + 96, columnLeft, columnRight, b.Right);
-    PlaceOverlays(b, g);
+    PlaceOverlays(b, g, columnLeft);
 
     if (m_stickToBottom) m_scroll->SetScrollOffset(std::numeric_limits<float>::max() / 4);
     UiElement::Layout();

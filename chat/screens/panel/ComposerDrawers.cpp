@@ -187,12 +187,16 @@ Gfx::Color CommandDrawer::ResolveBackground(const ColorTokens& colors) const {
 // --- folder badges --------------------------------------------------------------------------------------
 
 FolderBadge::FolderBadge(std::string path, bool write)
-    : m_path(std::move(path)), m_label(std::make_shared<TextBlock>(FolderLabel(m_path))),
-      m_access(std::make_shared<TextBlock>(write ? "rw" : "r")), m_unlink(CrossButton("Unlink this folder")) {
+    : FolderBadge(path, FolderLabel(path), write ? "rw" : "r", "Unlink this folder") {
+    m_writable = write;
+}
+
+FolderBadge::FolderBadge(std::string key, std::string label, std::string note, std::string tooltip)
+    : m_path(std::move(key)), m_label(std::make_shared<TextBlock>(std::move(label))),
+      m_access(std::make_shared<TextBlock>(std::move(note))), m_unlink(CrossButton(std::move(tooltip))) {
     SetCornerRadius(12);
     m_label->SetFontSize(11);
     m_access->SetFontSize(10.5f);
-    m_writable = write;
     m_unlink->Clicked.Add([this] { Unlink.Raise(); });
     Children().Add(m_label);
     Children().Add(m_access);

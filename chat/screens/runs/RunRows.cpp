@@ -55,7 +55,8 @@ std::string OriginOf(const AgentRunData& run, const Application::RunLookups& loo
 } // namespace
 
 std::string RunRows::FinishedText(vt::DateTime endedUtc) {
-    return vt::ToString(endedUtc.ToLocalTime(), "MMM d HH:mm");
+    // Day before month, as every other date of the program reads.
+    return vt::ToString(endedUtc.ToLocalTime(), "d MMM HH:mm");
 }
 
 ChatRunRow RunRows::Map(const AgentRunData& run, const Application::RunLookups& lookups, vt::DateTime now) {

@@ -80,6 +80,8 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
     if (kind == "charge") return Store(Charges, kind, key, json, version);
     if (kind == "trip") return Store(Trips, kind, key, json, version);
     if (kind == "driver") return Store(Drivers, kind, key, json, version);
+    if (kind == "yard") return Store(Yards, kind, key, json, version);
+    if (kind == "place") return Store(Places, kind, key, json, version);
     if (kind == "bookingLine") {
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
             auto indexed = LineById.find(found->second.Record.Id());
@@ -105,6 +107,8 @@ void RecordMirror::Load(const Session& session) {
     Fill(Charges, session, "charge", Generation);
     Fill(Trips, session, "trip", Generation);
     Fill(Drivers, session, "driver", Generation);
+    Fill(Yards, session, "yard", Generation);
+    Fill(Places, session, "place", Generation);
     for (const auto& [key, line] : BookingLines)
         LineById[line.Record.Id()] = &line;
     for (const auto& [num, box] : Containers)
@@ -195,11 +199,35 @@ std::vector<BookingContainer> RecordMirror::LinesOf(std::string_view bookingRef)
     return lines;
 }
 
+// The name of the record a trip's end refers to: a terminal, a port's place, a customer's site or a
+// yard; its id when that record is gone or has no name.
 std::string RecordMirror::End(const TripEnd& end) const {
-    if (end.Kind == TripEndKind::Terminal)
-        if (const auto* terminal = Look(Terminals, end.Id); terminal && !terminal->Name.empty())
-            return terminal->Name;
-    return end.Id;
+    const std::string* name = nullptr;
+    switch (end.Kind) {
+    case TripEndKind::Terminal:
+        if (const auto* terminal = Look(Terminals, end.Id)) name = &terminal->Name;
+        break;
+    case TripEndKind::Port:
+        if (const auto* place = Look(Places, end.Id)) name = &place->Name;
+        break;
+    case TripEndKind::Site:
+        if (const auto* site = Look(Organizations, end.Id)) name = &site->Name;
+        break;
+    case TripEndKind::Yard:
+        if (const auto* yard = Look(Yards, end.Id)) name = &yard->Name;
+        break;
+    }
+    return name && !name->empty() ? *name : end.Id;
+}
+
+uint64_t RecordMirror::EndVersion(const TripEnd& end) const {
+    switch (end.Kind) {
+    case TripEndKind::Terminal: return VersionOf(Terminals, end.Id);
+    case TripEndKind::Port: return VersionOf(Places, end.Id);
+    case TripEndKind::Site: return VersionOf(Organizations, end.Id);
+    case TripEndKind::Yard: return VersionOf(Yards, end.Id);
+    }
+    return 0;
 }
 
 std::optional<std::string> RecordMirror::DriverName(const std::optional<std::string>& id) const {
@@ -220,7 +248,7 @@ TripRow RecordMirror::Row(const Trip& trip) const {
 
 void RecordMirror::NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const {
     for (const auto* end : {&trip.From, &trip.To})
-        inputs.push_back(end->Kind == TripEndKind::Terminal ? VersionOf(Terminals, end->Id) : 0);
+        inputs.push_back(EndVersion(*end));
     const auto driver = trip.DriverId.value_or("");
     inputs.push_back(driver.empty() ? 0 : VersionOf(Drivers, driver));
     inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));

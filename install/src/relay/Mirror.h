@@ -16,8 +16,10 @@
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Application/Trips.h"
+#include "Ziverur/Application/Yard.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 
 #include <algorithm>
@@ -81,9 +83,9 @@ template <class Work> void InSlices(size_t count, Work&& work) {
 }
 
 // The kinds the lists and refusals read through the mirror.
-constexpr std::array<std::string_view, 10> MirroredKinds{"organization", "lane",  "terminal", "container",
+constexpr std::array<std::string_view, 12> MirroredKinds{"organization", "lane",  "terminal", "container",
                                                          "bookingLine",  "order", "booking",  "charge",
-                                                         "trip",         "driver"};
+                                                         "trip",         "driver", "yard",    "place"};
 
 // The records the lists and refusals read, decoded once and brought up to date from the store's change
 // log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
@@ -102,6 +104,9 @@ struct RecordMirror {
     Table<Charge> Charges;
     Table<Trip> Trips;
     Table<ZiverurDriver> Drivers;
+    // The ends a trip names besides terminals and customers' sites, for the names its rows show.
+    Table<Yard> Yards;
+    Table<Place> Places;
     // Each booking line by its line id, and each container by its number, found without a walk down the tree.
     std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
     std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
@@ -142,13 +147,15 @@ struct RecordMirror {
     // A booking's lines: their keys are the booking's reference, ":" and the line's place.
     std::vector<BookingContainer> LinesOf(std::string_view bookingRef) const;
 
-    // The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
-    // organisation's), and otherwise the id as it stands.
+    // The display names of a trip's ends and driver: the name of the terminal, port, customer's site or
+    // yard an end names, a driver's name (else the organisation's), and otherwise the id as it stands.
     std::string End(const TripEnd& end) const;
+    // The version of the record End names, so that a kept row changes when that name does.
+    uint64_t EndVersion(const TripEnd& end) const;
     std::optional<std::string> DriverName(const std::optional<std::string>& id) const;
     TripRow Row(const Trip& trip) const;
 
-    // The versions of the records a trip's row names: its ends' terminals, its driver and the organisation
+    // The versions of the records a trip's row names: its ends' records, its driver and the organisation
     // of the same id.
     void NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const;
 };

@@ -177,7 +177,8 @@ public:
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
                     auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container",
-                                                  "charge", "trip", "driver", "terminal"});
+                                                  "charge", "trip", "driver", "terminal", "yard",
+                                                  "place"});
                     if (auto same = m_texts.Unchanged(reads)) return same;
                     // Each order's charge lines in line order, and its trips in their order.
                     std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;

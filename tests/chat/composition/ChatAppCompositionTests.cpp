@@ -72,6 +72,7 @@ TEST_F(ChatAppCompositionTest, AFreshFolderBuildsStampsItsSettingsSavesTheLocalR
     ASSERT_EQ(runners.size(), 1u);
     EXPECT_EQ(runners[0].Id, "local");
     EXPECT_EQ(runners[0].BaseUrl, "http://127.0.0.1:8710");
+    EXPECT_EQ(runners[0].DisplayName, "This computer");
 
     EXPECT_EQ(Selected(*state), "Home");
     EXPECT_EQ(state->Shell->CurrentPage(), state->Shell->HomeHost());
@@ -88,6 +89,17 @@ TEST_F(ChatAppCompositionTest, AFreshFolderBuildsStampsItsSettingsSavesTheLocalR
     auto again = Build(Provider());
     EXPECT_EQ(again->LastOpenedBefore, first);
     EXPECT_EQ(store->ListRunnersAsync().GetResult().size(), 1u);
+
+    // A local runner an earlier build named "This Mac" takes this machine's name; a renamed one stays.
+    auto earlier = runners[0];
+    earlier.DisplayName = "This Mac";
+    store->SaveRunnerAsync(earlier).GetResult();
+    (void)Build(Provider());
+    EXPECT_EQ(store->ListRunnersAsync().GetResult()[0].DisplayName, "This computer");
+    earlier.DisplayName = "Dispatch desk";
+    store->SaveRunnerAsync(earlier).GetResult();
+    (void)Build(Provider());
+    EXPECT_EQ(store->ListRunnersAsync().GetResult()[0].DisplayName, "Dispatch desk");
 }
 
 TEST_F(ChatAppCompositionTest, WithoutAFrameDispatcherTheBuildFailsSayingWhatToDo) {

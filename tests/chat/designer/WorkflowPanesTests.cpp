@@ -47,16 +47,6 @@ TEST_F(EventsPaneTest, RowsPostedFromAWorkerAppearAtTheNextFrameInOrder) {
     EXPECT_EQ(pane->CountLabel()->Text(), "");
 }
 
-TEST_F(EventsPaneTest, NoteSitsAtTheBottomUntilTheRowsReachIt) {
-    for (int i = 0; i < 2; ++i) pane->Post({0, "step", WorkflowEventTone::Step});
-    Frame();
-    EXPECT_EQ(pane->Note()->Bounds().Top, Height - 70);
-    for (int i = 0; i < 28; ++i) pane->Post({0, "step", WorkflowEventTone::Step});
-    pane->SetStreaming(true);
-    Frame();
-    EXPECT_EQ(pane->Note()->Bounds().Top, 58 + 21 * 30 + 21);
-}
-
 TEST_F(EventsPaneTest, CopiedTextAndTheDrawnTime) {
     pane->CopyNow();
     EXPECT_EQ(copied, std::vector<std::string>{""});

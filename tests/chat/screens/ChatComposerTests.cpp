@@ -141,6 +141,15 @@ TEST_F(ChatComposerTest, SlashListsMatchingCommandsCaseInsensitively) {
     pane->Composer()->SetText("plain");
     EXPECT_FALSE(pane->CommandView()->IsOpen());
     EXPECT_EQ(cleared, 0);
+
+    // With a reading column narrower than the pane the list opens at the composer, not the pane's edge.
+    pane->SetReadingWidth(300);
+    pane->Composer()->SetText("/");
+    Frame();
+    ASSERT_TRUE(pane->CommandView()->IsOpen());
+    EXPECT_GT(pane->Composer()->Bounds().Left, pane->Bounds().Left + 40);
+    EXPECT_FLOAT_EQ(pane->CommandView()->Bounds().Left, pane->Composer()->Bounds().Left);
+    EXPECT_LE(pane->CommandView()->Bounds().Bottom, pane->Composer()->Bounds().Top);
 }
 
 TEST_F(ChatComposerTest, ArrowsMoveInTheSlashListEnterOrTabTakesOneAndEscapeCloses) {
@@ -324,6 +333,40 @@ TEST_F(ChatComposerTest, FolderBadgesShortenLongPathsAndRebuildOnlyOnChange) {
     pane->UnlinkFolderRequested.Add([&](const std::string& path) { unlinked = path; });
     static_cast<Presentation::FolderBadge*>(pane->FolderBadges()->Children()[1].get())->Unlink.Raise();
     EXPECT_EQ(unlinked, "/tmp");
+}
+
+// A picked file shows as a chip before the message goes, once however often it is picked, and goes
+// with the next message once; its cross takes it off.
+TEST_F(ChatComposerTest, AttachmentsShowAsChipsAndGoOnceWithTheNextMessage) {
+    pane->SetLinkedFolders([] { return std::vector<std::pair<std::string, bool>>{{"/tmp", false}}; });
+    pane->AddPendingDocument("boxes.csv", "num,size\nMSCU1234565,40HC");
+    pane->AddPendingDocument("boxes.csv", "num,size\nMSCU1234565,40HC");
+    pane->AddPendingImage(ChatImage{.Data = vt::ReadOnlyList<uint8_t>({1, 2}), .MimeType = "image/png"}, "gate.png");
+    Frame();
+    ASSERT_EQ(pane->PendingDocuments().size(), 1u);
+    const auto& chips = pane->FolderBadges()->Children();
+    ASSERT_EQ(chips.size(), 3u) << "two attachments, then the folder";
+    auto* csv = dynamic_cast<Presentation::AttachmentBadge*>(chips[0].get());
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->Label()->Text(), "boxes.csv");
+    EXPECT_EQ(csv->Access()->Text(), "text");
+    EXPECT_GT(csv->Bounds().Width(), 0) << "the chip is on the composer's strip";
+    EXPECT_TRUE(dynamic_cast<Presentation::AttachmentBadge*>(chips[1].get()));
+    EXPECT_FALSE(dynamic_cast<Presentation::AttachmentBadge*>(chips[2].get()));
+
+    static_cast<Presentation::FolderBadge*>(chips[1].get())->Unlink.Raise();
+    EXPECT_TRUE(pane->PendingImages().empty());
+    Frame();
+    EXPECT_EQ(pane->FolderBadges()->Children().size(), 2u);
+
+    pane->Send("count them");
+    ASSERT_FALSE(pane->Messages().empty());
+    const auto& text = pane->Messages()[0].Text;
+    EXPECT_EQ(text, "count them\n\n`boxes.csv`:\n```\nnum,size\nMSCU1234565,40HC\n```");
+    Frame();
+    EXPECT_EQ(pane->FolderBadges()->Children().size(), 1u) << "sent, the chip goes";
+    pane->Send("and again");
+    EXPECT_EQ(pane->Messages()[2].Text, "and again");
 }
 
 } // namespace

@@ -385,27 +385,33 @@ TEST_F(ChatHomePageTest, ColumnArithmeticAcrossWidths) {
     }
 }
 
-TEST_F(ChatHomePageTest, AChipThatWouldPassTheColumnEdgeIsHiddenAndLaterOnesStillTried) {
+TEST_F(ChatHomePageTest, AgentChipsWrapAtTheColumnEdgeSoEveryAgentIsListed) {
     Fill(8);
     for (const float width : {1024.0f, 1920.0f, 700.0f}) {
         page->Place(Gfx::Rect::FromXYWH(0, 0, width, 1080));
         page->Layout();
         const auto column = page->ChipsPanel()->Bounds();
-        int hidden = 0;
         float lastRight = column.Left - 8;
+        float rowTop = column.Top;
+        int rows = 1;
         for (const auto& chip : page->ChipsPanel()->Children()) {
-            if (!Shown(*chip)) {
-                ++hidden;
-                EXPECT_EQ(chip->Bounds().Width(), 0);
-                continue;
+            ASSERT_TRUE(Shown(*chip)) << width;
+            const auto& b = chip->Bounds();
+            EXPECT_LE(b.Right, column.Right + 0.5f) << width;
+            EXPECT_LE(b.Bottom, column.Bottom + 0.5f) << width;
+            if (b.Top > rowTop) {
+                ++rows;
+                rowTop = b.Top;
+                EXPECT_FLOAT_EQ(b.Left, column.Left) << width;
+            } else {
+                EXPECT_NEAR(b.Left, lastRight + 8, 0.01) << width;
             }
-            EXPECT_LE(chip->Bounds().Right, column.Right + 0.5f) << width;
-            EXPECT_NEAR(chip->Bounds().Left, lastRight + 8, 0.01) << width;
-            lastRight = chip->Bounds().Right;
+            lastRight = b.Right;
         }
-        EXPECT_GT(hidden, 0) << "eight agents do not fit one line at " << width;
+        EXPECT_GT(rows, 1) << "eight agents take more than one line at " << width;
+        EXPECT_GE(page->NewAgentButton()->Bounds().Top, column.Bottom) << width;
     }
-    // A short name after a long one that did not fit still takes the room left.
+    // Only a chip wider than the whole column is left out; the others keep their places.
     page->AgentChips = {{"a1", "Dispatcher"}, {"a2", "Planner"}, {"a3", std::string(60, 'W')}, {"a4", "Yard"}};
     page->RebuildContent();
     page->Place(Gfx::Rect::FromXYWH(0, 0, 1024, 700));

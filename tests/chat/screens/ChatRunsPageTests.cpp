@@ -32,7 +32,7 @@ ChatRunRow RunOf(std::string id, std::string agent, ChatRunOutcome outcome, std:
     row.Origin = std::move(origin);
     row.OriginIsSession = session;
     row.Runner = std::move(runner);
-    if (outcome != ChatRunOutcome::Running) row.Finished = "Dec 19 09:40";
+    if (outcome != ChatRunOutcome::Running) row.Finished = "19 Dec 09:40";
     return row;
 }
 
@@ -251,7 +251,7 @@ TEST_F(ChatRunsPageTest, RowsCarryStopRetryOrJustTheTimeAndRaiseTheirEventsWithT
     const float fT = failed.Bounds().Top;
     ASSERT_TRUE(failed.RetryButton());
     EXPECT_EQ(failed.RetryButton()->Bounds(), Gfx::Rect::FromLTRB(x - 86, fT + 8, x, fT + 32));
-    const float w = scene->Theme().Typography.Font(11.5f).MeasureText("Dec 19 09:40") + 4;
+    const float w = scene->Theme().Typography.Font(11.5f).MeasureText("19 Dec 09:40") + 4;
     const auto& time = failed.FinishedText()->Bounds();
     EXPECT_EQ(std::make_tuple(time.Left, time.Top, time.Right), std::make_tuple(x - 94 - w, fT + 12, x - 94));
     EXPECT_FALSE(failed.StopButton());

@@ -88,7 +88,7 @@ TEST(ChatSyncEndToEnd, TwoProfilesMeetThroughTheInstall) {
     EXPECT_EQ(b.Cache->LoadSessionAsync("s1").GetResult()->Title, "Where is box MSCU1234567?");
     EXPECT_EQ(b.Cache->LoadSettingsAsync().GetResult()->SystemPrompt, "Be brief.");
     EXPECT_EQ(b.Cache->ListAgentsAsync().GetResult().size(), 1u);
-    EXPECT_EQ(b.Cache->ListRunnersAsync().GetResult()[0].DisplayName, "This Mac");
+    EXPECT_EQ(b.Cache->ListRunnersAsync().GetResult()[0].DisplayName, "This computer");
     EXPECT_EQ(b.Cache->ListWorkflowsAsync().GetResult()[0].Name, "Morning check");
     EXPECT_TRUE(b.Cache->ListSchedulesAsync().GetResult().empty()) << "schedules stay where they are";
     EXPECT_TRUE(b.Cache->ListRunsAsync().GetResult().empty()) << "runs stay where they are";

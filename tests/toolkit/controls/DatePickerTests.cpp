@@ -127,10 +127,10 @@ TEST_F(DatePickerTest, FitFallsBackToShorterFormsThenEllipsis) {
     const auto font = Font();
     EXPECT_EQ(picker->Fit(font, 500), "Pick a date...");
     picker->SetSelectedDate(vt::DateOnly{2026, 3, 7});
-    const float full = GlyphFallback::Measure("Sat, Mar 7, 2026", font);
+    const float full = GlyphFallback::Measure("Sat 7 Mar 2026", font);
     const float withYear = GlyphFallback::Measure("7 Mar 2026", font);
     const float shortest = GlyphFallback::Measure("7 Mar", font);
-    EXPECT_EQ(picker->Fit(font, full), "Sat, Mar 7, 2026");
+    EXPECT_EQ(picker->Fit(font, full), "Sat 7 Mar 2026");
     EXPECT_EQ(picker->Fit(font, full - 1), "7 Mar 2026");
     EXPECT_EQ(picker->Fit(font, withYear - 1), "7 Mar");
     const auto cut = picker->Fit(font, shortest - 1);

@@ -8,7 +8,9 @@
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 
+#include "vt/culture.h"
 #include "vt/exception.h"
+#include "vt/format.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,13 @@ TEST(LayerPanelTest, LayerRowsCountFeaturesInViewAndHideTheLegendWhenOff) {
     f.Settle();
     EXPECT_EQ("1 feature in view", f.Panel->CountLine(*far));
     EXPECT_EQ("0 zones in view", f.Panel->CountLine(*zones));
+    // Zoomed out beyond a layer's least zoom, the map neither fetches nor draws it: no count of none.
+    const auto zoom = f.Map.View->Zoom();
+    far->MinZoom = zoom + 2;
+    EXPECT_EQ("Shown from zoom " + vt::ToString(far->MinZoom, "0", vt::CultureInfo::CurrentCulture()),
+              f.Panel->CountLine(*far));
+    far->MinZoom = zoom;
+    EXPECT_EQ("1 feature in view", f.Panel->CountLine(*far));
     f.Map.View->SetCenter(Here);
     f.Map.View->Layers = {zones, pins};
     f.Settle();

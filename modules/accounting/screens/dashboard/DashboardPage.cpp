@@ -44,12 +44,11 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
     m_more->Clicked.Add([this] {
         // To the list the hidden rows come from: the filter's own, or under "All" the first hidden one's.
         static constexpr std::array<const char*, 5> lists = {"", "Invoices", "Bills", "Reconcile", "Journal"};
-        const auto kind = KindOf(m_filter->SelectedIndex());
-        if (kind != AttentionKind::All) {
-            NavigateTo(lists[static_cast<size_t>(kind)], std::string());
-        } else if (m_firstHidden < m_filtered.size()) {
-            NavigateTo(m_filtered[m_firstHidden].Target.Module, std::string());
-        }
+        auto kind = KindOf(m_filter->SelectedIndex());
+        if (kind == AttentionKind::All && m_firstHidden < m_filtered.size()) kind = m_filtered[m_firstHidden].Kind;
+        if (kind == AttentionKind::All) return;
+        ListRequested.Raise(kind);
+        NavigateTo(lists[static_cast<size_t>(kind)], std::string());
     });
     m_newInvoice->SetText("New invoice");
     m_newInvoice->Clicked.Add([this] { NewInvoiceRequested.Raise(); });

@@ -142,7 +142,10 @@ void InvoiceEditorPage::Wired() {
         std::vector<InvoiceLineRows::Row> plain;
         for (const auto& row : rows)
             plain.push_back(Plain(row));
-        return InvoiceLineRows::Total(plain, self->Culture());
+        // A line being typed that does not read yet changes no figure: the total is the last one read.
+        if (InvoiceLineRows::Read(plain, self->Culture()).Hint && self->m_readTotal) return self->m_readTotal;
+        self->m_readTotal = InvoiceLineRows::Total(plain, self->Culture());
+        return self->m_readTotal;
     };
     m_lines->OptionRows =
         [weak](const Markup::RecordFormCollectionColumn& column) -> std::optional<std::vector<LookupRow>> {

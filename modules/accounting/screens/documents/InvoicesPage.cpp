@@ -290,6 +290,15 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
     BindDetail();
     m_host->Notify(
         detail->Summary.Number + " marked " + std::string(vt::EnumName(detail->Summary.Status)) + ".", 1);
+    co_await RetotalAsync();
+}
+
+vt::Task<> InvoicesPage::RetotalAsync() {
+    auto self = SelfAs<InvoicesPage>();
+    auto totals = co_await m_queries->TotalsAsync();
+    co_await FrameSwitchAwaitable(Dispatcher());
+    m_totals = std::move(totals);
+    BindBand();
 }
 
 vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
@@ -319,6 +328,7 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
     Replace(result.Invoice->Summary);
     m_lines.insert_or_assign(result.Invoice->Summary.Number, result.Invoice->Lines);
     BindDetail();
+    co_await RetotalAsync();
 }
 
 namespace {

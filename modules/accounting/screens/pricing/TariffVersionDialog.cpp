@@ -49,7 +49,7 @@ std::optional<TariffVersion> Predecessor(const Tariff& tariff, vt::DateOnly toda
 TariffVersionDialog::Body::Body(const std::string& dateLabel, bool rateRows, bool note, vt::DateOnly today) {
     m_date = std::make_shared<DatePicker>();
     m_date->SetPlaceholder("Pick a date...");
-    m_date->SetFormat("ddd, MMM d, yyyy");
+    m_date->SetFormat(DatePicker::LongForm);
     m_date->SetSelectedDate(today);
     m_rows.emplace_back(Caption(dateLabel), m_date);
     if (note) {

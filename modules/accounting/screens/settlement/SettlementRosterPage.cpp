@@ -44,7 +44,10 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<Markup::ControlR
         RosterColumn<Row>("amount", "Amount", GridLength::Pixel(110),
                           [](const Row& r) { return AccountingText::Money(r.Amount); }),
         RosterColumn<Row>("count", words.CountHeader, GridLength::Pixel(words.CountWidth),
-                          [](const Row& r) { return std::to_string(DocumentCount(r)); })};
+                          [](const Row& r) { return std::to_string(DocumentCount(r)); }),
+        // A reversed record still lists: the row itself says so, not only its blade.
+        RosterColumn<Row>("status", "Status", GridLength::Pixel(90),
+                          [](const Row& r) { return r.IsReversed ? std::string("Reversed") : std::string(); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
     m_foot->SetShowDelete(false);

@@ -111,14 +111,16 @@ std::vector<double> OverviewService::Buckets(const std::vector<Message>& message
 
 std::vector<AcceptedBucket> OverviewService::AcceptedByChannel(const std::vector<Message>& messages,
                                                                vt::DateTimeOffset since,
-                                                               std::optional<vt::DateTimeOffset> until) {
+                                                               std::optional<vt::DateTimeOffset> until,
+                                                               int32_t count) {
+    count = std::max(count, 1);
     const auto end = until.value_or(since + vt::TimeSpan::FromHours(ChannelBucketHours * ChannelBucketCount));
     // Buckets of a day are told by their hour; longer ones by their day.
     const bool hours = end.Subtract(since) <= vt::TimeSpan::FromDays(1);
     std::vector<AcceptedBucket> buckets;
-    for (int i = 0; i < ChannelBucketCount; ++i) {
-        const auto from = BucketStart(since, end, i, ChannelBucketCount);
-        const auto to = BucketStart(since, end, i + 1, ChannelBucketCount);
+    for (int i = 0; i < count; ++i) {
+        const auto from = BucketStart(since, end, i, count);
+        const auto to = BucketStart(since, end, i + 1, count);
         std::vector<ChannelCount> byChannel;
         for (const auto& message : messages) {
             if (message.AcceptedAt < from || !(message.AcceptedAt < to)) continue;
@@ -143,12 +145,20 @@ Overview OverviewService::Build(const vt::ReadOnlyList<Message>& fetched, Period
         if (!(message.AcceptedAt < since)) inPeriod.push_back(message);
     const auto count = static_cast<int64_t>(inPeriod.size());
     const int32_t bounced = CountIn(inPeriod, MessageState::Bounced);
+    // When every fetched message lies in the period and the list is full, the period may hold more,
+    // and nothing is known of it before the oldest message fetched: the bars begin there rather than
+    // show the rest of the period as empty.
+    const bool capped = count == fetched.Count() && count >= OverviewService::Take;
+    auto from = since;
+    if (capped && !inPeriod.empty())
+        from = std::ranges::min(inPeriod, std::less<>{}, &Message::AcceptedAt).AcceptedAt;
+    // A week's bars are its seven days; a day's and a month's, six equal spans.
+    const int32_t bars = period == Period::Week ? 7 : 6;
 
     const auto& culture = vt::CultureInfo::CurrentCulture();
     std::vector<Counter> counters{
-        // When every fetched message lies in the period and the list is full, the period may hold more.
         {"Accepted", count == fetched.Count() ? Messages::CountText(count, OverviewService::Take) : N0(count),
-         vt::ReadOnlyList<double>(Buckets(inPeriod, since, now))},
+         vt::ReadOnlyList<double>(Buckets(inPeriod, from, now))},
         {"Queued", N0(CountIn(inPeriod, MessageState::Queued)), vt::ReadOnlyList<double>::Empty()},
         {"Bounce rate",
          count == 0
@@ -183,7 +193,7 @@ Overview OverviewService::Build(const vt::ReadOnlyList<Message>& fetched, Period
         modules, [](const ModuleUsage& a, const ModuleUsage& b) { return a.Accepted > b.Accepted; });
 
     return Overview{.Counters = vt::ReadOnlyList<Counter>(std::move(counters)),
-                    .Accepted = vt::ReadOnlyList<AcceptedBucket>(AcceptedByChannel(inPeriod, since, now)),
+                    .Accepted = vt::ReadOnlyList<AcceptedBucket>(AcceptedByChannel(inPeriod, from, now, bars)),
                     .Latest = vt::ReadOnlyList<Message>(std::move(latest)),
                     .Attention = vt::ReadOnlyList<AttentionItem>(Attention(inPeriod)),
                     .Modules = vt::ReadOnlyList<ModuleUsage>(std::move(modules)),

@@ -110,7 +110,8 @@ OverviewPage::OverviewPage() : m_overview(Overview::Empty()) {
     });
 }
 
-std::vector<std::shared_ptr<Charts::ChartSeries>> OverviewPage::ChartSeriesOf(const Overview& overview) {
+std::vector<std::shared_ptr<Charts::ChartSeries>>
+OverviewPage::ChartSeriesOf(const Overview& overview, const std::vector<Channel>& channelList) {
     std::vector<std::string> channels;
     for (const auto& bucket : overview.Accepted)
         for (const auto& count : bucket.ByChannel)
@@ -124,7 +125,17 @@ std::vector<std::shared_ptr<Charts::ChartSeries>> OverviewPage::ChartSeriesOf(co
         series.push_back(std::make_shared<Charts::ChartSeries>("Accepted", std::move(points)));
         return series;
     }
-    for (const auto& channel : channels) {
+    // A channel's place: its position in the roster, else after every roster channel by its id.
+    const auto place = [&](const std::string& id) {
+        const auto found = std::ranges::find(channelList, id, &Channel::Id);
+        return found - channelList.begin();
+    };
+    std::ranges::sort(channels, [&](const std::string& a, const std::string& b) {
+        const auto pa = place(a), pb = place(b);
+        return pa != pb ? pa < pb : a < b;
+    });
+    for (size_t index = 0; index < channels.size(); ++index) {
+        const auto& channel = channels[index];
         std::vector<Charts::ChartPoint> points;
         for (const auto& bucket : overview.Accepted) {
             int32_t count = 0;
@@ -132,9 +143,20 @@ std::vector<std::shared_ptr<Charts::ChartSeries>> OverviewPage::ChartSeriesOf(co
                 if (entry.ChannelId == channel) count += entry.Count;
             points.push_back({0, static_cast<double>(count), bucket.Label});
         }
-        series.push_back(std::make_shared<Charts::ChartSeries>(channel, std::move(points)));
+        const auto known = std::ranges::find(channelList, channel, &Channel::Id);
+        const bool listed = known != channelList.end();
+        const auto colour = static_cast<int32_t>(listed ? known - channelList.begin()
+                                                        : static_cast<std::ptrdiff_t>(channelList.size() + index));
+        series.push_back(std::make_shared<Charts::ChartSeries>(
+            listed && !known->Name.empty() ? known->Name : channel, std::move(points),
+            Charts::ChartPalette::Color(colour)));
     }
     return series;
+}
+
+void OverviewPage::ShowChannels(const std::vector<Channel>& channels) {
+    m_channelList = channels;
+    m_chart->Series() = ChartSeriesOf(m_overview, m_channelList);
 }
 
 std::string OverviewPage::Subhead(const Overview& overview) {
@@ -188,7 +210,7 @@ void OverviewPage::Show(const Overview& overview) {
         m_paused->SetMessage("");
     }
 
-    m_chart->Series() = ChartSeriesOf(overview);
+    m_chart->Series() = ChartSeriesOf(overview, m_channelList);
 
     m_latest->Items().clear();
     for (const auto& message : overview.Latest)

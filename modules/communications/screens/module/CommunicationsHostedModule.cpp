@@ -174,7 +174,7 @@ vt::Task<> CommunicationsHostedModule::LoadAsync(vt::CancellationToken cancellat
     co_await ShowLogAsync(cancellation);
     auto roster = co_await RosterAsync(cancellation);
     co_await ToFrame();
-    m_app.Channels->Show(std::vector<Channel>(roster.begin(), roster.end()));
+    ShowRoster(roster);
     const auto reportPeriod =
         static_cast<ReportPeriod>(std::max(0, m_app.Reporting->Period()->SelectedIndex()));
     co_await ShowReportAsync(reportPeriod, cancellation);
@@ -201,6 +201,12 @@ vt::Task<> CommunicationsHostedModule::ShowLogAsync(vt::CancellationToken cancel
     auto list = co_await m_log->RosterAsync(state, search, cancellation);
     co_await ToFrame();
     m_app.MessageLog->Show(std::vector<Message>(list.begin(), list.end()), static_cast<int64_t>(list.size()));
+}
+
+void CommunicationsHostedModule::ShowRoster(const vt::ReadOnlyList<Channel>& roster) {
+    std::vector<Channel> channels(roster.begin(), roster.end());
+    m_app.Channels->Show(channels);
+    m_app.Overview->ShowChannels(channels);
 }
 
 vt::Task<vt::ReadOnlyList<Channel>>
@@ -249,7 +255,7 @@ vt::Task<> CommunicationsHostedModule::SwitchAsync(Channel channel, bool on,
     co_await m_channels->SetEnabledAsync(channel.Id, on, cancellation);
     auto roster = co_await RosterAsync(cancellation);
     co_await ToFrame();
-    m_app.Channels->Show(std::vector<Channel>(roster.begin(), roster.end()));
+    ShowRoster(roster);
 }
 
 std::shared_ptr<IFileDialogService> CommunicationsHostedModule::Dialogs() const {

@@ -187,7 +187,11 @@ void ZiverurLinks::RaiseOrder(const std::string& bookingRef, std::shared_ptr<UiE
 }
 
 void ZiverurLinks::NewBooking() {
-    if (auto bookings = Bookings.lock()) bookings->RequestEditor(nullptr, std::nullopt);
+    auto bookings = Bookings.lock();
+    if (!bookings) return;
+    // The editor stands over the bookings, where closing it returns: the rail says so while it is open.
+    SelectRow("Bookings");
+    bookings->RequestEditor(nullptr, std::nullopt);
 }
 
 void ZiverurLinks::AppointmentForContainer(const std::string& number) {

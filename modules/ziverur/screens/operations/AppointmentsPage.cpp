@@ -129,6 +129,7 @@ void AppointmentsPage::BuildBoard() {
     m_boardGrid->Add(info, 1);
 
     auto body = std::make_shared<Grid>();
+    m_body = body;
     body->SetColumnSpacing(0);
     body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
     body->SetRows({GridLength::Star()});
@@ -156,6 +157,7 @@ void AppointmentsPage::BuildBoard() {
     body->Add(matrixHolder, 0, 0);
 
     auto needsCard = std::make_shared<Card>();
+    m_needsCard = needsCard;
     needsCard->SetCornerRadius(8);
     needsCard->SetPadding(0);
     needsCard->SetElevated(false);
@@ -176,7 +178,15 @@ void AppointmentsPage::BuildBoard() {
     m_notice->SetIsHitTestVisible(false);
     needsGrid->Add(m_notice, 2);
     needsCard->Children().Add(needsGrid);
-    body->Add(needsCard, 0, 1);
+    // Kept off the page's edges as the matrix's card is, so its outline shows whole.
+    m_needsHolder = std::make_shared<Grid>();
+    m_needsHolder->SetPadding(16);
+    m_needsHolder->SetPaddingHorizontal(0);
+    m_needsHolder->SetColumns({GridLength::Star(), GridLength::Pixel(8)});
+    m_needsHolder->SetRows({GridLength::Star()});
+    m_needsHolder->SetColumnSpacing(0);
+    m_needsHolder->Add(needsCard, 0, 0);
+    body->Add(m_needsHolder, 0, 1);
     m_boardGrid->Add(body, 2);
 
     auto status = std::make_shared<Grid>();
@@ -429,7 +439,32 @@ bool AppointmentsPage::FitWindows() {
     return changed;
 }
 
+bool AppointmentsPage::StackFor(float width) {
+    const bool stacked = width > 0 && width < StackBelowWidth;
+    if (stacked == m_stacked) return false;
+    m_stacked = stacked;
+    if (stacked) {
+        m_body->SetColumns({GridLength::Star()});
+        m_body->SetRows({GridLength::Star(), GridLength::Pixel(StackedNeedsHeight)});
+        m_needsHolder->SetGridRow(1);
+        m_needsHolder->SetGridColumn(0);
+        m_needsHolder->SetPaddingTop(0);
+        m_needsHolder->SetPaddingHorizontal(16);
+        m_needsHolder->SetColumns({GridLength::Star()});
+    } else {
+        m_body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
+        m_body->SetRows({GridLength::Star()});
+        m_needsHolder->SetGridRow(0);
+        m_needsHolder->SetGridColumn(1);
+        m_needsHolder->SetPaddingTop(std::nullopt);
+        m_needsHolder->SetPaddingHorizontal(0);
+        m_needsHolder->SetColumns({GridLength::Star(), GridLength::Pixel(8)});
+    }
+    return true;
+}
+
 void AppointmentsPage::Layout() {
+    StackFor(Bounds().Width());
     if (const auto& root = m_pattern->Root()) {
         root->Place(Bounds());
         root->SetIsArranged(true);

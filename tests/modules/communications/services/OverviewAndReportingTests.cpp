@@ -111,7 +111,7 @@ TEST(OverviewServiceTest, CountsBucketsAttentionAndModulesOfThePeriod) {
     EXPECT_EQ(OverviewService::Since(Period::Week, Utc(2025, 3, 31)), Utc(2025, 3, 24));
 }
 
-TEST(OverviewServiceTest, AWeeksBarsCoverTheWholeWeekAndAddUpToItsCountOneSeriesPerChannel) {
+TEST(OverviewServiceTest, AWeeksBarsAreItsSevenDaysAndAddUpToItsCountOneSeriesPerChannel) {
     const auto now = Utc(2025, 3, 31, 12, 0);
     std::vector<Message> messages;
     // One message a day on each of the last seven days, the odd days by sms: the chart must hold all.
@@ -119,31 +119,61 @@ TEST(OverviewServiceTest, AWeeksBarsCoverTheWholeWeekAndAddUpToItsCountOneSeries
         messages.push_back(MessageAt("m" + std::to_string(day), now - vt::TimeSpan::FromHours(24.0 * day + 1),
                                      MessageState::Delivered, "ziverur", day % 2 ? "sms" : "mail"));
     const auto overview = OverviewService::Build(vt::ReadOnlyList<Message>(messages), Period::Week, now);
-    ASSERT_EQ(overview.Accepted.size(), 6u);
-    int32_t bars = 0;
-    for (const auto& bucket : overview.Accepted)
-        bars += bucket.Total();
-    EXPECT_EQ(bars, 7) << "the bars count every message of the window the subhead counts";
+    std::vector<std::string> days;
+    for (const auto& bucket : overview.Accepted) {
+        days.push_back(bucket.Label);
+        EXPECT_EQ(bucket.Total(), 1) << bucket.Label;
+    }
+    EXPECT_EQ(days, (std::vector<std::string>{"24 Mar", "25 Mar", "26 Mar", "27 Mar", "28 Mar", "29 Mar", "30 Mar"}))
+        << "every day of the week has its bar";
     double sparkline = 0;
     for (double value : overview.Counters[0].Series)
         sparkline += value;
     EXPECT_EQ(sparkline, 7.0);
-    EXPECT_EQ(overview.Accepted[0].Label, "24 Mar") << "a week's buckets are told by their day";
     EXPECT_EQ(OverviewService::Build(vt::ReadOnlyList<Message>(messages), Period::Day, now).Accepted[0].Label,
               "12:00");
 
-    const auto series = Communications::Dashboard::OverviewPage::ChartSeriesOf(overview);
+    // Named by the channels' names, in the roster's order and with the roster's colours, whichever
+    // channel sent first in the period.
+    using Channels::Channel;
+    const std::vector<Channel> roster{{.Id = "sms", .Name = "Text gateway"}, {.Id = "mail", .Name = "Primary SMTP"}};
+    const auto series = Communications::Dashboard::OverviewPage::ChartSeriesOf(overview, roster);
     ASSERT_EQ(series.size(), 2u) << "the chart is by channel, as its caption says";
-    EXPECT_EQ(series[0]->Name(), "mail");
-    EXPECT_EQ(series[1]->Name(), "sms");
+    EXPECT_EQ(series[0]->Name(), "Text gateway");
+    EXPECT_EQ(series[1]->Name(), "Primary SMTP");
     double drawn = 0;
     for (const auto& one : series) {
-        ASSERT_EQ(one->Points().size(), 6u);
+        ASSERT_EQ(one->Points().size(), 7u);
         for (const auto& point : one->Points())
             drawn += point.Y;
     }
     EXPECT_EQ(drawn, 7.0);
     EXPECT_EQ(series[1]->Points()[0].Label, std::optional<std::string>("24 Mar"));
+    std::vector<Message> smsOnly;
+    for (const auto& message : messages)
+        if (message.ChannelId == "mail") smsOnly.push_back(message);
+    const auto month = Communications::Dashboard::OverviewPage::ChartSeriesOf(
+        OverviewService::Build(vt::ReadOnlyList<Message>(smsOnly), Period::Month, now), roster);
+    ASSERT_EQ(month.size(), 1u);
+    EXPECT_EQ(month[0]->Color(), series[1]->Color()) << "a channel keeps its colour across periods";
+    EXPECT_NE(series[0]->Color(), series[1]->Color());
+    // A channel the roster does not name yet shows its id.
+    EXPECT_EQ(Communications::Dashboard::OverviewPage::ChartSeriesOf(overview)[0]->Name(), "mail");
+}
+
+// A month whose messages fill the list: the count is a lower bound and the bars begin at the oldest
+// message fetched, not with empty days before it.
+TEST(OverviewServiceTest, AFullListsChartBeginsAtItsOldestMessage) {
+    const auto now = Utc(2025, 3, 31, 12, 0);
+    std::vector<Message> messages;
+    for (int i = 0; i < OverviewService::Take; ++i)
+        messages.push_back(MessageAt("m" + std::to_string(i), now - vt::TimeSpan::FromMinutes(10.0 * i)));
+    const auto overview = OverviewService::Build(vt::ReadOnlyList<Message>(messages), Period::Month, now);
+    EXPECT_EQ(overview.Counters[0].Value, "1,000+");
+    ASSERT_EQ(overview.Accepted.size(), 6u);
+    for (const auto& bucket : overview.Accepted)
+        EXPECT_GT(bucket.Total(), 100) << bucket.Label;
+    EXPECT_EQ(overview.Accepted[0].Label, "24 Mar");
 }
 
 TEST(OverviewServiceTest, AStoreWithoutAListFailsTheLoad) {

@@ -183,6 +183,8 @@ private:
     // The sentence of the fields refused last, while any of them is still marked.
     std::optional<std::string> m_fieldRefusal;
     bool m_changed = false;
+    // A new record's first field takes the keyboard once the form is first drawn.
+    bool m_firstFocusDone = false;
 };
 
 } // namespace Vantrel::Markup

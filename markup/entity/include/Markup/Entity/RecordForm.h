@@ -123,6 +123,9 @@ public:
                                                const std::string& sentence);
     // Gives the keyboard to the first field still marked, on its tab.
     void FocusFirstRefused();
+    // Gives the keyboard to the first field shown that takes it (a new record's form as it opens);
+    // false while none is in a scene yet.
+    bool FocusFirstField();
     // Drops every mark, the cells' included, without raising RefusalsCleared.
     void ClearRefusals();
     // The marked fields by key, with their sentences.

@@ -9,6 +9,8 @@
 #include "AccountingScreenFakes.h"
 #include "TestSupport/GoldenImage.h"
 
+#include "vt/text.h"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Accounting::Presentation {
@@ -224,6 +226,16 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
     EXPECT_EQ(d.Page->MoreAttention()->Text(),
               "and " + std::to_string(d.Page->AttentionRows().size() - (fit - 1)) + " more");
     EXPECT_EQ(d.Page->MoreAttention()->Bounds().Top, top + 40 + 34 * (fit - 1));
+    // It opens the list the first hidden row belongs to, asking for that list's narrowing first.
+    std::vector<AttentionKind> narrowed;
+    auto heard = d.Page->ListRequested.Subscribe([&](AttentionKind kind) { narrowed.push_back(kind); });
+    const auto hidden = d.Page->Snapshot()->Attention[fit - 1];
+    d.Page->MoreAttention()->Clicked.Raise();
+    EXPECT_EQ(narrowed, std::vector<AttentionKind>{hidden.Kind});
+    ASSERT_FALSE(d.Nav->Asked.empty());
+    EXPECT_EQ(vt::text::ToLowerInvariant(vt::EnumName(d.Nav->Asked.back().Module)),
+              vt::text::ToLowerInvariant(hidden.Target.Module));
+    EXPECT_EQ(d.Nav->Asked.back().RecordKey.value_or(""), "") << "the list, not one of its records";
     d.Size(1280, 1400);
     EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";
 }
@@ -305,6 +317,11 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     ASSERT_EQ(notices->Notices.size(), 1u);
     EXPECT_EQ(notices->Notices[0].second, 2);
     notices->Notices.clear();
+
+    // The rest of the overdue invoices is the invoices' own "Overdue" segment.
+    accounting->Dashboard()->ListRequested.Raise(AttentionKind::Invoices);
+    const auto& segments = accounting->Invoices()->Filters()->Segments();
+    EXPECT_EQ(segments->Items()[static_cast<size_t>(segments->SelectedIndex())], "Overdue");
 
     accounting->RebindAsync(AccountingPeriod{"Nov 2026"}).GetResult();
     EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");

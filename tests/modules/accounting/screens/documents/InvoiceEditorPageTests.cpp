@@ -238,7 +238,9 @@ TEST(InvoiceEditorPageTests, TheLinesTabTotalsItsLinesAndFollowsEachEdit) {
     EXPECT_TRUE(total->IsVisible());
     EXPECT_EQ(total->Text(), "Total 3,014.00");
     e.Type(1, "unitPrice", "x513");
-    EXPECT_EQ(total->Text(), "Total 2,501.00") << "a line that does not read adds nothing";
+    EXPECT_EQ(total->Text(), "Total 3,014.00") << "a line that does not read leaves the total as it was";
+    e.Type(1, "unitPrice", "");
+    EXPECT_EQ(total->Text(), "Total 3,014.00");
     e.Type(1, "unitPrice", "13");
     EXPECT_EQ(total->Text(), "Total 2,514.00");
 }

@@ -121,6 +121,8 @@ TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
     EXPECT_EQ(f.Writes->Paid.size(), 1u);
 
     auto paid = Invoice("INV-1", "100", "0", InvoiceStatus::Paid);
+    // The book's totals after the payment: the foot reads them again.
+    f.Reads->Totals = InvoiceTotals{Money("1194.5"), 0, Money("0")};
     f.Writes->Payments[0].TrySetResult(
         InvoiceDetail{paid, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
     for (auto& task : f.Work)
@@ -131,6 +133,7 @@ TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
     EXPECT_FALSE(f.Action("recordPayment").Enabled);
     ASSERT_FALSE(f.Notices->Notices.empty());
     EXPECT_EQ(f.Notices->Notices.back().first, "INV-1 marked Paid.");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,195 outstanding \u00b7 0 overdue (0)");
 }
 
 TEST(InvoicesPageTests, AFailedPaymentReleasesTheAction) {

@@ -32,6 +32,11 @@ TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutRevers
     EXPECT_EQ(count->ValueSelector(page->GridView()->Items()[1]), std::optional<std::string>("2"));
     EXPECT_EQ(page->CountText(), "3 receipts");
     EXPECT_EQ(page->Foot()->Text(), "3 receipts \u00b7 350.50 received");
+    // The list itself tells the reversed receipt from the others.
+    const auto& status = page->GridView()->Columns()[5];
+    EXPECT_EQ(status->Header, "Status");
+    EXPECT_EQ(status->ValueSelector(page->GridView()->Items()[2]), std::optional<std::string>("Reversed"));
+    EXPECT_EQ(status->ValueSelector(page->GridView()->Items()[0]), std::optional<std::string>(""));
 
     // A reversed receipt offers no second reversal.
     ASSERT_TRUE(page->Select("RCT-3"));

@@ -583,14 +583,18 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
     module.LoadAsync().GetResult();
     const auto& app = module.App();
 
-    // The rail's new-booking row opens an empty booking editor; leaving it unsaved reloads nothing.
+    // The rail's new-booking row opens an empty booking editor over the bookings, from whatever row
+    // was shown, and the rail says Bookings while it is open; leaving it unsaved reloads nothing.
+    app.Shell->SelectDestination("Containers");
     app.Shell->NewBookingInvoked.Raise();
     auto fresh = std::dynamic_pointer_cast<BookingEditorPage>(app.Shell->CurrentPage());
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(fresh->Record());
+    EXPECT_EQ(app.Shell->SelectedDestination(), "Bookings");
+    const size_t shownUnder = Calls("IBookingQueries", "ListAsync").size();
     fresh->Form()->Frame()->BackRequested.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
-    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), 1u);
+    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), shownUnder);
 
     app.Shell->SelectDestination("Bookings");
     const size_t listed = Calls("IBookingQueries", "ListAsync").size(); // showing the list again reloads it

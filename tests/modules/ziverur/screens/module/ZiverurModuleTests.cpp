@@ -130,7 +130,8 @@ TEST_F(ZiverurModuleTest, AContractSourceWithoutFaultReadersStillReadsTheRelaysF
     EXPECT_EQ(orders->Notice(), "The install is away.");
 }
 
-TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndKeepsTheSelection) {
+// The editor it opens stands over the bookings: the rail shows Bookings, not the row it came from.
+TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndShowsBookingsOnTheRail) {
     auto module = Module(false);
     const auto& shell = *module->App().Shell;
     int raised = 0;
@@ -138,7 +139,7 @@ TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndKeepsTheSelection) {
     shell.Nav()->SetSelectedIndex(IndexOf(shell, "Orders"));
     shell.Nav()->SetSelectedIndex(0);
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(shell.SelectedDestination(), "Orders");
+    EXPECT_EQ(shell.SelectedDestination(), "Bookings");
 }
 
 TEST_F(ZiverurModuleTest, AnOrderOpensTheEditorStandInAndBackReturnsWithoutAReload) {

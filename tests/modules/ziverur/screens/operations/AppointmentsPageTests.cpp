@@ -593,6 +593,29 @@ TEST_F(AppointmentsPageTest, AtAnyWidthTheBoardEndsOnAWindowsEdge) {
     }
 }
 
+// In a 1024 px window the list of containers stands under the matrix, which takes the page's width and
+// shows more than one whole window; from a 1280 px window it stands beside it again.
+TEST_F(AppointmentsPageTest, ANarrowPagePutsTheNeedsUnderTheMatrix) {
+    auto page = Loaded(TwelveWindowBoard());
+    auto shown = Show(page, 3, 755, 625);
+    ASSERT_TRUE(page->Stacked());
+    const auto view = page->MatrixScroll()->Bounds();
+    const auto needs = page->NeedsCard()->Bounds();
+    EXPECT_GE(needs.Top, view.Bottom) << "the needs stand under the matrix";
+    EXPECT_LE(needs.Bottom, page->Bounds().Bottom);
+    EXPECT_GT(needs.Width(), page->Bounds().Width() - 60) << "across the page";
+    EXPECT_GT(page->Needs()->Bounds().Height(), 78) << "room for a whole need card";
+    int whole = 0;
+    for (const auto& child : page->Matrix()->Children())
+        if (child->GridRow() == 0 && child->GridColumn() >= 1 && child->Bounds().Right <= view.Right + 0.5f)
+            ++whole;
+    EXPECT_GE(whole, 3) << "three windows show whole at 755 px";
+
+    auto wide = Show(page, 3, PageWidthIn1280Window, 625);
+    EXPECT_FALSE(page->Stacked());
+    EXPECT_GE(page->NeedsCard()->Bounds().Left, page->MatrixScroll()->Bounds().Right);
+}
+
 // The thumbs lie over the matrix's right and bottom edges: the last window column's cards and the last
 // terminal row's cards stay clear of them.
 TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {

@@ -39,6 +39,9 @@ public:
     const std::string& Placeholder() const { return m_placeholder; }
     void SetPlaceholder(std::string value) { m_placeholder = std::move(value); }
     // A custom date pattern (d, dd, ddd, dddd, M, MM, MMM, MMMM, yy, yyyy; other characters as such).
+    // The long form of a date, in the day-month order of the short forms and of typed dates
+    // ("Fri 25 Dec 2026"); the default Format.
+    static constexpr const char* LongForm = "ddd d MMM yyyy";
     const std::string& Format() const { return m_format; }
     void SetFormat(std::string value) { m_format = std::move(value); }
     bool IsOpen() const { return m_isOpen; }
@@ -78,7 +81,7 @@ private:
     bool m_autoSize = false;
     std::optional<vt::DateOnly> m_selectedDate;
     std::string m_placeholder = "Pick a date...";
-    std::string m_format = "ddd, MMM d, yyyy";
+    std::string m_format = LongForm;
     bool m_isOpen = false;
     bool m_isError = false;
     std::string m_typed;

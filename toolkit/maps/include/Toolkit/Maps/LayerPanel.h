@@ -85,8 +85,9 @@ public:
 
     // What follows the count of a layer whose source's last answer was cut.
     static constexpr const char* CutNote = " (zoom in for the rest)";
-    // What a layer's row says under its name: "Off", "" without a map, else "3 features in view" (and
-    // the cut note when the layer's source held back part of the view).
+    // What a layer's row says under its name: "Off", "" without a map, "Shown from zoom 15" while the
+    // map is zoomed out beyond the layer's least zoom, else "3 features in view" (and the cut note when
+    // the layer's source held back part of the view).
     std::string CountLine(const MapLayer& layer) const;
     // The layer's legend while it is visible.
     const std::vector<MapLegendRow>& LegendShown(const MapLayer& layer) const;

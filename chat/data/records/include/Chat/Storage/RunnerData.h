@@ -22,6 +22,9 @@ namespace Vantrel::Chat::Storage {
 
 struct RunnerData {
     static constexpr std::string_view LocalId = "local";
+    // The name of the runner on this machine, and the one earlier builds gave it.
+    static constexpr std::string_view LocalName = "This computer";
+    static constexpr std::string_view EarlierLocalName = "This Mac";
 
     std::string Id;
     std::string DisplayName;

@@ -33,9 +33,6 @@ VT_RECORD(WorkflowEventRow, "Vantrel.Workflows.Ui.WorkflowEventRow", (Seconds, T
 class WorkflowEventsPane : public Panel {
 public:
     static constexpr float RowHeight = 21;
-    static constexpr std::string_view NoteText =
-        "Verb wording is descriptive \u2014 the invoked/completed event names are unverified against the SDK "
-        "and must be read from it before these strings ship.";
 
     WorkflowEventsPane();
 
@@ -55,7 +52,6 @@ public:
     vt::Event<std::string> CopyRequested;
 
     const std::shared_ptr<Label>& CountLabel() const { return m_count; }
-    const std::shared_ptr<TextBlock>& Note() const { return m_note; }
     const std::shared_ptr<Button>& CopyButton() const { return m_copy; }
 
     void Layout() override;
@@ -65,7 +61,6 @@ private:
     std::shared_ptr<Label> m_header;
     std::shared_ptr<Label> m_count;
     std::shared_ptr<Button> m_copy;
-    std::shared_ptr<TextBlock> m_note;
     std::vector<WorkflowEventRow> m_rows;
     bool m_streaming = false;
 

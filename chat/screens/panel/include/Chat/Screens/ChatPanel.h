@@ -212,12 +212,16 @@ public:
     vt::TimeSpan LastReplyElapsed() const { return vt::TimeSpan(m_lastReplyTicks); }
     int32_t LastReplyCharacters() const { return m_lastReplyCharacters; }
 
+    // The attachments of the next message, each shown as a chip on the composer's strip until it is
+    // sent or taken off. A file of the same name attached again replaces the first rather than going
+    // twice.
     const std::vector<ChatImage>& PendingImages() const { return m_pendingImages; }
-    void AddPendingImage(ChatImage image) { m_pendingImages.push_back(std::move(image)); }
+    // An image without a name (pasted, not picked) is never taken for another.
+    void AddPendingImage(ChatImage image, std::string name = {});
     const std::vector<std::pair<std::string, std::string>>& PendingDocuments() const { return m_pendingDocuments; }
-    void AddPendingDocument(std::string name, std::string text) {
-        m_pendingDocuments.emplace_back(std::move(name), std::move(text));
-    }
+    void AddPendingDocument(std::string name, std::string text);
+    // Takes the attachment of that name off the next message.
+    void RemovePending(const std::string& name);
 
     // --- presentation -----------------------------------------------------------------------------
     const ChatDensity& Density() const { return m_density; }
@@ -348,7 +352,7 @@ private:
     void LayoutStrip(const Gfx::Rect& b, float& logHeight);
     void LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight);
     void LayoutStatusLine(float top, float columnLeft, float columnRight, float right);
-    void PlaceOverlays(const Gfx::Rect& b, float g);
+    void PlaceOverlays(const Gfx::Rect& b, float g, float columnLeft);
     void PlaceHint(const Gfx::Rect& b, float y0, float m, float g);
     static void AppendLog(Handover& handover, std::string line);
     static vt::Task<> ListModels(std::shared_ptr<Handover> handover, ModelSourceFunction source, bool forDrawer);
@@ -366,6 +370,7 @@ private:
 
     std::vector<ChatMessage> m_messages;
     std::vector<ChatImage> m_pendingImages;
+    std::vector<std::string> m_pendingImageNames;
     std::vector<std::pair<std::string, std::string>> m_pendingDocuments;
     std::shared_ptr<BubbleRow> m_streamingRow;
     std::shared_ptr<vt::CancellationTokenSource> m_cancel;

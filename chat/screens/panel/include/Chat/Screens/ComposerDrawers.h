@@ -120,6 +120,8 @@ private:
     float m_desiredHeight = 0;
 };
 
+// A chip of the composer's strip: a linked folder (its name and "r" or "rw") or, through the protected
+// constructor, an attachment waiting for the next message; its cross raises Unlink.
 class FolderBadge : public Panel {
 public:
     FolderBadge(std::string path, bool write);
@@ -135,12 +137,24 @@ public:
     void Layout() override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
 
+protected:
+    // A chip of that label and note, whose cross says the tooltip.
+    FolderBadge(std::string key, std::string label, std::string note, std::string tooltip);
+
 private:
     std::string m_path;
     std::shared_ptr<TextBlock> m_label;
     std::shared_ptr<TextBlock> m_access;
     std::shared_ptr<Button> m_unlink;
     bool m_writable = false;
+};
+
+// An attachment waiting for the next message: its file's name and what it is ("text" or "image"); the
+// cross takes it off.
+class AttachmentBadge final : public FolderBadge {
+public:
+    AttachmentBadge(std::string name, bool image)
+        : FolderBadge(name, name, image ? "image" : "text", "Remove this attachment") {}
 };
 
 } // namespace Vantrel::Chat::Presentation

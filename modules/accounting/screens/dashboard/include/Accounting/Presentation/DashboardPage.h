@@ -42,6 +42,9 @@ public:
     vt::Event<vt::Task<>> Working;
     // "New invoice" in the header: the same as the rail's action.
     vt::Event<> NewInvoiceRequested;
+    // "and N more" under the attention rows: the list of that kind is about to be shown, narrowed to
+    // the records the rows name (the overdue invoices, the bills to approve).
+    vt::Event<AttentionKind> ListRequested;
 
     float CollapseWidth() const { return m_collapseWidth; }
     void SetCollapseWidth(float value) { m_collapseWidth = value; }

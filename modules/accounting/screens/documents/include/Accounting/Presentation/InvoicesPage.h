@@ -67,6 +67,8 @@ private:
     void BindBand();
     void BindDetail() override;
     void Replace(const InvoiceSummary& invoice);
+    // The foot's totals read again, after a payment or a void changed what is owed.
+    vt::Task<> RetotalAsync();
 
     vt::DateOnly m_today;
     std::optional<InvoiceTotals> m_totals;

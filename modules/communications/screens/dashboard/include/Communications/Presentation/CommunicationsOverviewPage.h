@@ -4,6 +4,7 @@
 // paused, what needs attention, accepted messages by channel, each sending module's usage and the
 // latest messages. It shows one overview at a time and raises events; the module loads the data.
 
+#include "Communications/Application/Channels/Channel.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Presentation/AttentionRow.h"
 #include "Communications/Presentation/CommunicationsMetrics.h"
@@ -37,12 +38,19 @@ public:
 
     OverviewPage();
 
+    using Channel = Application::Channels::Channel;
+
     void Show(const Overview& overview);
+    // The channels the chart's series are named and coloured by, in the roster's order; the chart is
+    // drawn again with them.
+    void ShowChannels(const std::vector<Channel>& channels);
     static std::string Subhead(const Overview& overview);
-    // The chart's bars: one series per channel, in order of the channel's first message, with a point
-    // per bucket (zero where the channel sent nothing); with no messages one empty-valued series keeps
-    // the buckets' labels under the slots.
-    static std::vector<std::shared_ptr<Charts::ChartSeries>> ChartSeriesOf(const Overview& overview);
+    // The chart's bars: one series per channel with a point per bucket (zero where the channel sent
+    // nothing), named by the channel's name and ordered and coloured by its place among `channels`, so
+    // that a channel keeps its colour whatever the period; a channel not among them follows by its id.
+    // With no messages one empty-valued series keeps the buckets' labels under the slots.
+    static std::vector<std::shared_ptr<Charts::ChartSeries>>
+    ChartSeriesOf(const Overview& overview, const std::vector<Channel>& channels = {});
 
     vt::Event<> ComposeRequested;
     vt::Event<std::string> NavigateRequested;
@@ -87,6 +95,7 @@ private:
     std::shared_ptr<Card> m_modules;
     std::shared_ptr<FactsGrid> m_facts;
     Overview m_overview;
+    std::vector<Channel> m_channelList;
     bool m_clearingLatest = false;
 };
 

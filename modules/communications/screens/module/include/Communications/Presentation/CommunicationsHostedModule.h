@@ -92,6 +92,8 @@ public:
     vt::Task<> ExportAsync(vt::CancellationToken cancellation = {});
     vt::Task<> SwitchAsync(Application::Channels::Channel channel, bool on,
                            vt::CancellationToken cancellation = {});
+    // The roster on the channels page and as the overview chart's channels.
+    void ShowRoster(const vt::ReadOnlyList<Application::Channels::Channel>& roster);
     vt::Task<vt::ReadOnlyList<Application::Channels::Channel>>
     RosterAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ShowReportAsync(Application::Reporting::ReportPeriod period,

@@ -75,6 +75,10 @@ public:
     // 165 px with the card's padding). A board with more windows than fit scrolls sideways, its
     // header with it.
     static constexpr float MinWindowWidth = 180;
+    // Below this width the list of containers that need an appointment moves under the matrix, so
+    // that the windows have the page's whole width; the band it takes there.
+    static constexpr float StackBelowWidth = 900;
+    static constexpr float StackedNeedsHeight = 212;
     // How many days past today a reload looks for the window of a container another page asked for
     // that needs none today.
     static constexpr int32_t LookAheadDays = 7;
@@ -136,6 +140,9 @@ public:
     const std::shared_ptr<ListView>& Needs() const { return m_needs; }
     const std::shared_ptr<InfoBar>& Info() const { return m_info; }
     const std::shared_ptr<Grid>& BoardGrid() const { return m_boardGrid; }
+    const std::shared_ptr<Card>& NeedsCard() const { return m_needsCard; }
+    // Whether the needs list stands under the matrix (a narrow page) rather than beside it.
+    bool Stacked() const { return m_stacked; }
     std::string IntroText() const { return m_intro->Text(); }
     std::string NoticeText() const { return m_notice->Text(); }
     std::string StatusText() const { return m_status->Text(); }
@@ -166,6 +173,8 @@ private:
     void BuildBoard();
     AppointmentCell OpenCell(const std::string& terminalId, vt::TimeOnly window);
     AppointmentCell FilledCell(const Application::Appointment& appointment, std::shared_ptr<Card>& card);
+    // Puts the needs list beside the matrix or under it for the page's width; true when it moved.
+    bool StackFor(float width);
 
     std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<Application::IAppointmentBoard> m_boardPort;
@@ -185,6 +194,10 @@ private:
 
     std::shared_ptr<Markup::PatternFrameV2> m_pattern;
     std::shared_ptr<Grid> m_boardGrid;
+    std::shared_ptr<Grid> m_body;
+    std::shared_ptr<Card> m_needsCard;
+    std::shared_ptr<Grid> m_needsHolder;
+    bool m_stacked = false;
     std::shared_ptr<TextBlock> m_intro;
     std::shared_ptr<InfoBar> m_info;
     std::shared_ptr<Grid> m_matrix;

@@ -108,13 +108,16 @@ public:
     static std::vector<double> Buckets(const std::vector<Messages::Message>& messages,
                                        vt::DateTimeOffset since,
                                        std::optional<vt::DateTimeOffset> until = std::nullopt);
-    // Six equal buckets from `since` to `until` (24 hours without it), by channel in order of first
-    // message; labelled "HH:mm" when they span a day at most, else by their first day ("d MMM").
+    // `count` equal buckets (six unless told) from `since` to `until` (24 hours without it), by channel
+    // in order of first message; labelled "HH:mm" when they span a day at most, else by their first day
+    // ("d MMM").
     static std::vector<AcceptedBucket> AcceptedByChannel(const std::vector<Messages::Message>& messages,
                                                          vt::DateTimeOffset since,
-                                                         std::optional<vt::DateTimeOffset> until = std::nullopt);
-    // The overview of messages fetched at `now` for the period. When the fetched list is full and lies
-    // wholly in the period, the accepted count reads "1,000+".
+                                                         std::optional<vt::DateTimeOffset> until = std::nullopt,
+                                                         int32_t count = 6);
+    // The overview of messages fetched at `now` for the period: a week's chart has a bucket per day, a
+    // day's and a month's six. When the fetched list is full and lies wholly in the period, the accepted
+    // count reads "1,000+" and the chart and trend begin at the oldest message fetched.
     static Overview Build(const vt::ReadOnlyList<Messages::Message>& fetched, Period period,
                           vt::DateTimeOffset now);
 
