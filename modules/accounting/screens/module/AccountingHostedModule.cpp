@@ -5,7 +5,6 @@
 #include "Accounting/Presentation/ContactEditorPage.h"
 #include "Application/Relay/RelayException.h"
 #include "Markup/ControlRegistry.h"
-#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -15,25 +14,6 @@
 namespace Vantrel::Accounting::Presentation {
 
 namespace {
-
-struct Destination {
-    const char* Name;
-    const char* Sentence;
-};
-
-// Destinations whose pages come with later builds: each shows what it will hold.
-const std::vector<Destination>& Stubs() {
-    static const std::vector<Destination> stubs = {
-        {"Dashboard", "What is owed, what is due and how the month stands. Invoices are open meanwhile."},
-        {"Chart of accounts", "The accounts of the book."},
-        {"Receive payments", "Receipts from customers."},
-        {"Send payments", "Payments to suppliers."},
-        {"Offsets", "Settlements that offset documents against each other."},
-        {"Reconcile", "Matching the bank's lines with the book."},
-        {"Journal", "Every posted entry, month by month."},
-        {"Settings", "The book's settings and permissions."}};
-    return stubs;
-}
 
 // Starts a page's requery under a new read ticket. These pages keep no ticket of their own reads:
 // taking one here is what tells a load under way that a newer read of the page has begun.
@@ -98,8 +78,6 @@ void AccountingHostedModule::Compose() {
     ComposeBills();
     ComposePricing();
     ComposeParties();
-    for (const auto& stub : Stubs())
-        m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
     ComposeSettlement();
     ComposeLedger();
     ComposeBooks();
@@ -142,10 +120,6 @@ void AccountingHostedModule::ComposeInvoices() {
 }
 
 void AccountingHostedModule::ComposeBills() {
-    if (!m_useCases->Bills) {
-        m_pages["Bills"] = std::make_shared<StubPage>("Bills", "Supplier bills and their pay runs.");
-        return;
-    }
     m_app.Bills = std::make_shared<BillsPage>(m_contracts->Controls(), m_useCases->BillQueries,
                                               m_useCases->Bills, m_host, m_today);
     Frame(*m_app.Bills);
@@ -155,65 +129,48 @@ void AccountingHostedModule::ComposeBills() {
 }
 
 void AccountingHostedModule::ComposePricing() {
-    if (m_useCases->ChargeCodes) {
-        m_app.ChargeCodes =
-            std::make_shared<ChargeCodesPage>(m_contracts->Controls(), m_useCases->ChargeCodeQueries,
-                                              m_useCases->ChargeCodes, m_host, m_contracts);
-        Frame(*m_app.ChargeCodes);
-        RereadOnFilter(m_app.ChargeCodes);
-        m_app.ChargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
-        m_app.ChargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
-        m_pages["Charge codes"] = m_app.ChargeCodes;
-    } else {
-        m_pages["Charge codes"] = std::make_shared<StubPage>("Charge codes", "What the book charges for.");
-    }
-    if (m_useCases->Rates) {
-        m_app.Rates = std::make_shared<RatesPage>(m_contracts->Controls(), m_useCases->RateQueries, m_today);
-        m_app.Rates->SetFrame(m_dispatcher);
-        RereadOnFilter(m_app.Rates);
-        auto track = [this](vt::Task<> task) { Track(std::move(task)); };
-        m_app.Rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
-            OpenVersionDialog(TariffVersionDialog::NewVersion(m_useCases->Rates, tariff, m_today, track));
-        });
-        m_app.Rates->EndDateRequested.Add([this, track](const Tariff& tariff) {
-            OpenVersionDialog(TariffVersionDialog::EndDate(m_useCases->Rates, tariff, m_today, track));
-        });
-        m_pages["Rates"] = m_app.Rates;
-    } else {
-        m_pages["Rates"] = std::make_shared<StubPage>("Rates", "Tariffs and their versions.");
-    }
+    m_app.ChargeCodes =
+        std::make_shared<ChargeCodesPage>(m_contracts->Controls(), m_useCases->ChargeCodeQueries,
+                                          m_useCases->ChargeCodes, m_host, m_contracts);
+    Frame(*m_app.ChargeCodes);
+    RereadOnFilter(m_app.ChargeCodes);
+    m_app.ChargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
+    m_app.ChargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
+    m_pages["Charge codes"] = m_app.ChargeCodes;
+    m_app.Rates = std::make_shared<RatesPage>(m_contracts->Controls(), m_useCases->RateQueries, m_today);
+    m_app.Rates->SetFrame(m_dispatcher);
+    RereadOnFilter(m_app.Rates);
+    auto track = [this](vt::Task<> task) { Track(std::move(task)); };
+    m_app.Rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
+        OpenVersionDialog(TariffVersionDialog::NewVersion(m_useCases->Rates, tariff, m_today, track));
+    });
+    m_app.Rates->EndDateRequested.Add([this, track](const Tariff& tariff) {
+        OpenVersionDialog(TariffVersionDialog::EndDate(m_useCases->Rates, tariff, m_today, track));
+    });
+    m_pages["Rates"] = m_app.Rates;
 }
 
 void AccountingHostedModule::ComposeParties() {
-    if (m_useCases->Organizations) {
-        m_app.Organizations = std::make_shared<OrganizationsPage>(
-            m_contracts->Controls(), m_useCases->OrganizationQueries, m_useCases->Organizations, m_host);
-        Frame(*m_app.Organizations);
-        RereadOnFilter(m_app.Organizations);
-        m_app.OrganizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
-        Attend(*m_app.OrganizationEditor, m_app.Organizations,
-               [this] { return Reread(m_app.Organizations); });
-        m_app.Organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
-            m_app.OrganizationEditor->Edit(organization, isNew);
-            ShowEditor(m_app.OrganizationEditor, m_app.Organizations,
-                       [this] { m_app.OrganizationEditor->RequestBack(); });
-        });
-        m_pages["Organizations"] = m_app.Organizations;
-    } else {
-        m_pages["Organizations"] = std::make_shared<StubPage>("Organizations", "Customers and suppliers.");
-    }
-    if (m_useCases->Contacts && m_useCases->ContactQueries) {
-        m_app.Contacts = std::make_shared<ContactsPage>(m_contracts->Controls(), m_useCases->ContactQueries,
-                                                        m_useCases->Contacts, m_host, m_contracts);
-        Frame(*m_app.Contacts);
-        RereadOnFilter(m_app.Contacts);
-        m_app.Contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
-        m_app.Contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
-        m_pages["Contacts"] = m_app.Contacts;
-    } else {
-        m_pages["Contacts"] =
-            std::make_shared<StubPage>("Contacts", "The people at customers and suppliers.");
-    }
+    m_app.Organizations = std::make_shared<OrganizationsPage>(
+        m_contracts->Controls(), m_useCases->OrganizationQueries, m_useCases->Organizations, m_host);
+    Frame(*m_app.Organizations);
+    RereadOnFilter(m_app.Organizations);
+    m_app.OrganizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
+    Attend(*m_app.OrganizationEditor, m_app.Organizations,
+           [this] { return Reread(m_app.Organizations); });
+    m_app.Organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
+        m_app.OrganizationEditor->Edit(organization, isNew);
+        ShowEditor(m_app.OrganizationEditor, m_app.Organizations,
+                   [this] { m_app.OrganizationEditor->RequestBack(); });
+    });
+    m_pages["Organizations"] = m_app.Organizations;
+    m_app.Contacts = std::make_shared<ContactsPage>(m_contracts->Controls(), m_useCases->ContactQueries,
+                                                    m_useCases->Contacts, m_host, m_contracts);
+    Frame(*m_app.Contacts);
+    RereadOnFilter(m_app.Contacts);
+    m_app.Contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
+    m_app.Contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
+    m_pages["Contacts"] = m_app.Contacts;
 }
 
 void AccountingHostedModule::ShowEditor(std::shared_ptr<UiElement> editor, std::shared_ptr<UiElement> roster,

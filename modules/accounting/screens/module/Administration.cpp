@@ -10,19 +10,14 @@ namespace Vantrel::Accounting::Presentation {
 
 void AccountingHostedModule::ComposeAdministration() {
     const auto& administration = m_useCases->Administration;
-    if (!administration) return;
-    if (m_useCases->Settings) {
-        m_app.Settings = std::make_shared<SettingsPage>(administration, m_permissions);
-        Frame(*m_app.Settings);
-        m_pages["Settings"] = m_app.Settings;
-    }
-    if (m_useCases->SampleLedgers) {
-        m_app.SampleLedgers = std::make_shared<SampleLedgersPage>(administration, m_host);
-        Frame(*m_app.SampleLedgers);
-        m_app.SampleLedgers->Created.Add([this] { Track(ReloadToDashboardAsync()); });
-        // No rail row leads here: the dashboard of an empty book asks for it by name.
-        m_app.Shell->ExtraPages()["Sample ledgers"] = m_app.SampleLedgers;
-    }
+    m_app.Settings = std::make_shared<SettingsPage>(administration, m_permissions);
+    Frame(*m_app.Settings);
+    m_pages["Settings"] = m_app.Settings;
+    m_app.SampleLedgers = std::make_shared<SampleLedgersPage>(administration, m_host);
+    Frame(*m_app.SampleLedgers);
+    m_app.SampleLedgers->Created.Add([this] { Track(ReloadToDashboardAsync()); });
+    // No rail row leads here: the dashboard of an empty book asks for it by name.
+    m_app.Shell->ExtraPages()["Sample ledgers"] = m_app.SampleLedgers;
 }
 
 vt::Task<> AccountingHostedModule::ReloadToDashboardAsync() {

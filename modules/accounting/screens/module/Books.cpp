@@ -1,7 +1,6 @@
 // The module's book pages: how they are composed over their ports, and the dashboard's period rebind.
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
-#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 namespace Vantrel::Accounting::Presentation {
@@ -20,37 +19,28 @@ void ChooseSegment(Markup::GridListPage* page, std::string_view segment) {
 } // namespace
 
 void AccountingHostedModule::ComposeBooks() {
-    if (m_useCases->Dashboard && m_useCases->Book) {
-        m_app.Dashboard = std::make_shared<DashboardPage>(m_navigator, m_host);
-        m_app.Dashboard->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_app.Dashboard->RetryRequested.Add([this] { Track(LoadAsync()); });
-        m_app.Dashboard->NewInvoiceRequested.Add([this] { m_app.Shell->NewInvoiceInvoked.Raise(); });
-        // The attention rows name overdue invoices and bills waiting for approval: the rest of them
-        // are those lists' own segments.
-        m_app.Dashboard->ListRequested.Add([this](AttentionKind kind) {
-            if (kind == AttentionKind::Invoices) ChooseSegment(m_app.Invoices.get(), "Overdue");
-            if (kind == AttentionKind::Bills) ChooseSegment(m_app.Bills.get(), "To approve");
-        });
-        m_app.Dashboard->PeriodChanged.Add(
-            [this](const AccountingPeriod& period) { Track(RebindAsync(period)); });
-        m_pages["Dashboard"] = m_app.Dashboard;
-    }
-    if (m_useCases->ReconcileQueries && m_useCases->Reconcile && m_useCases->Book) {
-        m_app.Reconcile = std::make_shared<ReconcilePage>(m_useCases->Reconcile, m_host);
-        Frame(*m_app.Reconcile);
-        m_app.Reconcile->SetPermissions(m_permissions);
-        m_app.Reconcile->Finished.Add([this] { Track(LoadAsync()); });
-        m_pages["Reconcile"] = m_app.Reconcile;
-    }
-    if (m_useCases->Reports && m_useCases->Book) {
-        m_app.Reports = std::make_shared<ReportsPage>(m_useCases->Reports, m_host);
-        m_app.Reports->SetFrame(m_dispatcher);
-        m_app.Reports->FilterChanged.Add([this] { Track(m_app.Reports->RequeryAsync()); });
-        m_pages["Reports"] = m_app.Reports;
-    } else {
-        m_pages["Reports"] =
-            std::make_shared<StubPage>("Reports", "Profit and loss, balance sheet and trial balance.");
-    }
+    m_app.Dashboard = std::make_shared<DashboardPage>(m_navigator, m_host);
+    m_app.Dashboard->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    m_app.Dashboard->RetryRequested.Add([this] { Track(LoadAsync()); });
+    m_app.Dashboard->NewInvoiceRequested.Add([this] { m_app.Shell->NewInvoiceInvoked.Raise(); });
+    // The attention rows name overdue invoices and bills waiting for approval: the rest of them are
+    // those lists' own segments.
+    m_app.Dashboard->ListRequested.Add([this](AttentionKind kind) {
+        if (kind == AttentionKind::Invoices) ChooseSegment(m_app.Invoices.get(), "Overdue");
+        if (kind == AttentionKind::Bills) ChooseSegment(m_app.Bills.get(), "To approve");
+    });
+    m_app.Dashboard->PeriodChanged.Add(
+        [this](const AccountingPeriod& period) { Track(RebindAsync(period)); });
+    m_pages["Dashboard"] = m_app.Dashboard;
+    m_app.Reconcile = std::make_shared<ReconcilePage>(m_useCases->Reconcile, m_host);
+    Frame(*m_app.Reconcile);
+    m_app.Reconcile->SetPermissions(m_permissions);
+    m_app.Reconcile->Finished.Add([this] { Track(LoadAsync()); });
+    m_pages["Reconcile"] = m_app.Reconcile;
+    m_app.Reports = std::make_shared<ReportsPage>(m_useCases->Reports, m_host);
+    m_app.Reports->SetFrame(m_dispatcher);
+    m_app.Reports->FilterChanged.Add([this] { Track(m_app.Reports->RequeryAsync()); });
+    m_pages["Reports"] = m_app.Reports;
 }
 
 vt::Task<> AccountingHostedModule::RebindAsync(AccountingPeriod period) {

@@ -90,31 +90,27 @@ void AccountingHostedModule::ComposeSettlement() {
 }
 
 void AccountingHostedModule::ComposeLedger() {
-    if (m_useCases->JournalQueries) {
-        m_app.Journal =
-            std::make_shared<JournalPage>(m_contracts->Controls(), m_useCases->JournalQueries, m_host);
-        m_app.Journal->SetFrame(m_dispatcher);
-        m_app.Journal->SetPermissions(m_permissions);
-        m_app.Journal->FilterChanged.Add([this] { Track(m_app.Journal->RequeryAsync()); });
-        m_app.Journal->ReverseRequested.Add([this](const JournalEntry& entry) {
-            if (m_useCases->Journal) Track(ReverseAsync(entry));
+    m_app.Journal =
+        std::make_shared<JournalPage>(m_contracts->Controls(), m_useCases->JournalQueries, m_host);
+    m_app.Journal->SetFrame(m_dispatcher);
+    m_app.Journal->SetPermissions(m_permissions);
+    m_app.Journal->FilterChanged.Add([this] { Track(m_app.Journal->RequeryAsync()); });
+    m_app.Journal->ReverseRequested.Add([this](const JournalEntry& entry) {
+        Track(ReverseAsync(entry));
+    });
+    m_app.Journal->NavigationRequested.Add(
+        [this](Application::Hosting::AccountingDestination destination) {
+            RequestNavigation(std::move(destination));
         });
-        m_app.Journal->NavigationRequested.Add(
-            [this](Application::Hosting::AccountingDestination destination) {
-                RequestNavigation(std::move(destination));
-            });
-        m_pages["Journal"] = m_app.Journal;
-    }
-    if (m_useCases->AccountQueries && m_useCases->Accounts) {
-        m_app.ChartOfAccounts = std::make_shared<ChartOfAccountsPage>(
-            m_contracts->Controls(), m_useCases->AccountQueries, m_useCases->Accounts, m_host);
-        Frame(*m_app.ChartOfAccounts);
-        m_app.ChartOfAccounts->FilterChanged.Add([this] { Track(m_app.ChartOfAccounts->RequeryAsync()); });
-        m_app.ChartOfAccounts->CreateRequested.Add([this] {
-            m_host->Notify("New accounts come with a sample ledger on the Dashboard for now.", 0);
-        });
-        m_pages["Chart of accounts"] = m_app.ChartOfAccounts;
-    }
+    m_pages["Journal"] = m_app.Journal;
+    m_app.ChartOfAccounts = std::make_shared<ChartOfAccountsPage>(
+        m_contracts->Controls(), m_useCases->AccountQueries, m_useCases->Accounts, m_host);
+    Frame(*m_app.ChartOfAccounts);
+    m_app.ChartOfAccounts->FilterChanged.Add([this] { Track(m_app.ChartOfAccounts->RequeryAsync()); });
+    m_app.ChartOfAccounts->CreateRequested.Add([this] {
+        m_host->Notify("New accounts come with a sample ledger on the Dashboard for now.", 0);
+    });
+    m_pages["Chart of accounts"] = m_app.ChartOfAccounts;
 }
 
 vt::Task<> AccountingHostedModule::PostOffsetAsync(Offset offset) {

@@ -10,7 +10,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "AccountingScreenFakes.h"
+#include "EveryPort.h"
 #include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -303,9 +303,7 @@ struct Module {
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
     std::shared_ptr<AccountingHostedModule> Accounting;
     explicit Module(std::shared_ptr<Application::Hosting::IAccountingPermissions> permissions = nullptr) {
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
-                               nullptr, nullptr, Carried()});
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
         useCases->Book = std::make_shared<BookReads>();
         useCases->Dashboard = Dashboard;
         useCases->Settings = Settings;

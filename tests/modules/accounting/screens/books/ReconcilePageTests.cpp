@@ -7,7 +7,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
-#include "LedgerScreenFakes.h"
+#include "EveryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -219,9 +219,7 @@ struct Module {
     std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
     std::shared_ptr<AccountingHostedModule> Accounting;
     Module() {
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
-                               nullptr, nullptr, Carried()});
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
         useCases->Book = Book;
         useCases->ReconcileQueries = Reads;
         useCases->Reconcile = Writes;

@@ -3,12 +3,11 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/ReportsPage.h"
 #include "Gfx/Surface.h"
-#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
-#include "LedgerScreenFakes.h"
+#include "EveryPort.h"
 
 #include "vt/exception.h"
 
@@ -325,12 +324,10 @@ struct Module {
     std::shared_ptr<ReportQueries> Reads = std::make_shared<ReportQueries>();
     std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
     std::shared_ptr<AccountingHostedModule> Accounting;
-    explicit Module(bool reports = true) {
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
-                               nullptr, nullptr, Carried()});
+    Module() {
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
         useCases->Book = Book;
-        if (reports) useCases->Reports = Reads;
+        useCases->Reports = Reads;
         Accounting = std::make_shared<AccountingHostedModule>(
             useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
     }
@@ -395,19 +392,6 @@ TEST(ReportsModuleTests, AFailedRunIsReportedAndTheReportShownStays) {
               std::make_pair(std::string("That did not complete: The book is being closed."), 3));
     EXPECT_EQ(page.Shown()->Basis, shown->Basis);
     EXPECT_EQ(page.Rows().size(), shown->Lines.size());
-}
-
-TEST(ReportsModuleTests, WithoutTheReportPortTheRailShowsWhatTheReportsWillHold) {
-    Module m(false);
-    EXPECT_FALSE(m.Accounting->Reports());
-    const auto& items = m.Accounting->AccountingRoot()->Nav()->Items();
-    bool found = false;
-    for (int32_t row = 1; row < static_cast<int32_t>(items.size()); ++row)
-        if (items[static_cast<size_t>(row)]->Text == "Reports") {
-            found = true;
-            EXPECT_TRUE(std::dynamic_pointer_cast<StubPage>(m.Accounting->PageAt(row)));
-        }
-    EXPECT_TRUE(found);
 }
 
 TEST(ReportsGoldenTests, TheReportsPageInBothThemes) {

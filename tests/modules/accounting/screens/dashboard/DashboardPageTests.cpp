@@ -6,7 +6,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "AccountingScreenFakes.h"
+#include "EveryPort.h"
 #include "TestSupport/GoldenImage.h"
 
 #include "vt/text.h"
@@ -296,9 +296,7 @@ struct DashboardQueries final : Application::IDashboardQueries {
 TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     auto reads = std::make_shared<DashboardQueries>();
     auto notices = std::make_shared<Host>();
-    auto useCases = std::make_shared<AccountingUseCases>(
-        AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
-                           nullptr, nullptr, Carried()});
+    auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
     useCases->Book = std::make_shared<BookReads>();
     useCases->Dashboard = reads;
     auto accounting = std::make_shared<AccountingHostedModule>(
@@ -313,10 +311,8 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     // The header's "New invoice" opens the editor over the invoices, as the rail's action does.
     accounting->Dashboard()->NewInvoice()->Clicked.Raise();
     EXPECT_EQ(accounting->AccountingRoot()->SelectedDestination(), "Invoices");
-    // This module has no charge codes or contacts to give the editor: it says so instead.
-    ASSERT_EQ(notices->Notices.size(), 1u);
-    EXPECT_EQ(notices->Notices[0].second, 2);
-    notices->Notices.clear();
+    EXPECT_TRUE(accounting->InvoiceEditor());
+    EXPECT_TRUE(notices->Notices.empty());
 
     // The rest of the overdue invoices is the invoices' own "Overdue" segment.
     accounting->Dashboard()->ListRequested.Raise(AttentionKind::Invoices);

@@ -9,7 +9,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "AccountingScreenFakes.h"
+#include "EveryPort.h"
 #include "TestSupport/GoldenImage.h"
 
 #include "TestSupport/TestControls.h"
@@ -181,8 +181,9 @@ struct Module {
     Fixture Ports;
     std::shared_ptr<AccountingHostedModule> Accounting;
     explicit Module() {
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{Ports.Reads, Ports.Writes, nullptr, nullptr, nullptr, nullptr, Carried()});
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
+        useCases->InvoiceQueries = Ports.Reads;
+        useCases->Invoices = Ports.Writes;
         auto factory = std::make_shared<AccountingNavigatorFactory>();
         Accounting =
             std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, ClockOn(Today),
@@ -192,9 +193,9 @@ struct Module {
 
 TEST(AccountingModuleTests, AModuleWithoutItsClockOrContractReaderIsRefused) {
     Fixture ports;
-    const auto withContracts =
-        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
-    const auto withoutContracts = std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes});
+    const auto withContracts = std::make_shared<AccountingUseCases>(EveryPort());
+    const auto withoutContracts = std::make_shared<AccountingUseCases>(EveryPort());
+    withoutContracts->Contracts = nullptr;
     for (const auto& [useCases, clock, missing] :
          {std::tuple(withoutContracts, ClockOn(Today), "useCases.Contracts"),
           std::tuple(withContracts, std::shared_ptr<const vt::TimeProvider>(), "clock")}) {
@@ -214,8 +215,7 @@ TEST(AccountingModuleTests, TodayIsTheClocksLocalDateWhenTheModuleIsMade) {
     const auto clock = std::make_shared<vt::testing::FakeTimeProvider>(
         vt::DateTimeOffset(2026, 12, 18, 23, 30, 0, vt::TimeSpan::Zero()));
     clock->SetLocalTimeZone(vt::TimeZoneInfo::FindSystemTimeZoneById("Asia/Tokyo"));
-    const auto useCases =
-        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
+    const auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
     AccountingHostedModule module(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(), clock, {});
     EXPECT_EQ(module.Today(), vt::DateOnly(2026, 12, 19)) << "half past eight in the morning in Tokyo";
     clock->Advance(vt::TimeSpan::FromDays(3));

@@ -1,10 +1,11 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "AccountingScreenFakes.h"
+#include "EveryPort.h"
 #include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,13 @@ struct Composed {
                            Bill("B-1038", "2400", BillStatus::Approved, true),
                            Bill("B-1031", "310", BillStatus::Paid, true)};
         BillWrites->Book = BillReads.get();
-        auto useCases = std::make_shared<AccountingUseCases>(
-            AccountingUseCases{Reads, Writes, Codes, People, BillReads, BillWrites, Carried()});
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
+        useCases->InvoiceQueries = Reads;
+        useCases->Invoices = Writes;
+        useCases->ChargeCodeQueries = Codes;
+        useCases->ContactQueries = People;
+        useCases->BillQueries = BillReads;
+        useCases->Bills = BillWrites;
         Accounting = std::make_shared<AccountingHostedModule>(
             useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
         Accounting->LoadAsync().GetResult();
@@ -111,7 +117,7 @@ TEST(AccountingModuleTests, TheComposedAppHoldsEveryPageUnderItsRailKeyAndItsTra
     EXPECT_EQ(app.Shell, m.Accounting->AccountingRoot());
     EXPECT_EQ(app.Invoices, m.Accounting->Invoices());
     EXPECT_EQ(app.Bills, m.Accounting->Bills());
-    // The rail's destinations in its order; a page this host gives no ports for stands in under its key.
+    // The rail's destinations in its order, each with its own page: none stands in.
     const std::vector<std::string> rail = {"Dashboard",         "Invoices",      "Bills",        "Contacts",
                                            "Chart of accounts", "Organizations", "Charge codes", "Rates",
                                            "Journal",           "Reconcile",     "Reports",      "Settings",
@@ -122,14 +128,32 @@ TEST(AccountingModuleTests, TheComposedAppHoldsEveryPageUnderItsRailKeyAndItsTra
     EXPECT_EQ(keys, rail);
     EXPECT_EQ(*app.Pages.TryGetValue(std::string("Invoices")), app.Invoices);
     EXPECT_EQ(*app.Pages.TryGetValue(std::string("Receive payments")), app.ReceivePayments);
-    EXPECT_FALSE(app.Dashboard);
+    for (const auto& [key, page] : app.Pages)
+        EXPECT_TRUE(page && !std::dynamic_pointer_cast<StubPage>(page)) << key;
+    const std::vector<std::pair<std::string, std::shared_ptr<UiElement>>> members = {
+        {"Dashboard", app.Dashboard},
+        {"Contacts", app.Contacts},
+        {"Chart of accounts", app.ChartOfAccounts},
+        {"Organizations", app.Organizations},
+        {"Charge codes", app.ChargeCodes},
+        {"Rates", app.Rates},
+        {"Journal", app.Journal},
+        {"Reconcile", app.Reconcile},
+        {"Reports", app.Reports},
+        {"Settings", app.Settings},
+        {"Send payments", app.SendPayments},
+        {"Offsets", app.Offsets}};
+    for (const auto& [key, member] : members)
+        EXPECT_EQ(*app.Pages.TryGetValue(key), member) << key;
+    EXPECT_EQ(m.Shell().ExtraPages()["Sample ledgers"], app.SampleLedgers);
 
     // Pages compare by reference, and the printed form names the members' types in their order.
     EXPECT_EQ(app, AccountingApp(app));
     EXPECT_NE(app, vt::With(app, [](AccountingApp& other) { other.Bills = nullptr; }));
     const auto text = ToString(app);
     EXPECT_EQ(
-        text.rfind("AccountingApp { Shell = Vantrel.Accounting.Presentation.AccountingShell, Dashboard = , "
+        text.rfind("AccountingApp { Shell = Vantrel.Accounting.Presentation.AccountingShell, "
+                   "Dashboard = Vantrel.Accounting.Presentation.DashboardPage, "
                    "Invoices = Vantrel.Accounting.Presentation.InvoicesPage, ",
                    0),
         0u)

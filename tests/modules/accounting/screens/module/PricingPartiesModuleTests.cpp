@@ -10,7 +10,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
-#include "PricingPartyFakes.h"
+#include "EveryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,11 @@ struct Composed {
         People->People = {Person("c-1", "Renee Castillo",
                                  {ContactLink{"org-1", "Pacific Coast Freight", "Logistics manager", true}}),
                           Person("c-2", "Owen Patel", {}, true)};
-        AccountingUseCases useCases{Reads, Writes, Codes, People, nullptr, nullptr, Carried()};
+        auto useCases = EveryPort();
+        useCases.InvoiceQueries = Reads;
+        useCases.Invoices = Writes;
+        useCases.ChargeCodeQueries = Codes;
+        useCases.ContactQueries = People;
         useCases.ChargeCodes = Codes;
         useCases.RateQueries = Rates;
         useCases.Rates = Rates;

@@ -4,7 +4,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "TestSupport/GoldenImage.h"
-#include "LedgerScreenFakes.h"
+#include "EveryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,11 @@ struct Settling {
             AccountTreeNode(AccountOf("1-1000", "Assets"),
                             {AccountTreeNode(AccountOf("1-1100", "Bank", "1-1000", "12500", 4)),
                              AccountTreeNode(AccountOf("1-1250", "Contra settlement control", "1-1000"))})};
-        AccountingUseCases useCases{Reads, Writes, nullptr, nullptr, BillReads, BillWrites, Carried()};
+        auto useCases = EveryPort();
+        useCases.InvoiceQueries = Reads;
+        useCases.Invoices = Writes;
+        useCases.BillQueries = BillReads;
+        useCases.Bills = BillWrites;
         useCases.AccountQueries = AccountReads;
         useCases.Accounts = AccountWrites;
         useCases.JournalQueries = JournalReads;
