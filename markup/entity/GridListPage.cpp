@@ -7,6 +7,7 @@
 #include "vt/culture.h"
 #include "vt/exception.h"
 #include "vt/format.h"
+#include "vt/text.h"
 
 namespace Vantrel::Markup {
 
@@ -20,6 +21,24 @@ void FollowWidth(MainViewFrame& frame, float width, std::string& applied) {
 std::string CountOf(int64_t count, const std::string& one, const std::string& many) {
     if (count == 1) return "1 " + one;
     return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " " + many;
+}
+
+std::string FootLine(const std::vector<std::optional<std::string>>& parts) {
+    std::string joined;
+    for (const auto& part : parts) {
+        if (!part || part->empty()) continue;
+        if (!joined.empty()) joined += " \u00b7 ";
+        joined += *part;
+    }
+    return joined;
+}
+
+std::string EmptySentence(const std::string& plural, const std::string& query,
+                          const std::optional<std::string>& whenEmpty, const std::string& fallback) {
+    const auto trimmed = std::string(vt::text::Trim(query));
+    if (!trimmed.empty()) return "No " + plural + " match \u201c" + trimmed + "\u201d.";
+    if (whenEmpty && !whenEmpty->empty()) return *whenEmpty;
+    return fallback;
 }
 
 void ShowEmptyBlade(MainViewFrame& frame, const std::string& hint, const std::optional<std::string>& badge) {

@@ -118,4 +118,43 @@ TEST(GridListKit, ABladeListPageOverAViewContractNeedsItsContracts) {
     }
 }
 
+class CountedPage final : public Vantrel::Markup::BladeListPage {
+public:
+    CountedPage() : BladeListPage(Vantrel::Testing::TestControls(), nullptr, "2 bills") { BuildFrame(); }
+    using BladeListPage::ShowNoSelection;
+    void Recount(std::string count) {
+        m_countText = std::move(count);
+        RecountEmptyBlade();
+    }
+};
+
+TEST(GridListKit, TheEmptyBladeSaysTheCountAndARecountReachesItOnlyWhileShown) {
+    CountedPage page;
+    page.Recount("3 bills");
+    if (const auto& empty = page.Frame()->EmptyState()) EXPECT_NE(empty->Count()->Text(), "3 bills");
+    page.ShowNoSelection("Bills", "bill", false);
+    const auto& empty = page.Frame()->EmptyState();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Title()->Text(), "Bills");
+    EXPECT_EQ(empty->Count()->Text(), "3 bills");
+    EXPECT_EQ(empty->Body()->Text(), Vantrel::Markup::MainViewContract::DefaultEmptyBody("bill"));
+    page.Recount("");
+    EXPECT_EQ(empty->Count()->Text(), "");
+}
+
 } // namespace
+
+TEST(GridListKit, CountsFootLinesAndEmptySentences) {
+    using Vantrel::Markup::CountOf;
+    using Vantrel::Markup::EmptySentence;
+    using Vantrel::Markup::FootLine;
+    EXPECT_EQ(CountOf(1, "bill", "bills"), "1 bill");
+    EXPECT_EQ(CountOf(0, "bill", "bills"), "0 bills");
+    EXPECT_EQ(FootLine({std::string("a"), std::string(), std::nullopt, std::string("c")}), "a \u00b7 c");
+    EXPECT_EQ(FootLine({std::nullopt, std::string()}), "");
+    EXPECT_EQ(EmptySentence("bills", "  acme ", std::string("None due."), "None yet."),
+              "No bills match \u201cacme\u201d.");
+    EXPECT_EQ(EmptySentence("bills", "   ", std::string("None due."), "None yet."), "None due.");
+    EXPECT_EQ(EmptySentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
+    EXPECT_EQ(EmptySentence("bills", "  ", std::string(), "None yet."), "None yet.");
+}

@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/BillsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -84,7 +81,7 @@ BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::sha
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
+    DrawHeader(Title, std::nullopt, "Pay run\u2026", "send");
     m_frame->PrimaryInvoked.Add([this] { RaiseWorking(CommitPayRunAsync()); });
     BindDetail();
 }
@@ -125,7 +122,7 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
         filtered = "No bills to approve.";
     else if (segment > 1)
         filtered = "No " + Lower(Segments()[segment]) + " bills.";
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence("bills", m_filters->Search()->Text(), filtered,
+    m_grid->SetEmptyMessage(Markup::EmptySentence("bills", m_filters->Search()->Text(), filtered,
                                                      "No bills yet. A vendor's bill is approved here once "
                                                      "its document is attached, and a pay run pays it."));
     m_grid->SetFilteredEmptyMessage(std::string("No bill matches the column filters."));
@@ -133,7 +130,7 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
     for (const auto& row : m_rows)
         if (row.Status != BillStatus::Paid) toPay = toPay + row.Amount;
     m_foot->SetText(
-        ListFoot::Join({ListFoot::Count(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
+        Markup::FootLine({Markup::CountOf(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
     Recounted(Title);
 }
 
@@ -141,7 +138,7 @@ void BillsPage::BindDetail() {
     const auto* bill = Selected();
     if (!bill) {
         m_approveRule.reset();
-        BladeEmpty::Show(m_frame, "Bills", "bill", m_countText);
+        ShowNoSelection("Bills", "bill", false);
         m_frame->ShowSections(std::vector<Markup::BladeSection>{});
         m_actions.clear();
         m_frame->ShowActions(m_actions, std::nullopt);

@@ -1,10 +1,8 @@
 #include "Accounting/Presentation/InvoicesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/SearchBox.h"
@@ -109,7 +107,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls, st
     });
 
     FrameRoster();
-    ListHeader::Draw(m_frame, ViewContract(), {});
+    DrawHeader();
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     BindDetail();
 }
@@ -135,7 +133,7 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
     const auto segment = std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4);
     std::optional<std::string> filtered;
     if (segment > 0) filtered = "No " + vt::text::ToLowerInvariant(Segments()[segment]) + " invoices.";
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence(
+    m_grid->SetEmptyMessage(Markup::EmptySentence(
         "invoices", m_filters->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
@@ -171,7 +169,7 @@ void InvoicesPage::BindBand() {
 void InvoicesPage::BindDetail() {
     const auto* invoice = Selected();
     if (!invoice) {
-        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
+        ShowNoSelection();
         m_actions.clear();
         return;
     }

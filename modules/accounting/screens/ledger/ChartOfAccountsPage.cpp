@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -60,7 +57,7 @@ ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<Markup::ControlRegistry
 
     SetWrapsActions(true);
     BuildFrame(m_tree, m_filters);
-    ListHeader::Draw(m_frame, "Chart of accounts", std::nullopt, "New account", "add");
+    DrawHeader("Chart of accounts", std::nullopt, "New account", "add");
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
@@ -101,12 +98,12 @@ void ChartOfAccountsPage::Show(const vt::ReadOnlyList<AccountTreeNode>& roots) {
     std::optional<std::string> status;
     if (filter == AccountFilter::Active) status = "No active accounts.";
     if (filter == AccountFilter::Archived) status = "No archived accounts.";
-    m_tree->SetEmptyMessage(ListEmptyState::Sentence("accounts", m_filters->Search()->Text(), status,
+    m_tree->SetEmptyMessage(Markup::EmptySentence("accounts", m_filters->Search()->Text(), status,
                                                      "No accounts yet. New account adds one to the chart, or "
                                                      "start from a sample ledger on the Dashboard."));
     m_frame->ShowHeader("Chart of accounts", m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
-    m_foot->SetText(ListFoot::Count(count, "account", "accounts"));
+    RecountEmptyBlade();
+    m_foot->SetText(Markup::CountOf(count, "account", "accounts"));
     BindDetail();
     Layout();
 }
@@ -116,7 +113,7 @@ void ChartOfAccountsPage::BindDetail() {
     const auto* account = AccountOf(m_tree->SelectedNode());
     if (!account) {
         m_deleteRule.reset();
-        BladeEmpty::ShowCleared(m_frame, "Chart of accounts", "account", m_countText);
+        ShowNoSelection("Chart of accounts", "account");
         return;
     }
     m_deleteRule = account->DeleteRule();

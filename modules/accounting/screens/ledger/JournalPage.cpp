@@ -1,10 +1,8 @@
 #include "Accounting/Presentation/JournalPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -64,7 +62,7 @@ JournalPage::JournalPage(std::shared_ptr<Markup::ControlRegistry> controls,
 
     SetWrapsActions(true);
     BuildFrame(m_content, m_filters);
-    ListHeader::Draw(m_frame, "Journal", std::string("Nothing posted is ever edited."), "", "");
+    DrawHeader("Journal", std::string("Nothing posted is ever edited."), "", "");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
@@ -120,11 +118,11 @@ void JournalPage::Show(std::vector<JournalRow> rows, bool morePages) {
     Markup::ReplaceRows<JournalRow>(*m_grid, m_rows, IdOf);
     m_grid->SetEmptyMessage(std::string("Nothing was posted in this month."));
     m_grid->SetFilteredEmptyMessage(std::string("No entry matches the column filters."));
-    m_foot->SetText(ListFoot::Count(count, "entry", "entries") + (morePages ? " on this page" : ""));
+    m_foot->SetText(Markup::CountOf(count, "entry", "entries") + (morePages ? " on this page" : ""));
     m_bar->SetMessage(morePages ? MorePages : "");
     m_bar->SetIsOpen(morePages);
     m_frame->ShowHeader("Journal", m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
+    RecountEmptyBlade();
     BindDetail();
     Layout();
 }
@@ -133,7 +131,7 @@ void JournalPage::BindDetail() {
     m_actions.clear();
     const auto* entry = Selected();
     if (!entry) {
-        BladeEmpty::ShowCleared(m_frame, "Journal", "entry", m_countText);
+        ShowNoSelection("Journal", "entry");
         return;
     }
     const auto day = AccountingText::Day(entry->Date, "d MMM yyyy");

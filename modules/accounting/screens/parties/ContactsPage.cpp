@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/ContactsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -45,7 +42,7 @@ ContactsPage::ContactsPage(std::shared_ptr<Markup::ControlRegistry> controls, st
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, ViewContract(), {});
+    DrawHeader();
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
         NavigationRequested.Raise(
@@ -77,12 +74,12 @@ void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
     else if (Shown() == PartyShown::Archived)
         filtered = "No archived contacts.";
     m_grid->SetEmptyMessage(
-        ListEmptyState::Sentence("contacts", m_filters->Search()->Text(), filtered,
+        Markup::EmptySentence("contacts", m_filters->Search()->Text(), filtered,
                                  "No contacts yet. New contact adds a person; linking them "
                                  "to an organization makes them one of its contacts."));
     m_grid->SetFilteredEmptyMessage(std::string("No contact matches the column filters."));
     const auto alone = std::ranges::count_if(m_rows, [](const Contact& c) { return c.ActsForCount == 0; });
-    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "person", "people"),
+    m_foot->SetText(Markup::FootLine({Markup::CountOf(count, "person", "people"),
                                     std::string("nothing on this page is money"),
                                     std::to_string(alone) + " act for no organization"}));
     Recounted(ViewContract()->Plural);
@@ -92,7 +89,7 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     m_actions.clear();
     m_links.clear();
     if (!detail) {
-        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
+        ShowNoSelection();
         m_frame->ShowLinks(m_links);
         return;
     }

@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -72,7 +69,7 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<Markup::ControlRegistry> co
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, Title, std::string("Roles carry the money, the organization carries the name."),
+    DrawHeader(Title, std::string("Roles carry the money, the organization carries the name."),
                      "New organization", "add");
     m_frame->PrimaryInvoked.Add([this] {
         EditorRequested.Raise(Organization{.Id = "", .Name = "", .Status = PartyStatus::Active}, true);
@@ -121,7 +118,7 @@ void OrganizationsPage::Show(vt::ReadOnlyList<Organization> rows) {
         filtered = "No active organizations.";
     else if (Shown() == PartyShown::Archived)
         filtered = "No inactive organizations.";
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence(
+    m_grid->SetEmptyMessage(Markup::EmptySentence(
         "organizations", m_filters->Search()->Text(), filtered,
         "No organizations yet. New organization adds one, as a customer, a vendor or both."));
     m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
@@ -129,9 +126,9 @@ void OrganizationsPage::Show(vt::ReadOnlyList<Organization> rows) {
         m_rows, [](const Organization& o) { return HasRole(o, PartyRoleKind::Customer); });
     const auto vendors = std::ranges::count_if(
         m_rows, [](const Organization& o) { return HasRole(o, PartyRoleKind::Vendor); });
-    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "organization", "organizations"),
-                                    ListFoot::Count(customers, "customer", "customers"),
-                                    ListFoot::Count(vendors, "vendor", "vendors")}));
+    m_foot->SetText(Markup::FootLine({Markup::CountOf(count, "organization", "organizations"),
+                                    Markup::CountOf(customers, "customer", "customers"),
+                                    Markup::CountOf(vendors, "vendor", "vendors")}));
     Recounted(Title);
 }
 
@@ -142,7 +139,7 @@ void OrganizationsPage::BindDetail() {
     m_frame->ShowLinks({});
     if (!organization) {
         m_archiveRule.reset();
-        BladeEmpty::ShowCleared(m_frame, Title, "organization", m_countText);
+        ShowNoSelection(Title, "organization");
         return;
     }
     m_archiveRule = organization->ArchiveRule();

@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/ChargeCodesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -50,7 +47,7 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<Markup::ControlRegistry> contro
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, ViewContract(), {});
+    DrawHeader();
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     BindDetail();
 }
@@ -68,13 +65,13 @@ void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
     m_countText = Plural(count);
     m_rows.assign(rows.begin(), rows.end());
     Markup::ReplaceRows<ChargeCode>(*m_grid, m_rows, [](const ChargeCode& row) { return row.Id; });
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence(
+    m_grid->SetEmptyMessage(Markup::EmptySentence(
         "charge codes", m_filters->Search()->Text(), std::nullopt,
         "No charge codes yet. New code names a line you charge for and the income account it posts to."));
     m_grid->SetFilteredEmptyMessage(std::string("No charge code matches the column filters."));
     const auto oneAccount = std::ranges::count_if(
         m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
-    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "code", "codes"), std::string("AAA-NNN-SFX"),
+    m_foot->SetText(Markup::FootLine({Markup::CountOf(count, "code", "codes"), std::string("AAA-NNN-SFX"),
                                     std::to_string(oneAccount) + " codes carry only one account"}));
     Recounted(ViewContract()->Plural);
 }
@@ -84,7 +81,7 @@ void ChargeCodesPage::BindDetail() {
     m_actions.clear();
     if (!code) {
         m_editNote.clear();
-        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
+        ShowNoSelection();
         return;
     }
     m_editNote = ChargeCodeRules::EditNote(*code);

@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/RatesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -45,7 +42,7 @@ RatesPage::RatesPage(std::shared_ptr<Markup::ControlRegistry> controls, std::sha
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
+    DrawHeader(Title, std::string("A rate is copied onto the line, never referenced live."),
                      "", "add");
     m_frame->HidePrimary();
     BindDetail();
@@ -69,13 +66,13 @@ void RatesPage::Show(vt::ReadOnlyList<Tariff> rows) {
     m_countText = Plural(count);
     m_rows.assign(rows.begin(), rows.end());
     Markup::ReplaceRows<Tariff>(*m_grid, m_rows, [](const Tariff& row) { return row.Code; });
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence("tariffs", m_filters->Search()->Text(), std::nullopt,
+    m_grid->SetEmptyMessage(Markup::EmptySentence("tariffs", m_filters->Search()->Text(), std::nullopt,
                                                      "No tariffs yet. A tariff prices a charge code; until "
                                                      "one exists, lines on that code are rated by hand."));
     m_grid->SetFilteredEmptyMessage(std::string("No tariff matches the column filters."));
     const auto general = std::ranges::count_if(m_rows, [](const Tariff& t) { return !t.OrganizationId; });
     m_foot->SetText(
-        ListFoot::Join({ListFoot::Count(count, "tariff", "tariffs"), std::to_string(general) + " general",
+        Markup::FootLine({Markup::CountOf(count, "tariff", "tariffs"), std::to_string(general) + " general",
                         std::to_string(count - general) + " for one organization"}));
     Recounted(Title);
 }
@@ -86,7 +83,7 @@ void RatesPage::BindDetail() {
     m_sections.clear();
     if (!tariff) {
         m_provenance.clear();
-        BladeEmpty::ShowCleared(m_frame, Title, "tariff", m_countText);
+        ShowNoSelection(Title, "tariff");
         return;
     }
     m_provenance = tariff->Provenance(m_today);

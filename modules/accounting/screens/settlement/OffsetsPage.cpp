@@ -1,10 +1,7 @@
 #include "Accounting/Presentation/OffsetsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -40,7 +37,7 @@ OffsetsPage::OffsetsPage(std::shared_ptr<Markup::ControlRegistry> controls, std:
     m_foot->SetShowDelete(false);
 
     FrameRoster();
-    ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
+    DrawHeader("Offsets", std::string(), "", "");
     m_frame->HidePrimary();
     BindDetail();
 }
@@ -64,14 +61,14 @@ void OffsetsPage::Show(vt::ReadOnlyList<OffsettablePair> rows) {
     m_rows.assign(rows.begin(), rows.end());
     Markup::ReplaceRows<OffsettablePair>(*m_grid, m_rows, IdOf);
     m_grid->SetEmptyMessage(
-        ListEmptyState::Sentence("organizations", m_filters->Search()->Text(), std::nullopt,
+        Markup::EmptySentence("organizations", m_filters->Search()->Text(), std::nullopt,
                                  "No organization holds both roles with open documents."));
     m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
     vt::Decimal offsettable;
     for (const auto& row : m_rows)
         offsettable = offsettable + row.Offsettable();
-    m_foot->SetText(ListFoot::Join(
-        {ListFoot::Count(count, "organization holds both roles", "organizations hold both roles"),
+    m_foot->SetText(Markup::FootLine(
+        {Markup::CountOf(count, "organization holds both roles", "organizations hold both roles"),
          AccountingText::Money(offsettable) + " offsettable"}));
     Recounted("Offsets");
 }
@@ -81,7 +78,7 @@ void OffsetsPage::BindDetail() {
     const auto* pair = RowOf<OffsettablePair>(m_grid->SelectedItem());
     if (!pair) {
         m_refusal.reset();
-        BladeEmpty::ShowCleared(m_frame, "Offsets", "organization", m_countText);
+        ShowNoSelection("Offsets", "organization");
         return;
     }
     m_refusal = pair->Refusal();

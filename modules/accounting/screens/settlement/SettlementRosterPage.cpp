@@ -1,11 +1,8 @@
 #include "Accounting/Presentation/SettlementRosterPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Markup/Entity/GridRows.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -54,7 +51,7 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<Markup::ControlR
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, words.Title, std::string(words.Subhead), words.NewLabel, "add");
+    DrawHeader(words.Title, std::string(words.Subhead), words.NewLabel, "add");
     m_frame->PrimaryInvoked.Add([this] { NewRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
@@ -83,17 +80,17 @@ template <class Row> void SettlementRosterPage<Row>::Show(vt::ReadOnlyList<Row> 
     m_countText = Count(count);
     m_rows.assign(rows.begin(), rows.end());
     Markup::ReplaceRows<Row>(*m_grid, m_rows);
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence(m_words.Plural, m_filters->Search()->Text(),
+    m_grid->SetEmptyMessage(Markup::EmptySentence(m_words.Plural, m_filters->Search()->Text(),
                                                      std::nullopt, m_words.EmptySentence));
     m_grid->SetFilteredEmptyMessage(std::string(m_words.FilteredSentence));
     // A reversed record still lists, but what it moved is back: it no longer counts in the sum.
     vt::Decimal moved;
     for (const auto& row : m_rows)
         if (!row.IsReversed) moved = moved + row.Amount;
-    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, m_words.Singular, m_words.Plural),
+    m_foot->SetText(Markup::FootLine({Markup::CountOf(count, m_words.Singular, m_words.Plural),
                                     AccountingText::Money(moved) + m_words.SumWord}));
     m_frame->ShowHeader(m_words.Title, m_countText);
-    BladeEmpty::Recount(m_frame, m_countText);
+    RecountEmptyBlade();
     BindDetail();
     Layout();
 }
@@ -102,7 +99,7 @@ template <class Row> void SettlementRosterPage<Row>::BindDetail() {
     const auto* row = RowOf<Row>(m_grid->SelectedItem());
     m_actions.clear();
     if (!row) {
-        BladeEmpty::ShowCleared(m_frame, m_words.EmptyTitle, m_words.Singular, m_countText);
+        ShowNoSelection(m_words.EmptyTitle, m_words.Singular);
         return;
     }
     const auto day = AccountingText::Day(row->At, "d MMM yyyy");

@@ -356,12 +356,12 @@ TEST(AdministrationAppTests, TheEnvironmentsPageSaysWhatTheListAnswered) {
     EXPECT_THROW(EnvironmentsPage(nullptr, Vantrel::Testing::TestControls()), vt::ArgumentNullException);
     platform->Environments = ListAnswer::Answer(vt::ReadOnlyList<AdminEnvironment>::Empty());
     page.RefreshAsync().GetResult();
-    EXPECT_EQ(page.List()->EmptyMessage(), "No environments yet");
+    EXPECT_EQ(page.GridView()->EmptyMessage(), "No environments yet");
     EXPECT_EQ(page.Frame()->CountsText()->Text(), "0 environments");
     EXPECT_EQ(page.Frame()->TitleText()->Text(), "Environments");
     platform->Environments = ListAnswer::Refused("D");
     page.RefreshAsync().GetResult();
-    EXPECT_EQ(page.List()->EmptyMessage(), "Not allowed \u00b7 D");
+    EXPECT_EQ(page.GridView()->EmptyMessage(), "Not allowed \u00b7 D");
     EXPECT_EQ(EnvironmentsPage::Url(AdminEnvironment{}), "No URL recorded");
     EXPECT_EQ(EnvironmentsPage::Plural(1), "1 environment");
     EXPECT_EQ(EnvironmentsPage::Plural(1200), "1,200 environments");

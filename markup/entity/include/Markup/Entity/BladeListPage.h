@@ -3,7 +3,9 @@
 // A grid list page whose header counts its rows and whose blade offers the selected row's actions: the
 // count ("3 invoices") and the actions last shown are the page's, and so are the events by which the
 // module hears of its work and of a filter that changed. The page sets both as it shows its rows and
-// binds its blade; the module tracks what goes out through Working.
+// binds its blade; the module tracks what goes out through Working. The header (DrawHeader) and the
+// blade with nothing selected (ShowNoSelection) are drawn from the page's view contract or from words
+// the page gives, the count under the empty blade's title following the page's count.
 
 #include "Markup/Entity/BladeSection.h"
 #include "Markup/Entity/GridListPage.h"
@@ -48,6 +50,21 @@ protected:
     void RaiseWorking(vt::Task<> task) {
         if (Working.HasHandlers()) Working.Raise(std::move(task));
     }
+
+    // The contract's plural as the title with the counts empty until rows arrive, its subhead, and
+    // those of its header actions that are of the "Primary" variant or whose label is kept; creation
+    // is offered when the contract allows it and is not read-only.
+    void DrawHeader(const std::vector<std::string>& kept = {});
+    // A header drawn in code: one primary action of that label and glyph, or none for an empty label.
+    void DrawHeader(const std::string& title, const std::optional<std::string>& subhead,
+                    const std::string& label, const std::string& glyph);
+    // The blade with nothing selected: the contract's empty title and body under the count, the
+    // sections, actions and notice cleared unless kept.
+    void ShowNoSelection(bool clear = true);
+    // The same with the title over the default body for the singular noun.
+    void ShowNoSelection(const std::string& title, const std::string& singular, bool clear = true);
+    // The count again under the title of an empty blade that is shown; otherwise nothing.
+    void RecountEmptyBlade();
 
     // The blade's one section: the selected row's facts under the label (none without one).
     void ShowFacts(std::string label, std::vector<BladePair> pairs) {

@@ -2,7 +2,8 @@
 
 // The rows of a list page that draws its own columns: a column over one record type, the grid's rows
 // replaced by a fresh read with the selection kept on the same record, a row selected by its record's
-// `Id`, the frame following the page's width, a count in words and the blade with nothing selected.
+// `Id`, the frame following the page's width, a count in words, the foot's line, the sentence of an empty
+// list and the blade with nothing selected.
 
 #include "Markup/Entity/MainViewFrame.h"
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vantrel::Markup {
 
@@ -89,6 +91,14 @@ void FollowWidth(MainViewFrame& frame, float width, std::string& applied);
 
 // "1 trigger", "0 triggers", "1,204 triggers": the number with the culture's group separators.
 std::string CountOf(int64_t count, const std::string& one, const std::string& many);
+
+// A foot line: the parts that are not empty, joined with " \u00b7 ".
+std::string FootLine(const std::vector<std::optional<std::string>>& parts);
+
+// The sentence an empty list shows: "No <plural> match \u201c<query>\u201d." for a search that is not
+// blank once trimmed; otherwise why the list is empty when that is said, else the fallback.
+std::string EmptySentence(const std::string& plural, const std::string& query,
+                          const std::optional<std::string>& whenEmpty, const std::string& fallback);
 
 // The blade with nothing selected: its title, the sentence saying what selecting shows, nothing else.
 void ShowEmptyBlade(MainViewFrame& frame, const std::string& hint,

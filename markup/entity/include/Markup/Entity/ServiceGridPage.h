@@ -54,9 +54,10 @@ public:
     }
 
 protected:
+    // A page without a filter strip frames its grid under a filter row of its own.
     ServiceGridPage(std::shared_ptr<Service> service, std::shared_ptr<ControlRegistry> controls,
-                    std::shared_ptr<FrameDispatcher> dispatcher)
-        : GridListPage(std::move(controls), std::move(dispatcher)), m_service(std::move(service)) {
+                    std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip = true)
+        : GridListPage(std::move(controls), std::move(dispatcher), filterStrip), m_service(std::move(service)) {
         vt::ArgumentException::ThrowIfNull(m_service, "service");
         Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
     }

@@ -1,8 +1,6 @@
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/InvoicesPage.h"
-#include "Accounting/Presentation/ListEmptyState.h"
-#include "Accounting/Presentation/ListFoot.h"
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -163,16 +161,6 @@ TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment)
     EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Void);
     EXPECT_FALSE(f.Action("recordPayment").Enabled);
     EXPECT_FALSE(f.Action("void").Enabled);
-}
-
-TEST(ListFootTests, CountsJoinsAndEmptySentences) {
-    EXPECT_EQ(ListFoot::Count(1, "bill", "bills"), "1 bill");
-    EXPECT_EQ(ListFoot::Count(0, "bill", "bills"), "0 bills");
-    EXPECT_EQ(ListFoot::Count(1234, "bill", "bills"), "1234 bills");
-    EXPECT_EQ(ListFoot::Join({std::string("a"), std::string(), std::nullopt, std::string("c")}),
-              "a \u00b7 c");
-    EXPECT_EQ(ListEmptyState::Sentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
-    EXPECT_EQ(ListEmptyState::Sentence("bills", "  ", std::string(), "None yet."), "None yet.");
 }
 
 // ---- the module: rail, pages and golden images --------------------------------------------------------

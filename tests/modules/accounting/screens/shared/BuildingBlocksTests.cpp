@@ -1,5 +1,3 @@
-#include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Markup/Entity/BladeEmptyState.h"
 #include "Toolkit/Views/DataGrid.h"
@@ -26,22 +24,6 @@ TEST(TileTests, TheCaptionShowsOnlyWhereItFitsBelowTheValue) {
     tile.Clicked.Add([&clicks] { ++clicks; });
     tile.OnClick();
     EXPECT_EQ(clicks, 1);
-}
-
-TEST(BuildingBlocksTests, HeadersAndEmptyBladesRefuseAMissingFrameOrContract) {
-    auto frame =
-        Markup::MainViewFrame::Build(std::make_shared<DataGrid>(), std::make_shared<FootStrip>(),
-                                     std::make_shared<FilterStrip>(), Vantrel::Testing::TestControls());
-    EXPECT_THROW(ListHeader::Draw(nullptr, "Bills", std::nullopt, "", ""), vt::ArgumentNullException);
-    EXPECT_THROW(ListHeader::Draw(frame, nullptr, {}), vt::ArgumentNullException);
-    EXPECT_THROW(BladeEmpty::Show(frame, nullptr, ""), vt::ArgumentNullException);
-    // A recount reaches only an empty blade that is shown.
-    BladeEmpty::Recount(frame, std::string("3 bills"));
-    BladeEmpty::Show(frame, "Bills", "bill", "2 bills");
-    ASSERT_TRUE(frame->EmptyState());
-    BladeEmpty::Recount(frame, std::nullopt);
-    EXPECT_EQ(frame->EmptyState()->Count()->Text(), "");
-    EXPECT_EQ(frame->EmptyState()->Body()->Text(), Markup::MainViewContract::DefaultEmptyBody("bill"));
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 // keeps in its own file only its columns, its words, its foot, its blade and its actions' rules.
 
 #include "Accounting/Application/Hosting/Hosting.h"
-#include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Markup/Entity/BladeListPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -68,7 +67,7 @@ protected:
     // blade follows the selection.
     void Recounted(const std::string& title) {
         m_frame->ShowHeader(title, m_countText);
-        BladeEmpty::Recount(m_frame, m_countText);
+        RecountEmptyBlade();
         BindDetail();
         Layout();
     }

@@ -5,11 +5,7 @@
 // keeps the selection when the same environment is listed again.
 
 #include "Administration/Application/AdministrationServices.h"
-#include "Markup/Entity/ShellWidthPage.h"
-
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Markup/Entity/ServiceGridPage.h"
 
 #include "vt/task.h"
 
@@ -17,18 +13,10 @@
 #include <optional>
 #include <string>
 
-namespace Vantrel {
-class FrameDispatcher;
-}
-
-namespace Vantrel::Markup {
-class ControlRegistry;
-class MainViewFrame;
-}
-
 namespace Vantrel::Administration {
 
-class EnvironmentsPage final : public Markup::ServiceWidthPage<Application::EnvironmentsService, Grid> {
+class EnvironmentsPage final
+    : public Markup::ServiceGridPage<Application::EnvironmentsService, Application::AdminEnvironment> {
 public:
     using Answer = Application::PlatformAnswer<vt::ReadOnlyList<Application::AdminEnvironment>>;
 
@@ -43,23 +31,9 @@ public:
     void Apply(const Answer& answer);
     void ShowSelection(const Answer* answer);
 
-    // The listed environments, in the grid's order.
-    std::vector<Application::AdminEnvironment> Rows() const;
-
     static std::string Url(const Application::AdminEnvironment& environment);
     static std::string Title(Application::PlatformReach reach);
     static std::string Plural(int64_t count);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
-
-    void Layout() override;
-
-private:
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
-    std::string m_breakpoint;
 };
 
 } // namespace Vantrel::Administration
