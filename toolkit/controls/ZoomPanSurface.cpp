@@ -200,7 +200,7 @@ bool ZoomPanSurface::PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect
         const double wanted = kept + std::round(double(offset) - kept);
         if (double(offset) == wanted) return pan;
         const auto offsetAt = [&](float p) {
-            const auto m = across ? ContentMatrix(device, viewport, {p, m_pan.Y}) : ContentMatrix(device, viewport, {m_pan.X, p});
+            const auto m = ContentMatrix(device, viewport, across ? Gfx::Point{p, m_pan.Y} : Gfx::Point{m_pan.X, p});
             return double(across ? m.TransX : m.TransY);
         };
         float p = float(double(pan) + (double(offset) - wanted) / perPan);
