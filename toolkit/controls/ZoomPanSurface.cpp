@@ -2,6 +2,7 @@
 #include "Toolkit/Controls/ZoomPanSurface.h"
 
 #include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vantrel {
 
@@ -35,9 +37,25 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 
 } // namespace
 
+// The picture of the viewport a surface keeps while what it draws stays the same: its pixels, where
+// they sit on the device, and the content's offset they were drawn at.
+struct ZoomPanSurface::KeptPicture {
+    uint64_t Look = 0;
+    bool HasLook = false;
+    std::shared_ptr<Gfx::Image> Image;
+    // The viewport's device pixels.
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    float Scale = 0;
+    float OffsetX = 0, OffsetY = 0;
+    // The surface the next picture is drawn on, kept from frame to frame.
+    std::unique_ptr<Gfx::Surface> Spare;
+};
+
 ZoomPanSurface::ZoomPanSurface() {
     SetIsFocusable(true);
 }
+
+ZoomPanSurface::~ZoomPanSurface() = default;
 
 // --- properties ------------------------------------------------------------------------------------
 
@@ -164,20 +182,163 @@ void ZoomPanSurface::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.AppBackground, false));
 }
 
+Gfx::Matrix ZoomPanSurface::ContentMatrix(const Gfx::Matrix& device, const Gfx::Rect& viewport,
+                                          Gfx::Point pan) const {
+    return Gfx::Matrix::Concat(
+        device, Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(viewport.Left, viewport.Top),
+                                    Gfx::Matrix::Concat(Gfx::Matrix::MakeScale(m_zoom, m_zoom),
+                                                        Gfx::Matrix::MakeTranslate(-pan.X, -pan.Y))));
+}
+
+bool ZoomPanSurface::PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect& viewport, Gfx::Matrix& content,
+                                      double keptX, double keptY) {
+    // The offset moves against the pan: the pan that puts it on the wanted pixel is found from the
+    // exact one and then stepped a float at a time, since the offset is worked out in floats.
+    const double perPan = double(content.ScaleX);
+    if (!(perPan > 0)) return false;
+    const auto settle = [&](float pan, float offset, double kept, bool across) -> std::optional<float> {
+        const double wanted = kept + std::round(double(offset) - kept);
+        if (double(offset) == wanted) return pan;
+        const auto offsetAt = [&](float p) {
+            const auto m = ContentMatrix(device, viewport, across ? Gfx::Point{p, m_pan.Y} : Gfx::Point{m_pan.X, p});
+            return double(across ? m.TransX : m.TransY);
+        };
+        float p = float(double(pan) + (double(offset) - wanted) / perPan);
+        for (int i = 0; i < 16 && std::isfinite(p); ++i) {
+            const double at = offsetAt(p);
+            if (at == wanted) return p;
+            p = std::nextafter(p, at > wanted ? std::numeric_limits<float>::infinity()
+                                              : -std::numeric_limits<float>::infinity());
+        }
+        return std::nullopt;
+    };
+    const auto x = settle(m_pan.X, content.TransX, keptX, true);
+    const auto y = settle(m_pan.Y, content.TransY, keptY, false);
+    if (!x || !y) return false;
+    // Less than half a device pixel from where it was asked for, and the pan says so, so that the
+    // content lands where a fresh drawing at this pan puts it.
+    SetPan({*x, *y});
+    content = ContentMatrix(device, viewport, m_pan);
+    return double(content.TransX) - keptX == std::round(double(content.TransX) - keptX) &&
+           double(content.TransY) - keptY == std::round(double(content.TransY) - keptY);
+}
+
+void ZoomPanSurface::DrawPicture(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Matrix& content) {
+    canvas.SetMatrix(device);
+    OnDraw(canvas);
+    canvas.ClipRect(Viewport());
+    canvas.SetMatrix(content);
+    if (m_showGrid) DrawGrid(canvas);
+    DrawContent(canvas);
+}
+
+bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Rect& viewport,
+                              Gfx::Matrix& content, const std::optional<uint64_t>& look) {
+    const auto forget = [this] {
+        m_kept.reset();
+        return false;
+    };
+    if (!look) return forget();
+    // The viewport must cover whole device pixels and the fill must hide what lies below it, so that
+    // the picture put in its place is what drawing there gives.
+    const float scale = device.ScaleX;
+    const double left = device.TransX + double(scale) * viewport.Left, top = device.TransY + double(scale) * viewport.Top;
+    const double width = double(scale) * viewport.Width(), height = double(scale) * viewport.Height();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    if (device.SkewX != 0 || device.SkewY != 0 || content.SkewX != 0 || content.SkewY != 0 || !(scale > 0) ||
+        device.ScaleY != scale || !whole(left) || !whole(top) || !whole(width) || !whole(height) || width < 1 ||
+        height < 1 || width * height > 64e6 || !(std::abs(content.TransX) < 1e6 && std::abs(content.TransY) < 1e6) ||
+        Theme().Colors.AppBackground.Alpha() != 255)
+        return forget();
+    if (!m_kept) m_kept = std::make_unique<KeptPicture>();
+    auto& k = *m_kept;
+    const int l = int(std::round(left)), t = int(std::round(top)), w = int(std::round(width)),
+              h = int(std::round(height));
+    const bool same = k.HasLook && k.Look == *look && k.Left == l && k.Top == t && k.Width == w && k.Height == h &&
+                      k.Scale == content.ScaleX;
+    if (!same) {
+        // What is drawn changed with this frame: drawn afresh, and kept from the next frame that draws the
+        // same, so that a frame that changes something each time (a zoom, a drag) pays for no picture.
+        k.Image.reset();
+        k.HasLook = true;
+        k.Look = *look;
+        k.Left = l, k.Top = t, k.Width = w, k.Height = h;
+        k.Scale = content.ScaleX;
+        return false;
+    }
+    // The kept picture can be moved only by whole device pixels: a pan a fraction away from that is
+    // settled on the nearest whole move, which is then the pan.
+    const bool near = k.Image && std::abs(double(content.TransX) - k.OffsetX) < w &&
+                      std::abs(double(content.TransY) - k.OffsetY) < h;
+    const bool moved = near && PanToWholePixels(device, viewport, content, k.OffsetX, k.OffsetY);
+    // On the picture, the content's offset less the viewport's corner, which must come out exact for the
+    // picture to hold what drawing in place gives.
+    const auto onPicture = [&](const Gfx::Matrix& m) {
+        return Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(float(-l), float(-t)), m);
+    };
+    const auto picture = onPicture(content);
+    if (double(picture.TransX) != double(content.TransX) - l || double(picture.TransY) != double(content.TransY) - t)
+        return forget();
+    const double dx = double(content.TransX) - k.OffsetX, dy = double(content.TransY) - k.OffsetY;
+    if (!k.Image || dx != 0 || dy != 0) {
+        if (!k.Spare || k.Spare->Width() != w || k.Spare->Height() != h)
+            k.Spare = Gfx::Surface::MakeRaster(w, h, 1);
+        auto& c = k.Spare->GetCanvas();
+        const int saved = c.Save();
+        if (moved) {
+            Gfx::Paint copy;
+            copy.BlendMode = Gfx::BlendMode::Src;
+            c.ResetMatrix();
+            c.DrawImage(*k.Image, float(dx), float(dy), {}, &copy);
+            // The strips the move uncovers: a column at the side it came from, a row above or below. Each
+            // reaches into what was kept by a grid line's half width and its smoothing, which the old
+            // picture's edge lacks where the line lay just beyond it.
+            const float overlap = std::ceil(scale) + 1;
+            const float fx = float(dx), fy = float(dy);
+            const float columnLeft = fx > 0 ? 0 : float(w) + fx - overlap,
+                        columnRight = fx > 0 ? fx + overlap : float(w);
+            const float rowTop = fy > 0 ? 0 : float(h) + fy - overlap,
+                        rowBottom = fy > 0 ? fy + overlap : float(h);
+            Gfx::Rect strips[2];
+            if (fx != 0) strips[0] = Gfx::Rect::FromLTRB(columnLeft, 0, columnRight, float(h));
+            if (fy != 0) strips[1] = Gfx::Rect::FromLTRB(0, rowTop, float(w), rowBottom);
+            for (const auto& strip : strips) {
+                if (strip.IsEmpty()) continue;
+                const int inner = c.Save();
+                c.ResetMatrix();
+                c.ClipRect(strip);
+                DrawPicture(c, onPicture(device), picture);
+                c.RestoreToCount(inner);
+            }
+        } else {
+            DrawPicture(c, onPicture(device), picture);
+        }
+        c.RestoreToCount(saved);
+        k.Image = k.Spare->Snapshot();
+        k.OffsetX = content.TransX;
+        k.OffsetY = content.TransY;
+    }
+    Gfx::Paint copy;
+    copy.BlendMode = Gfx::BlendMode::Src;
+    canvas.ResetMatrix();
+    canvas.DrawImage(*k.Image, float(l), float(t), {}, &copy);
+    return true;
+}
+
 void ZoomPanSurface::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if (EmptyBothWays(b) || !IsVisible()) return;
     const int saved = canvas.Save();
     canvas.ClipRect(b);
-    OnDraw(canvas);
-
     const auto viewport = Viewport();
+    const auto device = canvas.TotalMatrix();
+    const auto look = ContentLook();
+        auto content = ContentMatrix(device, viewport, m_pan);
+    if (!DrawKept(canvas, device, viewport, content, look)) DrawPicture(canvas, device, content);
+    canvas.SetMatrix(device);
     canvas.ClipRect(viewport);
-    canvas.Translate(viewport.Left, viewport.Top);
-    canvas.Scale(m_zoom, m_zoom);
-    canvas.Translate(-m_pan.X, -m_pan.Y);
-    if (m_showGrid) DrawGrid(canvas);
-    DrawContent(canvas);
+    canvas.SetMatrix(content);
+    DrawContentOverlay(canvas);
     canvas.RestoreToCount(saved);
 
     if (m_dragMode == DragMode::Marquee) {

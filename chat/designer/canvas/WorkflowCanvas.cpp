@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Vantrel::Workflows::Ui {
@@ -561,11 +562,55 @@ bool WorkflowCanvas::OnKeyDown(const KeyEvent& e) {
 // --- drawing -----------------------------------------------------------------------------------------
 
 void WorkflowCanvas::DrawContent(Gfx::Canvas& canvas) {
-    // Every frame draws the whole graph that can show; what lies outside the view is left out.
-    const Gfx::Rect visible = VisibleContent();
+    // What lies outside the view, or outside the part of it being drawn (the strip a pan uncovers), is
+    // left out.
+    Gfx::Rect visible = VisibleContent();
+    const auto clip = canvas.LocalClipBounds();
+    const float margin = 4 / std::max(0.01f, Zoom()) + PortRadius;
+    visible = visible.Intersect(Gfx::Rect::FromLTRB(clip.Left - margin, clip.Top - margin, clip.Right + margin,
+                                                    clip.Bottom + margin));
+    if (visible.IsEmpty()) return;
     for (const auto& edge : m_graph->Edges) DrawEdge(canvas, edge, visible);
     for (const auto& node : m_graph->Nodes) DrawNode(canvas, node, visible);
+}
+
+void WorkflowCanvas::DrawContentOverlay(Gfx::Canvas& canvas) {
     if (m_gesture == Gesture::Connecting) DrawConnectionPreview(canvas);
+}
+
+std::optional<uint64_t> WorkflowCanvas::ContentLook() {
+    uint64_t seed = 0;
+    const auto mix = [&seed](uint64_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto text = [&mix](std::string_view value) { mix(std::hash<std::string_view>{}(value)); };
+    const auto number = [&mix](float value) { mix(std::bit_cast<uint32_t>(value)); };
+    mix(reinterpret_cast<uintptr_t>(&Theme()));
+    number(Zoom());
+    for (const auto& node : m_graph->Nodes) {
+        text(node.Id);
+        text(node.Title);
+        text(node.Detail);
+        number(node.X);
+        number(node.Y);
+        mix(uint64_t(node.Kind) << 32 | uint64_t(node.RunState) << 16 | uint64_t(node.IsStart));
+        mix(uint64_t(uint32_t(node.InPortCount)) << 32 | uint32_t(node.OutPortCount));
+        const auto issue = IssueOf(node.Id);
+        mix(issue ? uint64_t(*issue) + 1 : 0);
+    }
+    mix(m_graph->Nodes.size());
+    for (const auto& edge : m_graph->Edges) {
+        text(edge.Id);
+        text(edge.Condition);
+        for (const auto* port : {&edge.From, &edge.To}) {
+            text(port->NodeId);
+            mix(uint64_t(port->Side) << 32 | uint32_t(port->Index));
+        }
+    }
+    mix(m_graph->Edges.size());
+    for (const auto& id : m_selectedNodes) text(id);
+    mix(m_selectedNodes.size());
+    for (const auto& id : m_selectedEdges) text(id);
+    mix(m_selectedEdges.size());
+    return seed;
 }
 
 void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible) {
@@ -609,9 +654,13 @@ void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge
 
 void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible) {
     const Gfx::Rect rect = WorkflowGraph::RectOf(node);
-    if (!rect.Intersects(visible)) return;
-    const auto& colors = Theme().Colors;
     const float zoom = Zoom();
+    // A step reaches beyond its box by its ports at the sides and by its border's smoothing all round:
+    // a step just outside the view still shows those in it.
+    const float side = PortRadius + 2 / zoom, edge = 2 / zoom;
+    if (!Gfx::Rect::FromLTRB(rect.Left - side, rect.Top - edge, rect.Right + side, rect.Bottom + edge).Intersects(visible))
+        return;
+    const auto& colors = Theme().Colors;
     const bool selected = IsNodeSelected(node.Id);
     canvas.DrawRoundRect(rect, StepCornerRadius, StepCornerRadius, Gfx::Paint(colors.Surface));
     Gfx::Color border = colors.Border;

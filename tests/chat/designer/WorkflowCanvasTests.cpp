@@ -3,13 +3,21 @@
 #include "Chat/Designer/WorkflowCanvas.h"
 
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace Vantrel::Workflows::Ui {
 namespace {
+
+constexpr float WorkflowCanvasTestWidth = 640;
+constexpr float WorkflowCanvasTestHeight = 400;
 
 WorkflowGraphNode Step(std::string id, float x, float y, int32_t outPorts = 1) {
     WorkflowGraphNode node;
@@ -336,6 +344,118 @@ TEST_F(WorkflowCanvasTest, GoldenCanvasInBothThemes) {
         UseTheme(dark);
         Frame();
         EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, dark ? "chat/designer/canvas-dark" : "chat/designer/canvas"));
+    }
+}
+
+// A canvas in a scene of its own, drawn at a density: the kept picture's frames against a fresh canvas
+// that draws the same state afresh.
+struct DrawnCanvas {
+    DrawnCanvas(float density, std::shared_ptr<WorkflowGraph> graph) : Density(density) {
+        Surface = Gfx::Surface::MakeRaster(int(WorkflowCanvasTestWidth * density), int(WorkflowCanvasTestHeight * density),
+                                           density);
+        auto root = std::make_shared<Panel>();
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, WorkflowCanvasTestWidth, WorkflowCanvasTestHeight));
+        Canvas->SetBounds(Gfx::Rect::FromXYWH(20, 10, WorkflowCanvasTestWidth - 40, WorkflowCanvasTestHeight - 30));
+        root->Children().Add(Canvas);
+        Scene->SetRoot(root);
+        Canvas->SetGraph(std::move(graph));
+    }
+    void Frame() {
+        auto& c = Surface->GetCanvas();
+        const int saved = c.Save();
+        c.Scale(Density, Density);
+        Scene->Render(c, 0.016f);
+        c.RestoreToCount(saved);
+    }
+    float Density;
+    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
+    std::shared_ptr<WorkflowCanvas> Canvas = std::make_shared<WorkflowCanvas>();
+    std::unique_ptr<Gfx::Surface> Surface;
+};
+
+// The pixels where the two differ, and the first of them.
+std::string Differences(Gfx::Surface& a, Gfx::Surface& b) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.PixelAt(x, y) != b.PixelAt(x, y) && count++ == 0)
+                first = fmt::format(" first at ({}, {}): {:08x} against {:08x}", x, y, a.PixelAt(x, y).Argb,
+                                    b.PixelAt(x, y).Argb);
+    return count == 0 ? std::string() : fmt::format("{} pixels differ;{}", count, first);
+}
+
+std::shared_ptr<WorkflowGraph> Grid(int columns, int rows) {
+    auto graph = std::make_shared<WorkflowGraph>();
+    for (int i = 0; i < columns * rows; ++i) {
+        graph->Nodes.push_back(Step("s" + std::to_string(i), float((i / rows) * 220), float((i % rows) * 100), 1 + i % 2));
+        graph->Nodes.back().Detail = i % 3 ? "writer" : "";
+        if (i % rows != rows - 1)
+            graph->Edges.push_back(Link("d" + std::to_string(i), "s" + std::to_string(i), 0, "s" + std::to_string(i + 1)));
+        if (i + rows < columns * rows)
+            graph->Edges.push_back(Link("r" + std::to_string(i), "s" + std::to_string(i), i % 2,
+                                        "s" + std::to_string(i + rows), i % 4 ? "" : "x > 1"));
+    }
+    graph->Nodes[0].IsStart = true;
+    return graph;
+}
+
+TEST(WorkflowCanvasPicture, APanDrawsTheSamePixelsAsDrawingAfresh) {
+    struct Move {
+        Gfx::Point By;
+        float Zoom;
+        const char* What;
+    };
+    const Move moves[] = {
+        {{12, 3}, 0.8f, "a fraction of a pixel at this zoom"}, {{12, 3}, 0.8f, "again, from the kept picture"},
+        {{-7.3f, 0}, 0.8f, "across"},
+        {{61.7f, 0}, 0.8f, "across, the other way"},
+        {{0.2f, 0}, 0.8f, "less than a pixel"},
+        {{0, -41.9f}, 0.8f, "down"},
+        {{0, 0}, 0.8f, "standing still"},
+        {{2000, 900}, 0.8f, "farther than the view"},
+        {{-30, 12}, 0.8f, "back"},
+        {{5, 5}, 1.25f, "after a zoom"},
+        {{5, 5}, 1.25f, "the zoom kept"},
+        {{-3, 1}, 1.25f, "the selection changed"},
+        {{-3, 1}, 1.25f, "a step renamed in place"},
+        {{4, -2}, 1.25f, "the theme changed"},
+        {{4, -2}, 1.25f, "a run state posted"},
+    };
+    for (const float density : {1.0f, 2.0f}) {
+        const auto graph = Grid(6, 8);
+        DrawnCanvas kept(density, graph);
+        kept.Scene->SetTheme(ThemeData::Light());
+        kept.Frame();
+        bool dark = false;
+        for (const auto& move : moves) {
+            const std::string what = move.What;
+            if (what == "the selection changed") kept.Canvas->SetSelection({vt::ReadOnlyList<std::string>({"s9"}), {}});
+            if (what == "a step renamed in place") graph->Nodes[9].Title = "Renamed by the inspector";
+            if (what == "the theme changed") {
+                dark = true;
+                kept.Scene->SetTheme(ThemeData::Dark());
+            }
+            if (what == "a run state posted") kept.Canvas->PostRunState("s10", WorkflowRunState::Running);
+            kept.Canvas->SetZoom(move.Zoom);
+            const auto pan = kept.Canvas->Pan();
+            const Gfx::Point asked{pan.X + move.By.X, pan.Y + move.By.Y};
+            kept.Canvas->SetPan(asked);
+            kept.Frame();
+            // A pan a fraction of a device pixel from a whole move of the kept picture is settled on it.
+            const float pixel = 1 / (kept.Canvas->Zoom() * density);
+            EXPECT_LE(std::abs(kept.Canvas->Pan().X - asked.X), pixel * 0.501f) << move.What << " at " << density << "x";
+            EXPECT_LE(std::abs(kept.Canvas->Pan().Y - asked.Y), pixel * 0.501f) << move.What << " at " << density << "x";
+
+            auto copy = std::make_shared<WorkflowGraph>(*graph);
+            DrawnCanvas fresh(density, copy);
+            fresh.Scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+            fresh.Canvas->SetZoom(kept.Canvas->Zoom());
+            fresh.Canvas->SetPan(kept.Canvas->Pan());
+            fresh.Canvas->SetSelection(kept.Canvas->Selection());
+            fresh.Frame();
+            EXPECT_EQ(Differences(*kept.Surface, *fresh.Surface), "") << move.What << " at " << density << "x";
+        }
     }
 }
 

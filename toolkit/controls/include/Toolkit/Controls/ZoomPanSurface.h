@@ -8,6 +8,7 @@
 
 #include "Toolkit/Core/UiElement.h"
 
+#include "Gfx/Matrix.h"
 #include "Gfx/Point.h"
 #include "Gfx/Rect.h"
 #include "Gfx/Size.h"
@@ -15,6 +16,8 @@
 #include "vt/event.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace Vantrel {
 
@@ -29,6 +32,7 @@ public:
     static constexpr float WheelPanStep = 40;
 
     ZoomPanSurface();
+    ~ZoomPanSurface() override;
 
     float Zoom() const { return m_zoom; }
     // Clamped to [MinZoom, MaxZoom]; a value that is not a number is refused.
@@ -105,9 +109,32 @@ protected:
     // Draws each child in the canvas's current (content) space.
     void DrawHostedChildren(Gfx::Canvas& canvas);
 
+    // What DrawContent draws, apart from the pan and the zoom: a surface that can say it answers a value
+    // that changes whenever anything it draws changes, and the surface then keeps its drawn picture while
+    // that value and the zoom stay, so that a pan draws only the strip it uncovers (the rest is the kept
+    // picture moved). A kept picture moves by whole device pixels only: a pan a fraction of one away from
+    // that is settled on the nearest whole move and the pan then says so, so that the moved picture is
+    // what drawing afresh at the pan gives. None (the default): drawn afresh every frame.
+    virtual std::optional<uint64_t> ContentLook() { return std::nullopt; }
+    // Drawn over the content every frame, never kept (a gesture's preview); in content coordinates.
+    virtual void DrawContentOverlay(Gfx::Canvas&) {}
+
 private:
     enum class DragMode { None, Pan, Marquee };
+    struct KeptPicture;
 
+    // The content's transform on the device at a pan.
+    Gfx::Matrix ContentMatrix(const Gfx::Matrix& device, const Gfx::Rect& viewport, Gfx::Point pan) const;
+    // Moves the pan by less than half a device pixel so that the content's offset lies a whole number of
+    // device pixels from the kept one, and gives the content's transform there; false when that cannot be
+    // said exactly in floats.
+    bool PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect& viewport, Gfx::Matrix& content, double keptX,
+                          double keptY);
+    // The surface's fill, its grid and its content, as drawn in the viewport.
+    void DrawPicture(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Matrix& content);
+    // Draws the kept picture (made or moved first when it has to be); false when this frame draws afresh.
+    bool DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, const Gfx::Rect& viewport,
+                  Gfx::Matrix& content, const std::optional<uint64_t>& look);
     void DrawGrid(Gfx::Canvas& canvas);
     void PanHorizontally(float amount);
 
@@ -132,6 +159,7 @@ private:
     bool m_hasLastPointer = false;
     bool m_fitPending = false;
     float m_fitPadding = DefaultFitPadding;
+    std::unique_ptr<KeptPicture> m_kept;
 };
 
 } // namespace Vantrel

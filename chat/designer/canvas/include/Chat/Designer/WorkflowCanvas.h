@@ -111,6 +111,10 @@ public:
     void OnMarqueeCommitted(const Gfx::Rect& contentRect) override;
     void ClearSelection() override;
     void DrawContent(Gfx::Canvas& canvas) override;
+    void DrawContentOverlay(Gfx::Canvas& canvas) override;
+    // Changes with every step, connection, selection, mark and run state the canvas draws, and with the
+    // theme.
+    std::optional<uint64_t> ContentLook() override;
     bool OnContextRequested(const PointerEvent& e) override;
     bool OnKeyDown(const KeyEvent& e) override;
     void Layout() override;
