@@ -193,6 +193,9 @@ TEST(AccountingModuleTests, AMissingPortFailsTheCompositionNamingIt) {
     services.AddSingleton<Application::IContactQueries>(std::make_shared<Contacts>());
     services.AddSingleton<Application::IBillQueries>(std::make_shared<BillQueries>());
     services.AddSingleton<Application::IBillCommands>(std::make_shared<BillCommands>());
+    services.AddKeyedSingleton<Markup::CarriedContracts>(
+        std::string(AccountingContracts::ServiceKey),
+        std::const_pointer_cast<Markup::CarriedContracts>(Carried()));
     AccountingModuleRegistration::AddAccountingModule(services);
     auto provider = services.BuildServiceProvider();
     try {
