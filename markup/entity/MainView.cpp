@@ -426,6 +426,16 @@ std::vector<std::string> MainView::Problems() const {
     return lines;
 }
 
+std::vector<std::string> MainView::UnreadCells() const {
+    std::vector<std::string> keys = m_unknownKeys;
+    for (const auto& section : m_contract->Blade.Sections)
+        for (const auto& field : section.Fields)
+            if (field.Key && !m_records->KnowsCell(*field.Key) &&
+                std::find(keys.begin(), keys.end(), *field.Key) == keys.end())
+                keys.push_back(*field.Key);
+    return keys;
+}
+
 std::vector<std::string> MainView::VisibleColumns() const {
     std::vector<std::string> keys;
     for (const auto& column : m_list->Columns())

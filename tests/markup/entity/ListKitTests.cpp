@@ -88,11 +88,10 @@ public:
         static constexpr const char* RowName = "a box row";
         static constexpr const char* Noun = "box";
         static std::string KeyOf(const Box& box) { return box.Code; }
-        static const std::vector<std::string>& Keys() {
-            static const std::vector<std::string> keys = {"code"};
-            return keys;
-        }
-        static std::string CellOf(const Box& box, const std::string&) { return box.Code; }
+        static constexpr Vantrel::Markup::RecordColumn<Box> Columns[] = {
+            {"code", [](const Box& box) { return box.Code; }},
+            {"label", [](const Box& box) { return "Box " + box.Code; }},
+        };
         bool Matches(const Row&, const std::string&) override { return true; }
         std::string Derived(const std::string&, const Rows&) override { return {}; }
         std::string Summary(const Row&) override { return {}; }
@@ -116,10 +115,10 @@ private:
 
 class ListKit : public ::testing::Test {
 protected:
-    ListKit() {
+    ListKit() { Contract(R"({"entity":"box","plural":"Boxes","blade":{"title":"Box {code}"}})"); }
+    void Contract(const std::string& text) {
         std::filesystem::create_directories(m_dir / "contracts" / "kit");
-        std::ofstream(m_dir / "contracts" / "kit" / "boxes.view.json", std::ios::binary)
-            << R"({"entity":"box","plural":"Boxes","blade":{"title":"Box {code}"}})";
+        std::ofstream(m_dir / "contracts" / "kit" / "boxes.view.json", std::ios::binary | std::ios::trunc) << text;
     }
     std::shared_ptr<BoxesPage> Page(bool accountingNotice = true, bool reads = true) {
         return Page(reads ? TestFaults() : ListFaults{}, ListFaults{}, accountingNotice);
@@ -141,6 +140,40 @@ protected:
     vt::testing::TempDirectory m_dir;
     Ports ports;
 };
+
+// The adapter's columns answer the cells the contract names; a column or blade field it cannot read
+// stops the page where it is made, naming the contract and the keys.
+TEST_F(ListKit, TheContractsCellsAreTheAdaptersColumnsOrThePageIsNotMade) {
+    Contract(R"({"entity":"box","plural":"Boxes","columns":[{"key":"code","label":"Code"},{"key":"label","label":"Label"}],
+                 "blade":{"title":"Box {code}","sections":[{"label":"Box","fields":[{"label":"Code","key":"code"}]}]}})");
+    ports.boxes = {{"B-1"}};
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    ASSERT_EQ(page->View()->List()->Items().size(), 1u);
+    const auto& row = page->View()->List()->Items()[0];
+    BoxesPage::Records records;
+    EXPECT_EQ(records.Cell(row, "label"), "Box B-1");
+    EXPECT_TRUE(records.KnowsCell("code"));
+    EXPECT_FALSE(records.KnowsCell("weight"));
+    EXPECT_THROW(records.Cell(row, "weight"), vt::ArgumentOutOfRangeException);
+
+    struct Case { const char* contract; const char* sentence; };
+    const Case cases[] = {
+        {R"({"entity":"box","plural":"Boxes","columns":[{"key":"code","label":"Code"},{"key":"weight","label":"Weight"}]})",
+         "boxes.view.json names a cell the box list does not read: 'weight'."},
+        {R"({"entity":"box","plural":"Boxes","columns":[{"key":"weight","label":"Weight"}],
+             "blade":{"title":"Box","sections":[{"label":"Box","fields":[{"label":"Seal","key":"seal"},{"label":"W","key":"weight"}]}]}})",
+         "boxes.view.json names cells the box list does not read: 'weight', 'seal'."}};
+    for (const auto& c : cases) {
+        Contract(c.contract);
+        try {
+            Page();
+            ADD_FAILURE() << "made a page over " << c.contract;
+        } catch (const vt::InvalidOperationException& error) {
+            EXPECT_EQ(std::string(error.what()), c.sentence);
+        }
+    }
+}
 
 TEST_F(ListKit, AFailedReloadReadsAsTheModulesReaderSays) {
     ports.boxes = {{"B-1"}, {"B-2"}};

@@ -27,24 +27,18 @@ class LaneAnswers final
     : public Markup::PageRecords<LaneAnswers, Application::LaneRow, LanesPage::LaneRecords> {
 public:
     static std::string IdentityOf(const Application::LaneRow& row) { return row.Lane.Code; }
-    static constexpr std::string_view Keys[] = {
-        "id",      "name",     "miles",      "locode",  "originTerminalId",
-        "destRef", "destKind", "destIsCell", "svcCell", "rateCell"};
-
-    static std::string CellOf(const LaneRow& row, const std::string& key) {
-        const auto& lane = row.Lane;
-        if (key == "id") return lane.Code;
-        if (key == "name") return lane.Name.empty() ? std::string(Dash) : lane.Name;
-        if (key == "miles") return lane.Miles ? Digits(*lane.Miles) : std::string(Dash);
-        if (key == "locode") return lane.PortLocode;
-        if (key == "originTerminalId") return row.OriginName();
-        if (key == "destRef") return row.DestinationName();
-        if (key == "destKind") return ToZone(row) ? "A rate zone" : "A coded facility";
-        if (key == "destIsCell") return ToZone(row) ? "Rate zone" : "Coded facility";
-        if (key == "svcCell") return lane.ServiceType();
-        if (key == "rateCell") return Digits(row.ActiveRates);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in lanes.view.json.");
-    }
+    static constexpr Markup::RecordColumn<LaneRow> Columns[] = {
+        {"id", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Code); }},
+        {"name", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Name.empty() ? std::string(Dash) : lane.Name); }},
+        {"miles", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Miles ? Digits(*lane.Miles) : std::string(Dash)); }},
+        {"locode", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.PortLocode); }},
+        {"originTerminalId", [](const LaneRow& row) { return std::string(row.OriginName()); }},
+        {"destRef", [](const LaneRow& row) { return std::string(row.DestinationName()); }},
+        {"destKind", [](const LaneRow& row) { return std::string(ToZone(row) ? "A rate zone" : "A coded facility"); }},
+        {"destIsCell", [](const LaneRow& row) { return std::string(ToZone(row) ? "Rate zone" : "Coded facility"); }},
+        {"svcCell", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.ServiceType()); }},
+        {"rateCell", [](const LaneRow& row) { return std::string(Digits(row.ActiveRates)); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& lane = Of(row);
@@ -102,9 +96,6 @@ std::string LanesPage::PricedText(int32_t activeRates) {
     return activeRates <= 0 ? std::string("Unpriced") : Digits(activeRates) + " active rates";
 }
 
-Markup::IMainViewRecords& LanesPage::LaneRecords::Answers() {
-    static LaneAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> LanesPage::MakeRecords() { return std::make_shared<LaneAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

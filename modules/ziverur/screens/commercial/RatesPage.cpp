@@ -46,48 +46,28 @@ class RateAnswers final
     : public Markup::PageRecords<RateAnswers, Application::RateRow, RatesPage::RateRecords> {
 public:
     static std::string IdentityOf(const Application::RateRow& row) { return row.Rate.Id; }
-    bool KnowsCell(const std::string& key) override { return Knows(key); }
     std::string Status(const Row&) override { return "Active"; }
-    static constexpr std::string_view Keys[] = {"id",     "svc",    "dest",   "from",      "kind",
-                                                "rank",   "price",  "party",  "basis",     "price.basis",
-                                                "charge", "origin", "tariff", "tariff.dir"};
-
-    // The keys of the "dest_*", "origin_*" and "return_*" columns, and the listed ones.
-    static bool Knows(const std::string& key) {
-        if (key.starts_with("dest_") || key.starts_with("origin_") || key.starts_with("return_")) return true;
-        return Listed(key);
-    }
-
-    static std::string CellOf(const RateRow& row, const std::string& key) {
-        const auto& rate = row.Rate;
-        if (key == "id") return rate.Id;
-        if (key == "svc") return Application::RateRules::Service(rate);
-        if (key == "dest")
-            return row.DestinationLabel +
-                   (row.ReturnLabel.empty() ? "" : " \u00B7 back to " + row.ReturnLabel);
-        if (key == "from") return RecordDates::Of(rate.From);
-        if (key == "kind") return RatesPage::Kind(row.Tariff);
-        if (key == "rank") return RankText(rate).value_or(Dash);
-        if (key == "price") return RatesPage::Price(rate.Price);
-        if (key == "party") return row.Party();
-        if (key == "basis" || key == "price.basis") return RatesPage::Basis(rate.Price.Basis);
-        if (key == "charge") return rate.ChargeCode;
-        if (key == "tariff") {
-            if (!row.Tariff) return rate.TariffId;
-            return row.Tariff->Id + " \u00B7 " +
-                   (row.Tariff->IsStandard() ? std::string("Standard") : row.Party()) + " \u00B7 " +
-                   Direction(*row.Tariff);
-        }
-        if (key == "tariff.dir") return row.Tariff ? Direction(*row.Tariff) : std::string(Dash);
-        if (key.starts_with("dest_")) return row.DestinationLabel;
-        if (key == "origin" || key.starts_with("origin_")) return row.OriginLabel;
-        if (key.starts_with("return_")) {
-            if (!row.ReturnLabel.empty()) return row.ReturnLabel;
-            return rate.Return && rate.Return->Type == Application::RateReturnType::None ? "Its own leg"
-                                                                                         : std::string(Dash);
-        }
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in rates.view.json.");
-    }
+    static constexpr Markup::RecordColumn<RateRow> Columns[] = {
+        // The status column shows its dot alone.
+        {"status", [](const RateRow&) { return std::string(); }},
+        {"id", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return rate.Id; }},
+        {"svc", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return Application::RateRules::Service(rate); }},
+        {"dest", [](const RateRow& row) -> std::string { return row.DestinationLabel + (row.ReturnLabel.empty() ? "" : " \u00B7 back to " + row.ReturnLabel); }},
+        {"from", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return RecordDates::Of(rate.From); }},
+        {"kind", [](const RateRow& row) -> std::string { return RatesPage::Kind(row.Tariff); }},
+        {"rank", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return RankText(rate).value_or(Dash); }},
+        {"price", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return RatesPage::Price(rate.Price); }},
+        {"party", [](const RateRow& row) -> std::string { return row.Party(); }},
+        {"basis", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return RatesPage::Basis(rate.Price.Basis); }},
+        {"price.basis", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return RatesPage::Basis(rate.Price.Basis); }},
+        {"charge", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return rate.ChargeCode; }},
+        {"tariff", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; if (!row.Tariff) return rate.TariffId; return row.Tariff->Id + " \u00B7 " + (row.Tariff->IsStandard() ? std::string("Standard") : row.Party()) + " \u00B7 " + Direction(*row.Tariff); }},
+        {"tariff.dir", [](const RateRow& row) -> std::string { return row.Tariff ? Direction(*row.Tariff) : std::string(Dash); }},
+        {"dest_name", [](const RateRow& row) -> std::string { return row.DestinationLabel; }},
+        {"origin", [](const RateRow& row) -> std::string { return row.OriginLabel; }},
+        {"origin_name", [](const RateRow& row) -> std::string { return row.OriginLabel; }},
+        {"return_leg", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; if (!row.ReturnLabel.empty()) return row.ReturnLabel; return rate.Return && rate.Return->Type == Application::RateReturnType::None ? "Its own leg" : std::string(Dash); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& rate = Of(row);
@@ -121,7 +101,7 @@ public:
                    (rate.Rate.To ? RecordDates::Of(rate.Rate.To) : std::string("open"));
         if (!pair.Key || *pair.Key == "status") return pair.Literal.value_or("");
         // A pair whose key is no cell shows nothing rather than failing the blade.
-        if (!Knows(*pair.Key)) return std::nullopt;
+        if (!Listed(*pair.Key)) return std::nullopt;
         return CellOf(rate, *pair.Key);
     }
 
@@ -197,9 +177,6 @@ std::string RatesPage::Price(const Application::RatePrice& price) {
     return Dash;
 }
 
-Markup::IMainViewRecords& RatesPage::RateRecords::Answers() {
-    static RateAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> RatesPage::MakeRecords() { return std::make_shared<RateAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

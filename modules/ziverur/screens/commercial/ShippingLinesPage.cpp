@@ -40,28 +40,17 @@ class LineAnswers final
     : public Markup::PageRecords<LineAnswers, Application::ShippingLineRow, ShippingLinesPage::LineRecords> {
 public:
     static std::string IdentityOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
-    static constexpr std::string_view Keys[] = {"name",   "scac",       "organizationId", "registered", "tax",
-                                                "status", "statusCell", "deskContactId",  "termCell"};
-
-    static std::string CellOf(const ShippingLineRow& row, const std::string& key) {
-        const auto& organization = row.Organization;
-        if (key == "name") return ShippingLinesPage::NameOf(row);
-        if (key == "scac") return row.Line.Scac;
-        if (key == "organizationId") return row.Line.OrganizationId;
-        if (key == "registered")
-            return organization && !organization->Name.empty() ? organization->Name : "not in Accounting";
-        if (key == "tax")
-            return organization && organization->TaxId && !organization->TaxId->empty() ? *organization->TaxId
-                                                                                        : std::string(Dash);
-        if (key == "status" || key == "statusCell")
-            return organization ? std::string(vt::EnumName(organization->Status)) : std::string(Dash);
-        if (key == "deskContactId") {
-            if (row.DeskContact) return row.DeskContact->Name + StaleMark(row);
-            return row.DeskContactStale ? "stale \u2014 no longer in Accounting" : std::string(Dash);
-        }
-        if (key == "termCell") return row.Terminals.empty() ? "no terminal linked" : Joined(row.Terminals);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in shipping-lines.view.json.");
-    }
+    static constexpr Markup::RecordColumn<ShippingLineRow> Columns[] = {
+        {"name", [](const ShippingLineRow& row) -> std::string { return ShippingLinesPage::NameOf(row); }},
+        {"scac", [](const ShippingLineRow& row) -> std::string { return row.Line.Scac; }},
+        {"organizationId", [](const ShippingLineRow& row) -> std::string { return row.Line.OrganizationId; }},
+        {"registered", [](const ShippingLineRow& row) -> std::string { const auto& organization = row.Organization; return organization && !organization->Name.empty() ? organization->Name : "not in Accounting"; }},
+        {"tax", [](const ShippingLineRow& row) -> std::string { const auto& organization = row.Organization; return organization && organization->TaxId && !organization->TaxId->empty() ? *organization->TaxId : std::string(Dash); }},
+        {"status", [](const ShippingLineRow& row) -> std::string { const auto& organization = row.Organization; return organization ? std::string(vt::EnumName(organization->Status)) : std::string(Dash); }},
+        {"statusCell", [](const ShippingLineRow& row) -> std::string { const auto& organization = row.Organization; return organization ? std::string(vt::EnumName(organization->Status)) : std::string(Dash); }},
+        {"deskContactId", [](const ShippingLineRow& row) -> std::string { if (row.DeskContact) return row.DeskContact->Name + StaleMark(row); return row.DeskContactStale ? "stale \u2014 no longer in Accounting" : std::string(Dash); }},
+        {"termCell", [](const ShippingLineRow& row) -> std::string { return row.Terminals.empty() ? "no terminal linked" : Joined(row.Terminals); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& line = Of(row);
@@ -158,9 +147,6 @@ void ShippingLinesPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-Markup::IMainViewRecords& ShippingLinesPage::LineRecords::Answers() {
-    static LineAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> ShippingLinesPage::MakeRecords() { return std::make_shared<LineAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -27,26 +27,18 @@ class TariffAnswers final
     : public Markup::PageRecords<TariffAnswers, Application::TariffRow, TariffsPage::TariffRecords> {
 public:
     static std::string IdentityOf(const Application::TariffRow& row) { return row.Tariff.Id; }
-    static constexpr std::string_view Keys[] = {"id",    "dir",    "kind",   "note",      "party",
-                                                "rates", "market", "status", "effective", "changedAt"};
-
-    static std::string CellOf(const TariffRow& row, const std::string& key) {
-        const auto& tariff = row.Tariff;
-        if (key == "id") return tariff.Id;
-        if (key == "dir") return vt::EnumName(tariff.Direction);
-        if (key == "kind") return TariffsPage::Kind(tariff);
-        if (key == "note") return OrDash(tariff.Note);
-        if (key == "party") return row.Party;
-        if (key == "rates") return Count(row.Rates());
-        if (key == "market") return OrDash(tariff.Market);
-        if (key == "status") return vt::EnumName(tariff.Status);
-        if (key == "effective") return TariffsPage::Effective(tariff);
-        if (key == "changedAt")
-            return tariff.ChangedAt ? vt::ToString(*tariff.ChangedAt, "yyyy-MM-dd HH:mm",
-                                                   vt::CultureInfo::InvariantCulture())
-                                    : std::string(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in tariffs.view.json.");
-    }
+    static constexpr Markup::RecordColumn<TariffRow> Columns[] = {
+        {"id", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return tariff.Id; }},
+        {"dir", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return vt::EnumName(tariff.Direction); }},
+        {"kind", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return TariffsPage::Kind(tariff); }},
+        {"note", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return OrDash(tariff.Note); }},
+        {"party", [](const TariffRow& row) -> std::string { return row.Party; }},
+        {"rates", [](const TariffRow& row) -> std::string { return Count(row.Rates()); }},
+        {"market", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return OrDash(tariff.Market); }},
+        {"status", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return vt::EnumName(tariff.Status); }},
+        {"effective", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return TariffsPage::Effective(tariff); }},
+        {"changedAt", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return tariff.ChangedAt ? vt::ToString(*tariff.ChangedAt, "yyyy-MM-dd HH:mm", vt::CultureInfo::InvariantCulture()) : std::string(Dash); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& tariff = Of(row);
@@ -128,9 +120,6 @@ std::string TariffsPage::Effective(const Application::Tariff& tariff) {
            (tariff.To ? RecordDates::Of(tariff.To) : std::string("open"));
 }
 
-Markup::IMainViewRecords& TariffsPage::TariffRecords::Answers() {
-    static TariffAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> TariffsPage::MakeRecords() { return std::make_shared<TariffAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

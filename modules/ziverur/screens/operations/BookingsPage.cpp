@@ -43,35 +43,23 @@ class BookingAnswers final
     : public Markup::PageRecords<BookingAnswers, Application::BookingRow, BookingsPage::BookingRecords> {
 public:
     static std::string IdentityOf(const Application::BookingRow& row) { return row.Booking.Ref; }
-    static constexpr std::string_view Keys[] = {
-        "ref",    "custRef",    "custRefCell", "customer", "ssl", "laneCell", "ctrCell",  "valueCell",
-        "status", "statusCell", "invoiceWhen", "vessel",   "mbl", "eta",      "changedAt"};
-
-    static std::string CellOf(const BookingRow& row, const std::string& key) {
-        const auto& b = row.Booking;
-        if (key == "ref") return b.Ref;
-        if (key == "custRef" || key == "custRefCell") return OrDash(b.CustomerRef);
-        if (key == "customer") return OrganizationText(row.Customer, b.CustomerOrganizationId);
-        if (key == "ssl") return OrganizationText(row.SteamshipLine, b.SteamshipLineOrganizationId);
-        if (key == "laneCell") return LaneText(b.LaneCode, row.Lane);
-        if (key == "ctrCell")
-            return row.ContainerLines == 0 ? std::string(Dash)
-                                           : Plain(row.Numbered) + " of " + Plain(row.ContainerLines);
-        if (key == "valueCell") return Money(row.Value);
-        if (key == "status" || key == "statusCell") return StatusName(b.Status);
-        if (key == "invoiceWhen")
-            return b.InvoiceWhen == InvoiceWhen::UpFront                  ? "Up front"
-                   : b.InvoiceWhen == InvoiceWhen::WhenAllOrdersDelivered ? "When all orders delivered"
-                                                                          : "On each order completed";
-        if (key == "vessel") return OrDash(b.Vessel);
-        if (key == "mbl") return OrDash(b.Mbl);
-        if (key == "eta") return DayText(b.Eta);
-        if (key == "changedAt")
-            return b.ChangedAt
-                       ? vt::ToString(*b.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
-                       : std::string(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in bookings.view.json.");
-    }
+    static constexpr Markup::RecordColumn<BookingRow> Columns[] = {
+        {"ref", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return b.Ref; }},
+        {"custRef", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.CustomerRef); }},
+        {"custRefCell", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.CustomerRef); }},
+        {"customer", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrganizationText(row.Customer, b.CustomerOrganizationId); }},
+        {"ssl", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrganizationText(row.SteamshipLine, b.SteamshipLineOrganizationId); }},
+        {"laneCell", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return LaneText(b.LaneCode, row.Lane); }},
+        {"ctrCell", [](const BookingRow& row) -> std::string { return row.ContainerLines == 0 ? std::string(Dash) : Plain(row.Numbered) + " of " + Plain(row.ContainerLines); }},
+        {"valueCell", [](const BookingRow& row) -> std::string { return Money(row.Value); }},
+        {"status", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return StatusName(b.Status); }},
+        {"statusCell", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return StatusName(b.Status); }},
+        {"invoiceWhen", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return b.InvoiceWhen == InvoiceWhen::UpFront                  ? "Up front" : b.InvoiceWhen == InvoiceWhen::WhenAllOrdersDelivered ? "When all orders delivered" : "On each order completed"; }},
+        {"vessel", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.Vessel); }},
+        {"mbl", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.Mbl); }},
+        {"eta", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return DayText(b.Eta); }},
+        {"changedAt", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return b.ChangedAt ? vt::ToString(*b.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture()) : std::string(Dash); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& b = Of(row).Booking;
@@ -187,10 +175,7 @@ void BookingsPage::OnAction(const std::string& action, const Row& selected) {
     if (action == "action-1") RequestEditor(selected, std::string("Orders"));
 }
 
-Markup::IMainViewRecords& BookingsPage::BookingRecords::Answers() {
-    static BookingAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> BookingsPage::MakeRecords() { return std::make_shared<BookingAnswers>(); }
 
 int64_t BookingsPage::BookingRecords::ReferenceNumber(const std::string& reference) {
     bool any = false;

@@ -65,25 +65,18 @@ class UnitAnswers final
     : public Markup::PageRecords<UnitAnswers, Application::EquipmentRow, EquipmentPage::UnitRecords> {
 public:
     static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
-    static constexpr std::string_view Keys[] = {"num",   "kind", "pool", "status", "statusCell",
-                                                "since", "insp", "days", "rate",   "where"};
-
-    static std::string CellOf(const EquipmentRow& row, const std::string& key) {
-        const auto& unit = row.Unit;
-        if (key == "num") return unit.Num;
-        if (key == "kind") return unit.Kind;
-        if (key == "pool") return unit.Pool;
-        if (key == "status" || key == "statusCell") return EquipmentUnit::Label(unit.Status);
-        if (key == "since") return EquipmentUnit::Short(unit.OnHireSince);
-        if (key == "insp") return EquipmentUnit::Short(unit.LastInspection);
-        if (key == "days")
-            return row.Days ? vt::ToString(static_cast<int64_t>(*row.Days), "D",
-                                           vt::CultureInfo::InvariantCulture())
-                            : std::string(Dash);
-        if (key == "rate") return Money(unit.Rate);
-        if (key == "where") return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown;
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in equipment.view.json.");
-    }
+    static constexpr Markup::RecordColumn<EquipmentRow> Columns[] = {
+        {"num", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Num; }},
+        {"kind", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Kind; }},
+        {"pool", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Pool; }},
+        {"status", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return EquipmentUnit::Label(unit.Status); }},
+        {"statusCell", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return EquipmentUnit::Label(unit.Status); }},
+        {"since", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return EquipmentUnit::Short(unit.OnHireSince); }},
+        {"insp", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return EquipmentUnit::Short(unit.LastInspection); }},
+        {"days", [](const EquipmentRow& row) -> std::string { return row.Days ? vt::ToString(static_cast<int64_t>(*row.Days), "D", vt::CultureInfo::InvariantCulture()) : std::string(Dash); }},
+        {"rate", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return Money(unit.Rate); }},
+        {"where", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown; }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& unit = Of(row).Unit;
@@ -149,9 +142,6 @@ public:
 
 } // namespace
 
-Markup::IMainViewRecords& EquipmentPage::UnitRecords::Answers() {
-    static UnitAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> EquipmentPage::MakeRecords() { return std::make_shared<UnitAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -42,31 +42,33 @@ class OrderAnswers final
     : public Markup::PageRecords<OrderAnswers, Application::OrderRow, OrdersPage::OrderRecords> {
 public:
     static std::string IdentityOf(const Application::OrderRow& row) { return row.Order.Ref; }
-    static constexpr std::string_view Keys[] = {"wo",         "status",     "statusCell",  "ctrCell",
-                                                "customer",   "customerId", "changedCell", "tripCell",
-                                                "driverCell", "valueCell"};
-
-    static std::string CellOf(const OrderRow& row, const std::string& key) {
-        if (key == "wo") return row.Order.Ref;
-        if (key == "status" || key == "statusCell") return StatusText(row);
-        if (key == "ctrCell") {
-            auto numbers = row.Numbers();
-            std::string first = numbers.empty() || numbers[0].empty() ? std::string(Dash) : numbers[0];
-            if (!row.Order.SecondContainerLineId.empty()) first += " +1";
-            return first;
-        }
-        if (key == "customer" || key == "customerId") return CustomerText(row);
+    static constexpr Markup::RecordColumn<OrderRow> Columns[] = {
+        {"wo", [](const OrderRow& row) { return row.Order.Ref; }},
+        {"status", StatusText},
+        {"statusCell", StatusText},
+        {"ctrCell",
+         [](const OrderRow& row) {
+             auto numbers = row.Numbers();
+             std::string first = numbers.empty() || numbers[0].empty() ? std::string(Dash) : numbers[0];
+             if (!row.Order.SecondContainerLineId.empty()) first += " +1";
+             return first;
+         }},
+        {"customer", CustomerText},
+        {"customerId", CustomerText},
         // The day the order last changed, in its own offset: the list's date beside the blade.
-        if (key == "changedCell")
-            return row.Order.ChangedAt
-                       ? vt::ToString(*row.Order.ChangedAt, "d MMM yyyy", vt::CultureInfo::InvariantCulture())
-                       : std::string(Dash);
-        if (key == "tripCell")
-            return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
-        if (key == "driverCell") return TripDriver(row);
-        if (key == "valueCell") return Money(row.Value);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in orders.view.json.");
-    }
+        {"changedCell",
+         [](const OrderRow& row) {
+             return row.Order.ChangedAt
+                        ? vt::ToString(*row.Order.ChangedAt, "d MMM yyyy", vt::CultureInfo::InvariantCulture())
+                        : std::string(Dash);
+         }},
+        {"tripCell",
+         [](const OrderRow& row) {
+             return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
+         }},
+        {"driverCell", TripDriver},
+        {"valueCell", [](const OrderRow& row) { return Money(row.Value); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& order = Of(row);
@@ -179,10 +181,7 @@ void OrdersPage::OnAction(const std::string& action, const Row& selected) {
         OpenEditor(selected, std::string("Trips"));
 }
 
-Markup::IMainViewRecords& OrdersPage::OrderRecords::Answers() {
-    static OrderAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> OrdersPage::MakeRecords() { return std::make_shared<OrderAnswers>(); }
 
 std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) { return LaneText(row.Order.LaneCode, row.Lane); }
 

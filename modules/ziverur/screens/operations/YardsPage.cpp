@@ -49,29 +49,28 @@ class YardAnswers final
 public:
     // The yard's id: a reload after a save keeps the saved yard selected.
     static std::string IdentityOf(const Application::YardRow& row) { return row.Yard.Id; }
-    static constexpr std::string_view Keys[] = {"id",     "name",      "recordName", "place",
-                                                "blocks", "positions", "occupied",   "changedAt"};
-
-    static std::string CellOf(const YardRow& row, const std::string& key) {
-        const auto& yard = row.Yard;
-        if (key == "id") return yard.Id;
-        if (key == "name" || key == "recordName") return yard.Name;
-        if (key == "place") return yard.PlaceLocode;
-        if (key == "blocks") {
-            if (yard.Blocks.empty()) return Dash;
-            std::string text;
-            for (const auto& block : yard.Blocks)
-                text += (text.empty() ? "" : " \u00B7 ") + vt::ToString(block.Block);
-            return text;
-        }
-        if (key == "positions") return Count(yard.Positions());
-        if (key == "occupied") return Count(row.Occupied());
-        if (key == "changedAt")
-            return yard.ChangedAt ? vt::ToString(yard.ChangedAt->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm",
-                                                 vt::CultureInfo::InvariantCulture())
-                                  : std::string(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in yard.view.json.");
-    }
+    static constexpr Markup::RecordColumn<YardRow> Columns[] = {
+        {"id", [](const YardRow& row) { return row.Yard.Id; }},
+        {"name", [](const YardRow& row) { return row.Yard.Name; }},
+        {"recordName", [](const YardRow& row) { return row.Yard.Name; }},
+        {"place", [](const YardRow& row) { return row.Yard.PlaceLocode; }},
+        {"blocks",
+         [](const YardRow& row) {
+             if (row.Yard.Blocks.empty()) return std::string(Dash);
+             std::string text;
+             for (const auto& block : row.Yard.Blocks)
+                 text += (text.empty() ? "" : " \u00B7 ") + vt::ToString(block.Block);
+             return text;
+         }},
+        {"positions", [](const YardRow& row) { return Count(row.Yard.Positions()); }},
+        {"occupied", [](const YardRow& row) { return Count(row.Occupied()); }},
+        {"changedAt",
+         [](const YardRow& row) {
+             return row.Yard.ChangedAt ? vt::ToString(row.Yard.ChangedAt->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm",
+                                                      vt::CultureInfo::InvariantCulture())
+                                       : std::string(Dash);
+         }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& yard = Of(row);
@@ -129,9 +128,6 @@ public:
 
 } // namespace
 
-Markup::IMainViewRecords& YardsPage::YardRecords::Answers() {
-    static YardAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> YardsPage::MakeRecords() { return std::make_shared<YardAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

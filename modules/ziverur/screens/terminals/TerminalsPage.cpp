@@ -37,40 +37,24 @@ std::string CurrentCount(int64_t value) {
 class TerminalAnswers final
     : public Markup::PageRecords<TerminalAnswers, Application::TerminalRow, TerminalsPage::TerminalRecords> {
 public:
-    static constexpr std::string_view Keys[] = {"name",       "kind",
-                                                "smdg",       "firms",
-                                                "gate",       "appt",
-                                                "pool",       "dual",
-                                                "tax",        "status",
-                                                "portCell",   "lineCell",
-                                                "registered", "operatorOrganizationId",
-                                                "reviewFlag", "gateContactId"};
-
-    static std::string CellOf(const TerminalRow& row, const std::string& key) {
-        const auto& terminal = row.Terminal;
-        if (key == "name") return terminal.Name;
-        if (key == "kind") return TerminalFacts::KindLabel(terminal.Kind);
-        if (key == "smdg") return OrDashIfBlank(terminal.Smdg);
-        if (key == "firms") return OrDashIfBlank(terminal.Firms);
-        if (key == "gate") return OrDashIfBlank(terminal.Gate);
-        if (key == "appt") return OrDashIfBlank(terminal.AppointmentSystem);
-        if (key == "pool") return OrDashIfBlank(terminal.ChassisPool);
-        if (key == "dual")
-            return terminal.DualTransactions ? (*terminal.DualTransactions ? "Yes" : "No") : Dash;
-        if (key == "tax")
-            return row.Operator && row.Operator->TaxId && !row.Operator->TaxId->empty() ? *row.Operator->TaxId
-                                                                                        : std::string(Dash);
-        if (key == "status")
-            return row.Operator ? std::string(vt::EnumName(row.Operator->Status)) : std::string(Dash);
-        if (key == "portCell") return TerminalFacts::PortCell(row);
-        if (key == "lineCell") return std::to_string(TerminalFacts::LineCount(row));
-        if (key == "registered" || key == "operatorOrganizationId") return TerminalFacts::OperatorCell(row);
-        if (key == "reviewFlag") return Dash;
-        if (key == "gateContactId")
-            return row.GateContact && !row.GateContact->Name.empty() ? row.GateContact->Name
-                                                                     : std::string(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in terminals.view.json.");
-    }
+    static constexpr Markup::RecordColumn<TerminalRow> Columns[] = {
+        {"name", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return terminal.Name; }},
+        {"kind", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return TerminalFacts::KindLabel(terminal.Kind); }},
+        {"smdg", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.Smdg); }},
+        {"firms", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.Firms); }},
+        {"gate", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.Gate); }},
+        {"appt", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.AppointmentSystem); }},
+        {"pool", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.ChassisPool); }},
+        {"dual", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return terminal.DualTransactions ? (*terminal.DualTransactions ? "Yes" : "No") : Dash; }},
+        {"tax", [](const TerminalRow& row) -> std::string { return row.Operator && row.Operator->TaxId && !row.Operator->TaxId->empty() ? *row.Operator->TaxId : std::string(Dash); }},
+        {"status", [](const TerminalRow& row) -> std::string { return row.Operator ? std::string(vt::EnumName(row.Operator->Status)) : std::string(Dash); }},
+        {"portCell", [](const TerminalRow& row) -> std::string { return TerminalFacts::PortCell(row); }},
+        {"lineCell", [](const TerminalRow& row) -> std::string { return std::to_string(TerminalFacts::LineCount(row)); }},
+        {"registered", [](const TerminalRow& row) -> std::string { return TerminalFacts::OperatorCell(row); }},
+        {"operatorOrganizationId", [](const TerminalRow& row) -> std::string { return TerminalFacts::OperatorCell(row); }},
+        {"reviewFlag", [](const TerminalRow& row) -> std::string { return Dash; }},
+        {"gateContactId", [](const TerminalRow& row) -> std::string { return row.GateContact && !row.GateContact->Name.empty() ? row.GateContact->Name : std::string(Dash); }},
+    };
 
     bool Lacks(const Row& row, const std::string& field) override {
         const auto& terminal = Of(row).Terminal;
@@ -231,9 +215,6 @@ void TerminalsPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-Markup::IMainViewRecords& TerminalsPage::TerminalRecords::Answers() {
-    static TerminalAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> TerminalsPage::MakeRecords() { return std::make_shared<TerminalAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

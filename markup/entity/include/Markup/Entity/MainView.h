@@ -61,6 +61,9 @@ public:
     std::vector<std::string> NotDrawn() const;
     // The contract's problems, the columns whose key the records adapter does not know, then the frame's.
     std::vector<std::string> Problems() const;
+    // The cells the contract names (its columns' keys, then its blade fields' keys) that the records
+    // adapter does not know, each once, in the contract's order.
+    std::vector<std::string> UnreadCells() const;
     std::vector<std::string> VisibleColumns() const;
 
     // Raised with a set action's slug or "delete", and the ticked rows.

@@ -131,13 +131,23 @@ public:
 protected:
     RecordListPage(Texts texts, std::shared_ptr<Queries> queries, std::shared_ptr<Commands> commands,
                    const CarriedContracts& contracts)
-        : RecordListPage(std::move(texts), std::move(queries), std::move(commands), contracts,
-                         std::make_shared<typename Page::Records>()) {}
+        : RecordListPage(std::move(texts), std::move(queries), std::move(commands), contracts, NewRecords()) {}
     // For an adapter that is made with more than nothing (one that reads the page, say).
     RecordListPage(Texts texts, std::shared_ptr<Queries> queries, std::shared_ptr<Commands> commands,
                    const CarriedContracts& contracts, std::shared_ptr<IMainViewRecords> records)
         : ListPage(std::move(texts), queries != nullptr, std::move(records), contracts),
-          m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+          m_queries(std::move(queries)), m_commands(std::move(commands)) {
+        // The page's contract and its adapter's columns are one program: a cell the adapter cannot read
+        // is refused where the page is made, not found empty where it draws.
+        if (const auto unread = View()->UnreadCells(); !unread.empty()) {
+            std::string names;
+            for (const auto& key : unread)
+                names += (names.empty() ? "'" : ", '") + key + "'";
+            throw vt::InvalidOperationException(std::string(Page::ContractFile) + " names " +
+                                                (unread.size() == 1 ? "a cell" : "cells") + " the " +
+                                                Page::Records::Noun + " list does not read: " + names + ".");
+        }
+    }
 
     // The page's switches with its own sentences: its ContractFile, NoDatabase and NoneYet, and its
     // AccountingMissing when it has one.
@@ -174,6 +184,14 @@ protected:
     const std::shared_ptr<Commands>& CommandsPort() const { return m_commands; }
 
 private:
+    // A fresh adapter for the page: its MakeRecords() when it has one.
+    static std::shared_ptr<IMainViewRecords> NewRecords() {
+        if constexpr (requires { Page::MakeRecords(); })
+            return Page::MakeRecords();
+        else
+            return std::make_shared<typename Page::Records>();
+    }
+
     static vt::Task<Rows> List(std::shared_ptr<Queries> queries, vt::CancellationToken token) {
         auto records = co_await queries->ListAsync(token);
         // A page whose list operation answers a listing rather than rows reads its rows itself.

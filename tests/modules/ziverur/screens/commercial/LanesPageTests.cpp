@@ -70,7 +70,8 @@ protected:
     }
     static ViewItem Of(LaneRow row) { return Vantrel::MakeViewItem(std::move(row)); }
     std::vector<EditorRequest> requests;
-    LanesPage::LaneRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = LanesPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(LanesPageTest, CellsSummaryStatusAndRefusalsReadTheRow) {

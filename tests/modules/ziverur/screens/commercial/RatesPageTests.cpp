@@ -128,7 +128,8 @@ protected:
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
     int tariffs = 0;
-    RatesPage::RateRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = RatesPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(RatesPageTest, CellsPairsAndSummaryReadTheRow) {
@@ -162,7 +163,7 @@ TEST_F(RatesPageTest, CellsPairsAndSummaryReadTheRow) {
     for (const auto& c : cases)
         EXPECT_EQ(records.Cell(Of(c.row), c.key), c.text) << c.row.Rate.Id << " " << c.key;
     EXPECT_THROW(records.Cell(Of(PortToZone()), "eta"), vt::ArgumentOutOfRangeException);
-    EXPECT_TRUE(records.KnowsCell("dest_anything"));
+    EXPECT_TRUE(records.KnowsCell("dest_name"));
     EXPECT_FALSE(records.KnowsCell("eta"));
 
     using Vantrel::Markup::MainViewPair;

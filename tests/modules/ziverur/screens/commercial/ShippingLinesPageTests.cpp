@@ -73,7 +73,8 @@ protected:
         return bar && bar->IsVisible() ? bar->Title() : std::string();
     }
     std::vector<EditorRequest> requests;
-    ShippingLinesPage::LineRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = ShippingLinesPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(ShippingLinesPageTest, CellsPairsAndSummaryReadTheOrganisationAndTheDesk) {

@@ -76,7 +76,8 @@ protected:
 
     std::vector<EditorRequest> requests;
     std::vector<std::string> newRates;
-    TariffsPage::TariffRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = TariffsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(TariffsPageTest, CellsPairsSummaryAndSectionRowsReadTheRow) {

@@ -48,7 +48,8 @@ protected:
         return page;
     }
     std::vector<EditorRequest> requests;
-    BookingsPage::BookingRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = BookingsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(BookingsPageTest, CellsPairsAndFiguresReadTheRow) {

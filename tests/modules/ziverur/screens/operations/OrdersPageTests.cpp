@@ -90,8 +90,8 @@ TEST_F(OrdersPageTest, AReloadShowsEveryOrderWithItsCellsAndFigures) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     ASSERT_EQ(page->View()->List()->Items().size(), 3u);
-    const auto held = std::make_shared<OrdersPage::OrderRecords>();
-    auto& records = *held;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrdersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     struct Case { size_t row; const char* key; const char* text; };
     const Case cases[] = {
         {0, "wo", "WO-02"}, {0, "ctrCell", "MSCU1234565 +1"}, {0, "customer", "Acme"}, {0, "tripCell", "Pull from terminal"},
@@ -123,7 +123,8 @@ TEST_F(OrdersPageTest, TheBladePairsNameTheLaneAndTheMoney) {
     coded.Order.ChangedAt = vt::DateTimeOffset::Parse("2026-03-05T14:07:00+02:00");
     auto named = coded;
     named.Lane = Lane{.Code = "NJ-PA", .Name = "Newark to Allentown"};
-    OrdersPage::OrderRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrdersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     auto pair = [&](const OrderRow& row, std::string label) {
         return records.Pair(Vantrel::MakeViewItem(OrderRow(row)), MainViewPair{.Label = std::move(label), .Literal = "lit"});
     };
@@ -138,14 +139,15 @@ TEST_F(OrdersPageTest, TheBladePairsNameTheLaneAndTheMoney) {
 }
 
 TEST_F(OrdersPageTest, AKeyThePageDoesNotKnowNamesTheContract) {
-    OrdersPage::OrderRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrdersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     auto row = Vantrel::MakeViewItem(MakeOrder("WO-01", {}));
     try {
         records.Cell(row, "eta");
         FAIL();
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a key in orders.view.json."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a column of an order row."), std::string::npos);
     }
 }
 
@@ -278,7 +280,8 @@ TEST_F(OrdersPageTest, BulkDeleteGoesRowByRowInTickOrderAndOnlyOverOrdersWithout
     auto page = Page();
     page->RequeryAsync().GetResult();
     auto& list = *page->View()->List();
-    OrdersPage::OrderRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrdersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     EXPECT_FALSE(records.CanBulk(Item(*page, 3), "delete"));
     EXPECT_TRUE(records.CanBulk(Item(*page, 0), "delete"));
     EXPECT_TRUE(records.CanBulk(Item(*page, 3), "mark-paid"));
@@ -319,7 +322,8 @@ TEST_F(OrdersPageTest, TheActionsOpenTheEditorAndAHeldContainerRefusesItsTrips) 
     const auto& actions = page->View()->Contract().Blade.Actions;
     auto trips = std::find_if(actions.begin(), actions.end(), [](const auto& a) { return a.Name == "action-1"; });
     ASSERT_NE(trips, actions.end());
-    OrdersPage::OrderRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrdersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     EXPECT_EQ(records.Refusal(Item(*page, 0), *trips), trips->Refusals[0].Rule);
     EXPECT_EQ(records.Refusal(Item(*page, 1), *trips), std::nullopt);
 

@@ -65,7 +65,8 @@ protected:
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
     std::vector<std::string> opened;
-    YardsPage::YardRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = YardsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(YardsPageTest, CellsSummaryStatusAndBlocksReadTheRow) {
@@ -84,7 +85,7 @@ TEST_F(YardsPageTest, CellsSummaryStatusAndBlocksReadTheRow) {
         ADD_FAILURE() << "an unknown key was answered";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a key in yard.view.json."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a column of a yard row."), std::string::npos);
     }
     EXPECT_EQ(records.Status(Of(Busy())), "3 of 40");
     EXPECT_EQ(records.Summary(Of(Busy())), "Harbour yard at Los Angeles. 40 positions in 2 blocks, 3 occupied.");

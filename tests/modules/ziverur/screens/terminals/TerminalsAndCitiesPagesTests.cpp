@@ -78,7 +78,8 @@ protected:
 
 TEST_F(TerminalsPageTest, CellsPairsAndLinesFollowTheTerminal) {
     auto page = Loaded({Pier400(), Unfinished()});
-    TerminalsPage::TerminalRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = TerminalsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     const auto pier = Item(*page, 0), everport = Item(*page, 1);
     for (const auto& [key, text] :
          std::vector<std::pair<std::string, std::string>>{{"registered", "APM Terminals Pacific LLC"},

@@ -33,14 +33,15 @@ public:
     // "Unpriced", or the count and " active rates".
     static std::string PricedText(int32_t activeRates);
 
-    class LaneRecords final : public Markup::SourcedRecords<LaneRecords, Application::LaneRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct LaneRecords : Markup::RowRecords<LaneRecords, Application::LaneRow> {
         static constexpr const char* RowName = "a lane row";
         static constexpr const char* Noun = "lane";
         static std::string KeyOf(const Application::LaneRow& row) { return row.Lane.Code; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = LaneRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -47,14 +47,15 @@ public:
     static std::string Money(const vt::Decimal& amount);
     static std::string Price(const Application::RatePrice& price);
 
-    class RateRecords final : public Markup::SourcedRecords<RateRecords, Application::RateRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct RateRecords : Markup::RowRecords<RateRecords, Application::RateRow> {
         static constexpr const char* RowName = "a rate row";
         static constexpr const char* Noun = "rate";
         static std::string KeyOf(const Application::RateRow& row) { return row.Rate.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = RateRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -42,14 +42,15 @@ public:
     // The organisation's trading name, else its registered name, else the line's SCAC.
     static std::string NameOf(const Application::ShippingLineRow& row);
 
-    class LineRecords final : public Markup::SourcedRecords<LineRecords, Application::ShippingLineRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct LineRecords : Markup::RowRecords<LineRecords, Application::ShippingLineRow> {
         static constexpr const char* RowName = "a shipping line row";
         static constexpr const char* Noun = "shipping line";
         static std::string KeyOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = LineRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     // The delete dialog names the line as the list does.

@@ -40,14 +40,15 @@ public:
     // From → to, or "open" without an end.
     static std::string Effective(const Application::Tariff& tariff);
 
-    class TariffRecords final : public Markup::SourcedRecords<TariffRecords, Application::TariffRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct TariffRecords : Markup::RowRecords<TariffRecords, Application::TariffRow> {
         static constexpr const char* RowName = "a tariff row";
         static constexpr const char* Noun = "tariff";
         static std::string KeyOf(const Application::TariffRow& row) { return row.Tariff.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = TariffRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -32,16 +32,17 @@ public:
     // Asks for the editor of the booking (none: a new one), only with a queries port and no notice.
     void RequestEditor(const Row& booking, std::optional<std::string> tab);
 
-    class BookingRecords final : public Markup::SourcedRecords<BookingRecords, Application::BookingRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct BookingRecords : Markup::RowRecords<BookingRecords, Application::BookingRow> {
         static constexpr const char* RowName = "a booking row";
         static constexpr const char* Noun = "booking";
         static std::string KeyOf(const Application::BookingRow& row) { return row.Booking.Ref; }
         // The digits of a reference read as one number; -1 without digits or when they overflow.
         static int64_t ReferenceNumber(const std::string& reference);
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = BookingRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -38,15 +38,16 @@ public:
     // Takes the unit off hire; a refusal is a rule note on the list, else the list reloads.
     vt::Task<> OffHireAsync(Row row, vt::CancellationToken token = {});
 
-    class UnitRecords final : public Markup::SourcedRecords<UnitRecords, Application::EquipmentRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct UnitRecords : Markup::RowRecords<UnitRecords, Application::EquipmentRow> {
         static constexpr const char* RowName = "an equipment row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "unit";
         static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = UnitRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -29,16 +29,16 @@ public:
                std::shared_ptr<Application::IOrderCommands> commands,
                const Markup::CarriedContracts& contracts);
 
-    // The records adapter: every answer comes from the row alone.
-    class OrderRecords final : public Markup::SourcedRecords<OrderRecords, Application::OrderRow> {
-    public:
+    // How an order row is read and named; the records adapter over the rows is the source's.
+    struct OrderRecords : Markup::RowRecords<OrderRecords, Application::OrderRow> {
         static constexpr const char* RowName = "an order row";
         static constexpr const char* Noun = "order";
         static std::string KeyOf(const Application::OrderRow& row) { return row.Order.Ref; }
         static std::string LaneName(const Application::OrderRow& row);
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = OrderRecords;
+    // A new records adapter over order rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -31,14 +31,15 @@ public:
     // The yard whose board the user asks for.
     vt::Event<std::string> OpenRequested;
 
-    class YardRecords final : public Markup::SourcedRecords<YardRecords, Application::YardRow> {
-    public:
+    // How a yard row is read and named; the records adapter over the rows is the source's.
+    struct YardRecords : Markup::RowRecords<YardRecords, Application::YardRow> {
         static constexpr const char* RowName = "a yard row";
         static constexpr const char* Noun = "yard";
         static std::string KeyOf(const Application::YardRow& row) { return row.Yard.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = YardRecords;
+    // A new records adapter over yard rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     std::string ReferenceOf(const Row& row) const override;

@@ -46,16 +46,17 @@ public:
     // "add-from-catalogue": none without a queries port or while a notice is held.
     std::shared_ptr<TerminalCatalogueDialog> OpenCatalogue();
 
-    class TerminalRecords final : public Markup::SourcedRecords<TerminalRecords, Application::TerminalRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct TerminalRecords : Markup::RowRecords<TerminalRecords, Application::TerminalRow> {
         static constexpr const char* RowName = "a terminal row";
         static constexpr const char* Noun = "terminal";
         static constexpr const char* NoLineCalls =
             "No line calls here. Nothing can be appointed at this terminal.";
         static std::string KeyOf(const Application::TerminalRow& row) { return row.Terminal.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = TerminalRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     std::string ReferenceOf(const Row& row) const override;
