@@ -58,6 +58,24 @@ TEST_F(EventsPaneTest, CopiedTextAndTheDrawnTime) {
     EXPECT_EQ(copied[1], "  3.14s  writer invoked\n 12.50s  workflow completed");
 }
 
+TEST_F(EventsPaneTest, ALongRowWrapsAtSpacesWithinTheWidth) {
+    const auto font = ThemeData::Light()->Typography.MonoFont(11);
+    const std::string sentence = "Ask failed \u00b7 This build has no model server configured, so agent steps cannot run.";
+    const float width = font.MeasureText("Ask failed \u00b7 This build has");
+    const auto lines = WorkflowEventsPane::LinesOf(sentence, width, font);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const auto& line : lines) {
+        EXPECT_LE(font.MeasureText(line), width) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, sentence) << "nothing is cut";
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("short", width, font), std::vector<std::string>{"short"});
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("", width, font), std::vector<std::string>{""});
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("unbreakable-word-longer-than-the-room", 10, font),
+              std::vector<std::string>{"unbreakable-word-longer-than-the-room"});
+}
+
 TEST_F(EventsPaneTest, GoldenEventsPaneInBothThemes) {
     pane->Post({0, "workflow started", WorkflowEventTone::Routing});
     pane->Post({0.42, "Draft invoked", WorkflowEventTone::Step});
