@@ -256,6 +256,38 @@ TEST_F(RunPaneTest, ProgressRowsFromTraceEventsAndTheEndLabel) {
     EXPECT_EQ(states.back(), false);
 }
 
+// What the run said last stays once it ended: its output, or the whole sentence of why it stopped,
+// wrapped to the pane; a step's own note is not it, and a stopped run keeps nothing.
+TEST_F(RunPaneTest, AnEndedRunKeepsItsLastWordsWhole) {
+    const std::string why = "The workflow stopped: This build has no model server configured, so agent steps cannot run.";
+    const struct {
+        std::vector<WorkflowTraceEvent> events;
+        bool succeeded, stopped;
+        std::string shown;
+    } runs[] = {
+        {{{WorkflowTraceKind::Note, "", "42 boxes"}, {WorkflowTraceKind::Note, "Check", "waiting on you \u2014 Check"}},
+         true, false, "42 boxes"},
+        {{{WorkflowTraceKind::StepFailed, "Ask", "no model"}, {WorkflowTraceKind::Note, "", why}}, false, false, why},
+        {{{WorkflowTraceKind::Note, "", "half way"}}, false, true, ""},
+        {{}, true, false, ""},
+    };
+    for (const auto& run : runs) {
+        pane->BeginRun("Triage");
+        for (const auto& event : run.events) pane->PostEvent(event);
+        Frame();
+        pane->EndRun(run.succeeded, run.stopped, std::nullopt);
+        Frame();
+        EXPECT_EQ(pane->Status()->Text(), run.shown);
+    }
+    pane->BeginRun("Triage");
+    pane->PostEvent({WorkflowTraceKind::Note, "", why});
+    pane->EndRun(false, false, std::nullopt);
+    Frame();
+    ASSERT_GT(pane->Status()->Lines().size(), 1u) << "the sentence wraps at " << Width;
+    EXPECT_LE(pane->Status()->Bounds().Right, Width - 12 + 0.5f);
+    EXPECT_GE(pane->Activity()->Bounds().Top, pane->Status()->Bounds().Bottom);
+}
+
 TEST_F(RunPaneTest, ApprovalsWaitInOneSlotAndTheLayoutMakesRoomForThem) {
     pane->SetInputs({Field("Topic", WorkflowInputKind::Text, true, "refund")});
     pane->BeginRun("Triage");
