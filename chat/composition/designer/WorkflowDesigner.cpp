@@ -323,6 +323,7 @@ void WorkflowDesigner::AttachEditHooks() {
         designer.m_history.Record(Ui::WorkflowGraphSnapshot::Write(*designer.Page().Canvas()->Graph()),
                                   edit.CoalesceKey.value_or(""));
         designer.Revalidate();
+        designer.FollowCanvasSteps();
     }));
     page.WorkflowEdited.Add(With(weak, [](WorkflowDesigner& designer, const Ui::WorkflowSummary& summary) {
         if (!designer.m_openDocument) return;
@@ -342,6 +343,12 @@ void WorkflowDesigner::WireLibraryAndRuns() {
     auto& page = *state->WorkflowsPage;
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
     auto with = [weak](auto action) { return With(weak, action); };
+    // An agent step names its agent; a step whose agent is not known shows the id it holds.
+    page.Canvas()->SetDetailText([names = m_agentNames](const Ui::WorkflowGraphNode& node) {
+        if (node.Kind != Ui::WorkflowStepKind::Agent) return std::string();
+        const auto found = names->find(node.Detail);
+        return found == names->end() ? std::string() : found->second;
+    });
     auto& inspector = *page.Inspector();
     inspector.SetAgentOptions([weak] {
         auto designer = weak.lock();
@@ -379,13 +386,21 @@ void WorkflowDesigner::RefreshLibrary() {
     auto state = State();
     auto workflows = ListOf(*state->Store);
     auto& page = *state->WorkflowsPage;
+    m_agentNames->clear();
+    for (const auto& agent : state->Store->ListAgentsAsync().GetResult()) (*m_agentNames)[agent.Id] = agent.Name;
     page.Library()->SetSelectedId(m_openId.value_or(""));
     std::stable_sort(workflows.begin(), workflows.end(),
                      [](const WorkflowData& a, const WorkflowData& b) { return ByNameIgnoringCase(a.Name, b.Name); });
     std::vector<Ui::WorkflowLibraryRow> rows;
     rows.reserve(workflows.size());
+    // The open workflow's row counts the steps on the canvas, saved or not.
+    const bool canvasOpen = m_openId && !page.NothingOpen();
     for (const auto& workflow : workflows)
-        rows.push_back(Ui::WorkflowLibraryRow{workflow.Id, workflow.Name, ChatAppComposition::StepCount(workflow), 0});
+        rows.push_back(Ui::WorkflowLibraryRow{
+            workflow.Id, workflow.Name,
+            canvasOpen && workflow.Id == *m_openId ? static_cast<int32_t>(page.Canvas()->Graph()->Nodes.size())
+                                                   : ChatAppComposition::StepCount(workflow),
+            0});
     page.Library()->SetRows(rows);
 }
 
@@ -423,6 +438,14 @@ void WorkflowDesigner::Revalidate() {
 void WorkflowDesigner::Restore(const std::string& snapshot) {
     Page().RestoreSnapshot(snapshot);
     Revalidate();
+    FollowCanvasSteps();
+}
+
+void WorkflowDesigner::FollowCanvasSteps() {
+    auto& page = Page();
+    const auto steps = static_cast<int32_t>(page.Canvas()->Graph()->Nodes.size());
+    if (steps > 0 && page.StatusLabel()->Text() == AddStepStatus) SetStatus("");
+    if (m_openId) page.Library()->SetNodeCount(*m_openId, steps);
 }
 
 bool WorkflowDesigner::Undo() {
@@ -673,6 +696,7 @@ void WorkflowDesigner::Run() {
     runPane->BeginRun(page->NameLabel()->Text());
     auto recorder = std::make_shared<Application::WorkflowRunRecorder>(state->Store, m_openId);
     auto sink = std::make_shared<WorkflowSurfaceSink>(page, recorder);
+    m_canvasSink = sink;
     Agents::WorkflowBuildContext context;
     context.Agents = state->Chain ? state->Chain->WorkflowAgents() : nullptr;
     if (state->Chain) context.Tools = state->Chain->ToolsFor(nullptr);
@@ -697,7 +721,10 @@ void WorkflowDesigner::Stop() {
 }
 
 void WorkflowDesigner::Decided(bool approved) {
-    Page().EventsPane()->Post({0, approved ? "approval granted" : "approval denied", Ui::WorkflowEventTone::Approval});
+    // Stamped by the run's own clock, as the events before it were.
+    const double elapsed = m_canvasSink ? m_canvasSink->Elapsed() : 0;
+    Page().EventsPane()->Post(
+        {elapsed, approved ? "approval granted" : "approval denied", Ui::WorkflowEventTone::Approval});
 }
 
 void WorkflowDesigner::AskIfTheCardIsHidden(const std::shared_ptr<Ui::ChatWorkflowsPage>& page, const std::string& title,

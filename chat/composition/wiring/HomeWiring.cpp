@@ -4,6 +4,7 @@
 #include "Chat/Composition/ChatRoutes.h"
 
 #include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Application/ConnectionProbeService.h"
 #include "Chat/Application/HomeService.h"
 #include "Chat/Application/RunService.h"
 #include "Chat/Screens/ChatHomeContent.h"
@@ -58,6 +59,19 @@ vt::Task<HomeSnapshot> ReadSnapshotAsync(std::shared_ptr<Application::HomeServic
     co_return snapshot;
 }
 
+// The footer's probe of the active account on the pool: its verdict follows the endpoint's name.
+vt::Task<> ProbeAsync(std::shared_ptr<Application::ConnectionProbeService> probe, Storage::ProviderAccount account,
+                      std::string endpoint, std::shared_ptr<FrameDispatcher> dispatcher,
+                      std::weak_ptr<Presentation::ChatHomePage> page) {
+    auto result = co_await probe->TestAsync(std::move(account), std::nullopt);
+    dispatcher->Post([result, endpoint, page] {
+        auto shown = page.lock();
+        if (!shown) return;
+        shown->ProbeText()->SetText(Application::HomeService::Join(endpoint, result.Line));
+        shown->Layout();
+    });
+}
+
 } // namespace
 
 std::shared_ptr<HomeWiring> HomeWiring::Attach(const std::shared_ptr<ChatAppState>& state) {
@@ -96,8 +110,17 @@ void HomeWiring::Subscribe() {
     page.Submitted.Add(with([](HomeWiring& self, ChatAppState&, const std::string& text) { self.Send(text); }));
     page.ProbeRequested.Add(with([](HomeWiring&, ChatAppState& current) {
         current.Sync->Forget();
-        current.HomePage->ProbeText()->SetText(Application::HomeService::EndpointLabel(current.Settings));
+        const auto endpoint = Application::HomeService::EndpointLabel(current.Settings);
+        current.HomePage->ProbeText()->SetText(endpoint);
         current.HomePage->Layout();
+        // The link names a probe: the active account is asked for its models, and the line says how it went.
+        if (!current.ConnectionProbe || !current.Settings.ActiveAccountId) return;
+        for (const auto& account : current.Settings.Accounts)
+            if (account.Id == *current.Settings.ActiveAccountId) {
+                (void)current.Work->Track(ProbeAsync(current.ConnectionProbe, account, endpoint, current.Dispatcher,
+                                                     current.HomePage));
+                return;
+            }
     }));
     page.SetUpRunnerRequested.Add(
         with([](HomeWiring&, ChatAppState& current) { ShowSettings(current, ChatSettingsCategory::AgentsTools); }));

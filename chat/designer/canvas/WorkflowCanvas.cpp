@@ -55,6 +55,7 @@ constexpr float TextInset = 9;
 constexpr float KindBaseline = 14;
 constexpr float TitleBaseline = 30;
 constexpr float DetailBaseline = 44;
+constexpr float ConditionLineHeight = 12;
 constexpr float TextRoom = WorkflowNodeMetrics::Width - 18;
 constexpr float ArrowLength = 7;
 constexpr float ArrowHalfWidth = 0.42f;
@@ -644,12 +645,25 @@ void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge
     if (!edge.Condition.empty() && LabelsVisible()) {
         const Gfx::Point mid = WorkflowNodeMetrics::PolylineMidpoint(points);
         const auto font = Theme().Typography.Font(9.5f);
-        const float y = mid.Y - 4 / zoom;
+        // Labelled connections between the same two ports' steps (an approval's approve and deny to one
+        // step) meet at one midpoint: each later one sits a line lower.
+        int32_t earlier = 0;
+        for (const auto& other : m_graph->Edges) {
+            if (&other == &edge) break;
+            if (!other.Condition.empty() && other.From.NodeId == edge.From.NodeId && other.To.NodeId == edge.To.NodeId)
+                ++earlier;
+        }
+        const float y = mid.Y - 4 / zoom + static_cast<float>(earlier) * ConditionLineHeight / zoom;
         auto outline = Gfx::Paint::MakeStroke(colors.AppBackground, 3 / zoom);
         outline.StrokeJoin = Gfx::StrokeJoin::Round;
         canvas.DrawSimpleText(edge.Condition, mid.X, y, font, outline, Gfx::TextAlign::Center);
         canvas.DrawSimpleText(edge.Condition, mid.X, y, font, Gfx::Paint(colors.AccentText), Gfx::TextAlign::Center);
     }
+}
+
+std::string WorkflowCanvas::DetailTextOf(const WorkflowGraphNode& node) const {
+    std::string text = m_detailText ? m_detailText(node) : std::string();
+    return text.empty() ? node.Detail : text;
 }
 
 void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible) {
@@ -683,9 +697,10 @@ void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node
         const auto titleFont = type.Font(11.5f);
         canvas.DrawSimpleText(WorkflowText::Ellipsize(node.Title, TextRoom, titleFont), x, rect.Top + TitleBaseline,
                               titleFont, Gfx::Paint(colors.Text));
-        if (!node.Detail.empty()) {
+        const std::string detail = DetailTextOf(node);
+        if (!detail.empty()) {
             const auto detailFont = type.MonoFont(9.5f);
-            canvas.DrawSimpleText(WorkflowText::Ellipsize(node.Detail, TextRoom, detailFont), x,
+            canvas.DrawSimpleText(WorkflowText::Ellipsize(detail, TextRoom, detailFont), x,
                                   rect.Top + DetailBaseline, detailFont, Gfx::Paint(colors.TextMuted));
         }
     }

@@ -134,6 +134,15 @@ void WorkflowLibraryPanel::Refresh() {
     SetRows(rows);
 }
 
+void WorkflowLibraryPanel::SetNodeCount(const std::string& id, int32_t count) {
+    for (auto& [row, view] : m_rows)
+        if (row.Id == id && row.NodeCount != count) {
+            row.NodeCount = count;
+            Refresh();
+            return;
+        }
+}
+
 void WorkflowLibraryPanel::SetRows(const std::vector<WorkflowLibraryRow>& rows) {
     m_stack->Children().Clear();
     m_rows.clear();

@@ -22,7 +22,9 @@ Gfx::Color ToneColor(const ColorTokens& colors, WorkflowEventTone tone) {
     case WorkflowEventTone::Completion: return colors.StatusPass;
     case WorkflowEventTone::Step: break;
     }
-    return colors.TextDisabled;
+    // Step rows are the quiet ones, but still text to read: the disabled colour fades out on a light
+    // background.
+    return colors.TextMuted;
 }
 
 } // namespace
@@ -93,6 +95,26 @@ void WorkflowEventsPane::Layout() {
     Panel::Layout();
 }
 
+std::vector<std::string> WorkflowEventsPane::LinesOf(std::string_view text, float width, const Gfx::Font& font) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t space = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, space - at);
+        std::string longer = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+        if (!line.empty() && font.MeasureText(longer) > width) {
+            lines.push_back(std::move(line));
+            line = std::string(word);
+        } else {
+            line = std::move(longer);
+        }
+        at = space + 1;
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
 void WorkflowEventsPane::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     const auto& b = Bounds();
@@ -100,16 +122,19 @@ void WorkflowEventsPane::OnDraw(Gfx::Canvas& canvas) {
     const auto font = Theme().Typography.MonoFont(11);
     const auto metrics = font.Metrics();
     const float baselineInBand = (RowHeight - (metrics.Descent - metrics.Ascent)) / 2 - metrics.Ascent;
-    // Rows are not shortened; a long one is cut at the pane's edge rather than drawn over its neighbour.
+    // A long row wraps onto lines of its own under its text; what passes the pane's foot is cut there.
     const int saved = canvas.Save();
     canvas.ClipRect(b);
     float y = b.Top + RowsTop;
+    const float room = std::max(1.0f, b.Right - Inset - (b.Left + TextLeft));
     for (const auto& row : m_rows) {
         canvas.DrawSimpleText(fmt::format("{:5.2f}s", row.Seconds), b.Left + Inset, y + baselineInBand, font,
                               Gfx::Paint(colors.TextMuted));
-        canvas.DrawSimpleText(row.Text, b.Left + TextLeft, y + baselineInBand, font,
-                              Gfx::Paint(ToneColor(colors, row.Tone)));
-        y += RowHeight;
+        for (const auto& line : LinesOf(row.Text, room, font)) {
+            canvas.DrawSimpleText(line, b.Left + TextLeft, y + baselineInBand, font,
+                                  Gfx::Paint(ToneColor(colors, row.Tone)));
+            y += RowHeight;
+        }
     }
     if (m_streaming)
         canvas.DrawSimpleText("\u00b7 streaming \u2026", b.Left + Inset, y + baselineInBand, font,

@@ -32,7 +32,7 @@ bool Blank(const std::string& text) {
 WorkflowRunPane::WorkflowRunPane() {
     m_header = std::make_shared<Label>("Run");
     m_header->SetFontSize(13);
-    m_status = std::make_shared<Label>();
+    m_status = std::make_shared<TextBlock>();
     m_status->SetFontSize(11.5f);
     m_inputs = std::make_shared<StackPanel>();
     m_inputs->SetSpacing(StackSpacing);
@@ -181,6 +181,7 @@ void WorkflowRunPane::BeginRun(const std::string& title) {
     m_card->Clear();
     m_activity->BeginRun("Running " + title);
     m_status->SetText({});
+    m_lastNote.clear();
     RunStateChanged.Raise(true);
     Layout();
 }
@@ -189,6 +190,8 @@ void WorkflowRunPane::EndRun(bool succeeded, bool stopped, const std::optional<s
     Drain();
     std::string label = stopped ? "Stopped" : !succeeded ? "Failed" : !summary ? "Ran" : "Ran \u00b7 " + *summary;
     m_activity->EndRun(std::move(label), !succeeded && !stopped, stopped);
+    // The live line goes with the run; what it said last stays, as the run's output.
+    if (!stopped && !m_lastNote.empty()) m_status->SetText(m_lastNote);
     RunStateChanged.Raise(false);
     Layout();
 }
@@ -234,6 +237,9 @@ void WorkflowRunPane::Drain() {
         }
         case WorkflowTraceKind::Note:
             m_activity->SetLiveLine(event.Detail);
+            // The run's own words come without a step; a step's note (waiting on an answer) is not
+            // what the run ends with.
+            if (event.Step.empty() && !event.Detail.empty()) m_lastNote = event.Detail;
             break;
         }
     }
@@ -256,8 +262,11 @@ void WorkflowRunPane::Layout() {
     m_header->Place(Gfx::Rect::FromXYWH(x, b.Top + 12, w, 20));
     float y = b.Top + 36;
     if (!m_status->Text().empty()) {
-        m_status->Place(Gfx::Rect::FromXYWH(x, y, w, 32));
-        y += 36;
+        m_status->Place(Gfx::Rect::FromXYWH(x, y, w, 0));
+        m_status->Layout();
+        const float statusHeight = std::max(32.0f, m_status->Bounds().Height());
+        m_status->Place(Gfx::Rect::FromXYWH(x, y, w, statusHeight));
+        y += statusHeight + 4;
     } else {
         m_status->Place({});
     }

@@ -106,6 +106,7 @@ void ChatPanel::ComposerTextChanged(const std::string& text) {
         m_commandDrawer->Open(MatchingCommands(text));
     else if (m_commandDrawer->IsOpen())
         m_commandDrawer->Close();
+    if (ComposerGrowth() != m_composerGrowth) Layout();
 }
 
 void ChatPanel::SendFromComposer() {

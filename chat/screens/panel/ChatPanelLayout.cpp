@@ -82,7 +82,14 @@ void ChatPanel::PlaceHint(const Gfx::Rect& b, float y0, float m, float g) {
     Show(*m_hint, Gfx::Rect::FromXYWH(b.Left + 0.18f * w, top, 0.64f * w, 40));
 }
 
-void ChatPanel::LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight) {
+float ChatPanel::ComposerGrowth() {
+    // Before the composer has a width its rows are its lines.
+    const auto rows = m_composer->Bounds().Width() > 0 ? m_composer->Rows().size() : m_composer->LineStarts().size();
+    const auto extra = std::clamp<int64_t>(static_cast<int64_t>(rows) - 1, 0, ComposerMaxRows - 1);
+    return static_cast<float>(extra) * Theme().Typography.Font(m_composer->FontSize()).LineSpacing();
+}
+
+void ChatPanel::LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight, float growth) {
     const float top = g + 4;
     float x = columnLeft;
     float lastRight = columnLeft;
@@ -119,8 +126,8 @@ void ChatPanel::LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft,
     }
     const float composerRight = columnLeft + (columnRight - columnLeft) - 40;
     if (composerRight - columnLeft >= 48) {
-        Show(*m_composer, Gfx::Rect::FromLTRB(columnLeft, g + 38, composerRight, g + 88));
-        Show(*m_sendButton, Gfx::Rect::FromLTRB(columnRight - 32, g + 47, columnRight, g + 79));
+        Show(*m_composer, Gfx::Rect::FromLTRB(columnLeft, g + 38, composerRight, g + 88 + growth));
+        Show(*m_sendButton, Gfx::Rect::FromLTRB(columnRight - 32, g + 47 + growth, columnRight, g + 79 + growth));
     } else {
         Hide(*m_composer);
         Hide(*m_sendButton);
@@ -190,7 +197,9 @@ void ChatPanel::Layout() {
     LayoutStrip(b, d);
 
     const float y0 = b.Top + StripHeight + d;
-    const float g = b.Bottom - ComposerReserve;
+    // A composer that grows with its text takes its room from the transcript above it.
+    m_composerGrowth = ComposerGrowth();
+    const float g = b.Bottom - ComposerReserve - m_composerGrowth;
     const float m = std::max(0.0f, g - y0);
     Show(*m_scroll, Gfx::Rect::FromXYWH(b.Left + SideInset, y0, std::max(0.0f, w - 2 * SideInset), m));
     Show(*m_fades, m_scroll->Bounds());
@@ -206,8 +215,8 @@ void ChatPanel::Layout() {
     anchor();
 
     PlaceHint(b, y0, m, g);
-    LayoutComposerRow(b, g, columnLeft, columnRight);
-    LayoutStatusLine(g + 96, columnLeft, columnRight, b.Right);
+    LayoutComposerRow(b, g, columnLeft, columnRight, m_composerGrowth);
+    LayoutStatusLine(g + 96 + m_composerGrowth, columnLeft, columnRight, b.Right);
     PlaceOverlays(b, g, columnLeft);
 
     if (m_stickToBottom) m_scroll->SetScrollOffset(std::numeric_limits<float>::max() / 4);

@@ -690,3 +690,30 @@ TEST(ChatStartSync, TheShownHomePageTakesWhatTheStartsSynchronisationBringsDown)
 }
 
 } // namespace Vantrel::Chat::Composition
+
+namespace Vantrel::Chat::Composition {
+
+// The footer's "probe" asks the active account for its models: the probe's line follows the endpoint's
+// name; without an account there is nothing to ask and nothing is named.
+TEST_F(ChatPageWiringTest, TheHomeProbeLinkAsksTheActiveAccountAndSaysHowItWent) {
+    Build();
+    auto& home = *state->HomePage;
+    home.ProbeRequested.Raise();
+    Settle();
+    EXPECT_EQ(home.ProbeText()->Text(), "");
+
+    Storage::ProviderAccount account;
+    account.Id = "acct-local";
+    account.DisplayName = "Local";
+    account.BaseUrl = "http://127.0.0.1:9/v1";
+    state->Settings.Accounts = vt::ReadOnlyList<Storage::ProviderAccount>({account});
+    state->Settings.ActiveAccountId = account.Id;
+    home.ProbeRequested.Raise();
+    EXPECT_EQ(home.ProbeText()->Text(), "127.0.0.1");
+    Settle();
+    const auto text = home.ProbeText()->Text();
+    EXPECT_EQ(text.rfind("127.0.0.1 \u00B7 ", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("127.0.0.1 \u00B7 ").size()) << text;
+}
+
+} // namespace Vantrel::Chat::Composition

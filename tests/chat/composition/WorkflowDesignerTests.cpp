@@ -180,9 +180,15 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     Press(std::move(dialog), "Create");
     Settle();
     ASSERT_TRUE(Designer().OpenId());
+    EXPECT_EQ(Status(), WorkflowDesigner::AddStepStatus);
     auto& canvas = *Page().Canvas();
     const auto first = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
+    // The hint goes with the first step, and the library row counts the unsaved steps.
+    EXPECT_EQ(Status(), "");
     const auto second = canvas.AddNode(Ui::WorkflowStepKind::Output, {400, 100});
+    ASSERT_EQ(Page().Library()->RowViews().size(), 1u);
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 2);
+    EXPECT_EQ(Page().Library()->RowViews()[0].second->MetaText, "2 steps");
     const auto start = [&] {
         std::string id;
         for (const auto& node : canvas.Graph()->Nodes)
@@ -198,9 +204,13 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     EXPECT_EQ(start(), "");
     ASSERT_FALSE(Page().Footer()->Issues().empty());
     EXPECT_EQ(Page().Footer()->Issues()[0].Code, "WF002");
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
     EXPECT_TRUE(Designer().Undo());
     EXPECT_EQ(start(), first);
     EXPECT_NE(second, first);
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 2);
+    Designer().RefreshLibrary();
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 2) << "a relisting keeps the canvas's count";
 }
 
 // A saved canvas shows in the library at once, counting the steps as they were saved.
@@ -270,6 +280,28 @@ TEST_F(WorkflowDesignerTest, AConnectionFromAnApprovalTakesTheAnswerOfItsPort) {
     EXPECT_EQ(connect("e3", ask, 1, done), "deny");
     for (const auto& issue : Page().Footer()->Issues())
         EXPECT_NE(issue.Code, "WF023") << issue.Message;
+}
+
+// An agent step's detail line names the agent it holds; an id no agent has stays as it is.
+TEST_F(WorkflowDesignerTest, AnAgentStepShowsItsAgentsNameAndAnUnknownIdAsItIs) {
+    Build();
+    Storage::ChatAgentData agent;
+    agent.Id = "agent-demo-dispatch";
+    agent.Name = "Dispatch helper";
+    agent.Enabled = true;
+    Store().SaveAgentAsync(agent).GetResult();
+    Stored(R"({"name": "Ask", "start": "a", "nodes": [
+        {"id": "a", "kind": "agent", "title": "Ask", "properties": {"agentId": "agent-demo-dispatch"}},
+        {"id": "b", "kind": "agent", "title": "Ask again", "properties": {"agentId": "agent-gone"}},
+        {"id": "o", "kind": "setVariable", "title": "Keep", "properties": {"name": "agent-demo-dispatch"}}],
+      "edges": [{"id": "e1", "from": "a", "to": "b"}, {"id": "e2", "from": "b", "to": "o"}]})");
+    Designer().Open(RowId("Ask"));
+    auto& canvas = *Page().Canvas();
+    const auto detail = [&](const std::string& id) { return canvas.DetailTextOf(*canvas.Graph()->Node(id)); };
+    EXPECT_EQ(detail("a"), "Dispatch helper");
+    EXPECT_EQ(detail("b"), "agent-gone");
+    EXPECT_EQ(detail("o"), "agent-demo-dispatch") << "only agent steps are named";
+    EXPECT_EQ(canvas.Graph()->Node("a")->Detail, "agent-demo-dispatch") << "the step keeps the id";
 }
 
 TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
@@ -505,10 +537,18 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     EXPECT_EQ(StateOf("done"), Ui::WorkflowRunState::Idle);
     EXPECT_TRUE(Page().EventsPane()->Streaming());
 
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     card->Decide(true);
     ASSERT_TRUE(FramesUntil([&] { return StateOf("done") == Ui::WorkflowRunState::Done; }));
     m_state->Work->WhenIdleAsync().GetResult();
     ASSERT_TRUE(FramesUntil([&] { return !Page().EventsPane()->Streaming(); }));
+    // Every stamp comes from the run's clock: none goes back, the answer's included.
+    double last = 0;
+    for (const auto& row : Page().EventsPane()->Rows()) {
+        EXPECT_GE(row.Seconds, last) << row.Text;
+        last = row.Seconds;
+        if (row.Text == "approval granted") EXPECT_GE(row.Seconds, 0.03);
+    }
     const auto texts = EventTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "workflow started");

@@ -58,6 +58,24 @@ TEST_F(EventsPaneTest, CopiedTextAndTheDrawnTime) {
     EXPECT_EQ(copied[1], "  3.14s  writer invoked\n 12.50s  workflow completed");
 }
 
+TEST_F(EventsPaneTest, ALongRowWrapsAtSpacesWithinTheWidth) {
+    const auto font = ThemeData::Light()->Typography.MonoFont(11);
+    const std::string sentence = "Ask failed \u00b7 This build has no model server configured, so agent steps cannot run.";
+    const float width = font.MeasureText("Ask failed \u00b7 This build has");
+    const auto lines = WorkflowEventsPane::LinesOf(sentence, width, font);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const auto& line : lines) {
+        EXPECT_LE(font.MeasureText(line), width) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, sentence) << "nothing is cut";
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("short", width, font), std::vector<std::string>{"short"});
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("", width, font), std::vector<std::string>{""});
+    EXPECT_EQ(WorkflowEventsPane::LinesOf("unbreakable-word-longer-than-the-room", 10, font),
+              std::vector<std::string>{"unbreakable-word-longer-than-the-room"});
+}
+
 TEST_F(EventsPaneTest, GoldenEventsPaneInBothThemes) {
     pane->Post({0, "workflow started", WorkflowEventTone::Routing});
     pane->Post({0.42, "Draft invoked", WorkflowEventTone::Step});
@@ -236,6 +254,38 @@ TEST_F(RunPaneTest, ProgressRowsFromTraceEventsAndTheEndLabel) {
         EXPECT_EQ(pane->Activity()->Failed(), e.failed);
     }
     EXPECT_EQ(states.back(), false);
+}
+
+// What the run said last stays once it ended: its output, or the whole sentence of why it stopped,
+// wrapped to the pane; a step's own note is not it, and a stopped run keeps nothing.
+TEST_F(RunPaneTest, AnEndedRunKeepsItsLastWordsWhole) {
+    const std::string why = "The workflow stopped: This build has no model server configured, so agent steps cannot run.";
+    const struct {
+        std::vector<WorkflowTraceEvent> events;
+        bool succeeded, stopped;
+        std::string shown;
+    } runs[] = {
+        {{{WorkflowTraceKind::Note, "", "42 boxes"}, {WorkflowTraceKind::Note, "Check", "waiting on you \u2014 Check"}},
+         true, false, "42 boxes"},
+        {{{WorkflowTraceKind::StepFailed, "Ask", "no model"}, {WorkflowTraceKind::Note, "", why}}, false, false, why},
+        {{{WorkflowTraceKind::Note, "", "half way"}}, false, true, ""},
+        {{}, true, false, ""},
+    };
+    for (const auto& run : runs) {
+        pane->BeginRun("Triage");
+        for (const auto& event : run.events) pane->PostEvent(event);
+        Frame();
+        pane->EndRun(run.succeeded, run.stopped, std::nullopt);
+        Frame();
+        EXPECT_EQ(pane->Status()->Text(), run.shown);
+    }
+    pane->BeginRun("Triage");
+    pane->PostEvent({WorkflowTraceKind::Note, "", why});
+    pane->EndRun(false, false, std::nullopt);
+    Frame();
+    ASSERT_GT(pane->Status()->Lines().size(), 1u) << "the sentence wraps at " << Width;
+    EXPECT_LE(pane->Status()->Bounds().Right, Width - 12 + 0.5f);
+    EXPECT_GE(pane->Activity()->Bounds().Top, pane->Status()->Bounds().Bottom);
 }
 
 TEST_F(RunPaneTest, ApprovalsWaitInOneSlotAndTheLayoutMakesRoomForThem) {

@@ -256,6 +256,35 @@ TEST_F(ChatPanelStripTest, ComposerRowButtonsStopAtTheFirstThatDoesNotFit) {
     EXPECT_EQ(pane->LinkButton()->Bounds(), link);
 }
 
+// The composer grows a row at a time with its text, its foot and the send button staying where they
+// were, up to its most rows; past them it scrolls. Emptied, it is one row again.
+TEST_F(ChatPanelStripTest, TheComposerGrowsWithItsLinesUpToItsMostRows) {
+    pane->SetBounds(Gfx::Rect::FromXYWH(0, 0, 640, 640));
+    Frame();
+    auto& composer = *pane->Composer();
+    const auto single = composer.Bounds();
+    const auto send = pane->SendButton()->Bounds();
+    const auto transcript = pane->Scroll()->Bounds();
+    composer.SetText("first line\nsecond line");
+    Frame();
+    const auto two = composer.Bounds();
+    EXPECT_NEAR(two.Bottom, single.Bottom, 0.5f);
+    EXPECT_GT(two.Height(), single.Height() + 10);
+    EXPECT_NEAR(pane->SendButton()->Bounds().Bottom, send.Bottom, 0.5f);
+    EXPECT_LT(pane->Scroll()->Bounds().Bottom, transcript.Bottom) << "the transcript gives the room";
+    EXPECT_NEAR(pane->AddButton()->Bounds().Bottom, two.Top - 8, 0.5f) << "the buttons stay above the composer";
+    composer.SetText("1\n2\n3\n4\n5\n6\n7\n8\n9");
+    Frame();
+    const auto most = composer.Bounds();
+    composer.SetText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11");
+    Frame();
+    EXPECT_EQ(composer.Bounds(), most) << "past its most rows the composer scrolls";
+    EXPECT_LT(most.Top, two.Top);
+    composer.SetText("");
+    Frame();
+    EXPECT_EQ(composer.Bounds(), single);
+}
+
 TEST_F(ChatPanelStripTest, AShortConversationSitsAtTheBottomOfTheTranscriptArea) {
     pane->LoadTranscript({{.Role = ChatRole::User, .Text = "short"}});
     for (int i = 0; i < 3; ++i)

@@ -131,6 +131,19 @@ TEST_F(ChatRunsFeedTest, ARefreshNamesEveryRunFromTheStoreAndPlaceholdersWhatWas
     EXPECT_EQ(Items(page->Health()), std::vector<ChatRunnerHealthRow>({{"This machine", "down", false}}));
 }
 
+// Saved schedules are listed in the page's foot under the note that they do not fire here: by name,
+// one without a name by its agent's, one switched off marked so.
+TEST_F(ChatRunsFeedTest, TheFootListsTheSavedSchedulesByName) {
+    Refresh();
+    const std::string note(ChatRunsPage::NoSchedulerNote);
+    EXPECT_EQ(page->SchedulingNote(), note + "\nSaved schedules: Nightly");
+    cache->SaveScheduleAsync(ChatScheduleData{.Id = "sch2", .AgentId = "a1", .Prompt = "q", .Enabled = false})
+        .GetResult();
+    Refresh();
+    EXPECT_EQ(page->SchedulingNote(), note + "\nSaved schedules: Clerk (off), Nightly");
+    EXPECT_EQ(ChatRunsFeed::SchedulingNote({}), note) << "without schedules the note alone";
+}
+
 TEST_F(ChatRunsFeedTest, StopEndsTheRunInTheStoreAndTheRowMovesToHistory) {
     Save(Stored("r1", AgentRunStatus::Running));
     Refresh();

@@ -16,6 +16,7 @@
 #include "vt/task.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,9 @@ private:
     void EnterOpenState(const Vantrel::Workflows::WorkflowDocument& document);
     std::string CanvasName() const;
     void AttachEditHooks();
+    // After an edit, an undo or a redo: the open workflow's library row counts the canvas's steps, and
+    // the hint for an empty workflow goes once it has one.
+    void FollowCanvasSteps();
     void ResetHistory();
     void Post(std::function<void(WorkflowDesigner&)> apply);
 
@@ -137,6 +141,10 @@ private:
     std::optional<Vantrel::Workflows::WorkflowDocument> m_openDocument;
     Application::WorkflowHistory m_history;
     std::shared_ptr<vt::CancellationTokenSource> m_canvasRun;
+    // The events of the latest canvas run, whose clock stamps the approval answered on the page.
+    std::shared_ptr<WorkflowSurfaceSink> m_canvasSink;
+    // The stored agents' names by id, for the canvas's agent steps; read again with the library.
+    std::shared_ptr<std::map<std::string, std::string>> m_agentNames = std::make_shared<std::map<std::string, std::string>>();
 };
 
 } // namespace Vantrel::Chat::Composition

@@ -15,6 +15,7 @@
 
 #include "vt/event.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,10 @@ public:
     // Pans so that the step's centre is at the viewport's centre; nothing for an unknown id.
     void CenterOn(const std::string& stepId);
     bool LabelsVisible() const { return Zoom() >= LabelZoom; }
+    // The words a step's detail line shows, e.g. an agent's name for the id it holds; the detail itself
+    // while none is given or it answers nothing.
+    void SetDetailText(std::function<std::string(const WorkflowGraphNode&)> text) { m_detailText = std::move(text); }
+    std::string DetailTextOf(const WorkflowGraphNode& node) const;
 
     // The validator's findings as marks on the steps they name: an error mark wins over a warning.
     void SetIssues(const std::vector<WorkflowIssue>& issues);
@@ -159,6 +164,7 @@ private:
     bool IsEdgeSelected(const std::string& id) const;
 
     std::shared_ptr<WorkflowGraph> m_graph;
+    std::function<std::string(const WorkflowGraphNode&)> m_detailText;
     std::vector<std::string> m_selectedNodes;
     std::vector<std::string> m_selectedEdges;
     std::optional<ClipboardStep> m_clipboard;

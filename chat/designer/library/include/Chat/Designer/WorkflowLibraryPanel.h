@@ -68,6 +68,8 @@ public:
     const std::vector<std::string>& UnreadableIds() const { return m_unreadable; }
     void MarkUnreadable(const std::string& id);
     void ClearUnreadable(const std::string& id);
+    // The step count of one listed row, shown at once; nothing for an id not listed.
+    void SetNodeCount(const std::string& id, int32_t count);
     // The rows last given, again (after a change of the selection or the marks).
     void Refresh();
     // The name cut by characters to what the meta text leaves of 23.

@@ -48,6 +48,9 @@ public:
     void SetStreaming(bool value) { m_streaming = value; }
     std::string AsText() const;
     void CopyNow();
+    // A row's text broken at spaces into lines no wider than the width; a word wider than that keeps
+    // a line of its own. One empty line for an empty text.
+    static std::vector<std::string> LinesOf(std::string_view text, float width, const Gfx::Font& font);
 
     vt::Event<std::string> CopyRequested;
 

@@ -15,6 +15,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/enum.h"
 #include "vt/event.h"
@@ -65,7 +66,9 @@ public:
 
     void SetJsonCheck(JsonCheck check) { m_jsonCheck = std::move(check); }
     // Where the composition writes a start refusal; BeginRun empties it.
-    const std::shared_ptr<Label>& Status() const { return m_status; }
+    // A refusal to start, or once a run ended what it said last (its output, or why it stopped): a
+    // paragraph that wraps, so a long sentence shows whole.
+    const std::shared_ptr<TextBlock>& Status() const { return m_status; }
     const std::shared_ptr<ChatActivityBlock>& Activity() const { return m_activity; }
     const std::shared_ptr<WorkflowApprovalCard>& ApprovalCard() const { return m_card; }
     const std::shared_ptr<ScrollView>& Form() const { return m_scroll; }
@@ -93,7 +96,9 @@ private:
     float FormHeight() const;
 
     std::shared_ptr<Label> m_header;
-    std::shared_ptr<Label> m_status;
+    std::shared_ptr<TextBlock> m_status;
+    // The latest note of the run going on, for its end.
+    std::string m_lastNote;
     std::shared_ptr<StackPanel> m_inputs;
     std::shared_ptr<ScrollView> m_scroll;
     std::shared_ptr<ChatActivityBlock> m_activity;

@@ -92,6 +92,7 @@ public:
     static constexpr float RowPadding = 24;
     static constexpr float FadeHeight = 24;
     static constexpr float ComposerReserve = 134;
+    static constexpr int32_t ComposerMaxRows = 5;
     static constexpr float MinimumColumn = 280;
     static constexpr int32_t LogLines = 6;
 
@@ -350,7 +351,10 @@ private:
     void RefreshStatusTexts();
     void ChooseModel(const std::string& name);
     void LayoutStrip(const Gfx::Rect& b, float& logHeight);
-    void LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight);
+    void LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight, float growth);
+    // How much taller than one row the composer is for its text: a row's height per row beyond the
+    // first, up to ComposerMaxRows; past that the composer scrolls.
+    float ComposerGrowth();
     void LayoutStatusLine(float top, float columnLeft, float columnRight, float right);
     void PlaceOverlays(const Gfx::Rect& b, float g, float columnLeft);
     void PlaceHint(const Gfx::Rect& b, float y0, float m, float g);
@@ -409,6 +413,7 @@ private:
     bool m_showDictateButton = true;
     LinkedFoldersFunction m_linkedFolders;
     std::shared_ptr<TextArea> m_composer;
+    float m_composerGrowth = 0;
     std::shared_ptr<Button> m_sendButton;
     std::shared_ptr<Button> m_stageButton;
     std::shared_ptr<Button> m_addButton;
