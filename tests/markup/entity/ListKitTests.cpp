@@ -88,7 +88,7 @@ public:
         static constexpr const char* RowName = "a box row";
         static constexpr const char* Noun = "box";
         static std::string KeyOf(const Box& box) { return box.Code; }
-        static constexpr Vantrel::Markup::RecordColumn<Box> Columns[] = {
+        static constexpr Vantrel::Markup::RecordCell<Box> Columns[] = {
             {"code", [](const Box& box) { return box.Code; }},
             {"label", [](const Box& box) { return "Box " + box.Code; }},
         };

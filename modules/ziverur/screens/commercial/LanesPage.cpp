@@ -27,7 +27,7 @@ class LaneAnswers final
     : public Markup::PageRecords<LaneAnswers, Application::LaneRow, LanesPage::LaneRecords> {
 public:
     static std::string IdentityOf(const Application::LaneRow& row) { return row.Lane.Code; }
-    static constexpr Markup::RecordColumn<LaneRow> Columns[] = {
+    static constexpr Markup::RecordCell<LaneRow> Columns[] = {
         {"id", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Code); }},
         {"name", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Name.empty() ? std::string(Dash) : lane.Name); }},
         {"miles", [](const LaneRow& row) { const auto& lane = row.Lane; return std::string(lane.Miles ? Digits(*lane.Miles) : std::string(Dash)); }},

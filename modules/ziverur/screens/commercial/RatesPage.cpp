@@ -47,7 +47,7 @@ class RateAnswers final
 public:
     static std::string IdentityOf(const Application::RateRow& row) { return row.Rate.Id; }
     std::string Status(const Row&) override { return "Active"; }
-    static constexpr Markup::RecordColumn<RateRow> Columns[] = {
+    static constexpr Markup::RecordCell<RateRow> Columns[] = {
         // The status column shows its dot alone.
         {"status", [](const RateRow&) { return std::string(); }},
         {"id", [](const RateRow& row) -> std::string { const auto& rate = row.Rate; return rate.Id; }},

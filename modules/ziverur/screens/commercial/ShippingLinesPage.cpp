@@ -40,7 +40,7 @@ class LineAnswers final
     : public Markup::PageRecords<LineAnswers, Application::ShippingLineRow, ShippingLinesPage::LineRecords> {
 public:
     static std::string IdentityOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
-    static constexpr Markup::RecordColumn<ShippingLineRow> Columns[] = {
+    static constexpr Markup::RecordCell<ShippingLineRow> Columns[] = {
         {"name", [](const ShippingLineRow& row) -> std::string { return ShippingLinesPage::NameOf(row); }},
         {"scac", [](const ShippingLineRow& row) -> std::string { return row.Line.Scac; }},
         {"organizationId", [](const ShippingLineRow& row) -> std::string { return row.Line.OrganizationId; }},

@@ -27,7 +27,7 @@ class TariffAnswers final
     : public Markup::PageRecords<TariffAnswers, Application::TariffRow, TariffsPage::TariffRecords> {
 public:
     static std::string IdentityOf(const Application::TariffRow& row) { return row.Tariff.Id; }
-    static constexpr Markup::RecordColumn<TariffRow> Columns[] = {
+    static constexpr Markup::RecordCell<TariffRow> Columns[] = {
         {"id", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return tariff.Id; }},
         {"dir", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return vt::EnumName(tariff.Direction); }},
         {"kind", [](const TariffRow& row) -> std::string { const auto& tariff = row.Tariff; return TariffsPage::Kind(tariff); }},

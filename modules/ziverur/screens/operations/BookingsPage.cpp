@@ -43,7 +43,7 @@ class BookingAnswers final
     : public Markup::PageRecords<BookingAnswers, Application::BookingRow, BookingsPage::BookingRecords> {
 public:
     static std::string IdentityOf(const Application::BookingRow& row) { return row.Booking.Ref; }
-    static constexpr Markup::RecordColumn<BookingRow> Columns[] = {
+    static constexpr Markup::RecordCell<BookingRow> Columns[] = {
         {"ref", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return b.Ref; }},
         {"custRef", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.CustomerRef); }},
         {"custRefCell", [](const BookingRow& row) -> std::string { const auto& b = row.Booking; return OrDash(b.CustomerRef); }},

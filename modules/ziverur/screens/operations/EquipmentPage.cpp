@@ -65,7 +65,7 @@ class UnitAnswers final
     : public Markup::PageRecords<UnitAnswers, Application::EquipmentRow, EquipmentPage::UnitRecords> {
 public:
     static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
-    static constexpr Markup::RecordColumn<EquipmentRow> Columns[] = {
+    static constexpr Markup::RecordCell<EquipmentRow> Columns[] = {
         {"num", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Num; }},
         {"kind", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Kind; }},
         {"pool", [](const EquipmentRow& row) -> std::string { const auto& unit = row.Unit; return unit.Pool; }},

@@ -42,7 +42,7 @@ class OrderAnswers final
     : public Markup::PageRecords<OrderAnswers, Application::OrderRow, OrdersPage::OrderRecords> {
 public:
     static std::string IdentityOf(const Application::OrderRow& row) { return row.Order.Ref; }
-    static constexpr Markup::RecordColumn<OrderRow> Columns[] = {
+    static constexpr Markup::RecordCell<OrderRow> Columns[] = {
         {"wo", [](const OrderRow& row) { return row.Order.Ref; }},
         {"status", StatusText},
         {"statusCell", StatusText},

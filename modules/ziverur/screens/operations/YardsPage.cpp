@@ -49,7 +49,7 @@ class YardAnswers final
 public:
     // The yard's id: a reload after a save keeps the saved yard selected.
     static std::string IdentityOf(const Application::YardRow& row) { return row.Yard.Id; }
-    static constexpr Markup::RecordColumn<YardRow> Columns[] = {
+    static constexpr Markup::RecordCell<YardRow> Columns[] = {
         {"id", [](const YardRow& row) { return row.Yard.Id; }},
         {"name", [](const YardRow& row) { return row.Yard.Name; }},
         {"recordName", [](const YardRow& row) { return row.Yard.Name; }},

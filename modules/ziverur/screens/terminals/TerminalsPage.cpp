@@ -37,7 +37,7 @@ std::string CurrentCount(int64_t value) {
 class TerminalAnswers final
     : public Markup::PageRecords<TerminalAnswers, Application::TerminalRow, TerminalsPage::TerminalRecords> {
 public:
-    static constexpr Markup::RecordColumn<TerminalRow> Columns[] = {
+    static constexpr Markup::RecordCell<TerminalRow> Columns[] = {
         {"name", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return terminal.Name; }},
         {"kind", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return TerminalFacts::KindLabel(terminal.Kind); }},
         {"smdg", [](const TerminalRow& row) -> std::string { const auto& terminal = row.Terminal; return OrDashIfBlank(terminal.Smdg); }},

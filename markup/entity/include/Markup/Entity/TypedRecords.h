@@ -8,7 +8,7 @@
 //   class YardRecords final : public TypedRecords<YardRecords, YardRow> {
 //   public:
 //       static constexpr const char* RowName = "a yard row";
-//       static constexpr RecordColumn<YardRow> Columns[] = {   // each key once, or it does not compile
+//       static constexpr RecordCell<YardRow> Columns[] = {   // each key once, or it does not compile
 //           {"name", [](const YardRow& row) { return row.Name; }},
 //           {"city", [](const YardRow& row) { return row.City.value_or("-"); }},
 //       };
@@ -35,13 +35,13 @@
 namespace Vantrel::Markup {
 
 // One column of a list: the key the view contract names it by and how a record's cell reads.
-template <class T> struct RecordColumn {
+template <class T> struct RecordCell {
     std::string_view Key;
     std::string (*Read)(const T&);
 };
 
 // Whether no key of the table comes twice.
-template <class T, size_t N> constexpr bool DistinctKeys(const RecordColumn<T> (&columns)[N]) {
+template <class T, size_t N> constexpr bool DistinctKeys(const RecordCell<T> (&columns)[N]) {
     for (size_t i = 0; i < N; ++i)
         for (size_t j = i + 1; j < N; ++j)
             if (columns[i].Key == columns[j].Key) return false;
@@ -107,7 +107,7 @@ private:
     static constexpr bool HasColumns() { return requires { Adapter::Columns; }; }
 
     // The table's column under the key; none when the table has none.
-    static const RecordColumn<T>* ColumnOf(std::string_view key) {
+    static const RecordCell<T>* ColumnOf(std::string_view key) {
         for (const auto& column : Adapter::Columns)
             if (column.Key == key) return &column;
         return nullptr;
