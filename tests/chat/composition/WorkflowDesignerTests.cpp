@@ -547,7 +547,9 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     for (const auto& row : Page().EventsPane()->Rows()) {
         EXPECT_GE(row.Seconds, last) << row.Text;
         last = row.Seconds;
-        if (row.Text == "approval granted") EXPECT_GE(row.Seconds, 0.03);
+        if (row.Text == "approval granted") {
+            EXPECT_GE(row.Seconds, 0.03);
+        }
     }
     const auto texts = EventTexts();
     ASSERT_FALSE(texts.empty());

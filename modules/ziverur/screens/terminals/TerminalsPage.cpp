@@ -52,7 +52,7 @@ public:
         {"lineCell", [](const TerminalRow& row) -> std::string { return std::to_string(TerminalFacts::LineCount(row)); }},
         {"registered", [](const TerminalRow& row) -> std::string { return TerminalFacts::OperatorCell(row); }},
         {"operatorOrganizationId", [](const TerminalRow& row) -> std::string { return TerminalFacts::OperatorCell(row); }},
-        {"reviewFlag", [](const TerminalRow& row) -> std::string { return Dash; }},
+        {"reviewFlag", [](const TerminalRow&) -> std::string { return Dash; }},
         {"gateContactId", [](const TerminalRow& row) -> std::string { return row.GateContact && !row.GateContact->Name.empty() ? row.GateContact->Name : std::string(Dash); }},
     };
 
