@@ -111,7 +111,12 @@ SignedInAccount FromResult(const TokenResult& result) {
     if (name.empty()) name = result.Account.Name;
     std::string tenant = Claim(result.Claims, "tid");
     std::string oid = Claim(result.Claims, "oid");
-    if (oid.empty()) oid = result.Account.HomeAccountId.substr(0, result.Account.HomeAccountId.find('.'));
+    // A token from the cache carries no claims: its account's home id is "<oid>.<tid>", the same
+    // identity the sign-in's ID token named, so the account reads alike either way.
+    const auto& home = result.Account.HomeAccountId;
+    const auto dot = home.find('.');
+    if (oid.empty()) oid = home.substr(0, dot);
+    if (tenant.empty() && dot != std::string::npos) tenant = home.substr(dot + 1);
     SignedInAccount account{.DisplayName = name.empty() ? upn : name,
                             .Upn = upn,
                             .TenantName = DomainOf(upn),
@@ -124,10 +129,14 @@ SignedInAccount FromResult(const TokenResult& result) {
 SignedInAccount FromCache(const CachedAccount& cached) {
     auto dot = cached.HomeAccountId.find('.');
     std::string tenant = dot == std::string::npos ? std::string() : cached.HomeAccountId.substr(dot + 1);
-    return SignedInAccount{.DisplayName = cached.Username,
-                           .Upn = cached.Username,
-                           .TenantName = DomainOf(cached.Username),
-                           .TenantDomain = tenant.empty() ? DomainOf(cached.Username) : tenant};
+    SignedInAccount account{.DisplayName = cached.Username,
+                            .Upn = cached.Username,
+                            .TenantName = DomainOf(cached.Username),
+                            .TenantDomain = tenant.empty() ? DomainOf(cached.Username) : tenant};
+    const std::string oid = cached.HomeAccountId.substr(0, dot);
+    if (!oid.empty()) account.Oid = oid;
+    if (!tenant.empty()) account.TenantId = tenant;
+    return account;
 }
 
 // Where the service sends the browser back: the configured loopback address with the listener's port.

@@ -72,8 +72,10 @@ until_true "[[ \$(pulled) -ge 3 ]]" 300
 open_chats
 shot 4-restarted
 stop
-[[ $(count) -eq $at_install ]] || fail "the install still holds its $at_install chats"
-[[ $(pulled) -eq $at_install ]] || fail "the profile still holds the install's chats"
+# The chat begun here is kept though no model answered it, and went up to the install: one more on
+# each side, none lost or doubled.
+[[ $(count) -eq $((at_install + 1)) ]] || fail "the install holds its $at_install chats and the new one"
+[[ $(pulled) -eq $((at_install + 1)) ]] || fail "the profile holds the install's chats and the new one"
 
 [[ $failures -eq 0 ]] && say "passed (screenshots in the work folder with --keep)"
 exit $((failures > 0))
