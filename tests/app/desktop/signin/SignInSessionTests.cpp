@@ -86,6 +86,11 @@ TEST(MsalSignInSession, SignsInThroughTheBrowserAndRestoresSilentlyFromTheCache)
     again->InitializeAsync().GetResult();
     EXPECT_EQ(again->State(), SignInState::SignedIn);
     EXPECT_EQ(f.browser.Opened.load(), 1);
+    // The account read back from the cache is the same person, down to the ids that key their data.
+    ASSERT_TRUE(again->Account());
+    EXPECT_EQ(again->Account()->Oid, session->Account()->Oid);
+    EXPECT_EQ(again->Account()->TenantId, session->Account()->TenantId);
+    EXPECT_TRUE(again->Account()->Oid);
 
     // Signing in again while signed in opens nothing.
     session->SignInAsync().GetResult();
