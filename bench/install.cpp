@@ -72,7 +72,10 @@ struct Volume {
         // As the install brings a store up to date when it starts on it, so that the saves measured in
         // this process meet the store the program meets.
         const auto upgrade = [&] { store.RunUpgrades(StoreUpgrades::All({"local-user-1", "local-user-2"})); };
-        if (!atVolume) return upgrade();
+        if (!atVolume) {
+            upgrade();
+            return;
+        }
         DemoCompany::AddVolume(store, relay.Today(), VolumeBookings);
         store.Write([&](InstallStore::Session& session) {
             const auto today = relay.Today();
