@@ -1,7 +1,11 @@
 #include "Markup/SettingsFrame.h"
 
+#include <algorithm>
+
 #include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Views/ViewItem.h"
 #include "vt/exception.h"
+#include "vt/text.h"
 
 namespace Vantrel::Markup {
 
@@ -35,6 +39,39 @@ SettingsFrame SettingsFrame::Build(std::shared_ptr<UiElement> categories, Contro
 void SettingsFrame::ShowCategory(std::shared_ptr<UiElement> editors) {
     if (!editors) throw vt::ArgumentNullException("editors");
     if (auto slot = m_frame->Slot("editors")) slot->SetContent(std::move(editors));
+}
+
+SettingsCategoryList::SettingsCategoryList(std::string_view searchPlaceholder)
+    : m_list(std::make_shared<ListView>()), m_search(std::make_shared<TextBox>()) {
+    m_list->SetActivateOnClick(true);
+    m_search->SetFontSize(12.5f);
+    m_search->SetPlaceholder(std::string(searchPlaceholder));
+    // The handlers name this list, which owns both controls and is neither copied nor moved.
+    m_search->TextChanged.Add([this](const std::string& text) {
+        if (Searched) Searched(vt::text::Trim(text));
+    });
+    m_list->ItemInvoked.Add([this](int32_t index) {
+        if (index >= 0 && static_cast<size_t>(index) < m_names.size() && Chosen)
+            Chosen(m_names[static_cast<size_t>(index)]);
+    });
+}
+
+void SettingsCategoryList::Show(std::vector<std::string> names, const std::optional<std::string>& chosen) {
+    m_names = std::move(names);
+    m_list->Items().clear();
+    for (const auto& name : m_names)
+        m_list->Items().push_back(MakeViewItem(name));
+    if (chosen && std::find(m_names.begin(), m_names.end(), *chosen) != m_names.end()) {
+        Mark(chosen);
+        return;
+    }
+    m_list->SetSelectedIndex(-1);
+    if (Chosen) Chosen(m_names.empty() ? std::nullopt : std::optional<std::string>(m_names.front()));
+}
+
+void SettingsCategoryList::Mark(const std::optional<std::string>& name) {
+    const auto at = name ? std::find(m_names.begin(), m_names.end(), *name) : m_names.end();
+    m_list->SetSelectedIndex(at == m_names.end() ? -1 : static_cast<int32_t>(at - m_names.begin()));
 }
 
 std::shared_ptr<WorkbenchFrame> WorkbenchFrame::Build(std::shared_ptr<UiElement> surface,

@@ -381,11 +381,6 @@ SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog,
     : m_catalog(std::move(catalog)), m_store(std::move(store)), m_controls(std::move(controls)) {
     if (!m_catalog) throw vt::ArgumentNullException("catalog");
     if (!m_store) throw vt::ArgumentNullException("store");
-    m_list = std::make_shared<ListView>();
-    m_list->SetActivateOnClick(true);
-    m_search = std::make_shared<TextBox>();
-    m_search->SetFontSize(12.5f);
-    m_search->SetPlaceholder("Search settings");
     std::weak_ptr<SettingsCatalog> weakCatalog = m_catalog;
     m_rows = std::make_shared<SettingsRows>(m_store, [weakCatalog](const SettingDefinition& definition) {
         auto catalog = weakCatalog.lock();
@@ -401,37 +396,20 @@ SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog,
     m_scroll->SetContentInsetRight(12);
     m_scroll->SetScrollSpeed(40);
     m_scroll->SetContent(m_rows);
-    m_frame = Markup::SettingsFrame::Build(m_list, m_controls.get(), m_search);
+    m_frame = Markup::SettingsFrame::Build(m_categories.List(), m_controls.get(), m_categories.Search());
     m_frame.ShowCategory(m_scroll);
     Children().Add(m_frame.Frame()->Root());
 
-    m_search->TextChanged.Add([this](const std::string& text) { ShowTree(m_catalog->Search(vt::text::Trim(text))); });
-    m_list->ItemInvoked.Add([this](int32_t index) {
-        if (index >= 0 && index < static_cast<int32_t>(m_listed.size())) Select(m_listed[static_cast<size_t>(index)].Name);
-    });
+    m_categories.Searched = [this](const std::string& query) { ShowTree(m_catalog->Search(query)); };
+    m_categories.Chosen = [this](const std::optional<std::string>& name) { Select(name); };
     ShowTree(m_catalog->Categories());
 }
 
 void SettingsSurface::ShowTree(std::vector<SettingsCategory> categories) {
     m_listed = std::move(categories);
-    m_list->Items().clear();
-    for (const auto& category : m_listed)
-        m_list->Items().push_back(MakeViewItem(category.Name));
-    if (m_selected) {
-        for (size_t i = 0; i < m_listed.size(); ++i)
-            if (m_listed[i].Name == *m_selected) {
-                m_list->SetSelectedIndex(static_cast<int32_t>(i));
-                return;
-            }
-    }
-    if (!m_listed.empty()) {
-        Select(m_listed.front().Name);
-        return;
-    }
-    m_selected.reset();
-    m_list->SetSelectedIndex(-1);
-    const std::vector<std::shared_ptr<SettingDefinition>> none;
-    m_rows->Show(&none);
+    std::vector<std::string> names;
+    for (const auto& category : m_listed) names.push_back(category.Name);
+    m_categories.Show(std::move(names), m_selected);
 }
 
 void SettingsSurface::Select(std::optional<std::string> name) {
@@ -442,10 +420,7 @@ void SettingsSurface::Select(std::optional<std::string> name) {
     m_selected = category ? std::optional<std::string>(category->Name) : std::nullopt;
     const std::vector<std::shared_ptr<SettingDefinition>> none;
     m_rows->Show(category ? &category->Settings : &none);
-    int32_t index = -1;
-    for (size_t i = 0; category && i < m_listed.size(); ++i)
-        if (m_listed[i].Name == category->Name) index = static_cast<int32_t>(i);
-    m_list->SetSelectedIndex(index);
+    m_categories.Mark(m_selected);
     m_scroll->SetScrollOffset(0);
 }
 

@@ -49,5 +49,33 @@ TEST(SettingsFrame, CategoriesTakeTheWidthOnAPhone) {
                  vt::ArgumentNullException);
 }
 
+TEST(SettingsCategoryList, KeepsTheChosenCategoryOrHandsThePageTheFirstListed) {
+    SettingsCategoryList list("Search");
+    std::vector<std::optional<std::string>> chosen;
+    std::vector<std::string> searched;
+    list.Chosen = [&](const std::optional<std::string>& name) { chosen.push_back(name); };
+    list.Searched = [&](const std::string& query) { searched.push_back(query); };
+
+    list.Show({"Alpha", "Beta"}, "Beta"); // still listed: marked, nothing raised
+    EXPECT_EQ(list.List()->SelectedIndex(), 1);
+    EXPECT_TRUE(chosen.empty());
+    list.Show({"Alpha"}, "Beta"); // gone: the first listed is handed over
+    EXPECT_EQ(chosen, (std::vector<std::optional<std::string>>{"Alpha"}));
+    list.Show({}, "Alpha"); // nothing listed: none, and no mark
+    EXPECT_EQ(chosen.back(), std::nullopt);
+    EXPECT_EQ(list.List()->SelectedIndex(), -1);
+
+    list.Show({"Alpha", "Beta"}, "Alpha");
+    list.List()->ItemInvoked.Raise(1); // a click chooses; out of range is ignored
+    list.List()->ItemInvoked.Raise(7);
+    EXPECT_EQ(chosen.back(), "Beta");
+    EXPECT_EQ(chosen.size(), 3u);
+    list.Mark("Gamma");
+    EXPECT_EQ(list.List()->SelectedIndex(), -1);
+
+    list.Search()->SetText("  be ");
+    EXPECT_EQ(searched, std::vector<std::string>{"be"});
+}
+
 } // namespace
 } // namespace Vantrel::Markup

@@ -134,8 +134,8 @@ public:
 
     const std::optional<std::string>& SelectedCategory() const { return m_selected; }
     const std::vector<SettingsCategory>& ListedCategories() const { return m_listed; }
-    const std::shared_ptr<ListView>& CategoryList() const { return m_list; }
-    const std::shared_ptr<TextBox>& SearchBox() const { return m_search; }
+    const std::shared_ptr<ListView>& CategoryList() const { return m_categories.List(); }
+    const std::shared_ptr<TextBox>& SearchBox() const { return m_categories.Search(); }
     const std::shared_ptr<SettingsRows>& Rows() const { return m_rows; }
     const Markup::SettingsFrame& Frame() const { return m_frame; }
     const std::shared_ptr<SettingsStore>& Store() const { return m_store; }
@@ -151,8 +151,7 @@ private:
     std::shared_ptr<SettingsStore> m_store;
     // Kept for the frame's components, which build through it.
     std::shared_ptr<Markup::ControlRegistry> m_controls;
-    std::shared_ptr<ListView> m_list;
-    std::shared_ptr<TextBox> m_search;
+    Markup::SettingsCategoryList m_categories{"Search settings"};
     std::shared_ptr<SettingsRows> m_rows;
     std::shared_ptr<ScrollView> m_scroll;
     Markup::SettingsFrame m_frame;

@@ -53,11 +53,7 @@ const std::vector<std::pair<std::string, std::string>>& SecurityPage::Permission
 }
 
 SecurityPage::SecurityPage(std::shared_ptr<Markup::ControlRegistry> controls) {
-    m_list = std::make_shared<ListView>();
-    m_search = std::make_shared<TextBox>();
-    m_search->SetFontSize(12.5f);
-    m_search->SetPlaceholder("Search categories");
-    m_frame = Markup::SettingsFrame::Build(m_list, controls.get(), m_search);
+    m_frame = Markup::SettingsFrame::Build(m_categories.List(), controls.get(), m_categories.Search());
 
     auto header = std::make_shared<StackPanel>();
     header->SetSpacing(2);
@@ -94,11 +90,11 @@ SecurityPage::SecurityPage(std::shared_ptr<Markup::ControlRegistry> controls) {
     Add(header, 0, 0);
     Add(m_frame.Frame()->Root(), 1, 0);
 
-    m_search->TextChanged.Add([this](const std::string& text) { ShowCategories(vt::text::Trim(text)); });
-    m_list->ItemInvoked.Add([this](int32_t index) {
-        if (index >= 0 && static_cast<size_t>(index) < m_shown.size())
-            Select(m_shown[static_cast<size_t>(index)]);
-    });
+    m_categories.Searched = [this](const std::string& query) { ShowCategories(query); };
+    // With nothing listed the category last shown stays on the right.
+    m_categories.Chosen = [this](const std::optional<std::string>& category) {
+        if (category) Select(*category);
+    };
     ShowCategories("");
 }
 
@@ -110,24 +106,15 @@ void SecurityPage::Show(const Application::SecurityOverview* overview) {
 }
 
 void SecurityPage::ShowCategories(const std::string& query) {
-    m_shown.clear();
+    std::vector<std::string> shown;
     for (const auto& category : Categories())
-        if (query.empty() || ContainsIgnoringCase(category, query)) m_shown.push_back(category);
-    m_list->Items().clear();
-    for (const auto& category : m_shown)
-        m_list->Items().push_back(MakeViewItem(category));
-    auto at = m_selected ? std::find(m_shown.begin(), m_shown.end(), *m_selected) : m_shown.end();
-    if (at != m_shown.end()) {
-        m_list->SetSelectedIndex(static_cast<int32_t>(at - m_shown.begin()));
-        return;
-    }
-    if (!m_shown.empty()) Select(m_shown.front());
+        if (query.empty() || ContainsIgnoringCase(category, query)) shown.push_back(category);
+    m_categories.Show(std::move(shown), m_selected);
 }
 
 void SecurityPage::Select(const std::string& category) {
     m_selected = category;
-    auto at = std::find(m_shown.begin(), m_shown.end(), category);
-    if (at != m_shown.end()) m_list->SetSelectedIndex(static_cast<int32_t>(at - m_shown.begin()));
+    m_categories.Mark(m_selected);
     m_editor = std::make_shared<StackPanel>();
     m_editor->SetSpacing(12);
     m_editor->SetPadding(16);

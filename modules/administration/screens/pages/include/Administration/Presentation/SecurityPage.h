@@ -55,13 +55,13 @@ public:
         return {false, std::nullopt, Application::PlatformReach::Answered};
     }
 
-    const std::vector<std::string>& ShownCategories() const { return m_shown; }
+    const std::vector<std::string>& ShownCategories() const { return m_categories.Names(); }
     const std::optional<std::string>& SelectedCategory() const { return m_selected; }
     const std::vector<std::pair<std::string, std::string>>& Facts() const { return m_facts; }
     const std::shared_ptr<Label>& StatusLine() const { return m_status; }
     const std::shared_ptr<ToggleSwitch>& Toggle() const { return m_toggle; }
     const std::shared_ptr<InfoBar>& Notice() const { return m_notice; }
-    const std::shared_ptr<TextBox>& Search() const { return m_search; }
+    const std::shared_ptr<TextBox>& Search() const { return m_categories.Search(); }
     const std::shared_ptr<StackPanel>& Editor() const { return m_editor; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
     const std::shared_ptr<Button>& CopyUrlButton() const { return m_copyUrl; }
@@ -76,8 +76,7 @@ private:
     void AddFacts(StackPanel& panel);
     void CopyUrl();
 
-    std::shared_ptr<ListView> m_list;
-    std::shared_ptr<TextBox> m_search;
+    Markup::SettingsCategoryList m_categories{"Search categories"};
     Markup::SettingsFrame m_frame;
     std::shared_ptr<Label> m_status;
     std::shared_ptr<ToggleSwitch> m_toggle;
@@ -86,7 +85,6 @@ private:
     std::shared_ptr<Button> m_openConsent;
     std::shared_ptr<Button> m_transfer;
     std::shared_ptr<StackPanel> m_editor;
-    std::vector<std::string> m_shown;
     std::optional<std::string> m_selected;
     std::optional<Application::SecurityOverview> m_overview;
     std::vector<std::pair<std::string, std::string>> m_facts;
