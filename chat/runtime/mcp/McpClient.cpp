@@ -23,11 +23,6 @@ namespace {
 constexpr size_t StandardErrorLines = 8;
 constexpr char ProtocolVersion[] = "2025-06-18";
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 bool Flag(const Value* object, std::string_view name) {
     if (!object || object->ValueKind() != JsonValueKind::Object) return false;
     const Value* value = object->TryGetProperty(name);
@@ -255,31 +250,23 @@ void EndProcess(McpClient::Connection& connection) {
 
 } // namespace
 
-std::vector<std::string> McpClient::SecretVariables() {
-    static const char* const Words[] = {"KEY", "TOKEN", "SECRET", "PASSWORD", "PASSWD", "CREDENTIAL"};
-    std::vector<std::string> names;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        std::string text(*entry);
-        std::string name = text.substr(0, text.find('='));
-        std::string upper = Upper(name);
-        if (std::any_of(std::begin(Words), std::end(Words),
-                        [&](const char* word) { return upper.find(word) != std::string::npos; }))
-            names.push_back(name);
-    }
-    return names;
+std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& command) {
+    return WithheldVariables(command.Variables);
 }
 
-std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& command) {
-    std::vector<std::string> names;
+std::vector<std::string> McpClient::WithheldVariables(const std::vector<std::string>& names,
+                                                      const std::vector<std::string>& prefixes) {
+    std::vector<std::string> withheld;
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string_view text(*entry);
         std::string name(text.substr(0, text.find('=')));
-        const bool needed = name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
-                            std::find(command.Variables.begin(), command.Variables.end(), name) !=
-                                command.Variables.end();
-        if (!needed) names.push_back(std::move(name));
+        const bool needed =
+            name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
+            std::find(names.begin(), names.end(), name) != names.end() ||
+            std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.starts_with(p); });
+        if (!needed) withheld.push_back(std::move(name));
     }
-    return names;
+    return withheld;
 }
 
 McpClient::McpClient(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}

@@ -194,6 +194,20 @@ TEST_F(McpClientTest, AServerThatEndsMidCallFailsEveryWaitingCall) {
     EXPECT_THROW(client->CallToolAsync("edit_form", Value::Object()).GetResult(), vt::IOException);
 }
 
+TEST(McpClientVariables, AChildKeepsOnlyWhatItIsGivenByNameOrPrefix) {
+    ::setenv("DOTNET_ROOT", "/opt/dotnet", 1);
+    ::setenv("GH_PAT", "ghp_secret", 1);
+    ::setenv("TMPDIR", "/tmp", 1);
+    auto withheld = McpClient::WithheldVariables({"TMPDIR"}, {"DOTNET_"});
+    ::unsetenv("DOTNET_ROOT");
+    ::unsetenv("GH_PAT");
+    auto has = [&](const char* name) { return std::find(withheld.begin(), withheld.end(), name) != withheld.end(); };
+    EXPECT_TRUE(has("GH_PAT"));
+    EXPECT_FALSE(has("DOTNET_ROOT"));
+    EXPECT_FALSE(has("TMPDIR"));
+    EXPECT_FALSE(has("PATH"));
+}
+
 TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
     // Secrets under any name (a connection string with its password, *_AUTH and *_PAT names) and any
     // other variable the server was not given.

@@ -76,10 +76,13 @@ public:
     // Closes the server's input, gives it a moment to leave, then ends it and whatever it started.
     vt::Task<> DisposeAsync();
 
-    // The variables of this environment that hold keys, tokens or passwords.
-    static std::vector<std::string> SecretVariables();
-    // The variables of this environment that a child started for this command does not inherit.
+    // The variables of this environment that a child started for this command does not inherit: all but
+    // PATH, HOME, LANG, LC_* and the names the command lists.
     static std::vector<std::string> WithheldVariables(const McpServerCommand& command);
+    // The same for any child: all but PATH, HOME, LANG, LC_*, the names given and those that begin with
+    // one of the prefixes given.
+    static std::vector<std::string> WithheldVariables(const std::vector<std::string>& names,
+                                                      const std::vector<std::string>& prefixes = {});
 
 private:
     explicit McpClient(std::shared_ptr<Connection> connection);
