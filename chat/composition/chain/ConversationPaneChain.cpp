@@ -7,6 +7,7 @@
 #include "Chat/Application/HistoryReduction.h"
 #include "Chat/Application/IterateRouting.h"
 #include "Chat/Application/RagGrounding.h"
+#include "Chat/Screens/FileStagedPromptStore.h"
 #include "Chat/Screens/SlashCommands.h"
 #include "Chat/Storage/ChatJsonRead.h"
 #include "Chat/Workflows/WorkflowAgentFactory.h"

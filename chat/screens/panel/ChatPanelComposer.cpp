@@ -3,6 +3,7 @@
 
 #include "Chat/Screens/AttachmentPicker.h"
 #include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/SlashCommands.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

@@ -1,4 +1,5 @@
 #include "Chat/Screens/SlashCommandRow.h"
+#include "Chat/Screens/FileStagedPromptStore.h"
 #include "Chat/Screens/SlashCommands.h"
 
 #include "TempDirectory.h"

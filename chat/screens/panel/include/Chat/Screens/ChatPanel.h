@@ -16,9 +16,9 @@
 #include "Chat/ChatMessage.h"
 #include "Chat/Screens/BubbleRow.h"
 #include "Chat/Screens/ComposerDrawers.h"
+#include "Chat/Screens/FileStagedPromptStore.h"
 #include "Chat/Screens/FindBar.h"
 #include "Chat/Screens/HoldButton.h"
-#include "Chat/Screens/SlashCommands.h"
 #include "Chat/Screens/Lightbox.h"
 #include "Chat/Screens/TranscriptList.h"
 

@@ -1,8 +1,6 @@
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Ziverur/Presentation/PageHelpers.h"
-
-#include "Toolkit/Controls/DatePicker.h"
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -13,11 +11,6 @@ Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string view
             .Noun = std::move(noun),
             .IsNew = isNew,
             .Sentence = Unreachable::Sentence};
-}
-
-std::optional<vt::DateOnly> FormDate(const Markup::RecordForm& form, const std::string& key) {
-    auto picker = form.Field<DatePicker>(key);
-    return picker ? picker->SelectedDate() : std::nullopt;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,14 +1,11 @@
 #pragma once
 
 // The module's editors on the entity editor kit: the kit's request and editor names in the module's
-// namespace, the module's editor page shape, and a date read off an editor's form.
+// namespace, and the module's editor page shape (`EditorSpec`).
 
 #include "Markup/Entity/EditorRequest.h"
 #include "Markup/Entity/RecordEditorPage.h"
 
-#include "vt/date_only.h"
-
-#include <optional>
 #include <string>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -25,8 +22,5 @@ using Markup::PageRecordEditor;
 // whether the record is new, and a failed load told by the relay fault's sentence.
 Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
                                           bool isNew);
-
-// The date the form's date picker of that key holds; none without the picker or a date picked.
-std::optional<vt::DateOnly> FormDate(const Markup::RecordForm& form, const std::string& key);
 
 } // namespace Vantrel::Ziverur::Presentation
