@@ -3,10 +3,10 @@
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/WorkflowDesigner.h"
 
-#include "Chat/Screens/ChatAppShell.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
-#include "Chat/Screens/FindBar.h"
+#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Presentation/FindBar.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/FileStagedPromptStore.h"
+#include "Chat/Presentation/FileStagedPromptStore.h"
 
 #include "vt/datetime.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Chat/Screens/SlashCommands.h"
+#include "Chat/Presentation/SlashCommands.h"
 
 #include <algorithm>
 #include <string>

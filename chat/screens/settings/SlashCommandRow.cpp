@@ -1,4 +1,4 @@
-#include "Chat/Screens/SlashCommandRow.h"
+#include "Chat/Presentation/SlashCommandRow.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,6 +1,6 @@
 #include "PaneScene.h"
 
-#include "Chat/Screens/FileStagedPromptStore.h"
+#include "Chat/Presentation/FileStagedPromptStore.h"
 
 #include "TempDirectory.h"
 
