@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/InspectableTypes.h"
-#include "Catalogue/ToolkitControlTable.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/ChatModuleRegistration.h"
 #include "Chat/Composition/SingleThreadedPump.h"
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/ChatPanel.h"
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "Markup/ControlRegistry.h"

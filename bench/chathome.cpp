@@ -6,7 +6,7 @@
 #include "SceneFrames.h"
 
 #include "Chat/Application/HomeService.h"
-#include "Chat/Screens/ChatHomeContent.h"
+#include "Chat/Presentation/ChatHomeContent.h"
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"

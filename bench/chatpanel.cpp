@@ -5,7 +5,7 @@
 #include "CountedAllocations.h"
 #include "SceneFrames.h"
 
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/ChatPanel.h"
 
 #include "vt/channel.h"
 

@@ -7,17 +7,17 @@
 #include "LoopbackServer.h"
 #include "TempDirectory.h"
 
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayClient.h"
+#include "Application/Relay/RelayEnvelopeJson.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "DataFactory/Application/PipelineGraphService.h"
-#include "DataFactory/Presentation/BuilderPage.h"
+#include "DataFactory/Presentation/Builder/BuilderPage.h"
 #include "Install/DataFactoryRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
 #include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
-#include "Application/Relay/HttpRelayTransport.h"
-#include "Application/Relay/RelayClient.h"
-#include "Application/Relay/RelayEnvelopeJson.h"
 
 #include "vt/json_bind.h"
 
@@ -61,7 +61,7 @@ void BuilderEditToSavedAnswer(benchmark::State& state) {
     auto provider = services.BuildServiceProvider();
     auto graphs = provider->GetRequiredService<PipelineGraphService>();
 
-    auto page = std::make_shared<Vantrel::DataFactory::Builder::BuilderPage>();
+    auto page = std::make_shared<Vantrel::DataFactory::Presentation::Builder::BuilderPage>();
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     auto graph = graphs->GraphAsync("bench-flow-500").GetResult();
     if (!graph) {

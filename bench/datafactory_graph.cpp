@@ -10,7 +10,7 @@
 #include "DataFactory/Application/FlowLayout.h"
 #include "DataFactory/Application/GraphEditor.h"
 #include "DataFactory/Application/Run.h"
-#include "DataFactory/Presentation/BuilderPage.h"
+#include "DataFactory/Presentation/Builder/BuilderPage.h"
 
 #include "SceneFrames.h"
 
@@ -116,8 +116,8 @@ void ReadRuns(benchmark::State& state) {
 BENCHMARK(ReadRuns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct BuilderScene {
-    std::shared_ptr<Vantrel::DataFactory::Builder::BuilderPage> Page =
-        std::make_shared<Vantrel::DataFactory::Builder::BuilderPage>();
+    std::shared_ptr<Vantrel::DataFactory::Presentation::Builder::BuilderPage> Page =
+        std::make_shared<Vantrel::DataFactory::Presentation::Builder::BuilderPage>();
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
     std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
 

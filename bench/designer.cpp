@@ -10,11 +10,11 @@
 
 #include "Chat/Composition/WorkflowSurfaceSink.h"
 
-#include "Chat/Designer/ChatWorkflowsPage.h"
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
-#include "Chat/Workflows/WorkflowDocumentMapper.h"
-#include "Chat/Workflows/WorkflowHistory.h"
-#include "Chat/Workflows/WorkflowValidator.h"
+#include "Chat/Application/WorkflowHistory.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Workflows/WorkflowValidator.h"
 
 #include <benchmark/benchmark.h>
 

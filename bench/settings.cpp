@@ -3,8 +3,8 @@
 
 #include "SceneFrames.h"
 
-#include "Desktop/SettingsSurface.h"
 #include "Markup/ControlRegistry.h"
+#include "Settings/SettingsSurface.h"
 
 #include <fmt/format.h>
 

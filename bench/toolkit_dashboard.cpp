@@ -9,17 +9,17 @@
 
 #include "SceneFrames.h"
 
-#include "Toolkit/Controls/BarChart.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
-#include "Toolkit/Controls/ChartSeries.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Controls/Sparkline.h"
-#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Controls/Charts/BarChart.h"
+#include "Toolkit/Controls/Charts/ChartSeries.h"
+#include "Toolkit/Controls/Charts/Sparkline.h"
 #include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/ToolBar.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"
-#include "Toolkit/Controls/ToolBar.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"

@@ -4,15 +4,15 @@
 
 #include "SceneFrames.h"
 
-#include "Toolkit/Views/DataGrid.h"
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/InspectableTypes.h"
-#include "Toolkit/Views/KeyValueGrid.h"
 #include "Toolkit/Core/Panel.h"
-#include "Toolkit/Views/PropertyGrid.h"
 #include "Toolkit/Core/StackPanel.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/KeyValueGrid.h"
+#include "Toolkit/Views/PropertyGrid.h"
 
 #include "Gfx/Surface.h"
 

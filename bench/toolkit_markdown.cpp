@@ -4,11 +4,11 @@
 
 #include "SceneFrames.h"
 
-#include "Toolkit/Views/MarkdownParser.h"
-#include "Toolkit/Views/MarkdownView.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
+#include "Toolkit/Views/MarkdownView.h"
 
 #include "Gfx/Surface.h"
 

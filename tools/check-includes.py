@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Checks the tree's include layout, which the build cannot see by itself:
 
-- every library keeps its public headers under the one prefix that names it (its include folder's
+- every library keeps its public headers under the prefixes that name it (its include folder's
   first folders), so a reader knows a header's layer from its include line;
 - every project header is included in quotes, by that prefix (or by its bare name beside the file
   that includes it), and every system or third-party header in angle brackets;
 - the tests and benchmarks reach a fixture through an include folder (the shared ones under
   TestSupport/, a program's own below its test folder), never by a path that climbs with "../", and
   only they include TestSupport/;
-- a header's own namespace (the last one it opens; those before it forward-declare) is the one its
-  prefix names, Markup/Entity/X.h in Vantrel::Markup, Application/Relay/X.h in
-  Vantrel::Application::Relay, Ziverur/Presentation/X.h in Vantrel::Ziverur::..., so that the include
-  line tells where its names live. The toolkit, the desktop, the chat layers and the test fixtures
-  are left out: their headers keep the namespaces of the platform they stand for.
+- a header's own namespace (the last one it opens: those before it declare names of other
+  namespaces) is one its include path names, so that the include line tells where its names live:
+  Vantrel:: followed by the path's folders, all of them or the first ones, and perhaps the header's
+  own name after them (Ziverur/Presentation/X.h in Vantrel::Ziverur::Presentation, Markup/Entity/X.h
+  in Vantrel::Markup, Application/ForeignText.h in Vantrel::Application::ForeignText). The toolkit's
+  Toolkit/Core/, Toolkit/Controls/, Toolkit/Views/ and Toolkit/Host/ stand for Vantrel itself and
+  Toolkit/Maps/ for Vantrel::Maps (Toolkit/Controls/Charts/X.h in Vantrel::Charts); the tests'
+  shared fixtures under TestSupport/ live in Vantrel::Testing or Vantrel::<Library>::Testing. A
+  header whose names are the core's (vt) or one test program's own is outside it.
 
 Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
 
@@ -31,25 +35,25 @@ PREFIXES = [
     ("toolkit/views/include", "Toolkit/Views/"),
     ("toolkit/maps/include", "Toolkit/Maps/"),
     ("toolkit/host/include", "Toolkit/Host/"),
-    ("toolkit/catalogue/include", "Catalogue/"),
+    ("toolkit/catalogue/include", ("Catalogue/", "Generated/")),
     ("markup/include", "Markup/"),
     ("markup/reveal/include", "Reveal/"),
     ("markup/entity/include", "Markup/Entity/"),
     ("kernel/include", ("Application/", "Settings/", "Identity/")),
-    ("app/desktop/include", "Desktop/"),
+    ("app/desktop/include", ("Desktop/", "Identity/", "Settings/")),
     ("install/include", "Install/"),
     ("install/identity/include", "Install/Identity/"),
     ("tests/support/include", "TestSupport/"),
 ]
-# The namespace each prefix names (the longest prefix that fits counts); a header's own namespace is
-# this one or nested in it.
-NAMESPACES = [
-    ("Markup/", "Vantrel::Markup"), ("Reveal/", "Vantrel::Reveal"), ("Application/", "Vantrel::Application"),
-    ("Settings/", "Vantrel::Settings"), ("Identity/", "Vantrel::Identity"), ("Install/", "Vantrel::Install"),
-    ("Gfx/", "Vantrel::Gfx"), ("Administration/Platform/", "Vantrel::Platform"),
-] + [("%s/" % name, "Vantrel::%s" % name) for name in MODULES.values()]
+# The prefixes whose folders do not spell their namespace, and the namespace they stand for; every other
+# header's folders are its namespace's names after Vantrel::.
+ROOTS = [("Toolkit/Core/", "Vantrel"), ("Toolkit/Controls/", "Vantrel"), ("Toolkit/Views/", "Vantrel"),
+         ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps")]
+# The tests' shared fixtures, in the namespace of the tests or of the library they stand in for.
+FIXTURE_NAMESPACE = re.compile(r"Vantrel(::[A-Z]\w*)?::Testing$")
 NAMESPACE = re.compile(r"^namespace\s+((?:Vantrel|Carrowen)(?:::\w+)*)\s*\{", re.M)
-# The chat layers keep one prefix over all their folders (chat/data/<domain>/include/Chat/...).
+# The chat layers keep their prefixes over all their folders (chat/data/<domain>/include/Chat/...), the
+# workflows' under Workflows/.
 CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
 # Headers generated into build folders, by the prefixes their tables give them.
 GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Markup/Entity/Generated/", "Application/"] + \
@@ -63,16 +67,40 @@ def prefix_of(root):
         if root == folder:
             return prefix
     if CHAT_ROOT.match(root):
-        return "Chat/"
+        return ("Chat/", "Workflows/")
     m = re.match(r"modules/([a-z]+)/", root)
     if m and m.group(1) in MODULES:
         return MODULES[m.group(1)] + "/"
     return None
 
 
-def namespace_of(rel):
-    named = [(p, ns) for p, ns in NAMESPACES if rel.startswith(p)]
-    return max(named, key=lambda pn: len(pn[0]))[1] if named else None
+def namespaces_of(rel):
+    """The namespaces a header of that include path may hold its names in."""
+    folders, stem = rel.split("/")[:-1], os.path.splitext(os.path.basename(rel))[0]
+    for prefix, root in ROOTS:
+        if rel.startswith(prefix):
+            base, rest = root.split("::"), folders[len(prefix.strip("/").split("/")):]
+            chains = [base + rest[:k] for k in range(len(rest) + 1)]
+            break
+    else:
+        chains = [["Vantrel"] + folders[:k] for k in range(1, len(folders) + 1)]
+    return ["::".join(chain) for chain in chains] + ["::".join(chain + [stem]) for chain in chains]
+
+
+def namespace_fault(rel, text):
+    """Why a header's names do not live where its include path says, or None when they do."""
+    opened = NAMESPACE.findall(text)
+    if not opened:
+        return None
+    own = opened[-1]
+    if rel.startswith("TestSupport/"):
+        if FIXTURE_NAMESPACE.match(own):
+            return None
+        return "its names live in %s, but a shared fixture's live in Vantrel::Testing or Vantrel::<Library>::Testing" % own
+    wanted = namespaces_of(rel)
+    if own in wanted:
+        return None
+    return "its names live in %s, but its include path names %s" % (own, " or ".join(wanted))
 
 
 def private(top, here, target):
@@ -107,14 +135,13 @@ def main(top):
         if prefix is None:
             faults.append("%s: an include folder that no library owns" % path)
         elif not rel.startswith(prefix):
-            faults.append("%s: a header of %s/include sits outside its prefix %s" % (path, root, prefix))
+            faults.append("%s: a header of %s/include sits outside its prefix %s"
+                          % (path, root, " or ".join(prefix) if isinstance(prefix, tuple) else prefix))
         public.add(rel)
-        wanted = namespace_of(rel)
-        if wanted:
-            with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
-                opened = NAMESPACE.findall(f.read())
-            if opened and not (opened[-1] == wanted or opened[-1].startswith(wanted + "::")):
-                faults.append("%s: its names live in %s, but its prefix names %s" % (path, opened[-1], wanted))
+        with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+            fault = namespace_fault(rel, f.read())
+        if fault:
+            faults.append("%s: %s" % (path, fault))
     project = tuple(q for _, p in PREFIXES for q in (p if isinstance(p, tuple) else (p,))) + tuple(GENERATED)
     # The tests' shared fixtures, reached through the test programs' include folders.
     fixtures = [p for p in sources if p.startswith(("tests/", "bench/")) and p.endswith(".h")]

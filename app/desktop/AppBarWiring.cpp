@@ -1,6 +1,5 @@
 #include "Desktop/AppBarWiring.h"
 
-#include "Toolkit/Controls/AppBar.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/IHostSettingsStore.h"
@@ -9,7 +8,8 @@
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
-#include "Desktop/Identity/MsalSignInSession.h"
+#include "Identity/MsalSignInSession.h"
+#include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Desktop/InstallSignIn.h"
+#include "Identity/InstallSignIn.h"
 
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ProductSettings.h"

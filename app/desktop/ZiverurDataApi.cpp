@@ -5,9 +5,9 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
-#include "Desktop/InstallSignIn.h"
 #include "Identity/BearerTokenHandler.h"
-#include "Desktop/Identity/MsalSignInSession.h"
+#include "Identity/InstallSignIn.h"
+#include "Identity/MsalSignInSession.h"
 
 #include "vt/exception.h"
 #include "vt/http_client.h"

@@ -6,9 +6,9 @@
 
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurStartup.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/HostThread.h"
 #include "Toolkit/Core/Theme.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Host/VantrelHost.h"
 

@@ -3,11 +3,11 @@
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
-#include "Chat/Application/ChatClientRegistration.h"
-#include "Chat/Composition/ChatModuleRegistration.h"
 #include "Administration/Application/AdministrationServices.h"
 #include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
+#include "Chat/Application/ChatClientRegistration.h"
+#include "Chat/Composition/ChatModuleRegistration.h"
 #include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Presentation/CommunicationsHostedModule.h"
@@ -18,7 +18,6 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
@@ -26,6 +25,7 @@
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
 #include "Identity/IAccessTokenSource.h"
+#include "Identity/InstallSignIn.h"
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
@@ -187,10 +187,10 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
                 platform = HostSettingKeys::PlatformAddress(*text);
         }
     }
-    if (!platform || Platform::Client::PlatformHttp::Refusal(platform->AbsoluteUri())) return;
+    if (!platform || Administration::Platform::PlatformHttp::Refusal(platform->AbsoluteUri())) return;
     Administration::Application::AdministrationRegistration::AddAdministrationClient(
         services, [address = platform->AbsoluteUri(), tokens](vt::IServiceProvider&) {
-            return Platform::Client::PlatformHttp::Create(address, tokens);
+            return Administration::Platform::PlatformHttp::Create(address, tokens);
         });
 }
 

@@ -1,7 +1,7 @@
 // Parses arbitrary bytes as markdown, whole and as a stream that grows at a split point: no run is
 // empty or mergeable with its neighbour, tables are rectangular, lists start at 1 or above, and the
 // streamed result equals the whole parse block for block.
-#include "Toolkit/Views/MarkdownParser.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agent/ChatCompletionsClient.h"
+#include "Chat/Agents/ChatCompletionsClient.h"
 
 #include "vt/exception.h"
 

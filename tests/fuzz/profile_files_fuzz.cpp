@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "Desktop/InstallConnectionStore.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/ProfileHostSettings.h"
+#include "Identity/InstallSignIn.h"
 
 #include "vt/configuration.h"
 #include "vt/exception.h"

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agent/SimToolset.h"
+#include "Chat/Agents/SimToolset.h"
 
 #include "vt/exception.h"
 

@@ -1,14 +1,14 @@
 // The accounting, communications, monitor and data factory tools of chat agents, called as an agent calls
 // them (by name, with JSON arguments) against the local install program and its demo company.
 
-#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
+#include "TestSupport/InstallSession.h"
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Application/InvoiceQueriesRelayClient.h"
-#include "Chat/Agent/AgentToolAssembly.h"
-#include "Chat/Agent/ApprovalPolicy.h"
+#include "Chat/Agents/AgentToolAssembly.h"
+#include "Chat/Agents/ApprovalPolicy.h"
 #include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "DataFactory/Agents/DataFactoryToolset.h"

@@ -2,28 +2,28 @@
 // opens them, each user reads only their own through the chat store's relay client, a synchronisation
 // pulls them into a local cache, and what they say and name holds against the demo's own records.
 
-#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
+#include "TestSupport/InstallSession.h"
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Application/InvoiceQueriesRelayClient.h"
-#include "Chat/Agent/AgentToolAssembly.h"
-#include "Chat/Agent/SkillCatalog.h"
+#include "Chat/Agents/AgentToolAssembly.h"
+#include "Chat/Agents/SkillCatalog.h"
+#include "Chat/Agents/WorkflowBuildContext.h"
+#include "Chat/Agents/WorkflowRun.h"
 #include "Chat/Application/ChatClientRegistration.h"
 #include "Chat/Application/ChatRemoteSync.h"
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Storage/AgentScope.h"
 #include "Chat/Storage/LocalChatCache.h"
 #include "Chat/Storage/RunnerData.h"
-#include "Chat/Workflows/WorkflowBuildContext.h"
-#include "Chat/Workflows/WorkflowJson.h"
-#include "Chat/Workflows/WorkflowRun.h"
-#include "Chat/Workflows/WorkflowValidator.h"
 #include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
+#include "Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowValidator.h"
 
 #include "relay/ChatStoreRelay.h"
 

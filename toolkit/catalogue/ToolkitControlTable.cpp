@@ -1,4 +1,4 @@
-#include "Catalogue/ToolkitControlTable.h"
+#include "Generated/ToolkitControlTable.h"
 
 #include <algorithm>
 #include <mutex>

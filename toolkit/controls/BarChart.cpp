@@ -1,4 +1,4 @@
-#include "Toolkit/Controls/BarChart.h"
+#include "Toolkit/Controls/Charts/BarChart.h"
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Theme.h"
 

@@ -1,5 +1,5 @@
+#include "Toolkit/Controls/Charts/ChartBase.h"
 #include "Toolkit/Core/Animation.h"
-#include "Toolkit/Controls/ChartBase.h"
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Theme.h"
 

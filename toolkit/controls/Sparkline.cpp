@@ -1,4 +1,4 @@
-#include "Toolkit/Controls/Sparkline.h"
+#include "Toolkit/Controls/Charts/Sparkline.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"

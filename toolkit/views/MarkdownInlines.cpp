@@ -1,6 +1,6 @@
 #include "MarkdownText.h"
 
-#include "Toolkit/Views/MarkdownParser.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Toolkit/Views/MarkdownModel.h"
+#include "Toolkit/Views/Markdown/MarkdownModel.h"
 
 #include <functional>
 #include <typeinfo>

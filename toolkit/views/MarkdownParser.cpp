@@ -1,7 +1,7 @@
 #include "MarkdownText.h"
 
 #include <cstdint>
-#include "Toolkit/Views/MarkdownParser.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,11 +1,11 @@
 #include "Chat/Composition/ChatModuleRegistration.h"
 
+#include "Chat/Agents/AgentToolAssembly.h"
 #include "Chat/Application/ChatRemoteSync.h"
 #include "Chat/Application/ChatServiceRegistration.h"
 #include "Chat/Application/ClientModelProbe.h"
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Application/ZozirSync.h"
-#include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/SingleThreadedPump.h"
 #include "Chat/Storage/LocalChatCache.h"

@@ -1,6 +1,6 @@
 #include "Chat/Composition/ToolDiscovery.h"
 
-#include "Chat/Agent/SimToolset.h"
+#include "Chat/Agents/SimToolset.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "Chat/Composition/WorkflowSurfaceSink.h"
 
-#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
 
 #include "vt/datetime.h"
 

@@ -7,8 +7,8 @@
 #include "Chat/Composition/SettingsPageWiring.h"
 #include "Chat/Composition/WorkflowDesigner.h"
 
-#include "Chat/Screens/ChatAppShell.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 
 #include "Toolkit/Core/UiScene.h"
 

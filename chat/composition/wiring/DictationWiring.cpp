@@ -2,8 +2,8 @@
 
 #include "Chat/Application/DictationService.h"
 #include "Chat/Application/ProbeSeams.h"
-#include "Chat/Screens/ChatHomePage.h"
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/ChatHomePage.h"
+#include "Chat/Presentation/ChatPanel.h"
 
 #include "vt/exception.h"
 

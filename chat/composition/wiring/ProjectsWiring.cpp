@@ -4,9 +4,9 @@
 
 #include "Chat/Application/ProjectService.h"
 #include "Chat/Application/SessionService.h"
-#include "Chat/Screens/ChatAppShell.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Chat/Storage/AgentDeleteConsequences.h"
 #include "Chat/Storage/ChatSessionRecorder.h"
 #include "Chat/Storage/IChatStore.h"

@@ -2,7 +2,7 @@
 #include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 
-#include "Chat/Agent/AgentToolAssembly.h"
+#include "Chat/Agents/AgentToolAssembly.h"
 #include "Chat/Application/AccountsEditor.h"
 #include "Chat/Application/ChatRemoteSync.h"
 #include "Chat/Application/ConnectionProbeService.h"
@@ -12,10 +12,10 @@
 #include "Chat/Application/SettingsMaintenanceService.h"
 #include "Chat/Application/SettingsService.h"
 #include "Chat/ChatToolPolicy.h"
-#include "Chat/Screens/ChatHomePage.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatHomePage.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Storage/SettingsDocument.h"
 

@@ -2,11 +2,11 @@
 
 #include "Chat/Composition/ChatRoutes.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Agent/SkillService.h"
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/ChatSkillsSection.h"
-#include "Chat/Screens/SkillNewDialogBody.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Agents/SkillService.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatSkillsSection.h"
+#include "Chat/Presentation/SkillNewDialogBody.h"
 
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/FrameGuard.h"

@@ -1,7 +1,7 @@
-#include "Chat/Designer/WorkflowCanvas.h"
+#include "Workflows/Ui/WorkflowCanvas.h"
 
-#include "Chat/Designer/WorkflowNodeMetrics.h"
-#include "Chat/Designer/WorkflowText.h"
+#include "Workflows/Ui/WorkflowNodeMetrics.h"
+#include "Workflows/Ui/WorkflowText.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

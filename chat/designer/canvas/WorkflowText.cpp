@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowText.h"
+#include "Workflows/Ui/WorkflowText.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "Chat/Designer/WorkflowNodeMetrics.h"
-#include "Chat/Workflows/WorkflowGraph.h"
+#include "Workflows/Ui/WorkflowGraph.h"
+#include "Workflows/Ui/WorkflowNodeMetrics.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "Chat/Designer/WorkflowDesignerRecords.h"
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
+#include "Workflows/Ui/WorkflowDesignerRecords.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "vt/exception.h"
 #include "vt/json.h"

@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowNodeMetrics.h"
+#include "Workflows/Ui/WorkflowNodeMetrics.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowInspector.h"
+#include "Workflows/Ui/WorkflowInspector.h"
 
 #include "vt/text.h"
 

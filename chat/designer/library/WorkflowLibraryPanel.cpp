@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowLibraryPanel.h"
+#include "Workflows/Ui/WorkflowLibraryPanel.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Core/Theme.h"

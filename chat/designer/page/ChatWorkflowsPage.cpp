@@ -1,6 +1,6 @@
-#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
 
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowApprovalCard.h"
+#include "Workflows/Ui/WorkflowApprovalCard.h"
 
 #include "Toolkit/Core/Theme.h"
 

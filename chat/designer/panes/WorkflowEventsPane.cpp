@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowEventsPane.h"
+#include "Workflows/Ui/WorkflowEventsPane.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Designer/WorkflowRunPane.h"
+#include "Workflows/Ui/WorkflowRunPane.h"
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"

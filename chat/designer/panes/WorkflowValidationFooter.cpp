@@ -1,6 +1,6 @@
-#include "Chat/Designer/WorkflowValidationFooter.h"
+#include "Workflows/Ui/WorkflowValidationFooter.h"
 
-#include "Chat/Designer/WorkflowText.h"
+#include "Workflows/Ui/WorkflowText.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,7 +1,7 @@
-#include "Chat/Agent/AgentChat.h"
+#include "Chat/Agents/AgentChat.h"
 
-#include "Chat/Agent/LocalEndpointGate.h"
-#include "Chat/Agent/OpenAiAgentChatClients.h"
+#include "Chat/Agents/LocalEndpointGate.h"
+#include "Chat/Agents/OpenAiAgentChatClients.h"
 #include "Chat/ChatApproval.h"
 
 #include "vt/channel.h"

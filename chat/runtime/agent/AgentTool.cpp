@@ -1,4 +1,4 @@
-#include "Chat/Agent/AgentTool.h"
+#include "Chat/Agents/AgentTool.h"
 
 #include "vt/exception.h"
 

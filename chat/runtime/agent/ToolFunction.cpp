@@ -1,4 +1,4 @@
-#include "Chat/Agent/ToolFunction.h"
+#include "Chat/Agents/ToolFunction.h"
 
 #include "vt/exception.h"
 

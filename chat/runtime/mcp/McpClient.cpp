@@ -1,4 +1,4 @@
-#include "Chat/Agent/McpClient.h"
+#include "Chat/Agents/McpClient.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agent/SolutionToolset.h"
+#include "Chat/Agents/SolutionToolset.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

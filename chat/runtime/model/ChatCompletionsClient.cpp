@@ -1,6 +1,6 @@
-#include "Chat/Agent/ChatCompletionsClient.h"
+#include "Chat/Agents/ChatCompletionsClient.h"
 
-#include "Chat/Agent/LocalEndpointGate.h"
+#include "Chat/Agents/LocalEndpointGate.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agent/LocalEndpointGate.h"
+#include "Chat/Agents/LocalEndpointGate.h"
 
 #include "vt/uri.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Agent/OpenAiAgentChatClients.h"
+#include "Chat/Agents/OpenAiAgentChatClients.h"
 
 namespace Vantrel::Chat {
 

@@ -1,4 +1,4 @@
-#include "Chat/Agent/ChatRagProvider.h"
+#include "Chat/Agents/ChatRagProvider.h"
 
 namespace Vantrel::Chat {
 

@@ -1,8 +1,8 @@
-#include "Chat/Agent/SimToolset.h"
+#include "Chat/Agents/SimToolset.h"
 
-#include "Chat/Agent/McpClient.h"
-#include "Chat/Agent/ToolArguments.h"
-#include "Chat/Agent/ToolBuildSearch.h"
+#include "Chat/Agents/McpClient.h"
+#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Agents/ToolBuildSearch.h"
 
 #include "vt/crypto.h"
 #include "vt/culture.h"

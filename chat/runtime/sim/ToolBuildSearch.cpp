@@ -1,4 +1,4 @@
-#include "Chat/Agent/ToolBuildSearch.h"
+#include "Chat/Agents/ToolBuildSearch.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "Chat/Agent/AgentSkillFrontmatter.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
 
 #include "vt/text.h"
 

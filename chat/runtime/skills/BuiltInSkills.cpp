@@ -1,4 +1,4 @@
-#include "Chat/Agent/BuiltInSkills.h"
+#include "Chat/Agents/BuiltInSkills.h"
 
 #include <algorithm>
 

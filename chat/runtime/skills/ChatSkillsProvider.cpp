@@ -1,8 +1,8 @@
-#include "Chat/Agent/ChatSkillsProvider.h"
+#include "Chat/Agents/ChatSkillsProvider.h"
 
-#include "Chat/Agent/BuiltInSkills.h"
-#include "Chat/Agent/SkillCatalog.h"
-#include "Chat/Agent/SkillFrontmatter.h"
+#include "Chat/Agents/BuiltInSkills.h"
+#include "Chat/Agents/SkillCatalog.h"
+#include "Chat/Agents/SkillFrontmatter.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

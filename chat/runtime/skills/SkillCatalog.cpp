@@ -1,7 +1,7 @@
-#include "Chat/Agent/SkillCatalog.h"
+#include "Chat/Agents/SkillCatalog.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Agent/SkillFrontmatter.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatter.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

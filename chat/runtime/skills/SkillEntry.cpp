@@ -1,4 +1,4 @@
-#include "Chat/Agent/SkillEntry.h"
+#include "Chat/Agents/SkillEntry.h"
 
 #include "vt/io.h"
 

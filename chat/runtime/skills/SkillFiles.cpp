@@ -1,8 +1,8 @@
-#include "Chat/Agent/SkillFiles.h"
+#include "Chat/Agents/SkillFiles.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Agent/SkillFrontmatter.h"
-#include "Chat/Agent/SkillFrontmatterWriter.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatterWriter.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -1,6 +1,6 @@
-#include "Chat/Agent/SkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatter.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
 
 #include "vt/io.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agent/SkillFrontmatterWriter.h"
+#include "Chat/Agents/SkillFrontmatterWriter.h"
 
 #include "vt/text.h"
 

@@ -1,9 +1,9 @@
-#include "Chat/Agent/SkillService.h"
+#include "Chat/Agents/SkillService.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Agent/BuiltInSkills.h"
-#include "Chat/Agent/SkillCatalog.h"
-#include "Chat/Agent/SkillFiles.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Agents/BuiltInSkills.h"
+#include "Chat/Agents/SkillCatalog.h"
+#include "Chat/Agents/SkillFiles.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

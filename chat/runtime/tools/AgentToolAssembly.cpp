@@ -1,4 +1,4 @@
-#include "Chat/Agent/AgentToolAssembly.h"
+#include "Chat/Agents/AgentToolAssembly.h"
 
 #include "Chat/Storage/AgentScope.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Agent/BuiltInToolsets.h"
+#include "Chat/Agents/BuiltInToolsets.h"
 
 namespace Vantrel::Chat {
 

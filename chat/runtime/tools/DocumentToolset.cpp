@@ -1,6 +1,6 @@
-#include "Chat/Agent/DocumentToolset.h"
+#include "Chat/Agents/DocumentToolset.h"
 
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ToolArguments.h"
 
 #include "vt/encoding.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Agent/FolderToolset.h"
+#include "Chat/Agents/FolderToolset.h"
 
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ToolArguments.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agent/ModuleTools.h"
+#include "Chat/Agents/ModuleTools.h"
 
 #include "vt/clock.h"
 

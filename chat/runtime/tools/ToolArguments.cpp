@@ -1,4 +1,4 @@
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ToolArguments.h"
 
 namespace Vantrel::Chat::ToolArguments {
 

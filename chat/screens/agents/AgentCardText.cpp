@@ -1,4 +1,4 @@
-#include "Chat/Screens/ChatAgentsPage.h"
+#include "Chat/Presentation/ChatAgentsPage.h"
 
 #include "vt/text.h"
 

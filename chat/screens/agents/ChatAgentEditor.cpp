@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatAgentEditor.h"
+#include "Chat/Presentation/ChatAgentEditor.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/Dialog.h"

@@ -1,6 +1,6 @@
-#include "Chat/Screens/AttachmentPicker.h"
+#include "Chat/Presentation/AttachmentPicker.h"
 
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/ChatPanel.h"
 
 #include "Toolkit/Core/IFileDialogService.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/ChatPreview.h"
+#include "Chat/Presentation/ChatPreview.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Chat/Screens/ChatToolLine.h"
+#include "Chat/Presentation/ChatToolLine.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/HoldButton.h"
+#include "Chat/Presentation/HoldButton.h"
 
 namespace Vantrel::Chat::Presentation {
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/ChatHomeContent.h"
+#include "Chat/Presentation/ChatHomeContent.h"
 
 namespace Vantrel::Chat::Presentation {
 

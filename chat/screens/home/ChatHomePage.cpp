@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatHomePage.h"
+#include "Chat/Presentation/ChatHomePage.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ApprovalView.h"
+#include "Chat/Presentation/ApprovalView.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/Theme.h"
 

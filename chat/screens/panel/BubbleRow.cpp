@@ -1,9 +1,9 @@
-#include "Chat/Screens/BubbleRow.h"
+#include "Chat/Presentation/BubbleRow.h"
 
-#include "Chat/Screens/ApprovalView.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatToolLine.h"
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ApprovalView.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatToolLine.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/ChatPanel.h"
 
-#include "Chat/Agent/ApprovalPolicy.h"
+#include "Chat/Agents/ApprovalPolicy.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -3,8 +3,8 @@
 // status line, the overlays; and what the pane draws itself: the status dot, the stop square and the
 // fades at the transcript's edges.
 
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ComposerDrawers.h"
+#include "Chat/Presentation/ComposerDrawers.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Shader.h"

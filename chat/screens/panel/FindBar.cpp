@@ -1,4 +1,4 @@
-#include "Chat/Screens/FindBar.h"
+#include "Chat/Presentation/FindBar.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/Lightbox.h"
+#include "Chat/Presentation/Lightbox.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

@@ -1,4 +1,4 @@
-#include "Chat/Screens/Thumbnail.h"
+#include "Chat/Presentation/Thumbnail.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

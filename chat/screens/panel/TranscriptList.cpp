@@ -1,6 +1,6 @@
-#include "Chat/Screens/TranscriptList.h"
+#include "Chat/Presentation/TranscriptList.h"
 
-#include "Chat/Screens/BubbleRow.h"
+#include "Chat/Presentation/BubbleRow.h"
 
 #include "Toolkit/Core/UiScene.h"
 

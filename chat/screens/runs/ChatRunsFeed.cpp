@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatRunsFeed.h"
+#include "Chat/Presentation/ChatRunsFeed.h"
 
-#include "Chat/Screens/RunRows.h"
+#include "Chat/Presentation/RunRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatRunsPage.h"
+#include "Chat/Presentation/ChatRunsPage.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Markup/Entity/MainViewFrame.h"
 #include "Markup/PatternFrameV2.h"

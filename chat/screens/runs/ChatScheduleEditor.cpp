@@ -1,7 +1,7 @@
-#include "Chat/Screens/ChatScheduleEditor.h"
+#include "Chat/Presentation/ChatScheduleEditor.h"
 
-#include "Chat/Screens/ElementPlacement.h"
-#include "Chat/Screens/SettingsBlocks.h"
+#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 

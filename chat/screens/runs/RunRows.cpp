@@ -1,4 +1,4 @@
-#include "Chat/Screens/RunRows.h"
+#include "Chat/Presentation/RunRows.h"
 
 #include "Chat/Application/ScheduleService.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Screens/AdvancedSettingsVersion.h"
+#include "Chat/Presentation/AdvancedSettingsVersion.h"
 
 #include "Chat/Generated/BuildVersion.h"
 

@@ -1,9 +1,9 @@
 // The data-and-sync section of the chat settings page: the storage connection (masked), the local data
 // folder, retention with its two actions, grounding with its corpora, and the Zozir sync.
 
-#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Screens/SettingsBlocks.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include <algorithm>
 

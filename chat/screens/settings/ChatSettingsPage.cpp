@@ -1,7 +1,7 @@
-#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Screens/SettingsBlocks.h"
-#include "Chat/Screens/SecretMask.h"
+#include "Chat/Presentation/SecretMask.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

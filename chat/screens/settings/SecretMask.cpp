@@ -1,4 +1,4 @@
-#include "Chat/Screens/SecretMask.h"
+#include "Chat/Presentation/SecretMask.h"
 
 #include <algorithm>
 #include <cctype>

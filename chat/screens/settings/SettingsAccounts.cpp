@@ -1,7 +1,7 @@
-#include "Chat/Screens/SettingsAccounts.h"
+#include "Chat/Presentation/SettingsAccounts.h"
 
-#include "Chat/Screens/ElementPlacement.h"
-#include "Chat/Screens/SecretMask.h"
+#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Presentation/SecretMask.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Chat/Screens/ChatAppShell.h"
+#include "Chat/Presentation/ChatAppShell.h"
 
 #include "Markup/ControlRegistry.h"
 #include "Markup/ShellDocument.h"

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatSkillsSection.h"
+#include "Chat/Presentation/ChatSkillsSection.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/Theme.h"
 

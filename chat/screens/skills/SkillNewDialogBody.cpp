@@ -1,7 +1,7 @@
-#include "Chat/Screens/SkillNewDialogBody.h"
+#include "Chat/Presentation/SkillNewDialogBody.h"
 
-#include "Chat/Screens/ChatSkillsSection.h"
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ChatSkillsSection.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"

@@ -10,7 +10,7 @@
 #include "Chat/Application/SessionService.h"
 #include "Chat/Application/SettingsMaintenanceService.h"
 #include "Chat/Application/SettingsService.h"
-#include "Chat/Workflows/WorkflowService.h"
+#include "Chat/Application/WorkflowService.h"
 
 namespace Vantrel::Chat::Application {
 

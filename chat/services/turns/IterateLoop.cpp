@@ -1,6 +1,6 @@
 #include "Chat/Application/IterateLoop.h"
 
-#include "Chat/Agent/SolutionToolset.h"
+#include "Chat/Agents/SolutionToolset.h"
 
 #include "vt/exception.h"
 

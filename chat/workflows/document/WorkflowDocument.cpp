@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowDocument.h"
+#include "Workflows/WorkflowDocument.h"
 
 #include <algorithm>
 

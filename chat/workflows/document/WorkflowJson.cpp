@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

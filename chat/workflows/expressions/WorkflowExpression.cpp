@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowExpression.h"
+#include "Workflows/WorkflowExpression.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowFormula.h"
+#include "Workflows/WorkflowFormula.h"
 
 #include "vt/culture.h"
 #include "vt/encoding.h"

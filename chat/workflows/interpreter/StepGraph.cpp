@@ -1,4 +1,4 @@
-#include "Chat/Workflows/StepGraph.h"
+#include "Chat/Agents/StepGraph.h"
 
 #include "vt/exception.h"
 

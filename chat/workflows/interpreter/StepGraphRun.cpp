@@ -1,6 +1,6 @@
-#include "Chat/Workflows/StepGraphRun.h"
+#include "Chat/Agents/StepGraphRun.h"
 
-#include "Chat/Workflows/WorkflowRunSupport.h"
+#include "Chat/Agents/RunSupport.h"
 
 #include "vt/exception.h"
 #include "vt/task_combinators.h"

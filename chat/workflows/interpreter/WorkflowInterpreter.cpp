@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowInterpreter.h"
+#include "Chat/Agents/WorkflowInterpreter.h"
 
-#include "Chat/Workflows/WorkflowExpression.h"
+#include "Workflows/WorkflowExpression.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowMessage.h"
+#include "Chat/Agents/WorkflowMessage.h"
 
 namespace Vantrel::Chat::Agents {
 

@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowRegistry.h"
+#include "Chat/Agents/WorkflowRegistry.h"
 
-#include "Chat/Workflows/WorkflowStepExecutors.h"
+#include "Chat/Agents/WorkflowStepExecutors.h"
 
 namespace Vantrel::Chat::Agents {
 namespace {

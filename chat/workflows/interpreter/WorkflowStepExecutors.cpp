@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowStepExecutors.h"
+#include "Chat/Agents/WorkflowStepExecutors.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowDocumentMapper.h"
+#include "Workflows/Ui/WorkflowDocumentMapper.h"
 
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowRouting.h"
+#include "Chat/Agents/WorkflowRouting.h"
 
-#include "Chat/Workflows/WorkflowRunSupport.h"
+#include "Chat/Agents/RunSupport.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

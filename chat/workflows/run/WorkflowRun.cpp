@@ -1,8 +1,8 @@
-#include "Chat/Workflows/WorkflowRun.h"
+#include "Chat/Agents/WorkflowRun.h"
 
-#include "Chat/Workflows/StepGraphRun.h"
-#include "Chat/Workflows/WorkflowInterpreter.h"
-#include "Chat/Workflows/WorkflowRunSupport.h"
+#include "Chat/Agents/RunSupport.h"
+#include "Chat/Agents/StepGraphRun.h"
+#include "Chat/Agents/WorkflowInterpreter.h"
 
 #include "vt/async_lock.h"
 #include "vt/channel.h"

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowAgentFactory.h"
+#include "Chat/Application/WorkflowAgentFactory.h"
 
 namespace Vantrel::Chat::Application {
 

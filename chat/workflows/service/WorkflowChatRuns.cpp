@@ -1,7 +1,7 @@
-#include "Chat/Workflows/WorkflowChatRuns.h"
+#include "Chat/Application/WorkflowChatRuns.h"
 
-#include "Chat/Workflows/WorkflowRun.h"
-#include "Chat/Workflows/WorkflowRunRecorder.h"
+#include "Chat/Agents/WorkflowRun.h"
+#include "Chat/Application/WorkflowRunRecorder.h"
 
 #include "vt/exception.h"
 

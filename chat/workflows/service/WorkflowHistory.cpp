@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowHistory.h"
+#include "Chat/Application/WorkflowHistory.h"
 
 namespace Vantrel::Chat::Application {
 

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowRunRecorder.h"
+#include "Chat/Application/WorkflowRunRecorder.h"
 
 #include "vt/guid.h"
 #include "vt/text.h"

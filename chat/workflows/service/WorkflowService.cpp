@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowService.h"
+#include "Chat/Application/WorkflowService.h"
 
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include "vt/guid.h"
 #include "vt/text.h"

@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowValidator.h"
+#include "Workflows/WorkflowValidator.h"
 
-#include "Chat/Workflows/WorkflowExpression.h"
+#include "Workflows/WorkflowExpression.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

@@ -11,7 +11,7 @@
 #include "Chat/Storage/ChatSessionData.h"
 #include "Chat/Storage/RunnerData.h"
 #include "Chat/Storage/WorkflowData.h"
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include "Ziverur/Application/Appointment.h"
 #include "Ziverur/Application/Container.h"

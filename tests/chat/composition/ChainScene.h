@@ -8,12 +8,12 @@
 #include "TestSupport/RootPanelScene.h"
 #include "TestSupport/ServiceFixture.h"
 
+#include "Application/PendingWork.h"
 #include "Chat/Application/HistoryReduction.h"
 #include "Chat/Application/SessionService.h"
+#include "Chat/Application/WorkflowService.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Storage/LocalChatCache.h"
-#include "Chat/Workflows/WorkflowService.h"
-#include "Application/PendingWork.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "TempDirectory.h"

@@ -2,11 +2,11 @@
 #include "Chat/Composition/ChatModuleRegistration.h"
 #include "Chat/Composition/SingleThreadedPump.h"
 
-#include "Chat/Designer/ChatWorkflowsPage.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Chat/Storage/ChatSessionRecorder.h"
 #include "Chat/Storage/IChatStore.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
 
 #include "TempDirectory.h"
 

@@ -3,9 +3,9 @@
 #include "Chat/Application/DictationService.h"
 #include "Chat/Application/ProbeSeams.h"
 #include "Chat/Composition/DictationWiring.h"
-#include "Chat/Screens/ChatHomePage.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatHomePage.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 
 #include "vt/exception.h"
 

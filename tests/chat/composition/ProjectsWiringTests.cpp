@@ -2,9 +2,9 @@
 
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Composition/ProjectsWiring.h"
-#include "Chat/Screens/ChatAppShell.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Chat/Storage/ChatAgentData.h"
 #include "Chat/Storage/ChatSessionData.h"
 #include "Chat/Storage/IChatStore.h"

@@ -2,9 +2,9 @@
 
 #include "Chat/Application/ProbeSeams.h"
 #include "Chat/Composition/SettingsPageWiring.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Chat/Storage/ChatSessionData.h"
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Storage/SettingsDocument.h"

@@ -7,12 +7,12 @@
 
 #include "TestSupport/AppStateFixture.h"
 
-#include "Chat/Agent/ISimRuns.h"
-#include "Chat/Agent/SolutionToolset.h"
+#include "Chat/Agents/ISimRuns.h"
+#include "Chat/Agents/SolutionToolset.h"
 #include "Chat/Composition/ConversationPaneChain.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 
 #include "vt/environment.h"
 

@@ -1,9 +1,9 @@
-#include "TestSupport/ScriptedModelServer.h"
 #include "ChainScene.h"
+#include "TestSupport/ScriptedModelServer.h"
 
-#include "Chat/Workflows/WorkflowChatRuns.h"
-#include "Chat/Workflows/WorkflowJson.h"
-#include "Chat/Workflows/WorkflowRun.h"
+#include "Chat/Agents/WorkflowRun.h"
+#include "Chat/Application/WorkflowChatRuns.h"
+#include "Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

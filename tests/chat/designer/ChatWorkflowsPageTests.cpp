@@ -1,11 +1,11 @@
 #include "DesignerScene.h"
 
-#include "Chat/Designer/ChatWorkflowsPage.h"
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
-#include "Chat/Workflows/WorkflowDocumentMapper.h"
-#include "Chat/Workflows/WorkflowHistory.h"
-#include "Chat/Workflows/WorkflowJson.h"
-#include "Chat/Workflows/WorkflowValidator.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Application/WorkflowHistory.h"
+#include "Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowValidator.h"
 
 #include <gtest/gtest.h>
 

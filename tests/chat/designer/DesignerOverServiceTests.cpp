@@ -1,11 +1,11 @@
 #include "DesignerScene.h"
 
-#include "Chat/Designer/ChatWorkflowsPage.h"
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
+#include "Chat/Application/WorkflowService.h"
 #include "Chat/Storage/LocalChatCache.h"
-#include "Chat/Workflows/WorkflowDocumentMapper.h"
-#include "Chat/Workflows/WorkflowJson.h"
-#include "Chat/Workflows/WorkflowService.h"
+#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Workflows/WorkflowJson.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

@@ -1,6 +1,6 @@
 #include "DesignerScene.h"
 
-#include "Chat/Designer/WorkflowCanvas.h"
+#include "Workflows/Ui/WorkflowCanvas.h"
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/Panel.h"

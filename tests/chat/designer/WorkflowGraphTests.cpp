@@ -1,6 +1,6 @@
-#include "Chat/Designer/WorkflowCanvas.h"
-#include "Chat/Designer/WorkflowGraphSnapshot.h"
-#include "Chat/Workflows/WorkflowHistory.h"
+#include "Chat/Application/WorkflowHistory.h"
+#include "Workflows/Ui/WorkflowCanvas.h"
+#include "Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "vt/exception.h"
 

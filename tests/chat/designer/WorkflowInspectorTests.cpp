@@ -1,7 +1,7 @@
 #include "DesignerScene.h"
 
-#include "Chat/Designer/WorkflowInspector.h"
-#include "Chat/Designer/WorkflowLibraryPanel.h"
+#include "Workflows/Ui/WorkflowInspector.h"
+#include "Workflows/Ui/WorkflowLibraryPanel.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 

@@ -1,8 +1,8 @@
 #include "DesignerScene.h"
 
-#include "Chat/Designer/WorkflowEventsPane.h"
-#include "Chat/Designer/WorkflowRunPane.h"
-#include "Chat/Designer/WorkflowValidationFooter.h"
+#include "Workflows/Ui/WorkflowEventsPane.h"
+#include "Workflows/Ui/WorkflowRunPane.h"
+#include "Workflows/Ui/WorkflowValidationFooter.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TextBox.h"

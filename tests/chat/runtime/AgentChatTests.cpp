@@ -1,9 +1,9 @@
-#include "Chat/Agent/AgentChat.h"
+#include "Chat/Agents/AgentChat.h"
 
-#include "Chat/Agent/LocalEndpointGate.h"
+#include "Chat/Agents/LocalEndpointGate.h"
 
-#include "TestSupport/ScriptedModelServer.h"
 #include "TempDirectory.h"
+#include "TestSupport/ScriptedModelServer.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

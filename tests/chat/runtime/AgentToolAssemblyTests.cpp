@@ -1,4 +1,4 @@
-#include "Chat/Agent/AgentToolAssembly.h"
+#include "Chat/Agents/AgentToolAssembly.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Agent/ApprovalPolicy.h"
+#include "Chat/Agents/ApprovalPolicy.h"
 
 #include "vt/json.h"
 

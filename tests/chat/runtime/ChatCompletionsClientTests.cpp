@@ -1,8 +1,8 @@
-#include "Chat/Agent/ChatCompletionsClient.h"
-#include "Chat/Agent/LocalEndpointGate.h"
+#include "Chat/Agents/ChatCompletionsClient.h"
+#include "Chat/Agents/LocalEndpointGate.h"
 
-#include "TestSupport/ScriptedModelServer.h"
 #include "TempDirectory.h"
+#include "TestSupport/ScriptedModelServer.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agent/ChatSkillsProvider.h"
+#include "Chat/Agents/ChatSkillsProvider.h"
 
 #include "SkillFolders.h"
 #include "TempDirectory.h"

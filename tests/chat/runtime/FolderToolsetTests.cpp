@@ -1,5 +1,5 @@
-#include "Chat/Agent/DocumentToolset.h"
-#include "Chat/Agent/FolderToolset.h"
+#include "Chat/Agents/DocumentToolset.h"
+#include "Chat/Agents/FolderToolset.h"
 
 #include "TempDirectory.h"
 

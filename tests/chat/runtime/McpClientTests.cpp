@@ -1,9 +1,9 @@
 // The MCP client and the solution toolset against a small server of the tests' own (a Python script),
 // started through a `dotnet` stand-in put first on PATH.
 
-#include "Chat/Agent/ApprovalPolicy.h"
-#include "Chat/Agent/McpClient.h"
-#include "Chat/Agent/SolutionToolset.h"
+#include "Chat/Agents/ApprovalPolicy.h"
+#include "Chat/Agents/McpClient.h"
+#include "Chat/Agents/SolutionToolset.h"
 
 #include "TempDirectory.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Agent/SkillFrontmatter.h"
-#include "Chat/Agent/SkillFrontmatterWriter.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Agents/SkillFrontmatterWriter.h"
 
 #include <gtest/gtest.h>
 

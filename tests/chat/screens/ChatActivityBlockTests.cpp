@@ -1,8 +1,8 @@
 #include "TestSupport/PanelsTestScene.h"
 
-#include "Chat/Screens/AttachmentPicker.h"
-#include "Chat/Screens/ChatActivityBlock.h"
-#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Presentation/AttachmentPicker.h"
+#include "Chat/Presentation/ChatActivityBlock.h"
+#include "Chat/Presentation/ChatPanel.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

@@ -1,9 +1,9 @@
+#include "AgentServiceScene.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
-#include "AgentServiceScene.h"
 
 #include "Chat/Application/AgentService.h"
-#include "Chat/Screens/ChatAgentEditor.h"
+#include "Chat/Presentation/ChatAgentEditor.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,9 +1,9 @@
+#include "AgentServiceScene.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
-#include "AgentServiceScene.h"
 
 #include "Chat/Application/AgentService.h"
-#include "Chat/Screens/ChatAgentsPage.h"
+#include "Chat/Presentation/ChatAgentsPage.h"
 #include "Chat/Storage/AgentScope.h"
 
 #include "Toolkit/Controls/MenuItem.h"

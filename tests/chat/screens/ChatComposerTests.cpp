@@ -1,6 +1,6 @@
 #include "PaneScene.h"
 
-#include "Chat/Screens/SlashCommands.h"
+#include "Chat/Presentation/FileStagedPromptStore.h"
 
 #include "TempDirectory.h"
 

@@ -2,9 +2,9 @@
 #include "TestSupport/RootPanelScene.h"
 #include "TestSupport/ServiceFixture.h"
 
-#include "Chat/Screens/ChatHomeContent.h"
-#include "Chat/Screens/ChatAppShell.h"
-#include "Chat/Screens/ChatHomePage.h"
+#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Presentation/ChatHomeContent.h"
+#include "Chat/Presentation/ChatHomePage.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,7 +1,7 @@
-#include "TestSupport/GoldenImage.h"
 #include "PaneScene.h"
+#include "TestSupport/GoldenImage.h"
 
-#include "Chat/Screens/ApprovalView.h"
+#include "Chat/Presentation/ApprovalView.h"
 
 #include "FakeTimeProvider.h"
 

@@ -1,8 +1,8 @@
-#include "TestSupport/ScriptedModelServer.h"
 #include "PaneScene.h"
+#include "TestSupport/ScriptedModelServer.h"
 
-#include "Chat/Agent/AgentChat.h"
-#include "Chat/Screens/ApprovalView.h"
+#include "Chat/Agents/AgentChat.h"
+#include "Chat/Presentation/ApprovalView.h"
 
 #include <gtest/gtest.h>
 

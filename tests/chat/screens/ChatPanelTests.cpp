@@ -1,7 +1,7 @@
 #include "PaneScene.h"
 
-#include "Chat/Screens/ApprovalView.h"
-#include "Chat/Screens/ChatToolLine.h"
+#include "Chat/Presentation/ApprovalView.h"
+#include "Chat/Presentation/ChatToolLine.h"
 
 #include "vt/exception.h"
 

@@ -1,8 +1,8 @@
-#include "TestSupport/ServiceFixture.h"
 #include "TestSupport/RootPanelScene.h"
+#include "TestSupport/ServiceFixture.h"
 
-#include "Chat/Screens/ChatRunsFeed.h"
-#include "Chat/Screens/RunRows.h"
+#include "Chat/Presentation/ChatRunsFeed.h"
+#include "Chat/Presentation/RunRows.h"
 
 #include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"

@@ -1,10 +1,10 @@
 // Sentences of the chat screens that say how the program behaves, each checked where the screen shows it.
 
-#include "Chat/Screens/ChatScheduleEditor.h"
-#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatScheduleEditor.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
 
-#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include <gtest/gtest.h>
 

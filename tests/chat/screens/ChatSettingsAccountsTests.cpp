@@ -1,8 +1,8 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/SecretMask.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/SecretMask.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -1,7 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
 
 #include "Toolkit/Core/Theme.h"
 

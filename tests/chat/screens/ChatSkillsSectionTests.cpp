@@ -1,9 +1,9 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Agent/AgentSkillFrontmatter.h"
-#include "Chat/Screens/ChatSkillsSection.h"
-#include "Chat/Screens/SkillNewDialogBody.h"
+#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Presentation/ChatSkillsSection.h"
+#include "Chat/Presentation/SkillNewDialogBody.h"
 
 #include "Toolkit/Core/Theme.h"
 

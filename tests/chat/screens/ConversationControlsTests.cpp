@@ -1,10 +1,10 @@
 #include "TestSupport/PanelsTestScene.h"
 
-#include "Chat/Screens/ChatPreview.h"
-#include "Chat/Screens/ChatToolLine.h"
-#include "Chat/Screens/HoldButton.h"
-#include "Chat/Screens/JsonValidation.h"
-#include "Chat/Screens/StatusLine.h"
+#include "Chat/Presentation/ChatPreview.h"
+#include "Chat/Presentation/ChatToolLine.h"
+#include "Chat/Presentation/HoldButton.h"
+#include "Chat/Presentation/JsonValidation.h"
+#include "Chat/Presentation/StatusLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "Chat/Screens/SlashCommandRow.h"
-#include "Chat/Screens/SlashCommands.h"
+#include "Chat/Presentation/FileStagedPromptStore.h"
+#include "Chat/Presentation/SlashCommandRow.h"
+#include "Chat/Presentation/SlashCommands.h"
 
 #include "TempDirectory.h"
 

@@ -1,4 +1,3 @@
-#include "Chat/Workflows/WorkflowService.h"
 #include "Chat/Application/AgentService.h"
 #include "Chat/Application/ChatServiceRegistration.h"
 #include "Chat/Application/ClientModelProbe.h"
@@ -8,6 +7,7 @@
 #include "Chat/Application/RunnerRegistry.h"
 #include "Chat/Application/ScheduleService.h"
 #include "Chat/Application/SettingsService.h"
+#include "Chat/Application/WorkflowService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

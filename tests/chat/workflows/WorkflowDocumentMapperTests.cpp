@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowDocumentMapper.h"
+#include "Workflows/Ui/WorkflowDocumentMapper.h"
 
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

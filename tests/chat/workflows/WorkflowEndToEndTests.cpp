@@ -5,11 +5,11 @@
 #include "TestSupport/ScriptedModelServer.h"
 #include "WorkflowRunFixture.h"
 
-#include "Chat/Agent/AgentChat.h"
+#include "Chat/Agents/AgentChat.h"
+#include "Chat/Application/WorkflowAgentFactory.h"
+#include "Chat/Application/WorkflowChatRuns.h"
+#include "Chat/Application/WorkflowService.h"
 #include "Chat/Storage/LocalChatCache.h"
-#include "Chat/Workflows/WorkflowAgentFactory.h"
-#include "Chat/Workflows/WorkflowChatRuns.h"
-#include "Chat/Workflows/WorkflowService.h"
 
 #include "TempDirectory.h"
 

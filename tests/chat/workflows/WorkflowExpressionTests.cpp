@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowExpression.h"
+#include "Workflows/WorkflowExpression.h"
 
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Chat/Workflows/WorkflowInterpreter.h"
+#include "Chat/Agents/WorkflowInterpreter.h"
 
 #include "WorkflowRunFixture.h"
 

@@ -1,7 +1,7 @@
-#include "Chat/Workflows/WorkflowHistory.h"
-#include "Chat/Workflows/WorkflowJson.h"
-#include "Chat/Workflows/WorkflowRunRecorder.h"
-#include "Chat/Workflows/WorkflowService.h"
+#include "Chat/Application/WorkflowHistory.h"
+#include "Chat/Application/WorkflowRunRecorder.h"
+#include "Chat/Application/WorkflowService.h"
+#include "Workflows/WorkflowJson.h"
 
 #include "Chat/Storage/LocalChatCache.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Workflows/WorkflowValidator.h"
+#include "Workflows/WorkflowValidator.h"
 
-#include "Chat/Workflows/WorkflowJson.h"
+#include "Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "TestSupport/RecordingTransport.h"
 
-#include "Communications/Application/CommunicationsPorts.h"
 #include "Communications/Application/CommunicationsRelayJsonOptions.h"
+#include "Communications/Application/Messages/CommunicationsPorts.h"
 
 #include "vt/json_bind.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueSamples.h"
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Catalogue/ToolkitControlTable.h"
+#include "CatalogueSamples.h"
+#include "Generated/ToolkitControlTable.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Toolkit/Views/DataGrid.h"
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
+#include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/ListBox.h"
 #include "Toolkit/Views/ListView.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "Toolkit/Views/TreeView.h"
 #include "vt/collections.h"
 #include "vt/exception.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Maps/LayerPanel.h"
 #include "Toolkit/Maps/MapView.h"
 #include "Toolkit/Maps/MapWarningsStrip.h"
 #include "Toolkit/Maps/StreetView.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "vt/live_list.h"
 
 namespace Vantrel::Testing {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Views/MarkdownView.h"
 #include "Toolkit/Views/Notebook.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "vt/live_list.h"
 
 namespace Vantrel::Testing {

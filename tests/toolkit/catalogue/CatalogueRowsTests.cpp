@@ -6,13 +6,12 @@
 
 #include "CatalogueSamples.h"
 
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/Arc.h"
 #include "Toolkit/Controls/Barcode.h"
 #include "Toolkit/Controls/Ellipse.h"
-#include "Catalogue/Generated/CatalogueTypes.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/Icon.h"
-#include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Controls/Line.h"
 #include "Toolkit/Controls/PageNumber.h"
 #include "Toolkit/Controls/PrintDate.h"
@@ -21,8 +20,9 @@
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/SplitPane.h"
 #include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/NavigationView.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "vt/object.h"
 
 namespace Vantrel::Testing {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Views/CodeView.h"
 #include "Toolkit/Views/FootStrip.h"
-#include "Catalogue/Generated/CatalogueTypes.h"
 #include "Toolkit/Views/JsonView.h"
 #include "Toolkit/Views/KeyValueGrid.h"
 #include "Toolkit/Views/LineGrid.h"
 #include "Toolkit/Views/Minimap.h"
 #include "Toolkit/Views/Pagination.h"
 #include "Toolkit/Views/PropertyGrid.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "vt/collections.h"
 #include "vt/live_list.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Catalogue/ToolkitControlTable.h"
 #include "CatalogueSamples.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/IconGlyph.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Controls/ToggleButton.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/InspectableTypes.h"
-#include "Catalogue/ToolkitControlTable.h"
 
 namespace Vantrel::Testing {
 namespace {

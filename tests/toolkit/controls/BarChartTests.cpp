@@ -1,7 +1,7 @@
 #include "TestSupport/PanelsTestScene.h"
 
+#include "Toolkit/Controls/Charts/BarChart.h"
 #include "Toolkit/Core/Animation.h"
-#include "Toolkit/Controls/BarChart.h"
 
 #include <limits>
 

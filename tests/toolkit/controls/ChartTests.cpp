@@ -1,6 +1,6 @@
 #include "TestSupport/PanelsTestScene.h"
 
-#include "Toolkit/Controls/BarChart.h"
+#include "Toolkit/Controls/Charts/BarChart.h"
 #include "Toolkit/Core/GlyphFallback.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "TestSupport/PanelsTestScene.h"
 
+#include "Toolkit/Controls/Charts/Sparkline.h"
 #include "Toolkit/Core/Animation.h"
-#include "Toolkit/Controls/Sparkline.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "Toolkit/Views/MarkdownParser.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 

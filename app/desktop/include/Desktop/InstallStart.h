@@ -7,8 +7,8 @@
 
 #include "Desktop/CompanyDirectory.h"
 #include "Desktop/InstallConnection.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/ZiverurAppOptions.h"
+#include "Identity/InstallSignIn.h"
 
 #include "vt/collections.h"
 #include "vt/enum.h"

@@ -9,7 +9,7 @@ namespace Vantrel::Administration::Application {
 
 namespace {
 
-using namespace Platform::Client;
+using namespace Platform;
 
 // Runs a request and turns every way it can fail without an answer into one; the caller's
 // cancellation and programming errors pass through.

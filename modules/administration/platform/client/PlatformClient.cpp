@@ -8,7 +8,7 @@
 #include "vt/http_handler.h"
 #include "vt/text.h"
 
-namespace Vantrel::Platform::Client {
+namespace Vantrel::Administration::Platform {
 
 namespace {
 
@@ -175,4 +175,4 @@ vt::Task<void> SecurityAdminClient::SetEnforcementAsync(bool enforcement,
     response->EnsureSuccessStatusCode();
 }
 
-} // namespace Vantrel::Platform::Client
+} // namespace Vantrel::Administration::Platform

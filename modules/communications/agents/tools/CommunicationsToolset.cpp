@@ -1,7 +1,7 @@
 #include "Communications/Agents/CommunicationsToolset.h"
 
-#include "Chat/Agent/ModuleTools.h"
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ModuleTools.h"
+#include "Chat/Agents/ToolArguments.h"
 
 namespace Vantrel::Communications::Agents {
 

@@ -1,9 +1,9 @@
-#include "Communications/Presentation/ChannelsPage.h"
+#include "Communications/Presentation/Channels/ChannelsPage.h"
 
-#include "Communications/Presentation/BladeContent.h"
-#include "Communications/Presentation/StatusDot.h"
+#include "Communications/Presentation/Shared/BladeContent.h"
+#include "Communications/Presentation/Shared/StatusDot.h"
 
-#include "Communications/Presentation/ListColumns.h"
+#include "Communications/Presentation/Shared/ListColumns.h"
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -11,7 +11,7 @@
 #include "vt/culture.h"
 #include "vt/format.h"
 
-namespace Vantrel::Communications::Channels {
+namespace Vantrel::Communications::Presentation::Channels {
 
 using Application::Channels::Channel;
 
@@ -176,4 +176,4 @@ std::string ChannelsPage::RateText(double perMinute) {
     return vt::ToString(perMinute, "N1", vt::CultureInfo::CurrentCulture()) + "/min";
 }
 
-} // namespace Vantrel::Communications::Channels
+} // namespace Vantrel::Communications::Presentation::Channels

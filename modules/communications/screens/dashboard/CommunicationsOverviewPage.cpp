@@ -1,6 +1,6 @@
-#include "Communications/Presentation/CommunicationsOverviewPage.h"
+#include "Communications/Presentation/Dashboard/CommunicationsOverviewPage.h"
 
-#include "Communications/Presentation/ListColumns.h"
+#include "Communications/Presentation/Shared/ListColumns.h"
 #include "Markup/Entity/GridRows.h"
 #include "Toolkit/Views/ViewItem.h"
 
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Vantrel::Communications::Dashboard {
+namespace Vantrel::Communications::Presentation::Dashboard {
 
 using Application::Dashboard::Overview;
 using Application::Messages::Message;
@@ -341,4 +341,4 @@ void OverviewPage::Layout() {
     LatestBlock(x, y, left);
 }
 
-} // namespace Vantrel::Communications::Dashboard
+} // namespace Vantrel::Communications::Presentation::Dashboard

@@ -1,9 +1,9 @@
-#include "Communications/Presentation/MessageLogPage.h"
+#include "Communications/Presentation/MessageLog/MessageLogPage.h"
 
-#include "Communications/Presentation/BladeContent.h"
-#include "Communications/Presentation/StatusDot.h"
+#include "Communications/Presentation/Shared/BladeContent.h"
+#include "Communications/Presentation/Shared/StatusDot.h"
 
-#include "Communications/Presentation/ListColumns.h"
+#include "Communications/Presentation/Shared/ListColumns.h"
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Toast.h"
@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace Vantrel::Communications::MessageLog {
+namespace Vantrel::Communications::Presentation::MessageLog {
 
 using Application::Messages::Message;
 using Application::Messages::MessageDetail;
@@ -215,4 +215,4 @@ std::string MessageLogPage::TimeText(const vt::DateTimeOffset& at) {
     return vt::ToString(at.ToLocalTime(), "HH:mm:ss", vt::CultureInfo::CurrentCulture());
 }
 
-} // namespace Vantrel::Communications::MessageLog
+} // namespace Vantrel::Communications::Presentation::MessageLog

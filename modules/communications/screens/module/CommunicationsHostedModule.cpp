@@ -72,10 +72,10 @@ CommunicationsHostedModule::Compose(std::optional<ShellDescription> description,
                                     const std::shared_ptr<Markup::ControlRegistry>& controls) {
     CommunicationsApp app;
     app.Shell = std::make_shared<CommunicationsShell>(std::move(description));
-    app.Overview = std::make_shared<Dashboard::OverviewPage>();
-    app.MessageLog = std::make_shared<MessageLog::MessageLogPage>(controls);
-    app.Channels = std::make_shared<Channels::ChannelsPage>(controls);
-    app.Reporting = std::make_shared<Reporting::ReportingPage>(controls);
+    app.Overview = std::make_shared<Presentation::Dashboard::OverviewPage>();
+    app.MessageLog = std::make_shared<Presentation::MessageLog::MessageLogPage>(controls);
+    app.Channels = std::make_shared<Presentation::Channels::ChannelsPage>(controls);
+    app.Reporting = std::make_shared<Presentation::Reporting::ReportingPage>(controls);
     app.Pages = {{"Overview", app.Overview},
                  {"Message log", app.MessageLog},
                  {"Channels", app.Channels},

@@ -1,6 +1,6 @@
-#include "Communications/Presentation/ReportingPage.h"
+#include "Communications/Presentation/Reporting/ReportingPage.h"
 
-#include "Communications/Presentation/ListColumns.h"
+#include "Communications/Presentation/Shared/ListColumns.h"
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Card.h"
@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace Vantrel::Communications::Reporting {
+namespace Vantrel::Communications::Presentation::Reporting {
 
 using Application::Reporting::ModuleReport;
 using Application::Reporting::Report;
@@ -163,4 +163,4 @@ std::string ReportingPage::FootText(int64_t modules) {
     return Grouped(modules) + (modules == 1 ? " module" : " modules") + " sent in this period";
 }
 
-} // namespace Vantrel::Communications::Reporting
+} // namespace Vantrel::Communications::Presentation::Reporting

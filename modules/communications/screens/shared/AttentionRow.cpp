@@ -1,6 +1,6 @@
-#include "Communications/Presentation/AttentionRow.h"
+#include "Communications/Presentation/Shared/AttentionRow.h"
 
-namespace Vantrel::Communications::Shared {
+namespace Vantrel::Communications::Presentation::Shared {
 
 AttentionRow::AttentionRow(std::string title, std::string detail, std::string target)
     : m_target(std::move(target)) {
@@ -32,4 +32,4 @@ void AttentionRow::OnClick() {
     Activated.Raise(m_target);
 }
 
-} // namespace Vantrel::Communications::Shared
+} // namespace Vantrel::Communications::Presentation::Shared

@@ -1,6 +1,6 @@
-#include "Communications/Presentation/BladeContent.h"
+#include "Communications/Presentation/Shared/BladeContent.h"
 
-namespace Vantrel::Communications::Shared {
+namespace Vantrel::Communications::Presentation::Shared {
 
 std::vector<Markup::BladeSection>
 BladeContent::Sections(const std::string& title,
@@ -19,4 +19,4 @@ BladeContent::Sections(const std::string& title,
     return sections;
 }
 
-} // namespace Vantrel::Communications::Shared
+} // namespace Vantrel::Communications::Presentation::Shared

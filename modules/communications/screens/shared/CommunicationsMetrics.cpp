@@ -1,6 +1,6 @@
-#include "Communications/Presentation/CommunicationsMetrics.h"
+#include "Communications/Presentation/Shared/CommunicationsMetrics.h"
 
-namespace Vantrel::Communications::Shared {
+namespace Vantrel::Communications::Presentation::Shared {
 
 int32_t CommunicationsMetrics::TileColumns(float width) {
     if (width >= 1480) return 4;
@@ -8,4 +8,4 @@ int32_t CommunicationsMetrics::TileColumns(float width) {
     return 1;
 }
 
-} // namespace Vantrel::Communications::Shared
+} // namespace Vantrel::Communications::Presentation::Shared

@@ -1,9 +1,9 @@
-#include "Communications/Presentation/StatusDot.h"
+#include "Communications/Presentation/Shared/StatusDot.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/GlyphFallback.h"
 
-namespace Vantrel::Communications::Shared {
+namespace Vantrel::Communications::Presentation::Shared {
 
 using Application::Messages::MessageState;
 
@@ -59,4 +59,4 @@ void StatusDot::OnDraw(Gfx::Canvas& canvas) {
                         Gfx::Paint(theme.Colors.Text, true));
 }
 
-} // namespace Vantrel::Communications::Shared
+} // namespace Vantrel::Communications::Presentation::Shared

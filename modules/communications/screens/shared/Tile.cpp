@@ -1,6 +1,6 @@
-#include "Communications/Presentation/Tile.h"
+#include "Communications/Presentation/Shared/Tile.h"
 
-namespace Vantrel::Communications::Shared {
+namespace Vantrel::Communications::Presentation::Shared {
 
 Tile::Tile(std::string caption, std::string value, std::vector<double> series) : m_series(std::move(series)) {
     m_caption = std::make_shared<Label>();
@@ -31,4 +31,4 @@ void Tile::Layout() {
     Card::Layout();
 }
 
-} // namespace Vantrel::Communications::Shared
+} // namespace Vantrel::Communications::Presentation::Shared

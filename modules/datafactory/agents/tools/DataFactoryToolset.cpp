@@ -1,7 +1,7 @@
 #include "DataFactory/Agents/DataFactoryToolset.h"
 
-#include "Chat/Agent/ModuleTools.h"
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ModuleTools.h"
+#include "Chat/Agents/ToolArguments.h"
 
 #include "vt/regex.h"
 

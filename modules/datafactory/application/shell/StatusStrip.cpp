@@ -1,4 +1,4 @@
-#include "DataFactory/Application/StatusStrip.h"
+#include "DataFactory/Application/Shell/StatusStrip.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/AlertsPage.h"
+#include "DataFactory/Presentation/Alerts/AlertsPage.h"
 
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -8,7 +8,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
-namespace Vantrel::DataFactory::Alerts {
+namespace Vantrel::DataFactory::Presentation::Alerts {
 
 using namespace Application;
 using Markup::RecordOf;
@@ -117,4 +117,4 @@ void AlertsPage::ShowSelection() {
         {"openTarget", "Open", true}});
 }
 
-} // namespace Vantrel::DataFactory::Alerts
+} // namespace Vantrel::DataFactory::Presentation::Alerts

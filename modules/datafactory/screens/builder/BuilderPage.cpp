@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/BuilderPage.h"
+#include "DataFactory/Presentation/Builder/BuilderPage.h"
 
 #include "DataFactory/Presentation/ScreenParts.h"
 
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Vantrel::DataFactory::Builder {
+namespace Vantrel::DataFactory::Presentation::Builder {
 
 using namespace Application;
 using Presentation::TextLine;
@@ -503,4 +503,4 @@ void BuilderPage::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Builder
+} // namespace Vantrel::DataFactory::Presentation::Builder

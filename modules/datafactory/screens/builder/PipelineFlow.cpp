@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/PipelineFlow.h"
+#include "DataFactory/Presentation/Builder/PipelineFlow.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Paint.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Vantrel::DataFactory::Builder {
+namespace Vantrel::DataFactory::Presentation::Builder {
 
 using namespace Application;
 
@@ -271,4 +271,4 @@ bool PipelineFlow::OnKeyDown(const KeyEvent& e) {
     return m_keyHandler && m_keyHandler(e);
 }
 
-} // namespace Vantrel::DataFactory::Builder
+} // namespace Vantrel::DataFactory::Presentation::Builder

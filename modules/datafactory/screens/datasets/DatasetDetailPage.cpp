@@ -1,8 +1,8 @@
-#include "DataFactory/Presentation/DatasetDetailPage.h"
+#include "DataFactory/Presentation/Datasets/DatasetDetailPage.h"
 
 #include <algorithm>
 
-namespace Vantrel::DataFactory::Datasets {
+namespace Vantrel::DataFactory::Presentation::Datasets {
 
 using namespace Application;
 
@@ -109,4 +109,4 @@ void DatasetDetailPage::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Datasets
+} // namespace Vantrel::DataFactory::Presentation::Datasets

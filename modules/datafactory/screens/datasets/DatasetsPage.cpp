@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/DatasetsPage.h"
+#include "DataFactory/Presentation/Datasets/DatasetsPage.h"
 
 #include "DataFactory/Application/HomeService.h"
 
@@ -11,7 +11,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
-namespace Vantrel::DataFactory::Datasets {
+namespace Vantrel::DataFactory::Presentation::Datasets {
 
 using namespace Application;
 
@@ -134,4 +134,4 @@ void DatasetsPage::ShowBlade(const DatasetSummary* summary, const std::optional<
     m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"openSchema", "Open schema", true}});
 }
 
-} // namespace Vantrel::DataFactory::Datasets
+} // namespace Vantrel::DataFactory::Presentation::Datasets

@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/HomePage.h"
+#include "DataFactory/Presentation/Home/HomePage.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextOf.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Vantrel::DataFactory::Home {
+namespace Vantrel::DataFactory::Presentation::Home {
 
 using namespace Application;
 
@@ -180,4 +180,4 @@ void HomePage::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Home
+} // namespace Vantrel::DataFactory::Presentation::Home

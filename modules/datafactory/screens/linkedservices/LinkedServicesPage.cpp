@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/LinkedServicesPage.h"
+#include "DataFactory/Presentation/LinkedServices/LinkedServicesPage.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -7,7 +7,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
-namespace Vantrel::DataFactory::LinkedServices {
+namespace Vantrel::DataFactory::Presentation::LinkedServices {
 
 using namespace Application;
 
@@ -114,4 +114,4 @@ void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,
     m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"test", "Test connection", true}});
 }
 
-} // namespace Vantrel::DataFactory::LinkedServices
+} // namespace Vantrel::DataFactory::Presentation::LinkedServices

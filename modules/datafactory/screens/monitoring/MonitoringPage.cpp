@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/MonitoringPage.h"
+#include "DataFactory/Presentation/Monitoring/MonitoringPage.h"
 
 #include "DataFactory/Presentation/ScreenParts.h"
 
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Vantrel::DataFactory::Monitoring {
+namespace Vantrel::DataFactory::Presentation::Monitoring {
 
 using namespace Application;
 
@@ -218,4 +218,4 @@ void MonitoringPage::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Monitoring
+} // namespace Vantrel::DataFactory::Presentation::Monitoring

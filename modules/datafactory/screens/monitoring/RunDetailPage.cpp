@@ -1,6 +1,6 @@
-#include "DataFactory/Presentation/RunDetailPage.h"
+#include "DataFactory/Presentation/Monitoring/RunDetailPage.h"
 
-#include "DataFactory/Presentation/PipelinesPage.h"
+#include "DataFactory/Presentation/Pipelines/PipelinesPage.h"
 
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
@@ -10,7 +10,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
-namespace Vantrel::DataFactory::Monitoring {
+namespace Vantrel::DataFactory::Presentation::Monitoring {
 
 using namespace Application;
 
@@ -156,4 +156,4 @@ void RunDetailPage::Layout() {
     }
 }
 
-} // namespace Vantrel::DataFactory::Monitoring
+} // namespace Vantrel::DataFactory::Presentation::Monitoring

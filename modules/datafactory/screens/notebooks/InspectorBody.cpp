@@ -1,10 +1,10 @@
-#include "DataFactory/Presentation/InspectorBody.h"
+#include "DataFactory/Presentation/Notebooks/InspectorBody.h"
 
 #include "Toolkit/Views/FactsGrid.h"
 
 #include <algorithm>
 
-namespace Vantrel::DataFactory::Notebooks {
+namespace Vantrel::DataFactory::Presentation::Notebooks {
 
 void InspectorBody::Layout() {
     const auto bounds = Bounds();
@@ -24,4 +24,4 @@ void InspectorBody::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Notebooks
+} // namespace Vantrel::DataFactory::Presentation::Notebooks

@@ -1,10 +1,10 @@
-#include "DataFactory/Presentation/NotebookTreeLine.h"
+#include "DataFactory/Presentation/Notebooks/NotebookTreeLine.h"
 
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
 
-namespace Vantrel::DataFactory::Notebooks {
+namespace Vantrel::DataFactory::Presentation::Notebooks {
 
 NotebookTreeLine::NotebookTreeLine(std::string text) : TextBlock(std::move(text)) {
     SetCursor(CursorType::Hand);
@@ -20,4 +20,4 @@ void NotebookTreeLine::OnClick() {
     Clicked.Raise();
 }
 
-} // namespace Vantrel::DataFactory::Notebooks
+} // namespace Vantrel::DataFactory::Presentation::Notebooks

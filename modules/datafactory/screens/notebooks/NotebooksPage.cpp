@@ -1,7 +1,7 @@
-#include "DataFactory/Presentation/NotebooksPage.h"
+#include "DataFactory/Presentation/Notebooks/NotebooksPage.h"
 
-#include "DataFactory/Presentation/InspectorBody.h"
-#include "DataFactory/Presentation/NotebookTreeLine.h"
+#include "DataFactory/Presentation/Notebooks/InspectorBody.h"
+#include "DataFactory/Presentation/Notebooks/NotebookTreeLine.h"
 #include "DataFactory/Presentation/ScreenParts.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace Vantrel::DataFactory::Notebooks {
+namespace Vantrel::DataFactory::Presentation::Notebooks {
 
 using namespace Application;
 using Presentation::ToolButton;
@@ -397,4 +397,4 @@ void NotebooksPage::Layout() {
     Panel::Layout();
 }
 
-} // namespace Vantrel::DataFactory::Notebooks
+} // namespace Vantrel::DataFactory::Presentation::Notebooks

@@ -1,10 +1,10 @@
-#include "DataFactory/Presentation/DeletePipelineDialog.h"
+#include "DataFactory/Presentation/Pipelines/DeletePipelineDialog.h"
 
 #include "DataFactory/Presentation/DialogLines.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-namespace Vantrel::DataFactory::Pipelines {
+namespace Vantrel::DataFactory::Presentation::Pipelines {
 
 using namespace Application;
 
@@ -51,4 +51,4 @@ vt::Task<> DeletePipelineDialog::ConfirmAsync() {
     Close();
 }
 
-} // namespace Vantrel::DataFactory::Pipelines
+} // namespace Vantrel::DataFactory::Presentation::Pipelines

@@ -1,11 +1,11 @@
-#include "DataFactory/Presentation/NewPipelineDialog.h"
+#include "DataFactory/Presentation/Pipelines/NewPipelineDialog.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 
-namespace Vantrel::DataFactory::Pipelines {
+namespace Vantrel::DataFactory::Presentation::Pipelines {
 
 using namespace Application;
 
@@ -93,4 +93,4 @@ vt::Task<PipelineCreateResult> NewPipelineDialog::SubmitAsync() {
     co_return result;
 }
 
-} // namespace Vantrel::DataFactory::Pipelines
+} // namespace Vantrel::DataFactory::Presentation::Pipelines

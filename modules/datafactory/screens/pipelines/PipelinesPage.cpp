@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/PipelinesPage.h"
+#include "DataFactory/Presentation/Pipelines/PipelinesPage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/MenuItem.h"
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Vantrel::DataFactory::Pipelines {
+namespace Vantrel::DataFactory::Presentation::Pipelines {
 
 using namespace Application;
 
@@ -238,4 +238,4 @@ void PipelinesPage::FitWidth(float width) {
     }
 }
 
-} // namespace Vantrel::DataFactory::Pipelines
+} // namespace Vantrel::DataFactory::Presentation::Pipelines

@@ -1,9 +1,9 @@
-#include "DataFactory/Presentation/PublishAllDialog.h"
+#include "DataFactory/Presentation/Pipelines/PublishAllDialog.h"
 
 #include "DataFactory/Presentation/NotBuiltDialog.h"
 #include "Toolkit/Controls/Button.h"
 
-namespace Vantrel::DataFactory::Pipelines {
+namespace Vantrel::DataFactory::Presentation::Pipelines {
 
 std::string PublishAllDialog::Question(int32_t unpublished) {
     if (unpublished == 1)
@@ -32,4 +32,4 @@ PublishAllDialog::PublishAllDialog(int32_t unpublished) {
     SyncChildren();
 }
 
-} // namespace Vantrel::DataFactory::Pipelines
+} // namespace Vantrel::DataFactory::Presentation::Pipelines

@@ -1,11 +1,11 @@
-#include "DataFactory/Presentation/DeleteTriggerDialog.h"
+#include "DataFactory/Presentation/Triggers/DeleteTriggerDialog.h"
 
 #include "DataFactory/Presentation/DialogLines.h"
-#include "DataFactory/Presentation/TriggersPage.h"
+#include "DataFactory/Presentation/Triggers/TriggersPage.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-namespace Vantrel::DataFactory::Triggers {
+namespace Vantrel::DataFactory::Presentation::Triggers {
 
 using namespace Application;
 
@@ -36,4 +36,4 @@ vt::Task<> DeleteTriggerDialog::ConfirmAsync() {
     Close();
 }
 
-} // namespace Vantrel::DataFactory::Triggers
+} // namespace Vantrel::DataFactory::Presentation::Triggers

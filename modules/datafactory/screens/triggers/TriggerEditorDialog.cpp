@@ -1,6 +1,6 @@
-#include "DataFactory/Presentation/TriggerEditorDialog.h"
+#include "DataFactory/Presentation/Triggers/TriggerEditorDialog.h"
 
-#include "DataFactory/Presentation/TriggersPage.h"
+#include "DataFactory/Presentation/Triggers/TriggersPage.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/IDialogContent.h"
@@ -9,7 +9,7 @@
 
 #include "vt/text.h"
 
-namespace Vantrel::DataFactory::Triggers {
+namespace Vantrel::DataFactory::Presentation::Triggers {
 
 using namespace Application;
 
@@ -141,4 +141,4 @@ vt::Task<> TriggerEditorDialog::SubmitAsync() {
     Close();
 }
 
-} // namespace Vantrel::DataFactory::Triggers
+} // namespace Vantrel::DataFactory::Presentation::Triggers

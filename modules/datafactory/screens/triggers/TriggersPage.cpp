@@ -1,4 +1,4 @@
-#include "DataFactory/Presentation/TriggersPage.h"
+#include "DataFactory/Presentation/Triggers/TriggersPage.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -7,7 +7,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
-namespace Vantrel::DataFactory::Triggers {
+namespace Vantrel::DataFactory::Presentation::Triggers {
 
 using namespace Application;
 
@@ -165,4 +165,4 @@ void TriggersPage::ShowBlade(const TriggerSummary* trigger, const std::optional<
                                                     {"delete", "Delete\u2026", true}});
 }
 
-} // namespace Vantrel::DataFactory::Triggers
+} // namespace Vantrel::DataFactory::Presentation::Triggers

@@ -1,7 +1,7 @@
 #include "Monitor/Agents/MonitorToolset.h"
 
-#include "Chat/Agent/ModuleTools.h"
-#include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agents/ModuleTools.h"
+#include "Chat/Agents/ToolArguments.h"
 
 namespace Vantrel::Monitor::Agents {
 

@@ -1,4 +1,4 @@
-#include "Monitor/Presentation/FaultsPage.h"
+#include "Monitor/Presentation/Faults/FaultsPage.h"
 
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace Vantrel::Monitor::Faults {
+namespace Vantrel::Monitor::Presentation::Faults {
 
 using Application::Fault;
 using Application::FaultGroup;
@@ -327,4 +327,4 @@ std::string FaultsPage::When(const vt::DateTimeOffset& at) {
     return vt::ToString(at.ToLocalTime(), "d MMM HH:mm", vt::CultureInfo::CurrentCulture());
 }
 
-} // namespace Vantrel::Monitor::Faults
+} // namespace Vantrel::Monitor::Presentation::Faults

@@ -60,8 +60,8 @@ MonitorHostedModule::MonitorHostedModule(
     vt::ArgumentException::ThrowIfNull(controls, "registry");
 
     m_parts.Shell = std::make_shared<MonitorShell>(std::move(description));
-    m_parts.Overview = std::make_shared<Overview::OverviewPage>(controls);
-    m_parts.Faults = std::make_shared<Faults::FaultsPage>(controls);
+    m_parts.Overview = std::make_shared<Presentation::Overview::OverviewPage>(controls);
+    m_parts.Faults = std::make_shared<Presentation::Faults::FaultsPage>(controls);
     m_parts.Pending = std::make_shared<Vantrel::Application::PendingWork>();
     m_parts.Pages = {{"Overview", m_parts.Overview},
                      {"Faults", m_parts.Faults},

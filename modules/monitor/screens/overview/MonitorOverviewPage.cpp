@@ -1,4 +1,4 @@
-#include "Monitor/Presentation/MonitorOverviewPage.h"
+#include "Monitor/Presentation/Overview/MonitorOverviewPage.h"
 
 #include "Markup/PatternFrameV2.h"
 #include "Markup/SettingsFrame.h"
@@ -6,7 +6,7 @@
 #include "vt/culture.h"
 #include "vt/format.h"
 
-namespace Vantrel::Monitor::Overview {
+namespace Vantrel::Monitor::Presentation::Overview {
 
 namespace {
 
@@ -67,4 +67,4 @@ void OverviewPage::Layout() {
     Grid::Layout();
 }
 
-} // namespace Vantrel::Monitor::Overview
+} // namespace Vantrel::Monitor::Presentation::Overview

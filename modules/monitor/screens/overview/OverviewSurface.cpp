@@ -1,4 +1,4 @@
-#include "Monitor/Presentation/OverviewSurface.h"
+#include "Monitor/Presentation/Overview/OverviewSurface.h"
 
 #include "Toolkit/Core/Grid.h"
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Vantrel::Monitor::Overview {
+namespace Vantrel::Monitor::Presentation::Overview {
 
 using Application::FaultCounts;
 using Application::FaultLevel;
@@ -302,4 +302,4 @@ void OverviewSurface::Layout() {
     }
 }
 
-} // namespace Vantrel::Monitor::Overview
+} // namespace Vantrel::Monitor::Presentation::Overview

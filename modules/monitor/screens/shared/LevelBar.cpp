@@ -1,12 +1,12 @@
-#include "Monitor/Presentation/LevelBar.h"
+#include "Monitor/Presentation/Shared/LevelBar.h"
 
-#include "Monitor/Presentation/LevelDot.h"
+#include "Monitor/Presentation/Shared/LevelDot.h"
 
 #include "Gfx/Canvas.h"
 
 #include <algorithm>
 
-namespace Vantrel::Monitor::Shared {
+namespace Vantrel::Monitor::Presentation::Shared {
 
 void LevelBar::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
@@ -25,4 +25,4 @@ void LevelBar::OnDraw(Gfx::Canvas& canvas) {
             Gfx::Paint(colour, true));
 }
 
-} // namespace Vantrel::Monitor::Shared
+} // namespace Vantrel::Monitor::Presentation::Shared

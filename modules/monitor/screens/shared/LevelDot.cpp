@@ -1,9 +1,9 @@
-#include "Monitor/Presentation/LevelDot.h"
+#include "Monitor/Presentation/Shared/LevelDot.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/GlyphFallback.h"
 
-namespace Vantrel::Monitor::Shared {
+namespace Vantrel::Monitor::Presentation::Shared {
 
 using Application::FaultLevel;
 
@@ -30,4 +30,4 @@ void LevelDot::OnDraw(Gfx::Canvas& canvas) {
                         Gfx::Paint(theme.Colors.Text, true));
 }
 
-} // namespace Vantrel::Monitor::Shared
+} // namespace Vantrel::Monitor::Presentation::Shared

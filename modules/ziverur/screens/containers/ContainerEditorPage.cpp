@@ -1,5 +1,6 @@
 #include "Ziverur/Presentation/ContainerEditorPage.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/FormDate.h"
 
 #include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/ContainerRules.h"

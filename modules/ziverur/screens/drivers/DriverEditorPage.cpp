@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/DriverEditorPage.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Ziverur/Application/DriverRules.h"
 #include "Ziverur/Presentation/ChargesTab.h"

@@ -1,5 +1,6 @@
 #include "Ziverur/Presentation/EquipmentEditorPage.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/FormDate.h"
 
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Presentation/PageHelpers.h"

@@ -7,19 +7,19 @@
 
 #include "ChatRoad.h"
 
+#include "TempDirectory.h"
 #include "TestSupport/AppStateFixture.h"
 #include "TestSupport/InstallSession.h"
-#include "TempDirectory.h"
 
-#include "Chat/Agent/SkillService.h"
+#include "Chat/Agents/SkillService.h"
 #include "Chat/Composition/SettingsPageWiring.h"
-#include "Chat/Screens/ChatAgentEditor.h"
-#include "Chat/Screens/ChatAgentsPage.h"
-#include "Chat/Screens/ChatRunsPage.h"
-#include "Chat/Screens/ChatScheduleEditor.h"
-#include "Chat/Screens/ChatSettingsPage.h"
-#include "Chat/Screens/ChatSkillsSection.h"
-#include "Chat/Screens/SkillNewDialogBody.h"
+#include "Chat/Presentation/ChatAgentEditor.h"
+#include "Chat/Presentation/ChatAgentsPage.h"
+#include "Chat/Presentation/ChatRunsPage.h"
+#include "Chat/Presentation/ChatScheduleEditor.h"
+#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Presentation/ChatSkillsSection.h"
+#include "Chat/Presentation/SkillNewDialogBody.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 #include "Chat/Storage/IChatStore.h"
 

@@ -5,9 +5,9 @@
 #include "Desktop/HomeShell.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurAppComposition.h"
+#include "Identity/InstallSignIn.h"
 
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"

@@ -14,7 +14,7 @@
 #include "Chat/Application/ChatClientRegistration.h"
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Composition/ChatModuleRegistration.h"
-#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Presentation/ChatWorkbench.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Messages/MessageLogService.h"

@@ -1,8 +1,8 @@
+#include "Application/Relay/RelayClient.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallConnectionStore.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/ZiverurDataApi.h"
-#include "Application/Relay/RelayClient.h"
+#include "Identity/InstallSignIn.h"
 
 #include "TempDirectory.h"
 

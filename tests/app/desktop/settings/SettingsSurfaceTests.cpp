@@ -1,4 +1,4 @@
-#include "Desktop/SettingsSurface.h"
+#include "Settings/SettingsSurface.h"
 
 #include "Desktop/IHostSettingsStore.h"
 #include "Desktop/ZiverurAppComposition.h"

@@ -3,9 +3,9 @@
 #include "Desktop/CompanyDirectory.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallEnvironments.h"
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallStart.h"
-#include "Desktop/Identity/SignInOptions.h"
+#include "Identity/InstallSignIn.h"
+#include "Identity/SignInOptions.h"
 
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"

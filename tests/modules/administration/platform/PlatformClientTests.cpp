@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace Vantrel::Platform::Client;
+using namespace Vantrel::Administration::Platform;
 using vt::testing::LoopbackHttpServer;
 using vt::testing::LoopbackRequest;
 using vt::testing::LoopbackResponse;

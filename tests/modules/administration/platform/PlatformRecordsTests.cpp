@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-using namespace Vantrel::Platform::Client;
+using namespace Vantrel::Administration::Platform;
 
 TEST(PlatformRecordsTests, CredentialsStayOutOfPrintedForms) {
     SetConnectorBody connector{

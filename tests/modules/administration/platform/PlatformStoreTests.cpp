@@ -5,8 +5,8 @@
 #include "TempDirectory.h"
 
 #include "Administration/Application/PlatformAdminStore.h"
-#include "Identity/IAccessTokenSource.h"
 #include "Administration/Platform/PlatformClient.h"
+#include "Identity/IAccessTokenSource.h"
 
 #include "vt/exception.h"
 
@@ -20,7 +20,7 @@
 namespace {
 
 using namespace Vantrel::Administration::Application;
-using namespace Vantrel::Platform::Client;
+using namespace Vantrel::Administration::Platform;
 using vt::testing::LoopbackHttpServer;
 using vt::testing::LoopbackRequest;
 using vt::testing::LoopbackResponse;

@@ -5,13 +5,13 @@
 #include "CommunicationsFakes.h"
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
-#include "Toolkit/Controls/StubPage.h"
 #include "Settings/SettingsSchema.h"
+#include "Toolkit/Controls/StubPage.h"
 
 #include "TestSupport/GoldenImage.h"
 
-#include "Markup/Entity/MainViewFrame.h"
 #include "Gfx/Surface.h"
+#include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -249,9 +249,9 @@ TEST(CommunicationsModuleTests, ChannelsFilterByStateAndASwitchShowsTheNewRoster
     // Configure says where a channel is configured rather than doing nothing.
     page.Act("configure");
     EXPECT_TRUE(page.Frame()->NoticeBar()->IsOpen());
-    EXPECT_EQ(page.Frame()->NoticeBar()->Message(), Channels::ChannelsPage::ConfigureAtInstall("Fax"));
-    EXPECT_EQ(Channels::ChannelsPage::RateText(1234.56), "1,234.6/min");
-    EXPECT_EQ(Channels::ChannelsPage::RateText(12.345), "12.3/min");
+    EXPECT_EQ(page.Frame()->NoticeBar()->Message(), Presentation::Channels::ChannelsPage::ConfigureAtInstall("Fax"));
+    EXPECT_EQ(Presentation::Channels::ChannelsPage::RateText(1234.56), "1,234.6/min");
+    EXPECT_EQ(Presentation::Channels::ChannelsPage::RateText(12.345), "12.3/min");
 }
 
 // The install's sending settings; it refuses more than ten attempts field by field.

@@ -2,7 +2,7 @@
 
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Reporting/ReportingService.h"
-#include "Communications/Presentation/CommunicationsOverviewPage.h"
+#include "Communications/Presentation/Dashboard/CommunicationsOverviewPage.h"
 
 #include "FakeTimeProvider.h"
 
@@ -137,7 +137,7 @@ TEST(OverviewServiceTest, AWeeksBarsAreItsSevenDaysAndAddUpToItsCountOneSeriesPe
     // channel sent first in the period.
     using Channels::Channel;
     const std::vector<Channel> roster{{.Id = "sms", .Name = "Text gateway"}, {.Id = "mail", .Name = "Primary SMTP"}};
-    const auto series = Communications::Dashboard::OverviewPage::ChartSeriesOf(overview, roster);
+    const auto series = Communications::Presentation::Dashboard::OverviewPage::ChartSeriesOf(overview, roster);
     ASSERT_EQ(series.size(), 2u) << "the chart is by channel, as its caption says";
     EXPECT_EQ(series[0]->Name(), "Text gateway");
     EXPECT_EQ(series[1]->Name(), "Primary SMTP");
@@ -152,13 +152,13 @@ TEST(OverviewServiceTest, AWeeksBarsAreItsSevenDaysAndAddUpToItsCountOneSeriesPe
     std::vector<Message> smsOnly;
     for (const auto& message : messages)
         if (message.ChannelId == "mail") smsOnly.push_back(message);
-    const auto month = Communications::Dashboard::OverviewPage::ChartSeriesOf(
+    const auto month = Communications::Presentation::Dashboard::OverviewPage::ChartSeriesOf(
         OverviewService::Build(vt::ReadOnlyList<Message>(smsOnly), Period::Month, now), roster);
     ASSERT_EQ(month.size(), 1u);
     EXPECT_EQ(month[0]->Color(), series[1]->Color()) << "a channel keeps its colour across periods";
     EXPECT_NE(series[0]->Color(), series[1]->Color());
     // A channel the roster does not name yet shows its id.
-    EXPECT_EQ(Communications::Dashboard::OverviewPage::ChartSeriesOf(overview)[0]->Name(), "mail");
+    EXPECT_EQ(Communications::Presentation::Dashboard::OverviewPage::ChartSeriesOf(overview)[0]->Name(), "mail");
 }
 
 // A month whose messages fill the list: the count is a lower bound and the bars begin at the oldest

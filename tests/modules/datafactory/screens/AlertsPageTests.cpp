@@ -4,7 +4,7 @@
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
-#include "DataFactory/Presentation/AlertsPage.h"
+#include "DataFactory/Presentation/Alerts/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "Markup/Entity/GridRows.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Alerts;
+using namespace Vantrel::DataFactory::Presentation::Alerts;
 using namespace Vantrel::DataFactory::Presentation;
 using Vantrel::Markup::RecordOf;
 using namespace datafactory_screen_tests;

@@ -6,7 +6,7 @@
 #include "TempDirectory.h"
 
 #include "DataFactory/Application/DataFactoryExceptions.h"
-#include "DataFactory/Presentation/BuilderPage.h"
+#include "DataFactory/Presentation/Builder/BuilderPage.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 
 #include "Gfx/Surface.h"
@@ -29,7 +29,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Builder;
+using namespace Vantrel::DataFactory::Presentation::Builder;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

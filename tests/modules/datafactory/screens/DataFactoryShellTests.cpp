@@ -3,7 +3,7 @@
 
 #include "ModuleFixture.h"
 
-#include "DataFactory/Application/StatusStrip.h"
+#include "DataFactory/Application/Shell/StatusStrip.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
 #include "DataFactory/Presentation/StubPage.h"

@@ -6,8 +6,8 @@
 #include "TempDirectory.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/DatasetDetailPage.h"
-#include "DataFactory/Presentation/DatasetsPage.h"
+#include "DataFactory/Presentation/Datasets/DatasetDetailPage.h"
+#include "DataFactory/Presentation/Datasets/DatasetsPage.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
 
 #include "Gfx/Surface.h"
@@ -25,7 +25,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Datasets;
+using namespace Vantrel::DataFactory::Presentation::Datasets;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

@@ -4,7 +4,7 @@
 #include "ModuleFixture.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/HomePage.h"
+#include "DataFactory/Presentation/Home/HomePage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
@@ -18,7 +18,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Home;
+using namespace Vantrel::DataFactory::Presentation::Home;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

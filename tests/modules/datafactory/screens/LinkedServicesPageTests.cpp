@@ -5,7 +5,7 @@
 #include "TempDirectory.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/LinkedServicesPage.h"
+#include "DataFactory/Presentation/LinkedServices/LinkedServicesPage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
@@ -20,7 +20,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::LinkedServices;
+using namespace Vantrel::DataFactory::Presentation::LinkedServices;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

@@ -7,9 +7,9 @@
 
 #include "DataFactory/Application/DataFactoryExceptions.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/MonitoringPage.h"
+#include "DataFactory/Presentation/Monitoring/MonitoringPage.h"
+#include "DataFactory/Presentation/Monitoring/RunDetailPage.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
-#include "DataFactory/Presentation/RunDetailPage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
@@ -25,7 +25,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Monitoring;
+using namespace Vantrel::DataFactory::Presentation::Monitoring;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

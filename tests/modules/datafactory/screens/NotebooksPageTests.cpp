@@ -7,8 +7,8 @@
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
-#include "DataFactory/Presentation/NotebookTreeLine.h"
-#include "DataFactory/Presentation/NotebooksPage.h"
+#include "DataFactory/Presentation/Notebooks/NotebookTreeLine.h"
+#include "DataFactory/Presentation/Notebooks/NotebooksPage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
@@ -26,7 +26,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Notebooks;
+using namespace Vantrel::DataFactory::Presentation::Notebooks;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

@@ -6,10 +6,10 @@
 #include "TempDirectory.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/DeletePipelineDialog.h"
-#include "DataFactory/Presentation/NewPipelineDialog.h"
-#include "DataFactory/Presentation/PipelinesPage.h"
-#include "DataFactory/Presentation/PublishAllDialog.h"
+#include "DataFactory/Presentation/Pipelines/DeletePipelineDialog.h"
+#include "DataFactory/Presentation/Pipelines/NewPipelineDialog.h"
+#include "DataFactory/Presentation/Pipelines/PipelinesPage.h"
+#include "DataFactory/Presentation/Pipelines/PublishAllDialog.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/ComboBox.h"
@@ -27,7 +27,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Pipelines;
+using namespace Vantrel::DataFactory::Presentation::Pipelines;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

@@ -6,10 +6,10 @@
 #include "TempDirectory.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/DeleteTriggerDialog.h"
 #include "DataFactory/Presentation/DialogLines.h"
-#include "DataFactory/Presentation/TriggerEditorDialog.h"
-#include "DataFactory/Presentation/TriggersPage.h"
+#include "DataFactory/Presentation/Triggers/DeleteTriggerDialog.h"
+#include "DataFactory/Presentation/Triggers/TriggerEditorDialog.h"
+#include "DataFactory/Presentation/Triggers/TriggersPage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Theme.h"
@@ -24,7 +24,7 @@ namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::DataFactory;
-using namespace Vantrel::DataFactory::Triggers;
+using namespace Vantrel::DataFactory::Presentation::Triggers;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 

@@ -33,7 +33,7 @@ using Application::FaultCounts;
 using Application::FaultGroup;
 using Application::FaultLevel;
 using Application::LevelCounts;
-using Faults::FaultsPage;
+using Presentation::Faults::FaultsPage;
 
 vt::DateTimeOffset Utc(int day, int hour = 9, int minute = 0) {
     return vt::DateTimeOffset(vt::DateTime(2026, 12, day, hour, minute, 0), vt::TimeSpan::Zero());

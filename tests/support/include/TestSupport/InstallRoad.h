@@ -9,14 +9,14 @@
 
 #include "TestSupport/FakeIdentityServer.h"
 
-#include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallStart.h"
 #include "Desktop/ProductSettings.h"
 #include "Desktop/ZiverurAppManifest.h"
 #include "Desktop/ZiverurStartup.h"
-#include "Toolkit/Core/FrameDispatcher.h"
 #include "Gfx/Surface.h"
-#include "Desktop/Identity/MsalSignInSession.h"
+#include "Identity/InstallSignIn.h"
+#include "Identity/MsalSignInSession.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/environment.h"

@@ -5,7 +5,7 @@
 // it was made with, speaking for the request's model. The factory keeps the accounts and keys it was
 // asked for, so a test can check what the composition handed it.
 
-#include "Chat/Agent/ChatCompletionsClient.h"
+#include "Chat/Agents/ChatCompletionsClient.h"
 #include "Chat/Application/ProbeSeams.h"
 #include "Chat/IModelClient.h"
 

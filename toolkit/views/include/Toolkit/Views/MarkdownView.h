@@ -18,12 +18,12 @@
 // hands only http, https and mailto addresses to the desktop.
 
 #include "Toolkit/Controls/Button.h"
-#include "Toolkit/Views/CodeView.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/MarkdownParser.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/RichTextBlock.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Views/CodeView.h"
+#include "Toolkit/Views/Markdown/MarkdownParser.h"
 
 #include "vt/event.h"
 

@@ -8,7 +8,7 @@
 #include "Chat/Composition/ChatAppOptions.h"
 #include "Chat/Composition/SystemAppearance.h"
 
-#include "Chat/Agent/ToolBuildSearch.h"
+#include "Chat/Agents/ToolBuildSearch.h"
 #include "Chat/ChatMessage.h"
 
 #include "Chat/Storage/ChatAgentData.h"

@@ -3,7 +3,7 @@
 // What the desktop composition hands the chat module, and the chat app the module builds from it.
 
 #include "Chat/ModelEndpoint.h"
-#include "Chat/Screens/ChatAppShell.h"
+#include "Chat/Presentation/ChatAppShell.h"
 
 #include "Application/PendingWork.h"
 #include "Toolkit/Core/FrameDispatcher.h"

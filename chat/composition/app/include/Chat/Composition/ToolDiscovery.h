@@ -5,7 +5,7 @@
 // present. Both are found by the build-output search from the program's folder; the variable
 // VANTREL_MCP_DLL names the tool server instead (on Linux it may name the server's executable itself).
 
-#include "Chat/Agent/ToolBuildSearch.h"
+#include "Chat/Agents/ToolBuildSearch.h"
 
 #include "vt/collections.h"
 

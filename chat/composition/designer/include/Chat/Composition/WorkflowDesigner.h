@@ -7,10 +7,10 @@
 // create, rename, duplicate, delete and save runs on the pool under the app's PendingWork and comes
 // back through the frame dispatcher.
 
-#include "Chat/Designer/WorkflowDesignerRecords.h"
-#include "Chat/Workflows/WorkflowDocument.h"
-#include "Chat/Workflows/WorkflowGraph.h"
-#include "Chat/Workflows/WorkflowHistory.h"
+#include "Chat/Application/WorkflowHistory.h"
+#include "Workflows/Ui/WorkflowDesignerRecords.h"
+#include "Workflows/Ui/WorkflowGraph.h"
+#include "Workflows/WorkflowDocument.h"
 
 #include "vt/cancellation.h"
 #include "vt/task.h"

@@ -5,7 +5,7 @@
 // first (through their posting operations, which queue under each surface's lock and are applied on
 // its next frame) and then to the inner sink, which is awaited. Reports come from pool threads.
 
-#include "Chat/Workflows/IWorkflowRunSink.h"
+#include "Chat/Agents/IWorkflowRunSink.h"
 
 #include <atomic>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "Chat/Composition/ChatAppComposition.h"
 
 #include "Chat/Application/AgentService.h"
-#include "Chat/Screens/ChatAgentEditor.h"
+#include "Chat/Presentation/ChatAgentEditor.h"
 
 #include "vt/task.h"
 

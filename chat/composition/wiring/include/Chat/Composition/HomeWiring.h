@@ -8,7 +8,7 @@
 #include "Chat/Composition/ChatAppComposition.h"
 
 #include "Chat/Application/HomeService.h"
-#include "Chat/Screens/AttachmentPicker.h"
+#include "Chat/Presentation/AttachmentPicker.h"
 
 #include "vt/task.h"
 

@@ -7,8 +7,8 @@
 
 #include "Chat/Composition/ChatAppComposition.h"
 
-#include "Chat/Screens/JsonValidation.h"
-#include "Chat/Screens/SettingsAccounts.h"
+#include "Chat/Presentation/JsonValidation.h"
+#include "Chat/Presentation/SettingsAccounts.h"
 #include "Chat/Storage/ProviderAccount.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Chat/Composition/ChatAppComposition.h"
 
-#include "Chat/Agent/SkillEntry.h"
+#include "Chat/Agents/SkillEntry.h"
 
 #include <exception>
 #include <functional>

@@ -5,7 +5,7 @@
 // material in a user message, never as a system message. A search that is missing, blank or failing
 // gives no documentation and never fails the turn.
 
-#include "Chat/Agent/ChatRagProvider.h"
+#include "Chat/Agents/ChatRagProvider.h"
 #include "Chat/Application/ChatStreamer.h"
 
 #include <string>

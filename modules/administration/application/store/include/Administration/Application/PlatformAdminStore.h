@@ -42,8 +42,8 @@ public:
 
 private:
     std::shared_ptr<vt::http::HttpClient> m_http;
-    Platform::Client::MakerClient m_maker;
-    Platform::Client::SecurityAdminClient m_security;
+    Platform::MakerClient m_maker;
+    Platform::SecurityAdminClient m_security;
 };
 
 } // namespace Vantrel::Administration::Application

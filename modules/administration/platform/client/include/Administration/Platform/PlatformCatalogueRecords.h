@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-namespace Vantrel::Platform::Client {
+namespace Vantrel::Administration::Platform {
 
 struct CreateEnvironmentBody {
     std::string Name;
@@ -531,4 +531,4 @@ struct ProductUpdateResult {
 VT_RECORD(ProductUpdateResult, "Vantrel.Platform.Client.ProductUpdateResult", (Version, Environment, Plan),
           ())
 
-} // namespace Vantrel::Platform::Client
+} // namespace Vantrel::Administration::Platform

@@ -5,8 +5,8 @@
 // that keep the status, and the requests the administration module makes. Every request takes the
 // caller's cancellation.
 
-#include "Identity/IAccessTokenSource.h"
 #include "Administration/Platform/PlatformRecords.h"
+#include "Identity/IAccessTokenSource.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-namespace Vantrel::Platform::Client {
+namespace Vantrel::Administration::Platform {
 
 template <class T = void> struct PlatformResponse;
 
@@ -224,13 +224,13 @@ public:
     PlatformInstallAccess() = delete;
 };
 
-} // namespace Vantrel::Platform::Client
+} // namespace Vantrel::Administration::Platform
 
 #include "vt/exception.h"
 #include "vt/http_content.h"
 #include "vt/json_bind.h"
 
-namespace Vantrel::Platform::Client {
+namespace Vantrel::Administration::Platform {
 
 template <class T> std::optional<T> PlatformAnswers::Parse(const std::string& body) {
     return vt::json::Deserialize<std::optional<T>>(body, PlatformClientJsonInfo<T>());
@@ -260,4 +260,4 @@ vt::Task<PlatformResponse<T>> PlatformAnswers::Read(std::shared_ptr<vt::http::Ht
     co_return answer;
 }
 
-} // namespace Vantrel::Platform::Client
+} // namespace Vantrel::Administration::Platform

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace Vantrel::Platform::Client {
+namespace Vantrel::Administration::Platform {
 
 struct OrganisationView {
     std::string Id;
@@ -101,4 +101,4 @@ struct PlatformInstallAccessAnswer {
     std::string Role;
 };
 VT_RECORD(PlatformInstallAccessAnswer, "Vantrel.Platform.Client.PlatformInstallAccess+Answer", (Role), ())
-} // namespace Vantrel::Platform::Client
+} // namespace Vantrel::Administration::Platform

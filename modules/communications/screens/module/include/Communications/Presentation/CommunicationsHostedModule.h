@@ -15,11 +15,11 @@
 #include "Communications/Application/ISettingsStore.h"
 #include "Communications/Application/Messages/MessageLogService.h"
 #include "Communications/Application/Reporting/ReportingService.h"
-#include "Communications/Presentation/ChannelsPage.h"
-#include "Communications/Presentation/CommunicationsOverviewPage.h"
+#include "Communications/Presentation/Channels/ChannelsPage.h"
 #include "Communications/Presentation/CommunicationsShell.h"
-#include "Communications/Presentation/MessageLogPage.h"
-#include "Communications/Presentation/ReportingPage.h"
+#include "Communications/Presentation/Dashboard/CommunicationsOverviewPage.h"
+#include "Communications/Presentation/MessageLog/MessageLogPage.h"
+#include "Communications/Presentation/Reporting/ReportingPage.h"
 
 #include "Application/IHostedModule.h"
 #include "Application/PendingWork.h"
@@ -45,10 +45,10 @@ namespace Vantrel::Communications {
 // Everything the module built.
 struct CommunicationsApp {
     std::shared_ptr<CommunicationsShell> Shell;
-    std::shared_ptr<Dashboard::OverviewPage> Overview;
-    std::shared_ptr<MessageLog::MessageLogPage> MessageLog;
-    std::shared_ptr<Channels::ChannelsPage> Channels;
-    std::shared_ptr<Reporting::ReportingPage> Reporting;
+    std::shared_ptr<Presentation::Dashboard::OverviewPage> Overview;
+    std::shared_ptr<Presentation::MessageLog::MessageLogPage> MessageLog;
+    std::shared_ptr<Presentation::Channels::ChannelsPage> Channels;
+    std::shared_ptr<Presentation::Reporting::ReportingPage> Reporting;
     // Every destination's page by its rail text.
     std::map<std::string, std::shared_ptr<UiElement>> Pages;
     std::shared_ptr<Vantrel::Application::PendingWork> Pending;

@@ -8,10 +8,10 @@
 #include "Monitor/Application/IFaultCommands.h"
 #include "Monitor/Application/IFaultStoreReads.h"
 #include "Monitor/Application/IMonitorSettingsCommands.h"
-#include "Monitor/Presentation/FaultsPage.h"
-#include "Monitor/Presentation/MonitorOverviewPage.h"
+#include "Monitor/Presentation/Faults/FaultsPage.h"
 #include "Monitor/Presentation/MonitorSettingsBinding.h"
 #include "Monitor/Presentation/MonitorShell.h"
+#include "Monitor/Presentation/Overview/MonitorOverviewPage.h"
 
 #include "Application/IHostedModule.h"
 #include "Application/PendingWork.h"
@@ -46,8 +46,8 @@ public:
 
     struct Parts {
         std::shared_ptr<MonitorShell> Shell;
-        std::shared_ptr<Overview::OverviewPage> Overview;
-        std::shared_ptr<Faults::FaultsPage> Faults;
+        std::shared_ptr<Presentation::Overview::OverviewPage> Overview;
+        std::shared_ptr<Presentation::Faults::FaultsPage> Faults;
         std::map<std::string, std::shared_ptr<UiElement>> Pages;
         std::shared_ptr<Vantrel::Application::PendingWork> Pending;
     };

@@ -20,7 +20,7 @@
 #include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
 #include "Toolkit/Controls/StatusTone.h"

@@ -15,7 +15,7 @@
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Markup/Entity/CollectionTab.h"
 

@@ -11,7 +11,7 @@
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"
 #include "Ziverur/Application/Tariffs.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 

@@ -11,7 +11,7 @@
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
 #include "Ziverur/Presentation/ContainerStatusBadge.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 

@@ -10,7 +10,7 @@
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/LookupBox.h"

@@ -8,7 +8,7 @@
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 

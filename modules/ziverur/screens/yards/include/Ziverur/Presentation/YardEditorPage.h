@@ -10,7 +10,7 @@
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 
 #include "vt/cancellation.h"
 #include "vt/event.h"

@@ -15,7 +15,7 @@
 #include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/Zone.h"
 #include "Ziverur/Application/ZoneHolding.h"
-#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorSpec.h"
 #include "Ziverur/Presentation/ZoneEditCells.h"
 
 #include "Toolkit/Controls/PostalCodePicker.h"

@@ -4,7 +4,7 @@
 // counters, the accepted messages by channel in time buckets, the latest messages, what needs
 // attention and the modules that sent.
 
-#include "Communications/Application/CommunicationsPorts.h"
+#include "Communications/Application/Messages/CommunicationsPorts.h"
 
 #include "vt/clock.h"
 #include "vt/collections.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The records that carry a message between client and install: the message with its send policy,
-// its delivery attempts, the answer to a resend, replies, suppressions and the query of a message list.
+// its delivery attempts, the answer to a resend, replies, suppressions and the query of a message list
+// (what a module asks the install to send is Hosting/OutgoingMessage.h).
 
 #include "vt/collections.h"
 #include "vt/date_only.h"
@@ -153,21 +154,3 @@ VT_RECORD(MessageQuery, "Vantrel.Communications.Application.Messages.MessageQuer
 std::string CountText(int64_t count, int32_t cap);
 
 } // namespace Vantrel::Communications::Application::Messages
-
-namespace Vantrel::Communications::Application::Hosting {
-
-// What a module asks the install to send.
-struct OutgoingMessage {
-    std::string Module;
-    Messages::Recipient To;
-    std::string Subject;
-    std::string Body;
-    // Replies come back to the sending module under this tag; none sends them to the shared inbox.
-    std::optional<std::string> ReturnPathTag;
-    // None leaves the choice of channel to the install.
-    std::optional<std::string> ChannelId;
-};
-VT_RECORD(OutgoingMessage, "Vantrel.Communications.Application.Hosting.OutgoingMessage",
-          (Module, To, Subject, Body, ReturnPathTag, ChannelId), ())
-
-} // namespace Vantrel::Communications::Application::Hosting

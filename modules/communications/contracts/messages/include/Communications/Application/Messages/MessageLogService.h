@@ -3,7 +3,7 @@
 // The message log: the install's most recent messages under a state filter and a search, and their
 // export as CSV.
 
-#include "Communications/Application/CommunicationsPorts.h"
+#include "Communications/Application/Messages/CommunicationsPorts.h"
 #include "Communications/Application/Messages/MessageLogCsv.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 // The report of a week, a month or a quarter ending now, from the install's per-module totals.
 
-#include "Communications/Application/CommunicationsPorts.h"
+#include "Communications/Application/Messages/CommunicationsPorts.h"
 #include "Communications/Application/Reporting/Report.h"
 
 #include "vt/clock.h"

@@ -1,0 +1,16 @@
+#include "Ziverur/Presentation/EditorSpec.h"
+
+#include "Ziverur/Presentation/PageHelpers.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
+                                          bool isNew) {
+    return {.FormFile = std::move(formFile),
+            .ViewFile = std::move(viewFile),
+            .Noun = std::move(noun),
+            .IsNew = isNew,
+            .Sentence = Unreachable::Sentence};
+}
+
+} // namespace Vantrel::Ziverur::Presentation
