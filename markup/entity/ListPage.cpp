@@ -72,6 +72,16 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecord
     Show(Rows{});
 }
 
+void ListPage::RefuseUnreadCells(std::string_view noun) const {
+    const auto unread = m_view->UnreadCells();
+    if (unread.empty()) return;
+    std::string names;
+    for (const auto& key : unread)
+        names += (names.empty() ? "'" : ", '") + key + "'";
+    throw vt::InvalidOperationException(m_texts.ContractFile + " names " + (unread.size() == 1 ? "a cell" : "cells") +
+                                        " the " + std::string(noun) + " list does not read: " + names + ".");
+}
+
 ListPage::~ListPage() {
     m_view->Frame()->ActionInvoked.Remove(m_actionToken);
     m_view->List()->SelectionChanged.Remove(m_selectionToken);

@@ -41,13 +41,10 @@ struct Crate {
 class CrateRecords final : public TypedRecords<CrateRecords, Crate> {
 public:
     static constexpr const char* RowName = "a crate row";
-    static const std::vector<std::string>& Keys() {
-        static const std::vector<std::string> keys = {"code", "weight"};
-        return keys;
-    }
-    static std::string CellOf(const Crate& crate, const std::string& key) {
-        return key == "code" ? crate.Code : std::to_string(crate.Weight);
-    }
+    static constexpr Vantrel::Markup::RecordCell<Crate> Columns[] = {
+        {"code", [](const Crate& crate) { return crate.Code; }},
+        {"weight", [](const Crate& crate) { return std::to_string(crate.Weight); }},
+    };
     static std::string IdentityOf(const Crate& crate) { return crate.Code; }
     bool Matches(const Row&, const std::string&) override { return true; }
     std::string Derived(const std::string&, const Rows&) override { return {}; }
@@ -60,10 +57,7 @@ class NamedCrateRecords final : public TypedRecords<NamedCrateRecords, Crate> {
 public:
     static constexpr const char* RowName = "a crate row";
     static constexpr const char* RowParameter = "r";
-    static const std::vector<std::string>& Keys() { return CrateRecords::Keys(); }
-    static std::string CellOf(const Crate& crate, const std::string& key) {
-        return CrateRecords::CellOf(crate, key);
-    }
+    static constexpr const auto& Columns = CrateRecords::Columns;
     bool Matches(const Row&, const std::string&) override { return true; }
     std::string Derived(const std::string&, const Rows&) override { return {}; }
     std::string Summary(const Row&) override { return {}; }

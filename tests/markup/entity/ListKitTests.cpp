@@ -113,6 +113,14 @@ private:
     void OnAction(const std::string&, const Row&) override {}
 };
 
+// Whether the adapter reads a column under the key written where it reads it.
+template <class Records, Vantrel::Markup::ColumnKey Key>
+concept ReadsColumn = requires(const Records& records, const typename Records::Record& record) {
+    records.template CellOf<Key>(record);
+};
+static_assert(ReadsColumn<BoxesPage::Records, "label">);
+static_assert(!ReadsColumn<BoxesPage::Records, "weight">, "a key the table does not hold does not compile");
+
 class ListKit : public ::testing::Test {
 protected:
     ListKit() { Contract(R"({"entity":"box","plural":"Boxes","blade":{"title":"Box {code}"}})"); }

@@ -21,10 +21,7 @@ using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
 
-const std::vector<std::string>& Segments() {
-    static const std::vector<std::string> segments = {"All", "UN/LOCODE", "Incorporated", "Unincorporated"};
-    return segments;
-}
+std::vector<std::string> Segments() { return {"All", "UN/LOCODE", "Incorporated", "Unincorporated"}; }
 
 std::string Joined(const vt::ReadOnlyList<std::string>& parts) {
     if (parts.empty()) return Dash;
@@ -38,37 +35,36 @@ std::string Digits(int64_t value) {
     return std::to_string(value);
 }
 
+} // namespace
+
 // ---- the records adapter -------------------------------------------------------------------------
 
-class CityAnswers final
-    : public Markup::PageRecords<CityAnswers, Application::CityView, CitiesPage::CityRecords> {
+class CitiesPage::CityAnswers final : public Markup::PageRecords<CityAnswers, Application::CityView, CityRecords> {
 public:
-    // The totals the page last read.
-    explicit CityAnswers(const CitiesPage::CityRecords& listing) : m_listing(listing) {}
     static std::string IdentityOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
-    static constexpr std::string_view Keys[] = {"name",   "st",         "county", "geoid",  "cbsa",
-                                                "locode", "kind",       "lsad",   "reason", "codes",
-                                                "heldBy", "population", "fn"};
+    static constexpr Markup::RecordCell<CityView> Columns[] = {
+        {"name", [](const CityView& row) { return row.City.Name; }},
+        {"st", [](const CityView& row) { return row.City.State; }},
+        {"county", [](const CityView& row) { return OrDashIfBlank(row.City.County); }},
+        {"geoid", [](const CityView& row) { return OrDashIfBlank(row.City.PlaceGeoid); }},
+        {"cbsa", [](const CityView& row) { return OrDashIfBlank(row.City.CbsaTitle); }},
+        {"locode", [](const CityView& row) { return row.City.Locode.value_or(""); }},
+        {"kind", [](const CityView& row) { return std::string(row.City.IsCdp ? "Unincorporated" : "City"); }},
+        {"lsad", [](const CityView& row) { return std::string(row.City.IsCdp ? "CDP" : Dash); }},
+        {"reason", [](const CityView& row) { return CityRecords::Reason(row); }},
+        {"codes", [](const CityView& row) { return Count(static_cast<int64_t>(row.Codes.size())); }},
+        {"heldBy",
+         [](const CityView& row) {
+             return row.Codes.empty() ? std::string("owns nothing")
+                                      : Digits(row.HeldCodes()) + " of " +
+                                            Digits(static_cast<int64_t>(row.Codes.size()));
+         }},
+        {"population", [](const CityView&) { return std::string(Dash); }},
+        {"fn", [](const CityView&) { return std::string(Dash); }},
+    };
 
-    static std::string CellOf(const CityView& row, const std::string& key) {
-        const auto& city = row.City;
-        if (key == "name") return city.Name;
-        if (key == "st") return city.State;
-        if (key == "county") return OrDashIfBlank(city.County);
-        if (key == "geoid") return OrDashIfBlank(city.PlaceGeoid);
-        if (key == "cbsa") return OrDashIfBlank(city.CbsaTitle);
-        if (key == "locode") return city.Locode.value_or("");
-        if (key == "kind") return city.IsCdp ? "Unincorporated" : "City";
-        if (key == "lsad") return city.IsCdp ? "CDP" : Dash;
-        if (key == "reason") return CitiesPage::CityRecords::Reason(row);
-        if (key == "codes") return Count(static_cast<int64_t>(row.Codes.size()));
-        if (key == "heldBy")
-            return row.Codes.empty()
-                       ? std::string("owns nothing")
-                       : Digits(row.HeldCodes()) + " of " + Digits(static_cast<int64_t>(row.Codes.size()));
-        if (key == "population" || key == "fn") return Dash;
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in cities.view.json.");
-    }
+    // Told the page once the page is made; until then the totals are a listing's that read nothing.
+    void Bind(const CitiesPage& page) { m_page = &page; }
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto text = vt::text::Trim(search);
@@ -81,10 +77,11 @@ public:
     }
 
     std::string Derived(const std::string& name, const Rows& rows) override {
-        if (name == "count") return Count(m_listing.Inside);
-        if (name == "rules") return Count(m_listing.Rules);
+        const Totals totals = m_page ? m_page->ListingTotals() : Totals{};
+        if (name == "count") return Count(totals.Inside);
+        if (name == "rules") return Count(totals.Rules);
         if (name == "listed") return Count(static_cast<int64_t>(rows.size()));
-        if (name == "edition") return m_listing.Edition.empty() ? std::string(Dash) : m_listing.Edition;
+        if (name == "edition") return totals.Edition.empty() ? std::string(Dash) : totals.Edition;
         return Dash;
     }
 
@@ -135,10 +132,8 @@ public:
     }
 
 private:
-    const CitiesPage::CityRecords& m_listing;
+    const CitiesPage* m_page = nullptr;
 };
-
-} // namespace
 
 CitiesPage::CitiesPage(std::shared_ptr<ICityQueries> cities, std::shared_ptr<ICityCommands> commands,
                        std::shared_ptr<IServiceAreaQueries> area,
@@ -146,17 +141,17 @@ CitiesPage::CitiesPage(std::shared_ptr<ICityQueries> cities, std::shared_ptr<ICi
                        std::shared_ptr<IServiceAreaCities> areaCities,
                        const Markup::CarriedContracts& contracts)
     : CitiesPage(std::move(cities), std::move(commands), std::move(area), std::move(areaCommands),
-                 std::move(areaCities), contracts, std::make_shared<CityRecords>()) {}
+                 std::move(areaCities), contracts, std::make_shared<CityAnswers>()) {}
 
 CitiesPage::CitiesPage(std::shared_ptr<ICityQueries> cities, std::shared_ptr<ICityCommands> commands,
                        std::shared_ptr<IServiceAreaQueries> area,
                        std::shared_ptr<IServiceAreaCommands> areaCommands,
                        std::shared_ptr<IServiceAreaCities> areaCities,
-                       const Markup::CarriedContracts& contracts, std::shared_ptr<CityRecords> records)
+                       const Markup::CarriedContracts& contracts, const std::shared_ptr<CityAnswers>& records)
     : RecordListPage(WithSentences({.NoticeBar = false, .BulkDeletes = false, .Creates = true}),
                      std::move(cities), std::move(commands), contracts, records),
-      m_records(std::move(records)), m_area(std::move(area)), m_areaCommands(std::move(areaCommands)),
-      m_areaCities(std::move(areaCities)) {
+      m_area(std::move(area)), m_areaCommands(std::move(areaCommands)), m_areaCities(std::move(areaCities)) {
+    records->Bind(*this);
     if (HasQueries()) View()->List()->SetEmptyMessage(std::string(Reading));
     auto components = std::make_shared<Markup::BladeComponentFactory>();
     components->Register("PostalCodeList",
@@ -199,9 +194,9 @@ void CitiesPage::ShowSegment() {
     const std::string segment = index >= 0 && static_cast<size_t>(index) < segments->Items().size()
                                     ? segments->Items()[static_cast<size_t>(index)]
                                     : std::string("All");
-    m_records->Inside = 0;
+    m_totals.Inside = 0;
     for (const auto& city : m_all)
-        if (!city.Excluded) ++m_records->Inside;
+        if (!city.Excluded) ++m_totals.Inside;
     Rows shown;
     for (const auto& row : m_allRows)
         if (InSegment(CityRecords::TryOf(row), segment)) shown.push_back(row);
@@ -254,8 +249,8 @@ vt::Task<CitiesPage::Rows> CitiesPage::List(std::shared_ptr<CitiesPage> self, vt
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_reach = reach;
     self->m_note = listing.Note;
-    self->m_records->Edition = listing.Edition;
-    self->m_records->Rules = listing.Rules;
+    self->m_totals.Edition = listing.Edition;
+    self->m_totals.Rules = listing.Rules;
     co_return ItemsOf<CityView>(listing.Rows);
 }
 
@@ -278,8 +273,6 @@ vt::Task<> CitiesPage::Write(std::shared_ptr<CitiesPage> self, vt::Task<std::opt
     self->View()->Frame()->ShowRuleNote(refusal);
     if (!refusal) co_await self->RequeryAsync();
 }
-
-CitiesPage::CityRecords::CityRecords() : SourcedRecords(std::make_unique<CityAnswers>(*this)) {}
 
 std::string CitiesPage::CityRecords::Reason(const CityView& row) {
     return row.Excluded ? "Excluded \u00b7 was " + Joined(row.Reasons) : Joined(row.Reasons);

@@ -41,47 +41,57 @@ std::optional<std::string> ContractRule(const Markup::MainViewAction& action, co
     return std::nullopt;
 }
 
+std::string StatusText(const QuoteRow& row) {
+    return vt::EnumName(row.Quote.Status) + (row.PastValid ? " \u00B7 past valid" : "");
+}
+
+std::string CustomerText(const QuoteRow& row) {
+    if (row.Customer) return OrganizationName(*row.Customer);
+    return row.Quote.CustomerOrganizationId.empty() ? std::string(Dash) : std::string("not in Accounting");
+}
+
+std::string LaneText(const QuoteRow& row) {
+    if (!row.Quote.LaneCode) return "ad hoc";
+    if (row.Lane) return row.Lane->Name.empty() ? row.Lane->Code : row.Lane->Name;
+    return *row.Quote.LaneCode;
+}
+
+} // namespace
+
 // ---- the records adapter -------------------------------------------------------------------------
 
-class QuoteAnswers final
-    : public Markup::PageRecords<QuoteAnswers, Application::QuoteRow, QuotesPage::QuoteRecords> {
+class QuotesPage::QuoteAnswers final : public Markup::PageRecords<QuoteAnswers, Application::QuoteRow, QuoteRecords> {
 public:
-    explicit QuoteAnswers(bool converts) : m_converts(converts) {}
     static std::string IdentityOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
-    static constexpr std::string_view Keys[] = {"ref",        "kind",       "kindCell",  "valid",
-                                                "status",     "statusCell", "ctrCell",   "customer",
-                                                "customerId", "laneCell",   "changedAt", "valueCell"};
+    static constexpr Markup::RecordCell<QuoteRow> Columns[] = {
+        {"ref", [](const QuoteRow& row) { return row.Quote.Ref; }},
+        {"kind", [](const QuoteRow& row) { return KindName(row.Quote.Kind); }},
+        {"kindCell", [](const QuoteRow& row) { return KindName(row.Quote.Kind); }},
+        {"valid", [](const QuoteRow& row) { return DayText(row.Quote.ValidUntil); }},
+        {"status", [](const QuoteRow& row) { return StatusText(row); }},
+        {"statusCell", [](const QuoteRow& row) { return StatusText(row); }},
+        {"ctrCell",
+         [](const QuoteRow& row) {
+             return row.Quote.ContainersExpected == 0 ? std::string(Dash) : Digits(row.Quote.ContainersExpected);
+         }},
+        {"customer", [](const QuoteRow& row) { return CustomerText(row); }},
+        {"customerId", [](const QuoteRow& row) { return CustomerText(row); }},
+        {"laneCell", [](const QuoteRow& row) { return LaneText(row); }},
+        {"changedAt",
+         [](const QuoteRow& row) {
+             return row.Quote.ChangedAt ? vt::ToString(*row.Quote.ChangedAt, "d MMM yyyy HH:mm",
+                                                       vt::CultureInfo::InvariantCulture())
+                                        : std::string(Dash);
+         }},
+        {"valueCell", [](const QuoteRow& row) { return Money(row.Value); }},
+    };
 
-    static std::string CellOf(const QuoteRow& row, const std::string& key) {
-        const auto& quote = row.Quote;
-        if (key == "ref") return quote.Ref;
-        if (key == "kind" || key == "kindCell") return KindName(quote.Kind);
-        if (key == "valid") return DayText(quote.ValidUntil);
-        if (key == "status" || key == "statusCell")
-            return vt::EnumName(quote.Status) + (row.PastValid ? " \u00B7 past valid" : "");
-        if (key == "ctrCell")
-            return quote.ContainersExpected == 0 ? std::string(Dash) : Digits(quote.ContainersExpected);
-        if (key == "customer" || key == "customerId") {
-            if (row.Customer) return OrganizationName(*row.Customer);
-            return quote.CustomerOrganizationId.empty() ? std::string(Dash)
-                                                        : std::string("not in Accounting");
-        }
-        if (key == "laneCell") {
-            if (!quote.LaneCode) return "ad hoc";
-            if (row.Lane) return row.Lane->Name.empty() ? row.Lane->Code : row.Lane->Name;
-            return *quote.LaneCode;
-        }
-        if (key == "changedAt")
-            return quote.ChangedAt ? vt::ToString(*quote.ChangedAt, "d MMM yyyy HH:mm",
-                                                  vt::CultureInfo::InvariantCulture())
-                                   : std::string(Dash);
-        if (key == "valueCell") return Money(row.Value);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in quotes.view.json.");
-    }
+    // Told the page once the page is made; until then no quote can be booked.
+    void Bind(const QuotesPage& page) { m_page = &page; }
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& quote = Of(row);
-        return SearchMatches(search, {quote.Quote.Ref, quote.Quote.CustomerRef, CellOf(quote, "customer")});
+        return SearchMatches(search, {quote.Quote.Ref, quote.Quote.CustomerRef, CellOf<"customer">(quote)});
     }
 
     std::string Derived(const std::string& name, const Rows& rows) override {
@@ -100,7 +110,7 @@ public:
     std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
         const auto& quote = Of(row);
         if (pair.Key) return CellOf(quote, *pair.Key);
-        if (pair.Label == "Lane") return CellOf(quote, "laneCell");
+        if (pair.Label == "Lane") return CellOf<"laneCell">(quote);
         if (pair.Label == "Charge items") return Digits(quote.ChargeCount);
         if (pair.Label == "Value") return Money(quote.Value);
         if (pair.Label == "Not yet invoiced")
@@ -110,8 +120,8 @@ public:
 
     std::string Summary(const Row& row) override {
         const auto& quote = Of(row);
-        return KindName(quote.Quote.Kind) + " for " + CellOf(quote, "customer") + ". Lane " +
-               CellOf(quote, "laneCell") + ".";
+        return KindName(quote.Quote.Kind) + " for " + CellOf<"customer">(quote) + ". Lane " +
+               CellOf<"laneCell">(quote) + ".";
     }
 
     std::string Status(const Row& row) override { return vt::EnumName(Of(row).Quote.Status); }
@@ -138,25 +148,31 @@ public:
             if (auto rule = ContractRule(action, "Converted"))
                 return Replaced(*rule, "{booking.ref}", booking);
         if (quote.Kind == QuoteKind::PriceSheet) return std::string(QuotesPage::PriceSheetNotBuilt);
-        if (!m_converts) return std::string(QuotesPage::NoBookings);
+        if (!m_page || !m_page->Converts()) return std::string(QuotesPage::NoBookings);
         if (quote.Status == QuoteStatus::Accepted) return std::nullopt;
         return ContractRule(action, "Accepted").value_or(QuotesPage::OnlyAccepted);
     }
 
 private:
-    bool m_converts;
+    const QuotesPage* m_page = nullptr;
 };
-
-} // namespace
 
 QuotesPage::QuotesPage(std::shared_ptr<Application::IQuoteQueries> queries,
                        std::shared_ptr<Application::IQuoteConversion> conversion,
                        std::shared_ptr<Application::IQuoteCommands> commands,
                        const Markup::CarriedContracts& contracts)
+    : QuotesPage(std::move(queries), std::move(conversion), std::move(commands), contracts,
+                 std::make_shared<QuoteAnswers>()) {}
+
+QuotesPage::QuotesPage(std::shared_ptr<Application::IQuoteQueries> queries,
+                       std::shared_ptr<Application::IQuoteConversion> conversion,
+                       std::shared_ptr<Application::IQuoteCommands> commands,
+                       const Markup::CarriedContracts& contracts, const std::shared_ptr<QuoteAnswers>& records)
     : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true, .Creates = true}),
-                     std::move(queries), std::move(commands), contracts,
-                     std::make_shared<QuoteRecords>(conversion != nullptr)),
-      m_conversion(std::move(conversion)) {}
+                     std::move(queries), std::move(commands), contracts, records),
+      m_conversion(std::move(conversion)) {
+    records->Bind(*this);
+}
 
 void QuotesPage::RequestEditor(const Row& quote, std::optional<std::string> tab) {
     if (!Notice()) OpenEditor(quote, std::move(tab));
@@ -211,8 +227,5 @@ vt::Task<> QuotesPage::Book(std::shared_ptr<QuotesPage> self, Row row, vt::Cance
     self->View()->Frame()->ShowNotice(std::string(booked ? "Booked" : "Cannot book"), self->m_bookingMessage,
                                       booked ? InfoBarSeverity::Success : InfoBarSeverity::Warning);
 }
-
-QuotesPage::QuoteRecords::QuoteRecords(bool converts)
-    : SourcedRecords(std::make_unique<QuoteAnswers>(converts)) {}
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -85,7 +85,7 @@ public:
     std::string Summary(const Row& row) override {
         const auto& line = Of(row);
         return "Ocean carrier. Calls at " + Digits(static_cast<int64_t>(line.Terminals.size())) +
-               " terminals. Registered as " + CellOf(line, "registered") +
+               " terminals. Registered as " + CellOf<"registered">(line) +
                "; the base contract is shared with Accounting.";
     }
 

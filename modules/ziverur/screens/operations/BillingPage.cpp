@@ -35,13 +35,147 @@ std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
     return charges;
 }
 
+// The line's description, else its charge code's name, else the code.
+std::string ChargeText(const BillingRow& row) {
+    return !row.Charge.Description.empty() ? row.Charge.Description
+           : !row.CodeName.empty()         ? row.CodeName
+                                           : OrDash(row.Code);
+}
+
 } // namespace
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+class BillingPage::BillingAnswers final
+    : public Markup::TypedRecords<BillingAnswers, Application::BillingRow, BillingRecords> {
+public:
+    static constexpr Markup::RecordCell<BillingRow> Columns[] = {
+        {"charge", [](const BillingRow& row) { return ChargeText(row); }},
+        {"description",
+         [](const BillingRow& row) {
+             return !row.Charge.Description.empty() ? row.Charge.Description : row.CodeName;
+         }},
+        {"chargeCodeId", [](const BillingRow& row) { return OrDash(row.Code); }},
+        {"ownerRef", [](const BillingRow& row) { return row.Charge.OwnerRef; }},
+        {"scope",
+         [](const BillingRow& row) {
+             return std::string(row.Charge.Scope == ChargeScope::PerContainer ? "container" : "booking");
+         }},
+        {"containerLineId",
+         [](const BillingRow& row) {
+             return row.Charge.Scope == ChargeScope::PerContainer ? OrDash(row.Charge.ContainerLineId)
+                                                                  : std::string(Dash);
+         }},
+        {"direction",
+         [](const BillingRow& row) {
+             return std::string(row.Charge.Direction == ChargeDirection::Expense ? "expense" : "income");
+         }},
+        {"state", [](const BillingRow& row) { return std::string(vt::EnumName(row.Charge.State)); }},
+        {"invoiceId",
+         [](const BillingRow& row) {
+             return row.Charge.State == ChargeState::Invoiced
+                        ? OrDash(row.Charge.InvoiceId.value_or(std::string()))
+                        : std::string(Dash);
+         }},
+        {"amount", [](const BillingRow& row) { return AmountText(row.Charge); }},
+        {"basis", [](const BillingRow& row) { return BasisText(row.Charge); }},
+    };
+
+    // Told the page once the page is made; until then nothing is ticked and no row has neighbours.
+    void Bind(const BillingPage& page) { m_page = &page; }
+
+    bool Matches(const Row& row, const std::string& search) override {
+        const auto& billing = Of(row);
+        return SearchMatches(
+            search, {billing.Charge.OwnerRef, billing.Charge.Description, billing.Code, billing.CustomerRef});
+    }
+
+    std::string Derived(const std::string& name, const Rows& rows) override {
+        if (name == "pending") {
+            int64_t pending = 0;
+            for (const auto& row : rows)
+                if (Of(row).Charge.State == ChargeState::Pending) ++pending;
+            return Count(pending);
+        }
+        if (name == "selected") return Count(static_cast<int64_t>(Picked().size()));
+        if (name == "sum") return Money(Charge::Net(ChargesOf(Picked())));
+        return Dash;
+    }
+
+    std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override {
+        const auto& billing = Of(row);
+        if (pair.Label == "Code") {
+            if (billing.Code.empty()) return std::string(Dash);
+            return billing.CodeName.empty() ? billing.Code : billing.Code + " \u00B7 " + billing.CodeName;
+        }
+        if (pair.Label == "Quantity") return BasisText(billing.Charge);
+        if (pair.Label == "Provenance") return ProvenanceText(billing.Charge);
+        if (pair.Key) return Cell(row, *pair.Key);
+        return pair.Literal;
+    }
+
+    std::string Summary(const Row& row) override {
+        const auto& billing = Of(row);
+        const std::string customer = !billing.CustomerName.empty()  ? billing.CustomerName
+                                     : !billing.CustomerRef.empty() ? billing.CustomerRef
+                                                                    : std::string("no customer");
+        const auto lines = SameOwner(billing);
+        int64_t pending = 0;
+        for (const auto& line : lines)
+            if (line.Charge.State == ChargeState::Pending) ++pending;
+        return std::string(vt::EnumName(billing.Charge.OwnerKind)) + " for " + customer + ". " + Count(pending) +
+               " pending of " + Count(static_cast<int64_t>(lines.size())) + " lines, " +
+               Money(Charge::Net(ChargesOf(lines))) + " net.";
+    }
+
+    std::string Status(const Row& row) override { return std::string(vt::EnumName(Of(row).Charge.State)); }
+
+    std::optional<StatusTone> Tone(const Row& row, const std::string& key) override {
+        const auto& charge = Of(row).Charge;
+        if (key == "state") return charge.State == ChargeState::Invoiced ? StatusTone::Pass : StatusTone::Neutral;
+        if (key == "direction")
+            return charge.Direction == ChargeDirection::Expense ? StatusTone::Warn : StatusTone::Pass;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> TickedSum(const Rows& ticked) override {
+        if (ticked.empty()) return std::nullopt;
+        std::vector<Charge> charges;
+        for (const auto& row : ticked)
+            charges.push_back(Of(row).Charge);
+        return Money(Charge::Net(charges));
+    }
+
+    std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection&) override {
+        const auto& billing = Of(row);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& line : SameOwner(billing))
+            if (line.Charge.Id != billing.Charge.Id)
+                rows.push_back({CellOf<"charge">(line), CellOf<"state">(line), AmountText(line.Charge)});
+        return rows;
+    }
+
+    bool CanTick(const Row& row) override { return Of(row).Charge.State == ChargeState::Pending; }
+
+private:
+    std::vector<BillingRow> Picked() const { return m_page ? m_page->Picked() : std::vector<BillingRow>{}; }
+    std::vector<BillingRow> SameOwner(const BillingRow& row) const {
+        return m_page ? m_page->SameOwner(row) : std::vector<BillingRow>{};
+    }
+
+    const BillingPage* m_page = nullptr;
+};
 
 BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
                          std::shared_ptr<Application::IBillingCommands> commands,
                          const Markup::CarriedContracts& contracts)
-    : RecordListPage(WithSentences({}), std::move(queries), std::move(commands), contracts,
-                     std::make_shared<BillingRecords>(this)) {
+    : BillingPage(std::move(queries), std::move(commands), contracts, std::make_shared<BillingAnswers>()) {}
+
+BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
+                         std::shared_ptr<Application::IBillingCommands> commands,
+                         const Markup::CarriedContracts& contracts, const std::shared_ptr<BillingAnswers>& records)
+    : RecordListPage(WithSentences({}), std::move(queries), std::move(commands), contracts, records) {
+    records->Bind(*this);
     m_footToken = View()->FootActionInvoked.Add([this](const Rows&) {
         if (Working.HasHandlers()) RaiseWorking(GenerateAsync());
     });
@@ -110,11 +244,10 @@ void BillingPage::Refresh() {
 
     const auto& contract = View()->Contract();
     const Rows& source = View()->Source();
-    BillingRecords adapter(this);
     auto value = [&](const std::string& token) -> std::optional<std::string> {
         if (token == "count") return Count(static_cast<int64_t>(source.size()));
         if (token == "shown") return Count(static_cast<int64_t>(View()->List()->Items().size()));
-        if (contract.Derived.TryGetValue(token)) return adapter.Derived(token, source);
+        if (contract.Derived.TryGetValue(token)) return Adapter().Derived(token, source);
         return std::nullopt;
     };
     std::vector<std::string> parts;
@@ -210,116 +343,6 @@ std::string BillingPage::ProvenanceText(const Charge& charge) {
         text = "typed";
     if (charge.MovedFrom && !charge.MovedFrom->empty()) text += ", from " + *charge.MovedFrom;
     return text;
-}
-
-// ---- the records adapter -------------------------------------------------------------------------
-
-const std::vector<std::string>& BillingPage::BillingRecords::Keys() {
-    static const std::vector<std::string> keys = {"charge",    "description",     "chargeCodeId", "ownerRef",
-                                                  "scope",     "containerLineId", "direction",    "state",
-                                                  "invoiceId", "amount",          "basis"};
-    return keys;
-}
-
-std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std::string& key) {
-    const auto& charge = row.Charge;
-    if (key == "charge")
-        return !charge.Description.empty() ? charge.Description
-               : !row.CodeName.empty()     ? row.CodeName
-                                           : OrDash(row.Code);
-    if (key == "description") return !charge.Description.empty() ? charge.Description : row.CodeName;
-    if (key == "chargeCodeId") return OrDash(row.Code);
-    if (key == "ownerRef") return charge.OwnerRef;
-    if (key == "scope") return charge.Scope == ChargeScope::PerContainer ? "container" : "booking";
-    if (key == "containerLineId")
-        return charge.Scope == ChargeScope::PerContainer ? OrDash(charge.ContainerLineId) : std::string(Dash);
-    if (key == "direction") return charge.Direction == ChargeDirection::Expense ? "expense" : "income";
-    if (key == "state") return std::string(vt::EnumName(charge.State));
-    if (key == "invoiceId")
-        return charge.State == ChargeState::Invoiced ? OrDash(charge.InvoiceId.value_or(std::string()))
-                                                     : std::string(Dash);
-    if (key == "amount") return AmountText(charge);
-    if (key == "basis") return BasisText(charge);
-    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in billing.view.json.");
-}
-
-bool BillingPage::BillingRecords::Matches(const Row& row, const std::string& search) {
-    const auto& billing = Of(row);
-    return SearchMatches(
-        search, {billing.Charge.OwnerRef, billing.Charge.Description, billing.Code, billing.CustomerRef});
-}
-
-std::string BillingPage::BillingRecords::Derived(const std::string& name, const Rows& rows) {
-    if (name == "pending") {
-        int64_t pending = 0;
-        for (const auto& row : rows)
-            if (Of(row).Charge.State == ChargeState::Pending) ++pending;
-        return Count(pending);
-    }
-    if (name == "selected") return Count(static_cast<int64_t>(m_page->Picked().size()));
-    if (name == "sum") return Money(Charge::Net(ChargesOf(m_page->Picked())));
-    return Dash;
-}
-
-std::optional<std::string> BillingPage::BillingRecords::Pair(const Row& row,
-                                                             const Markup::MainViewPair& pair) {
-    const auto& billing = Of(row);
-    if (pair.Label == "Code") {
-        if (billing.Code.empty()) return std::string(Dash);
-        return billing.CodeName.empty() ? billing.Code : billing.Code + " \u00B7 " + billing.CodeName;
-    }
-    if (pair.Label == "Quantity") return BasisText(billing.Charge);
-    if (pair.Label == "Provenance") return ProvenanceText(billing.Charge);
-    if (pair.Key) return Cell(row, *pair.Key);
-    return pair.Literal;
-}
-
-std::string BillingPage::BillingRecords::Summary(const Row& row) {
-    const auto& billing = Of(row);
-    const std::string customer = !billing.CustomerName.empty()  ? billing.CustomerName
-                                 : !billing.CustomerRef.empty() ? billing.CustomerRef
-                                                                : std::string("no customer");
-    const auto lines = m_page->SameOwner(billing);
-    int64_t pending = 0;
-    for (const auto& line : lines)
-        if (line.Charge.State == ChargeState::Pending) ++pending;
-    return std::string(vt::EnumName(billing.Charge.OwnerKind)) + " for " + customer + ". " + Count(pending) +
-           " pending of " + Count(static_cast<int64_t>(lines.size())) + " lines, " +
-           Money(Charge::Net(ChargesOf(lines))) + " net.";
-}
-
-std::string BillingPage::BillingRecords::Status(const Row& row) {
-    return std::string(vt::EnumName(Of(row).Charge.State));
-}
-
-std::optional<StatusTone> BillingPage::BillingRecords::Tone(const Row& row, const std::string& key) {
-    const auto& charge = Of(row).Charge;
-    if (key == "state") return charge.State == ChargeState::Invoiced ? StatusTone::Pass : StatusTone::Neutral;
-    if (key == "direction")
-        return charge.Direction == ChargeDirection::Expense ? StatusTone::Warn : StatusTone::Pass;
-    return std::nullopt;
-}
-
-std::optional<std::string> BillingPage::BillingRecords::TickedSum(const Rows& ticked) {
-    if (ticked.empty()) return std::nullopt;
-    std::vector<Charge> charges;
-    for (const auto& row : ticked)
-        charges.push_back(Of(row).Charge);
-    return Money(Charge::Net(charges));
-}
-
-std::vector<std::vector<std::string>>
-BillingPage::BillingRecords::SectionRows(const Row& row, const Markup::MainViewSection&) {
-    const auto& billing = Of(row);
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& line : m_page->SameOwner(billing))
-        if (line.Charge.Id != billing.Charge.Id)
-            rows.push_back({CellOf(line, "charge"), CellOf(line, "state"), AmountText(line.Charge)});
-    return rows;
-}
-
-bool BillingPage::BillingRecords::CanTick(const Row& row) {
-    return Of(row).Charge.State == ChargeState::Pending;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

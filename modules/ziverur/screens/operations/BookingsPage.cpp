@@ -63,7 +63,7 @@ public:
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& b = Of(row).Booking;
-        return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf(Of(row), "customer")});
+        return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf<"customer">(Of(row))});
     }
 
     std::string Derived(const std::string& name, const Rows& rows) override {
@@ -86,7 +86,7 @@ public:
         if (pair.Key) return Cell(row, *pair.Key);
         const auto& r = Of(row);
         const auto& label = pair.Label;
-        if (label == "Lane") return CellOf(r, "laneCell");
+        if (label == "Lane") return CellOf<"laneCell">(r);
         if (label == "Value") return Money(r.Value);
         if (label == "Containers") return Plain(r.ContainerLines);
         if (label == "From quote") return r.Booking.FromQuoteRef.value_or("raised directly");
@@ -103,9 +103,9 @@ public:
     std::string Summary(const Row& row) override {
         const auto& r = Of(row);
         std::string text = Counted(r.ContainerLines, "container", "containers");
-        if (const auto customer = CellOf(r, "customer"); Said(customer)) text += " for " + customer;
+        if (const auto customer = CellOf<"customer">(r); Said(customer)) text += " for " + customer;
         if (Said(r.Booking.Vessel)) text += " on " + r.Booking.Vessel;
-        if (const auto line = CellOf(r, "ssl"); !r.Booking.SteamshipLineOrganizationId.empty() && Said(line))
+        if (const auto line = CellOf<"ssl">(r); !r.Booking.SteamshipLineOrganizationId.empty() && Said(line))
             text += ", " + line;
         return text + ".";
     }

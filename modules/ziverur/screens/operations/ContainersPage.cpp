@@ -29,15 +29,45 @@ vt::ReadOnlyList<Order> OrdersOf(const ContainerRow& row) {
 
 bool IsLate(const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }
 
+std::string LineText(const ContainerRow& row) {
+    return OrganizationText(row.Line, row.Container.SteamshipLineOrganizationId);
+}
+
+std::string CustomerText(const ContainerRow& row) {
+    return OrganizationText(row.Customer, row.Container.CustomerOrganizationId);
+}
+
+// The last free day as "d MMM"; the list's own cell adds " · today" on the day itself.
+std::string LastFreeDayText(const ContainerRow& row, bool today) {
+    if (!row.Container.LastFreeDay) return Dash;
+    std::string text = vt::ToString(*row.Container.LastFreeDay, "d MMM", vt::CultureInfo::InvariantCulture());
+    if (today && row.LfdDays == 0) text += " \u00B7 today";
+    return text;
+}
+
 // ---- the records adapter -------------------------------------------------------------------------
 
 class ContainerAnswers final : public Markup::PageRecords<ContainerAnswers, Application::ContainerRow,
                                                           ContainersPage::ContainerRecords> {
 public:
     static std::string IdentityOf(const Application::ContainerRow& row) { return row.Container.Num; }
-    static constexpr std::string_view Keys[] = {"num",         "size",       "ssl", "customer",
-                                                "consigneeId", "terminal",   "mbl", "chassis",
-                                                "status",      "statusCell", "lfd", "lfdCell"};
+    static constexpr Markup::RecordCell<ContainerRow> Columns[] = {
+        {"num", [](const ContainerRow& row) { return row.Container.Num; }},
+        {"size", [](const ContainerRow& row) { return row.Container.Size; }},
+        {"ssl", [](const ContainerRow& row) { return LineText(row); }},
+        {"customer", [](const ContainerRow& row) { return CustomerText(row); }},
+        {"consigneeId", [](const ContainerRow& row) { return CustomerText(row); }},
+        {"terminal",
+         [](const ContainerRow& row) {
+             return row.Terminal ? row.Terminal->Name : OrDash(row.Container.TerminalId);
+         }},
+        {"mbl", [](const ContainerRow& row) { return OrDash(row.Container.Mbl); }},
+        {"chassis", [](const ContainerRow& row) { return OrDash(row.Container.Chassis); }},
+        {"status", [](const ContainerRow& row) { return Order::Label(row.Container.Status); }},
+        {"statusCell", [](const ContainerRow& row) { return Order::Label(row.Container.Status); }},
+        {"lfd", [](const ContainerRow& row) { return LastFreeDayText(row, false); }},
+        {"lfdCell", [](const ContainerRow& row) { return LastFreeDayText(row, true); }},
+    };
 
     // A typed number reduced to its letters and digits, upper case: how the search reads a query
     // against container numbers.
@@ -50,33 +80,13 @@ public:
         return reduced;
     }
 
-    static std::string CellOf(const ContainerRow& row, const std::string& key) {
-        const auto& box = row.Container;
-        if (key == "num") return box.Num;
-        if (key == "size") return box.Size;
-        if (key == "ssl") return OrganizationText(row.Line, box.SteamshipLineOrganizationId);
-        if (key == "customer" || key == "consigneeId")
-            return OrganizationText(row.Customer, box.CustomerOrganizationId);
-        if (key == "terminal") return row.Terminal ? row.Terminal->Name : OrDash(box.TerminalId);
-        if (key == "mbl") return OrDash(box.Mbl);
-        if (key == "chassis") return OrDash(box.Chassis);
-        if (key == "status" || key == "statusCell") return Order::Label(box.Status);
-        if (key == "lfd" || key == "lfdCell") {
-            if (!box.LastFreeDay) return Dash;
-            std::string text = vt::ToString(*box.LastFreeDay, "d MMM", vt::CultureInfo::InvariantCulture());
-            if (key == "lfdCell" && row.LfdDays == 0) text += " \u00B7 today";
-            return text;
-        }
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in containers.view.json.");
-    }
-
     bool Matches(const Row& row, const std::string& search) override {
         const auto& container = Of(row);
         const std::string query = vt::text::Trim(search);
         if (query.empty()) return true;
         // The number is searched for the query's letters and digits, so "msku 123" finds MSKU1234567.
         if (vt::text::ContainsIgnoreCase(container.Container.Num, NumberQuery(query))) return true;
-        return SearchMatches(query, {container.Container.Mbl, CellOf(container, "customer")});
+        return SearchMatches(query, {container.Container.Mbl, CellOf<"customer">(container)});
     }
 
     std::string Derived(const std::string& name, const Rows& rows) override {
@@ -111,11 +121,11 @@ public:
     std::string Summary(const Row& row) override {
         const auto& container = Of(row);
         std::string text;
-        for (const auto& part : {container.Container.Size, CellOf(container, "ssl")})
+        for (const auto& part : {container.Container.Size, CellOf<"ssl">(container)})
             if (Said(part)) text += (text.empty() ? "" : " ") + part;
         text += text.empty() ? "Equipment" : " equipment";
-        if (const auto mbl = CellOf(container, "mbl"); Said(mbl)) text += " on " + mbl;
-        if (const auto customer = CellOf(container, "customer"); Said(customer))
+        if (const auto mbl = CellOf<"mbl">(container); Said(mbl)) text += " on " + mbl;
+        if (const auto customer = CellOf<"customer">(container); Said(customer))
             text += ", consigned to " + customer;
         return text + ".";
     }
@@ -190,9 +200,8 @@ void ContainersPage::ShowNotice() {
     View()->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-Markup::IMainViewRecords& ContainersPage::ContainerRecords::Answers() {
-    static ContainerAnswers answers;
-    return answers;
+std::shared_ptr<Markup::IMainViewRecords> ContainersPage::MakeRecords() {
+    return std::make_shared<ContainerAnswers>();
 }
 
 } // namespace Vantrel::Ziverur::Presentation

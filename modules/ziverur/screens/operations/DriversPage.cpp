@@ -39,10 +39,32 @@ bool HasRole(const DriverRow& row, OrganizationRole role) {
 
 // Every "{token}" of the rule: "insuranceExpiry" becomes the expiry date, any other stays as written.
 std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
-    static const vt::Regex token(R"(\{(\w+)\})");
+    const vt::Regex token(R"(\{(\w+)\})");
     return token.Replace(rule, [&](const vt::Match& match) {
         return match.Groups()[1].Value() == "insuranceExpiry" ? DayText(driver.InsuranceExpiry) : match.Value();
     });
+}
+
+// The insurer (or "—"), then ", expires " and the date when the expiry is known.
+std::string InsuranceText(const ZiverurDriver& driver) {
+    std::string text = OrDash(driver.Insurer);
+    if (driver.InsuranceExpiry) text += ", expires " + DayText(driver.InsuranceExpiry);
+    return text;
+}
+
+// The list's name: "J. Smith" for a driver known by its registered name, else the name it goes by.
+std::string ShortName(const DriverRow& row) {
+    const auto& driver = row.Driver;
+    const std::string name = row.Name();
+    if (name == row.RegisteredName() && !driver.First.empty() && !driver.Last.empty())
+        return driver.First.substr(0, 1) + ". " + driver.Last;
+    return name;
+}
+
+// The driver's contact and, when known, the phone; "—" without a contact.
+std::string ContactText(const DriverRow& row) {
+    if (!row.Contact) return Dash;
+    return row.Contact->Phone.empty() ? row.Contact->Name : row.Contact->Name + " \u00B7 " + row.Contact->Phone;
 }
 
 // ---- the records adapter -------------------------------------------------------------------------
@@ -51,18 +73,41 @@ class DriverAnswers final
     : public Markup::PageRecords<DriverAnswers, Application::DriverRow, DriversPage::DriverRecords> {
 public:
     static std::string IdentityOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
-    static constexpr std::string_view Keys[] = {
-        "name",    "first",  "last",    "registered", "recordName",
-        "cdl",     "twic",   "endorse", "settle",     "domicile",
-        "cap",     "hours",  "insurer", "insurance",  "insuranceExpiry",
-        "subCell", "status", "tax",     "contactId",  "offDutyOn"};
-
-    // The insurer (or "—"), then ", expires " and the date when the expiry is known.
-    static std::string InsuranceText(const ZiverurDriver& driver) {
-        std::string text = OrDash(driver.Insurer);
-        if (driver.InsuranceExpiry) text += ", expires " + DayText(driver.InsuranceExpiry);
-        return text;
-    }
+    static constexpr Markup::RecordCell<DriverRow> Columns[] = {
+        {"name", [](const DriverRow& row) { return ShortName(row); }},
+        {"first", [](const DriverRow& row) { return OrDash(row.Driver.First); }},
+        {"last", [](const DriverRow& row) { return OrDash(row.Driver.Last); }},
+        {"registered", [](const DriverRow& row) { return row.RegisteredName(); }},
+        {"recordName", [](const DriverRow& row) { return row.RegisteredName(); }},
+        {"cdl", [](const DriverRow& row) { return OrDash(row.Driver.Cdl); }},
+        {"twic", [](const DriverRow& row) { return OrDash(row.Driver.Twic); }},
+        {"endorse", [](const DriverRow& row) { return OrDash(row.Driver.Endorsements); }},
+        {"settle", [](const DriverRow& row) { return OrDash(row.Driver.Settlement); }},
+        {"domicile", [](const DriverRow& row) { return OrDash(row.Domicile); }},
+        {"cap",
+         [](const DriverRow& row) {
+             return row.Driver.TripsPerDay ? std::to_string(*row.Driver.TripsPerDay) : std::string(Dash);
+         }},
+        {"hours", [](const DriverRow& row) { return DriverRules::HoursLeft(row); }},
+        {"insurer", [](const DriverRow& row) { return InsuranceText(row.Driver); }},
+        {"insurance", [](const DriverRow& row) { return InsuranceText(row.Driver); }},
+        {"insuranceExpiry", [](const DriverRow& row) { return DayText(row.Driver.InsuranceExpiry); }},
+        {"subCell",
+         [](const DriverRow& row) {
+             return std::string(row.Driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll");
+         }},
+        {"status",
+         [](const DriverRow& row) {
+             return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);
+         }},
+        {"tax",
+         [](const DriverRow& row) {
+             return row.Organization && row.Organization->TaxId ? OrDash(*row.Organization->TaxId)
+                                                                : std::string(Dash);
+         }},
+        {"contactId", [](const DriverRow& row) { return ContactText(row); }},
+        {"offDutyOn", [](const DriverRow& row) { return std::string(row.OffToday ? "today" : Dash); }},
+    };
 
     // The organisation's address as up to four lines; blank parts are left out.
     static std::vector<std::string> AddressLines(const DriverRow& row) {
@@ -82,41 +127,6 @@ public:
         add(place);
         add(address.Country);
         return lines;
-    }
-
-    static std::string CellOf(const DriverRow& row, const std::string& key) {
-        const auto& driver = row.Driver;
-        if (key == "name") {
-            const std::string name = row.Name();
-            if (name == row.RegisteredName() && !driver.First.empty() && !driver.Last.empty())
-                return driver.First.substr(0, 1) + ". " + driver.Last;
-            return name;
-        }
-        if (key == "first") return OrDash(driver.First);
-        if (key == "last") return OrDash(driver.Last);
-        if (key == "registered" || key == "recordName") return row.RegisteredName();
-        if (key == "cdl") return OrDash(driver.Cdl);
-        if (key == "twic") return OrDash(driver.Twic);
-        if (key == "endorse") return OrDash(driver.Endorsements);
-        if (key == "settle") return OrDash(driver.Settlement);
-        if (key == "domicile") return OrDash(row.Domicile);
-        if (key == "cap") return driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string(Dash);
-        if (key == "hours") return DriverRules::HoursLeft(row);
-        if (key == "insurer" || key == "insurance") return InsuranceText(driver);
-        if (key == "insuranceExpiry") return DayText(driver.InsuranceExpiry);
-        if (key == "subCell") return driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll";
-        if (key == "status")
-            return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);
-        if (key == "tax")
-            return row.Organization && row.Organization->TaxId ? OrDash(*row.Organization->TaxId)
-                                                               : std::string(Dash);
-        if (key == "contactId") {
-            if (!row.Contact) return Dash;
-            return row.Contact->Phone.empty() ? row.Contact->Name
-                                              : row.Contact->Name + " \u00B7 " + row.Contact->Phone;
-        }
-        if (key == "offDutyOn") return row.OffToday ? "today" : Dash;
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in drivers.view.json.");
     }
 
     bool Matches(const Row& row, const std::string& search) override {
@@ -273,9 +283,6 @@ void DriversPage::OnAction(const std::string& action, const Row& selected) {
 
 void DriversPage::OnPrimary() { RequestEditor(nullptr, false, std::nullopt); }
 
-Markup::IMainViewRecords& DriversPage::DriverRecords::Answers() {
-    static DriverAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> DriversPage::MakeRecords() { return std::make_shared<DriverAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -107,7 +107,7 @@ public:
         const auto& unit = Of(row);
         std::string text = Said(unit.Unit.Kind) ? unit.Unit.Kind : std::string("Unit");
         if (Said(unit.Unit.Pool)) text += " from the " + unit.Unit.Pool + " pool";
-        if (const auto where = CellOf(unit, "where"); Said(where)) text += ", last seen at " + where;
+        if (const auto where = CellOf<"where">(unit); Said(where)) text += ", last seen at " + where;
         return text + ".";
     }
 

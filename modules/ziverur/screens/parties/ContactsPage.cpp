@@ -13,6 +13,12 @@ using Application::ContactRow;
 
 namespace {
 
+// The organisation the row's person acts for, by the name Accounting gives it.
+std::string OrganizationOf(const ContactRow& row) {
+    return row.Organization && !row.Organization->Name.empty() ? row.Organization->Name
+                                                               : OrDash(row.At.OrganizationName);
+}
+
 // ---- the records adapter -------------------------------------------------------------------------
 
 class ContactAnswers final : public PartyRecords<ContactAnswers, ContactsPage> {
@@ -21,23 +27,18 @@ public:
     static std::string IdentityOf(const Application::ContactRow& row) {
         return row.Contact.Id + "@" + row.At.OrganizationId;
     }
-    static constexpr std::string_view Keys[] = {"name", "title", "org", "phone", "email", "primaryCell"};
-
-    static std::string CellOf(const ContactRow& row, const std::string& key) {
-        if (key == "name") return row.Contact.Name;
-        if (key == "title") return OrDash(row.At.Role);
-        if (key == "org")
-            return row.Organization && !row.Organization->Name.empty() ? row.Organization->Name
-                                                                       : OrDash(row.At.OrganizationName);
-        if (key == "phone") return OrDash(row.Contact.Phone);
-        if (key == "email") return OrDash(row.Contact.Email);
-        if (key == "primaryCell") return row.At.IsPrimary ? "primary" : Dash;
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in contacts.view.json.");
-    }
+    static constexpr Markup::RecordCell<ContactRow> Columns[] = {
+        {"name", [](const ContactRow& row) { return row.Contact.Name; }},
+        {"title", [](const ContactRow& row) { return OrDash(row.At.Role); }},
+        {"org", [](const ContactRow& row) { return OrganizationOf(row); }},
+        {"phone", [](const ContactRow& row) { return OrDash(row.Contact.Phone); }},
+        {"email", [](const ContactRow& row) { return OrDash(row.Contact.Email); }},
+        {"primaryCell", [](const ContactRow& row) { return std::string(row.At.IsPrimary ? "primary" : Dash); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& contact = Of(row);
-        const std::string org = CellOf(contact, "org");
+        const std::string org = CellOf<"org">(contact);
         return SearchMatches(search, {contact.Contact.Name, contact.Contact.Email, org});
     }
 
@@ -68,7 +69,7 @@ public:
 
     std::string Summary(const Row& row) override {
         const auto& contact = Of(row);
-        const std::string org = CellOf(contact, "org");
+        const std::string org = CellOf<"org">(contact);
         std::string text =
             contact.At.Role.empty() ? "Acts for " + org + "." : contact.At.Role + " at " + org + ".";
         if (contact.At.IsPrimary) text += " The primary contact there.";
@@ -98,9 +99,6 @@ vt::Task<vt::ReadOnlyList<ContactRow>> ContactsPage::ListOf(Application::IPartyV
     return parties.ContactsAsync(std::move(token));
 }
 
-Markup::IMainViewRecords& ContactsPage::ContactRecords::Answers() {
-    static ContactAnswers answers;
-    return answers;
-}
+std::shared_ptr<Markup::IMainViewRecords> ContactsPage::MakeRecords() { return std::make_shared<ContactAnswers>(); }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -39,25 +39,19 @@ std::string Classes(const OrganizationRow& row) {
 class OrganizationAnswers final : public PartyRecords<OrganizationAnswers, OrganizationsPage> {
 public:
     static std::string IdentityOf(const Application::OrganizationRow& row) { return row.Organization.Id; }
-    static constexpr std::string_view Keys[] = {"name",        "trade",       "tax",    "phone",
-                                                "cityCell",    "countryCell", "status", "roleCell",
-                                                "classesCell", "contactCell", "scac"};
-
-    static std::string CellOf(const OrganizationRow& row, const std::string& key) {
-        const auto& organization = row.Organization;
-        if (key == "name") return organization.Name;
-        if (key == "trade") return OrDash(organization.TradingName);
-        if (key == "tax") return OrDash(organization.TaxId);
-        if (key == "phone") return OrDash(organization.Phone);
-        if (key == "cityCell") return OrDash(organization.Address.City);
-        if (key == "countryCell") return OrDash(organization.Address.Country);
-        if (key == "status") return std::string(vt::EnumName(organization.Status));
-        if (key == "roleCell") return OrganizationsPage::Roles(organization);
-        if (key == "classesCell") return Classes(row);
-        if (key == "contactCell") return Digits(static_cast<int64_t>(row.People.size()));
-        if (key == "scac") return row.Line ? OrDash(row.Line->Scac) : std::string(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in organizations.view.json.");
-    }
+    static constexpr Markup::RecordCell<OrganizationRow> Columns[] = {
+        {"name", [](const OrganizationRow& row) { return row.Organization.Name; }},
+        {"trade", [](const OrganizationRow& row) { return OrDash(row.Organization.TradingName); }},
+        {"tax", [](const OrganizationRow& row) { return OrDash(row.Organization.TaxId); }},
+        {"phone", [](const OrganizationRow& row) { return OrDash(row.Organization.Phone); }},
+        {"cityCell", [](const OrganizationRow& row) { return OrDash(row.Organization.Address.City); }},
+        {"countryCell", [](const OrganizationRow& row) { return OrDash(row.Organization.Address.Country); }},
+        {"status", [](const OrganizationRow& row) { return std::string(vt::EnumName(row.Organization.Status)); }},
+        {"roleCell", [](const OrganizationRow& row) { return OrganizationsPage::Roles(row.Organization); }},
+        {"classesCell", [](const OrganizationRow& row) { return Classes(row); }},
+        {"contactCell", [](const OrganizationRow& row) { return Digits(static_cast<int64_t>(row.People.size())); }},
+        {"scac", [](const OrganizationRow& row) { return row.Line ? OrDash(row.Line->Scac) : std::string(Dash); }},
+    };
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& organization = Of(row).Organization;
@@ -168,9 +162,8 @@ std::string OrganizationsPage::RoleMeaning(OrganizationRole role) {
     return std::string(vt::EnumName(role));
 }
 
-Markup::IMainViewRecords& OrganizationsPage::OrganizationRecords::Answers() {
-    static OrganizationAnswers answers;
-    return answers;
+std::shared_ptr<Markup::IMainViewRecords> OrganizationsPage::MakeRecords() {
+    return std::make_shared<OrganizationAnswers>();
 }
 
 } // namespace Vantrel::Ziverur::Presentation

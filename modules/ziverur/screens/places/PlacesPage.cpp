@@ -13,45 +13,30 @@ namespace Vantrel::Ziverur::Presentation {
 using Application::PlaceFacts;
 using Application::TerminalRow;
 
-namespace {
-
 // ---- the records adapter -------------------------------------------------------------------------
 
-class PlaceAnswers final
-    : public Markup::PageRecords<PlaceAnswers, Application::Place, PlacesPage::PlaceRecords> {
+class PlacesPage::PlaceAnswers final : public Markup::PageRecords<PlaceAnswers, Application::Place, PlaceRecords> {
 public:
-    // The records the page's header names, whose terminals the source reads.
-    explicit PlaceAnswers(const PlacesPage::PlaceRecords& records) : m_records(records) {}
-    static constexpr std::string_view Keys[] = {"locode",    "name", "kind",    "country",
-                                                "authority", "tz",   "termCell"};
+    // Every column reads the place; "termCell" counts the page's terminals there too.
+    static std::string TerminalCell(const PlaceAnswers& self, const Application::Place& place);
+    static constexpr Markup::RecordCell<Application::Place, PlaceAnswers> Columns[] = {
+        {"locode", [](const PlaceAnswers&, const Application::Place& place) { return place.Locode; }},
+        {"name", [](const PlaceAnswers&, const Application::Place& place) { return place.Name; }},
+        {"kind",
+         [](const PlaceAnswers&, const Application::Place& place) { return PlaceFacts::KindLabel(place.Kind); }},
+        {"country",
+         [](const PlaceAnswers&, const Application::Place& place) { return OrDashIfBlank(place.Country); }},
+        {"authority",
+         [](const PlaceAnswers&, const Application::Place& place) { return OrDashIfBlank(place.Authority); }},
+        {"tz", [](const PlaceAnswers&, const Application::Place& place) { return OrDashIfBlank(place.TimeZone); }},
+        {"termCell", &TerminalCell},
+    };
 
-    // Every column but "termCell", which needs the place's terminals.
-    static std::string CellOf(const Application::Place& place, const std::string& key) {
-        if (key == "locode") return place.Locode;
-        if (key == "name") return place.Name;
-        if (key == "kind") return PlaceFacts::KindLabel(place.Kind);
-        if (key == "country") return OrDashIfBlank(place.Country);
-        if (key == "authority") return OrDashIfBlank(place.Authority);
-        if (key == "tz") return OrDashIfBlank(place.TimeZone);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a column in ports.view.json.");
-    }
+    // Told the page once the page is made; until then no place has a terminal.
+    void Bind(const PlacesPage& page) { m_page = &page; }
 
-    std::string Cell(const Row& row, const std::string& key) override {
-        const auto& place = Of(row);
-        if (key == "termCell")
-            return PlaceFacts::TerminalCell(place, static_cast<int32_t>(TerminalsAt(place).size()));
-        return CellOf(place, key);
-    }
-
-    // The terminal rows whose port, once normalised, is the place's UN/LOCODE.
     std::vector<TerminalRow> TerminalsAt(const Application::Place& place) const {
-        std::vector<TerminalRow> at;
-        const auto& terminals = m_records.Terminals();
-        if (!terminals) return at;
-        for (auto& row : terminals())
-            if (Application::Place::NormaliseLocode(row.Terminal.PortLocode) == place.Locode)
-                at.push_back(std::move(row));
-        return at;
+        return m_page ? m_page->TerminalsAt(place) : std::vector<TerminalRow>{};
     }
 
     bool Matches(const Row& row, const std::string& search) override {
@@ -97,30 +82,32 @@ public:
     }
 
     std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override {
-        if (action.Name == "delete") return std::string(PlacesPage::PlaceRecords::DeleteRefusal);
+        if (action.Name == "delete") return std::string(PlaceRecords::DeleteRefusal);
         if (action.Name != "action-1") return std::nullopt;
-        if (!TerminalsAt(Of(row)).empty()) return std::string(PlacesPage::PlaceRecords::TerminalElsewhere);
+        if (!TerminalsAt(Of(row)).empty()) return std::string(PlaceRecords::TerminalElsewhere);
         if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
-        return std::string(PlacesPage::PlaceRecords::NoTerminal);
+        return std::string(PlaceRecords::NoTerminal);
     }
 
 private:
-    const PlacesPage::PlaceRecords& m_records;
+    const PlacesPage* m_page = nullptr;
 };
 
-} // namespace
+std::string PlacesPage::PlaceAnswers::TerminalCell(const PlaceAnswers& self, const Application::Place& place) {
+    return PlaceFacts::TerminalCell(place, static_cast<int32_t>(self.TerminalsAt(place).size()));
+}
 
 PlacesPage::PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
                        std::shared_ptr<Application::IPlaceCommands> commands,
                        const Markup::CarriedContracts& contracts)
-    : PlacesPage(std::move(queries), std::move(commands), contracts, std::make_shared<PlaceRecords>()) {}
+    : PlacesPage(std::move(queries), std::move(commands), contracts, std::make_shared<PlaceAnswers>()) {}
 
 PlacesPage::PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
                        std::shared_ptr<Application::IPlaceCommands> commands,
-                       const Markup::CarriedContracts& contracts, std::shared_ptr<PlaceRecords> records)
+                       const Markup::CarriedContracts& contracts, const std::shared_ptr<PlaceAnswers>& records)
     : RecordListPage(WithSentences({.NoticeBar = false, .BulkDeletes = false, .Creates = true}),
-                     std::move(queries), std::move(commands), contracts, records),
-      m_records(std::move(records)) {
+                     std::move(queries), std::move(commands), contracts, records) {
+    records->Bind(*this);
     View()->Frame()->CommandInvoked.Add([this](const std::string& command) {
         if (command == CatalogueCommand) OpenCatalogue();
     });
@@ -137,12 +124,13 @@ std::shared_ptr<PlaceCatalogueDialog> PlacesPage::OpenCatalogue() {
     return dialog;
 }
 
-void PlacesPage::SetTerminals(TerminalsFunction value) {
-    m_records->SetTerminals(std::move(value));
-}
-
-PlacesPage::PlaceRecords& PlacesPage::Adapter() const {
-    return *m_records;
+std::vector<TerminalRow> PlacesPage::TerminalsAt(const Application::Place& place) const {
+    std::vector<TerminalRow> at;
+    if (!m_terminals) return at;
+    for (auto& row : m_terminals())
+        if (Application::Place::NormaliseLocode(row.Terminal.PortLocode) == place.Locode)
+            at.push_back(std::move(row));
+    return at;
 }
 
 void PlacesPage::OnAction(const std::string& action, const Row& selected) {
@@ -158,7 +146,5 @@ void PlacesPage::Shown() {
     for (const auto& item : View()->Frame()->HeaderCommands()->Items())
         if (item->Name() == CatalogueCommand) item->SetIsEnabled(HasQueries());
 }
-
-PlacesPage::PlaceRecords::PlaceRecords() : SourcedRecords(std::make_unique<PlaceAnswers>(*this)) {}
 
 } // namespace Vantrel::Ziverur::Presentation

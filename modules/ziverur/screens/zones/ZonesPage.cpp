@@ -19,35 +19,38 @@ bool IsFallback(const ZoneRow& row) {
     return row.Zone.Kind == ZoneKind::Fallback;
 }
 
+// The count of the zone's postal codes; the fallback's are none it could count.
+std::string CodesText(const ZoneRow& row) {
+    return IsFallback(row) ? "\u2205" : Count(static_cast<int64_t>(row.Codes.size()));
+}
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && vt::text::EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
+} // namespace
+
 // ---- the records adapter -------------------------------------------------------------------------
 
-class ZoneAnswers final
-    : public Markup::PageRecords<ZoneAnswers, Application::ZoneRow, ZonesPage::ZoneRecords> {
+class ZonesPage::ZoneAnswers final : public Markup::PageRecords<ZoneAnswers, Application::ZoneRow, ZoneRecords> {
 public:
-    // The records the page's header names, whose page the totals read.
-    explicit ZoneAnswers(const ZonesPage::ZoneRecords& records) : m_records(records) {}
     static std::string IdentityOf(const Application::ZoneRow& row) { return row.Zone.Id; }
-    static constexpr std::string_view Keys[] = {"id",    "name",  "kind",  "basis",   "codes", "n",
-                                                "lanes", "spans", "since", "created", "linked"};
+    static constexpr Markup::RecordCell<ZoneRow> Columns[] = {
+        {"id", [](const ZoneRow& row) { return row.Zone.Id; }},
+        {"name", [](const ZoneRow& row) { return row.Zone.Name; }},
+        {"kind", [](const ZoneRow& row) { return ZonesPage::KindLabel(row.Zone.Kind); }},
+        {"basis", [](const ZoneRow& row) { return row.Zone.Basis.empty() ? std::string(Dash) : row.Zone.Basis; }},
+        {"codes", [](const ZoneRow& row) { return CodesText(row); }},
+        {"n", [](const ZoneRow& row) { return CodesText(row); }},
+        {"lanes", [](const ZoneRow& row) { return Count(row.Lanes); }},
+        {"spans", [](const ZoneRow& row) { return std::string(IsFallback(row) ? "everything unzoned" : Dash); }},
+        {"since", [](const ZoneRow& row) { return RecordDates::Of(row.Zone.Created); }},
+        {"created", [](const ZoneRow& row) { return RecordDates::Of(row.Zone.Created); }},
+        {"linked", [](const ZoneRow& row) { return row.Zone.LinkedPlaceId.value_or(Dash); }},
+    };
 
-    static std::string CellOf(const ZoneRow& row, const std::string& key) {
-        const auto& zone = row.Zone;
-        if (key == "id") return zone.Id;
-        if (key == "name") return zone.Name;
-        if (key == "kind") return ZonesPage::KindLabel(zone.Kind);
-        if (key == "basis") return zone.Basis.empty() ? std::string(Dash) : zone.Basis;
-        if (key == "codes" || key == "n")
-            return IsFallback(row) ? "\u2205" : Count(static_cast<int64_t>(row.Codes.size()));
-        if (key == "lanes") return Count(row.Lanes);
-        if (key == "spans") return IsFallback(row) ? "everything unzoned" : Dash;
-        if (key == "since" || key == "created") return RecordDates::Of(zone.Created);
-        if (key == "linked") return zone.LinkedPlaceId.value_or(Dash);
-        throw vt::ArgumentOutOfRangeException("key", key, "Not a key in zones.view.json.");
-    }
+    // Told the page once the page is made; until then there are no totals.
+    void Bind(const ZonesPage& page) { m_page = &page; }
 
     bool Matches(const Row& row, const std::string& search) override {
         const auto& zone = Of(row);
@@ -60,10 +63,9 @@ public:
     }
 
     std::string Derived(const std::string& name, const Rows&) override {
-        if (!m_records.Page) return Dash;
-        if (name == "heldCodes") return Count(m_records.Page->Listing().HeldCodes);
-        if (name == "overlapping")
-            return Count(static_cast<int64_t>(m_records.Page->Listing().OverlappingCodes.size()));
+        if (!m_page) return Dash;
+        if (name == "heldCodes") return Count(m_page->Listing().HeldCodes);
+        if (name == "overlapping") return Count(static_cast<int64_t>(m_page->Listing().OverlappingCodes.size()));
         return Dash;
     }
 
@@ -103,24 +105,21 @@ public:
     }
 
 private:
-    const ZonesPage::ZoneRecords& m_records;
+    const ZonesPage* m_page = nullptr;
 };
-
-} // namespace
 
 ZonesPage::ZonesPage(std::shared_ptr<Application::IZoneQueries> queries,
                      std::shared_ptr<Application::IZoneCommands> commands,
                      const Markup::CarriedContracts& contracts)
-    : ZonesPage(std::move(queries), std::move(commands), contracts, std::make_shared<ZoneRecords>()) {}
+    : ZonesPage(std::move(queries), std::move(commands), contracts, std::make_shared<ZoneAnswers>()) {}
 
 ZonesPage::ZonesPage(std::shared_ptr<Application::IZoneQueries> queries,
                      std::shared_ptr<Application::IZoneCommands> commands,
-                     const Markup::CarriedContracts& contracts, std::shared_ptr<ZoneRecords> records)
+                     const Markup::CarriedContracts& contracts, const std::shared_ptr<ZoneAnswers>& records)
     : RecordListPage(
           WithSentences({.NoticeBar = false, .BulkDeletes = true, .Creates = true, .BulkReloadsOnce = true}),
-          std::move(queries), std::move(commands), contracts, records),
-      m_records(std::move(records)) {
-    m_records->Page = this;
+          std::move(queries), std::move(commands), contracts, records) {
+    records->Bind(*this);
 }
 
 std::string ZonesPage::KindLabel(ZoneKind kind) {
@@ -160,7 +159,5 @@ bool ZonesPage::MayDelete(const Row& row) const {
 void ZonesPage::OnAction(const std::string& action, const Row& selected) {
     if (action == "edit" && selected->TryAs<ZoneRow>()) OpenEditor(selected);
 }
-
-ZonesPage::ZoneRecords::ZoneRecords() : SourcedRecords(std::make_unique<ZoneAnswers>(*this)) {}
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -78,6 +78,8 @@ public:
     void SetCollapseWidth(float value) override { m_view->SetCollapseWidth(value); }
 
     const std::shared_ptr<MainView>& View() const { return m_view; }
+    // The records adapter the page's view reads its rows through.
+    IMainViewRecords& Adapter() const { return m_view->Records(); }
     const std::optional<std::string>& Notice() const { return m_notice; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_deleteDialog; }
     // The catalogue dialog the page has open, while it is shown.
@@ -143,6 +145,11 @@ protected:
     // After every Show, once the view holds the rows.
     virtual void Shown() {}
 
+    // Refuses the page when its contract names a cell (a column or a blade field) its records adapter
+    // has no column for: an InvalidOperationException naming the contract file, the noun's list and
+    // the cells. The page's contract and its adapter are one program, so a cell the adapter cannot read
+    // is refused where the page is made, not found where it draws.
+    void RefuseUnreadCells(std::string_view noun) const;
     bool HasQueries() const { return m_hasQueries; }
     void RaiseWorking(vt::Task<> task);
     // Shows a dialog the page opened (a catalogue): on the page's frame, held until it closes, shown

@@ -41,6 +41,8 @@ public:
              std::shared_ptr<ControlRegistry> registry);
 
     const MainViewContract& Contract() const { return *m_contract; }
+    // The records adapter the view reads its rows through.
+    IMainViewRecords& Records() const { return *m_records; }
     const Rows& Source() const { return m_source; }
     const std::shared_ptr<MainViewFrame>& Frame() const { return m_frame; }
     const std::shared_ptr<DataGrid>& List() const { return m_list; }

@@ -88,7 +88,9 @@ protected:
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
     int booked = 0;
-    QuotesPage::QuoteRecords records{true};
+    // A converting page's adapter, for the cells and refusals of rows of the test's own.
+    const std::shared_ptr<QuotesPage> reading = Made(true, true);
+    Vantrel::Markup::IMainViewRecords& records = reading->Adapter();
 };
 
 TEST_F(QuotesPageTest, CellsPairsAndSummaryReadTheRow) {
@@ -127,7 +129,7 @@ TEST_F(QuotesPageTest, CellsPairsAndSummaryReadTheRow) {
         ADD_FAILURE() << "an unknown key was answered";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a key in quotes.view.json."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a column of a quote row."), std::string::npos);
     }
     EXPECT_EQ(records.Status(Of(PastValid())), "Sent");
     EXPECT_EQ(records.Summary(Of(Accepted())), "Quote for ACME Freight. Lane Newark to Dallas.");
@@ -184,8 +186,8 @@ TEST_F(QuotesPageTest, TheBookingActionIsLabelledAndRefusedByKindStatusAndPort) 
     Vantrel::Markup::MainViewAction bare{.Name = "action-1", .Label = "Create booking"};
     EXPECT_EQ(records.Refusal(Of(expired), bare), std::string(QuotesPage::OnlyAccepted));
     EXPECT_EQ(records.Refusal(Of(draft), bare), std::string(QuotesPage::OnlyAccepted));
-    QuotesPage::QuoteRecords withoutConversion(false);
-    EXPECT_EQ(withoutConversion.Refusal(Of(Accepted()), book), std::string(QuotesPage::NoBookings));
+    const auto withoutConversion = Made(true, false);
+    EXPECT_EQ(withoutConversion->Adapter().Refusal(Of(Accepted()), book), std::string(QuotesPage::NoBookings));
 
     EXPECT_EQ(records.Refusal(Of(converted), remove),
               "Already booked as a booking. A booked quote cannot be deleted.");

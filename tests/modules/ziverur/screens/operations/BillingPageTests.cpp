@@ -105,7 +105,8 @@ TEST_F(BillingPageTest, CellsAndTexts) {
     auto invoiced = Line("C3", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced);
     invoiced.Charge.Description = "";
     auto row = [](const BillingRow& r) { return Vantrel::MakeViewItem(r); };
-    BillingPage::BillingRecords records(nullptr);
+    const auto page = Page();
+    auto& records = page->Adapter();
     EXPECT_EQ(records.Cell(row(expense), "amount"), "(40.00)");
     EXPECT_EQ(records.Cell(row(expense), "basis"), "1.5 hour \u00D7 85.00");
     EXPECT_EQ(records.Cell(row(Line("C1", "ORD-7", "40")), "basis"), "2 each \u00D7 85.00");
@@ -141,7 +142,7 @@ TEST_F(BillingPageTest, TicksDriveTheRefusalTheSumAndTheFootLine) {
         Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
                 Line("C3", "ORD-8", "60", "ORG-2"),
                 Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
-    auto records = std::make_shared<BillingPage::BillingRecords>(page.get());
+    auto* records = &page->Adapter();
     const auto& rows = page->View()->Source();
     // The note sits under the blade's actions, so a row is open.
     page->View()->List()->SetSelectedItem(Item(*page, 0));
@@ -176,7 +177,7 @@ TEST_F(BillingPageTest, TheBladeTellsTheOwnersOtherLines) {
         Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
                 Line("C3", "ORD-8", "60", "ORG-2"),
                 Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
-    BillingPage::BillingRecords records(page.get());
+    auto& records = page->Adapter();
     auto others = records.SectionRows(Item(*page, 0), MainViewSection{});
     ASSERT_EQ(others.size(), 2u);
     EXPECT_EQ(others[0], (std::vector<std::string>{"Drayage", "Pending", "(15.00)"}));

@@ -70,7 +70,8 @@ protected:
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
     std::vector<std::string> appointments;
-    ContainersPage::ContainerRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = ContainersPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(ContainersPageTest, WithoutAQueriesPortNothingIsCalledNothingOpensAndCreateIsOff) {
@@ -117,7 +118,7 @@ TEST_F(ContainersPageTest, CellsPairsSectionsAndTheSummaryReadTheRow) {
         records.Cell(Box(today), "eta");
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a key in containers.view.json."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a column of a container row."), std::string::npos);
     }
 
     auto pair = [&](const ContainerRow& row, std::string label) {

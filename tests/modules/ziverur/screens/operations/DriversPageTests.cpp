@@ -77,7 +77,8 @@ protected:
 
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
-    DriversPage::DriverRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = DriversPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
 };
 
 TEST_F(DriversPageTest, CellsReadTheDriverAndItsOrganisation) {
@@ -124,7 +125,7 @@ TEST_F(DriversPageTest, CellsReadTheDriverAndItsOrganisation) {
         ADD_FAILURE() << "an unknown key is refused";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a key in drivers.view.json."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a column of a driver row."), std::string::npos);
     }
     try {
         records.Cell(nullptr, "name");

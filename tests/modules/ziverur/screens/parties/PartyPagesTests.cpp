@@ -123,7 +123,8 @@ using OrganizationsPageTest = PartyPageTest<OrganizationsPage>;
 using ContactsPageTest = PartyPageTest<ContactsPage>;
 
 TEST_F(OrganizationsPageTest, CellsSayWhatAccountingKeepsWithDashesForWhatItDoesNot) {
-    OrganizationsPage::OrganizationRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrganizationsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     const auto harbor = MakeViewItem(Harbor());
     const auto bare = MakeViewItem(Bare());
     const std::vector<std::tuple<std::string, std::string, std::string>> cells = {
@@ -147,7 +148,7 @@ TEST_F(OrganizationsPageTest, CellsSayWhatAccountingKeepsWithDashesForWhatItDoes
         ADD_FAILURE();
     } catch (const vt::ArgumentOutOfRangeException& error) {
         EXPECT_EQ(error.ParamName(), "key");
-        EXPECT_NE(std::string(error.what()).find("Not a key in organizations.view.json."), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Not a column of an organization row."), std::string::npos);
     }
     try {
         records.Cell(nullptr, "name");
@@ -158,7 +159,8 @@ TEST_F(OrganizationsPageTest, CellsSayWhatAccountingKeepsWithDashesForWhatItDoes
 }
 
 TEST_F(OrganizationsPageTest, SummaryPairsSectionsAndAddressReadAsTheBladeShowsThem) {
-    OrganizationsPage::OrganizationRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrganizationsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     const auto harbor = MakeViewItem(Harbor());
     const auto bare = MakeViewItem(Bare());
     EXPECT_EQ(records.Summary(harbor),
@@ -203,7 +205,8 @@ TEST_F(OrganizationsPageTest, EditAsksForTheRecordNewAlwaysAsksAndDeleteIsRefuse
     int creates = 0;
     page->EditRequested.Add([&](const std::string& id) { edits.push_back(id); });
     page->CreateRequested.Add([&] { ++creates; });
-    OrganizationsPage::OrganizationRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = OrganizationsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     EXPECT_FALSE(records.Refusal(Item(*page, 0), Action(*page, "edit")));
     EXPECT_EQ(records.Refusal(Item(*page, 0), Action(*page, "action-1")),
               OrganizationsPage::NavigationRefusal);
@@ -252,7 +255,8 @@ TEST_F(OrganizationsPageTest, WithoutAccountingTheListSaysSoAndNewStillAsks) {
 }
 
 TEST_F(ContactsPageTest, CellsSummaryAndFiguresOfContacts) {
-    ContactsPage::ContactRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = ContactsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     const auto ana = MakeViewItem(Ana());
     const auto lost = MakeViewItem(Lost());
     const std::vector<std::tuple<std::string, std::string, std::string>> cells = {
@@ -295,7 +299,8 @@ TEST_F(ContactsPageTest, EditAsksForTheContactAndActionOneIsRefused) {
     page->View()->List()->SetSelectedItem(Item(*page, 0));
     page->View()->Frame()->ActionInvoked.Raise("edit");
     EXPECT_EQ(edits, std::vector<std::string>{"c-ana"});
-    ContactsPage::ContactRecords records;
+    const std::shared_ptr<Vantrel::Markup::IMainViewRecords> adapter = ContactsPage::MakeRecords();
+    Vantrel::Markup::IMainViewRecords& records = *adapter;
     EXPECT_EQ(records.Refusal(Item(*page, 0), Action(*page, "action-1")),
               OrganizationsPage::NavigationRefusal);
     EXPECT_TRUE(records.Refusal(Item(*page, 0), Action(*page, "delete")));

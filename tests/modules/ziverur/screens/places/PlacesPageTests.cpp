@@ -56,7 +56,7 @@ protected:
         });
         return page;
     }
-    static PlacesPage::PlaceRecords& Records(PlacesPage& page) { return page.Adapter(); }
+    static Vantrel::Markup::IMainViewRecords& Records(PlacesPage& page) { return page.Adapter(); }
     static bool CatalogueEnabled(PlacesPage& page) {
         for (const auto& item : page.View()->Frame()->HeaderCommands()->Items())
             if (item->Name() == PlacesPage::CatalogueCommand) return item->IsEnabled();

@@ -104,7 +104,9 @@ protected:
     static ViewItem Of(ZoneRow row) { return Vantrel::MakeViewItem(std::move(row)); }
     std::vector<EditorRequest> requests;
     std::vector<vt::Task<>> work;
-    ZonesPage::ZoneRecords records;
+    // A page's adapter, for the cells of rows of the test's own.
+    const std::shared_ptr<ZonesPage> reading = Page();
+    Vantrel::Markup::IMainViewRecords& records = reading->Adapter();
 };
 
 TEST_F(ZonesPageTest, CellsReadTheZoneAndTheFallbackReadsAsTheFloor) {
@@ -132,7 +134,7 @@ TEST_F(ZonesPageTest, CellsReadTheZoneAndTheFallbackReadsAsTheFloor) {
         records.Cell(Of(Miami()), "population");
         ADD_FAILURE() << "an unknown key reads";
     } catch (const vt::ArgumentOutOfRangeException& error) {
-        EXPECT_NE(std::string(error.what()).find("Not a key in zones.view.json."), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Not a column of a zone row."), std::string::npos);
     }
     EXPECT_THROW(records.Cell(nullptr, "id"), vt::ArgumentNullException);
 

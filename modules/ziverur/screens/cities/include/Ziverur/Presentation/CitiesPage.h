@@ -58,22 +58,23 @@ public:
     // The segment test of the kinds filter; a missing city is an argument error naming "city".
     static bool InSegment(const Application::CityView* city, const std::string& segment);
 
-    class CityRecords final : public Markup::SourcedRecords<CityRecords, Application::CityView> {
-    public:
-        static constexpr const char* RowName = "a city row";
-        static constexpr const char* Noun = "city";
-        static std::string KeyOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
-        static std::string Reason(const Application::CityView& row);
-        CityRecords();
-
-        // What the page last read, for the totals.
+    // What the last reload read beside the rows, for the totals.
+    struct Totals {
         std::string Edition;
         int32_t Rules = 0;
         // Cities of the whole listing not excluded, whatever the segment shows.
         int32_t Inside = 0;
     };
+    const Totals& ListingTotals() const { return m_totals; }
+
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct CityRecords : Markup::RowRecords<CityRecords, Application::CityView> {
+        static constexpr const char* RowName = "a city row";
+        static constexpr const char* Noun = "city";
+        static std::string KeyOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
+        static std::string Reason(const Application::CityView& row);
+    };
     using Records = CityRecords;
-    CityRecords& Adapter() const { return *m_records; }
 
 protected:
     vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
@@ -82,18 +83,20 @@ protected:
     void Shown() override;
 
 private:
+    // The records adapter, which reads the page's totals.
+    class CityAnswers;
     CitiesPage(std::shared_ptr<Application::ICityQueries> cities,
                std::shared_ptr<Application::ICityCommands> commands,
                std::shared_ptr<Application::IServiceAreaQueries> area,
                std::shared_ptr<Application::IServiceAreaCommands> areaCommands,
                std::shared_ptr<Application::IServiceAreaCities> areaCities,
-               const Markup::CarriedContracts& contracts, std::shared_ptr<CityRecords> records);
+               const Markup::CarriedContracts& contracts, const std::shared_ptr<CityAnswers>& records);
     static vt::Task<Rows> List(std::shared_ptr<CitiesPage> self, vt::CancellationToken token);
     static vt::Task<> Write(std::shared_ptr<CitiesPage> self, vt::Task<std::optional<std::string>> write);
     // Shows the rows of the chosen segment (the search still narrows them).
     void ShowSegment();
 
-    std::shared_ptr<CityRecords> m_records;
+    Totals m_totals;
     std::shared_ptr<Application::IServiceAreaQueries> m_area;
     std::shared_ptr<Application::IServiceAreaCommands> m_areaCommands;
     std::shared_ptr<Application::IServiceAreaCities> m_areaCities;

@@ -50,13 +50,14 @@ public:
     // The last booking's sentence: "Booked as …" or the install's refusal.
     const std::optional<std::string>& BookingMessage() const { return m_bookingMessage; }
 
-    class QuoteRecords final : public Markup::SourcedRecords<QuoteRecords, Application::QuoteRow> {
-    public:
+    // Whether a quote can be booked here (the page has a conversion port).
+    bool Converts() const { return m_conversion != nullptr; }
+
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct QuoteRecords : Markup::RowRecords<QuoteRecords, Application::QuoteRow> {
         static constexpr const char* RowName = "a quote row";
         static constexpr const char* Noun = "quote";
         static std::string KeyOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
-        // Whether a quote can be booked here (the page has a conversion port).
-        explicit QuoteRecords(bool converts = false);
     };
     using Records = QuoteRecords;
 
@@ -66,6 +67,12 @@ protected:
     void ShowNotice() override;
 
 private:
+    // The records adapter, which asks the page whether it converts.
+    class QuoteAnswers;
+    QuotesPage(std::shared_ptr<Application::IQuoteQueries> queries,
+               std::shared_ptr<Application::IQuoteConversion> conversion,
+               std::shared_ptr<Application::IQuoteCommands> commands, const Markup::CarriedContracts& contracts,
+               const std::shared_ptr<QuoteAnswers>& records);
     static vt::Task<> Book(std::shared_ptr<QuotesPage> self, Row row, vt::CancellationToken token);
 
     std::shared_ptr<Application::IQuoteConversion> m_conversion;

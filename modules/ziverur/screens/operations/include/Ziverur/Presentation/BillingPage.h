@@ -61,30 +61,13 @@ public:
     // The outcome dialog's sentence.
     static std::string OutcomeText(const Application::BillingOutcome& outcome);
 
-    // Billing deletes nothing and ticks only for an invoice, so its adapter has no bulk-delete rule.
-    class BillingRecords final : public Markup::TypedRecords<BillingRecords, Application::BillingRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's. Billing deletes
+    // nothing and ticks only for an invoice, so its adapter has no bulk-delete rule.
+    struct BillingRecords : Markup::RowRecords<BillingRecords, Application::BillingRow> {
         static constexpr const char* RowName = "a billing row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "charge line";
-        explicit BillingRecords(BillingPage* page) : m_page(page) {}
-        static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::BillingRow& row) { return row.Charge.OwnerRef; }
-        static std::string CellOf(const Application::BillingRow& row, const std::string& key);
-
-        bool Matches(const Row& row, const std::string& search) override;
-        std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
-        std::string Summary(const Row& row) override;
-        std::string Status(const Row& row) override;
-        std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
-        std::optional<std::string> TickedSum(const Rows& ticked) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row,
-                                                          const Markup::MainViewSection& section) override;
-        bool CanTick(const Row& row) override;
-
-    private:
-        BillingPage* m_page;
     };
     using Records = BillingRecords;
 
@@ -94,6 +77,11 @@ protected:
     void Shown() override;
 
 private:
+    // The records adapter, which reads the page's ticks and rows.
+    class BillingAnswers;
+    BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
+                std::shared_ptr<Application::IBillingCommands> commands, const Markup::CarriedContracts& contracts,
+                const std::shared_ptr<BillingAnswers>& records);
     static vt::Task<> Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token);
     // The lines of the listed rows with the same owner as the row (the row included).
     std::vector<Application::BillingRow> SameOwner(const Application::BillingRow& row) const;

@@ -37,15 +37,15 @@ public:
     // The container number for which the user asks a terminal appointment.
     vt::Event<std::string> AppointmentRequested;
 
-    class ContainerRecords final
-        : public Markup::SourcedRecords<ContainerRecords, Application::ContainerRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct ContainerRecords : Markup::RowRecords<ContainerRecords, Application::ContainerRow> {
         static constexpr const char* RowName = "a container row";
         static constexpr const char* Noun = "container";
         static std::string KeyOf(const Application::ContainerRow& row) { return row.Container.Num; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = ContainerRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     void OnAction(const std::string& action, const Row& selected) override;

@@ -39,15 +39,16 @@ public:
     // The last refusal of a delete, if any.
     const std::optional<std::string>& DeleteRefusal() const { return m_deleteRefusal; }
 
-    class DriverRecords final : public Markup::SourcedRecords<DriverRecords, Application::DriverRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct DriverRecords : Markup::RowRecords<DriverRecords, Application::DriverRow> {
         static constexpr const char* RowName = "a driver row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "driver";
         static std::string KeyOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = DriverRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 
 protected:
     vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;

@@ -8,6 +8,7 @@
 #include "Ziverur/Application/ContactSummary.h"
 #include "Ziverur/Presentation/PartyListPage.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,14 +29,16 @@ public:
     static vt::Task<vt::ReadOnlyList<Application::ContactRow>> ListOf(Application::IPartyViews& parties,
                                                                       vt::CancellationToken token);
 
-    class ContactRecords final : public Markup::SourcedRecords<ContactRecords, Application::ContactRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct ContactRecords : Markup::RowRecords<ContactRecords, Application::ContactRow> {
         static constexpr const char* RowName = "a contact row";
         static constexpr const char* RowParameter = "r";
+        static constexpr const char* Noun = "contact";
         static std::string IdOf(const Application::ContactRow& row) { return row.Contact.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = ContactRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -8,6 +8,7 @@
 #include "Ziverur/Application/OrganizationRow.h"
 #include "Ziverur/Presentation/PartyListPage.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,15 +32,16 @@ public:
     static std::string Roles(const Application::OrganizationSummary& organization);
     static std::string RoleMeaning(Application::OrganizationRole role);
 
-    class OrganizationRecords final
-        : public Markup::SourcedRecords<OrganizationRecords, Application::OrganizationRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct OrganizationRecords : Markup::RowRecords<OrganizationRecords, Application::OrganizationRow> {
         static constexpr const char* RowName = "an organization row";
         static constexpr const char* RowParameter = "r";
+        static constexpr const char* Noun = "organization";
         static std::string IdOf(const Application::OrganizationRow& row) { return row.Organization.Id; }
-        static Markup::IMainViewRecords& Answers();
     };
     using Records = OrganizationRecords;
+    // A new records adapter over the page's rows, as the page makes its own.
+    static std::shared_ptr<Markup::IMainViewRecords> MakeRecords();
 };
 
 } // namespace Vantrel::Ziverur::Presentation

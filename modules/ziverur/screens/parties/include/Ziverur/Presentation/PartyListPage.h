@@ -9,8 +9,11 @@
 //   class ContactsPage final : public PartyListPage<ContactsPage, ContactRow> {
 //       static constexpr const char* ContractFile, NoneYet, AccountingMissing;
 //       static vt::Task<vt::ReadOnlyList<ContactRow>> ListOf(IPartyViews&, vt::CancellationToken);
-//       class ContactRecords { static std::string IdOf(const ContactRow&); ... };
+//       struct ContactRecords : RowRecords<ContactRecords, ContactRow> {
+//           RowName, Noun; static std::string IdOf(const ContactRow&);
+//       };
 //       using Records = ContactRecords;
+//       static std::shared_ptr<IMainViewRecords> MakeRecords();   // a PartyRecords of the source's
 //   };
 
 #include "Markup/Entity/RecordListPage.h"
@@ -66,8 +69,10 @@ protected:
                                  .NoticeBar = true,
                                  .Creates = true,
                                  .NoticeBlocksCreate = false},
-                           parties != nullptr, std::make_shared<typename Page::Records>(), contracts),
-          m_parties(std::move(parties)) {}
+                           parties != nullptr, Page::MakeRecords(), contracts),
+          m_parties(std::move(parties)) {
+        RefuseUnreadCells(Page::Records::Noun);
+    }
 
     vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override { return List(m_parties, token); }
     vt::Task<std::optional<std::string>> DeleteRowAsync(Row, vt::CancellationToken) override {

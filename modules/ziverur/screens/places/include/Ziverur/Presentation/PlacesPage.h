@@ -34,15 +34,17 @@ public:
                std::shared_ptr<Application::IPlaceCommands> commands,
                const Markup::CarriedContracts& contracts);
 
-    class PlaceRecords;
-    void SetTerminals(TerminalsFunction value);
+    // Where the terminals come from; read each time a place's terminals are needed.
+    void SetTerminals(TerminalsFunction value) { m_terminals = std::move(value); }
+    // The terminal rows whose port, once normalised, is the place's UN/LOCODE; none before the
+    // terminals are set.
+    std::vector<Application::TerminalRow> TerminalsAt(const Application::Place& place) const;
     // "add-from-catalogue": the UN/LOCODE catalogue over the page's ports, its load started; none
     // without a queries port. A commit reloads the list.
     std::shared_ptr<PlaceCatalogueDialog> OpenCatalogue();
-    PlaceRecords& Adapter() const;
 
-    class PlaceRecords final : public Markup::SourcedRecords<PlaceRecords, Application::Place> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct PlaceRecords : Markup::RowRecords<PlaceRecords, Application::Place> {
         static constexpr const char* RowName = "a place row";
         static constexpr const char* RowParameter = "place";
         static constexpr const char* Noun = "port";
@@ -51,15 +53,7 @@ public:
         static constexpr const char* TerminalElsewhere = "Add a terminal from Terminals \u203a New terminal.";
         static constexpr const char* NoTerminal =
             "No terminal here yet. A port with no terminal cannot receive a container.";
-
-        // Where the terminals come from; read each time a place's terminals are needed.
-        void SetTerminals(TerminalsFunction value) { m_terminals = std::move(value); }
-        const TerminalsFunction& Terminals() const { return m_terminals; }
         static std::string KeyOf(const Application::Place& place) { return place.Locode; }
-        PlaceRecords();
-
-    private:
-        TerminalsFunction m_terminals;
     };
     using Records = PlaceRecords;
 
@@ -70,11 +64,13 @@ protected:
     void Shown() override;
 
 private:
+    // The records adapter, which reads the page's terminals.
+    class PlaceAnswers;
     PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
                std::shared_ptr<Application::IPlaceCommands> commands,
-               const Markup::CarriedContracts& contracts, std::shared_ptr<PlaceRecords> records);
+               const Markup::CarriedContracts& contracts, const std::shared_ptr<PlaceAnswers>& records);
 
-    std::shared_ptr<PlaceRecords> m_records;
+    TerminalsFunction m_terminals;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

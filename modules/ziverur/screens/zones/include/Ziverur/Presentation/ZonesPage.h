@@ -39,19 +39,14 @@ public:
     const Application::ZoneListing& Listing() const { return m_listing; }
     static std::string KindLabel(Application::ZoneKind kind);
 
-    class ZoneRecords final : public Markup::SourcedRecords<ZoneRecords, Application::ZoneRow> {
-    public:
+    // How a row is read and named; the records adapter over the rows is the source's.
+    struct ZoneRecords : Markup::RowRecords<ZoneRecords, Application::ZoneRow> {
         static constexpr const char* RowName = "a zone row";
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "zone";
         static std::string KeyOf(const Application::ZoneRow& row) { return row.Zone.Id; }
-        ZoneRecords();
-
-        // The page whose listing the totals read.
-        const ZonesPage* Page = nullptr;
     };
     using Records = ZoneRecords;
-    ZoneRecords& Adapter() const { return *m_records; }
 
 protected:
     vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
@@ -61,12 +56,13 @@ protected:
     void OnPrimary() override { OpenEditor(nullptr); }
 
 private:
+    // The records adapter, which reads the page's listing.
+    class ZoneAnswers;
     ZonesPage(std::shared_ptr<Application::IZoneQueries> queries,
               std::shared_ptr<Application::IZoneCommands> commands, const Markup::CarriedContracts& contracts,
-              std::shared_ptr<ZoneRecords> records);
+              const std::shared_ptr<ZoneAnswers>& records);
     static vt::Task<Rows> List(std::shared_ptr<ZonesPage> self, vt::CancellationToken token);
 
-    std::shared_ptr<ZoneRecords> m_records;
     Application::ZoneListing m_listing;
 };
 
