@@ -59,6 +59,8 @@ void SayOnce(const std::string& sentence) {
 
 ShellFileDialogService::ShellFileDialogService(std::string program) : m_program(std::move(program)) {}
 
+void ShellFileDialogService::SetParent(FileDialogParent parent) { m_parent = std::move(parent); }
+
 std::vector<std::string>
 ShellFileDialogService::OpenFileArguments(const std::string& title, const std::optional<std::string>& filter,
                                           const std::optional<std::string>& initialDirectory) {
@@ -107,10 +109,15 @@ ShellFileDialogService::PickFolder(const std::string& title,
 }
 
 std::optional<std::string> ShellFileDialogService::Show(const std::vector<std::string>& arguments) {
+    std::vector<std::string> withParent = arguments;
+    if (!m_parent.WindowId.empty()) {
+        withParent.push_back("--modal");
+        withParent.push_back("--attach=" + m_parent.WindowId);
+    }
     std::shared_ptr<vt::Process> process;
     try {
         process = vt::Process::Start(vt::ProcessStartInfo{.FileName = m_program,
-                                                          .ArgumentList = arguments,
+                                                          .ArgumentList = withParent,
                                                           .RedirectStandardOutput = true,
                                                           .RedirectStandardError = true});
     } catch (...) {
@@ -123,7 +130,13 @@ std::optional<std::string> ShellFileDialogService::Show(const std::vector<std::s
         // The dialog operations are synchronous by contract: the caller waits until the user chose.
         auto output = process->StandardOutput().ReadToEndAsync();
         auto errors = process->StandardError().ReadToEndAsync();
+        // The dialog takes the keyboard as soon as its window is up, so typing a name, the arrows,
+        // Enter and Escape reach it at once rather than the blocked window behind it.
+        bool focused = !m_parent.FocusWindowOf;
+        while (!focused && !process->WaitForExit(vt::TimeSpan::FromMilliseconds(40)))
+            focused = m_parent.FocusWindowOf(process->Id());
         process->WaitForExit();
+        if (m_parent.Refocus) m_parent.Refocus();
         std::string chosen = vt::text::Trim(output.GetResult());
         errors.Wait();
         const int32_t exitCode = process->ExitCode();

@@ -3,6 +3,7 @@
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
+#include "Toolkit/Host/DialogFocus.h"
 #include "Toolkit/Host/TextureUpload.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -219,7 +220,7 @@ struct HostState {
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
     std::shared_ptr<SilkClipboard> Clipboard;
-    std::shared_ptr<IFileDialogService> FileDialogs;
+    std::shared_ptr<ShellFileDialogService> FileDialogs;
     bool Shown = false;
     double HiddenElapsed = 0;
     // Input or a window event arrived since the last frame: the next frame is drawn at once.
@@ -297,6 +298,7 @@ void Load(HostState& state) {
     state.Scene->SetCursorService(state.Cursor);
     if (!state.Scene->FileDialogs()) {
         state.FileDialogs = std::make_shared<ShellFileDialogService>();
+        state.FileDialogs->SetParent(DialogParentOf(state.Window));
         state.Scene->SetFileDialogs(state.FileDialogs);
     }
 }
@@ -308,6 +310,7 @@ void Unload(HostState& state) {
     if (state.Clipboard) state.Clipboard->Detach();
     if (state.Scene->CursorService() == state.Cursor) state.Scene->SetCursorService(nullptr);
     if (state.Scene->Clipboard() == state.Clipboard) state.Scene->SetClipboard(nullptr);
+    if (state.FileDialogs) state.FileDialogs->SetParent({});
     if (state.FileDialogs && state.Scene->FileDialogs() == state.FileDialogs)
         state.Scene->SetFileDialogs(nullptr);
     state.Surface.reset();

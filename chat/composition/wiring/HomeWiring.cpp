@@ -72,6 +72,14 @@ vt::Task<> ProbeAsync(std::shared_ptr<Application::ConnectionProbeService> probe
     });
 }
 
+// The account the settings name as active, when it is among their accounts.
+const Storage::ProviderAccount* ActiveAccountOf(const Storage::ChatSettingsData& settings) {
+    if (!settings.ActiveAccountId) return nullptr;
+    for (const auto& account : settings.Accounts)
+        if (account.Id == *settings.ActiveAccountId) return &account;
+    return nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<HomeWiring> HomeWiring::Attach(const std::shared_ptr<ChatAppState>& state) {
@@ -111,16 +119,16 @@ void HomeWiring::Subscribe() {
     page.ProbeRequested.Add(with([](HomeWiring&, ChatAppState& current) {
         current.Sync->Forget();
         const auto endpoint = Application::HomeService::EndpointLabel(current.Settings);
-        current.HomePage->ProbeText()->SetText(endpoint);
+        // Without an active account the link still answers: it says why nothing was asked.
+        current.HomePage->ProbeText()->SetText(endpoint.empty() && !ActiveAccountOf(current.Settings)
+                                                   ? std::string(NothingToProbe)
+                                                   : endpoint);
         current.HomePage->Layout();
         // The link names a probe: the active account is asked for its models, and the line says how it went.
-        if (!current.ConnectionProbe || !current.Settings.ActiveAccountId) return;
-        for (const auto& account : current.Settings.Accounts)
-            if (account.Id == *current.Settings.ActiveAccountId) {
-                (void)current.Work->Track(ProbeAsync(current.ConnectionProbe, account, endpoint, current.Dispatcher,
-                                                     current.HomePage));
-                return;
-            }
+        const auto* account = ActiveAccountOf(current.Settings);
+        if (!current.ConnectionProbe || !account) return;
+        (void)current.Work->Track(
+            ProbeAsync(current.ConnectionProbe, *account, endpoint, current.Dispatcher, current.HomePage));
     }));
     page.SetUpRunnerRequested.Add(
         with([](HomeWiring&, ChatAppState& current) { ShowSettings(current, ChatSettingsCategory::AgentsTools); }));

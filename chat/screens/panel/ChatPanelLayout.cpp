@@ -85,8 +85,11 @@ void ChatPanel::PlaceHint(const Gfx::Rect& b, float y0, float m, float g) {
 float ChatPanel::ComposerGrowth() {
     // Before the composer has a width its rows are its lines.
     const auto rows = m_composer->Bounds().Width() > 0 ? m_composer->Rows().size() : m_composer->LineStarts().size();
-    const auto extra = std::clamp<int64_t>(static_cast<int64_t>(rows) - 1, 0, ComposerMaxRows - 1);
-    return static_cast<float>(extra) * Theme().Typography.Font(m_composer->FontSize()).LineSpacing();
+    const auto shown = std::clamp<int64_t>(static_cast<int64_t>(rows), 1, ComposerMaxRows);
+    // The text area's inner height is exactly the rows it shows: scrolled to its caret it moves by whole
+    // rows, and no row sits half under its edge.
+    const float inner = static_cast<float>(shown) * Theme().Typography.Font(m_composer->FontSize()).LineSpacing();
+    return std::max(0.0f, inner + 2 * TextArea::Padding - ComposerHeight);
 }
 
 void ChatPanel::LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight, float growth) {
@@ -126,7 +129,7 @@ void ChatPanel::LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft,
     }
     const float composerRight = columnLeft + (columnRight - columnLeft) - 40;
     if (composerRight - columnLeft >= 48) {
-        Show(*m_composer, Gfx::Rect::FromLTRB(columnLeft, g + 38, composerRight, g + 88 + growth));
+        Show(*m_composer, Gfx::Rect::FromLTRB(columnLeft, g + 38, composerRight, g + 38 + ComposerHeight + growth));
         Show(*m_sendButton, Gfx::Rect::FromLTRB(columnRight - 32, g + 47 + growth, columnRight, g + 79 + growth));
     } else {
         Hide(*m_composer);

@@ -40,25 +40,6 @@ vt::Task<> ChatRunsFeed::ToFrame() {
     if (m_services.Dispatcher) co_await FrameSwitchAwaitable(m_services.Dispatcher);
 }
 
-std::string ChatRunsFeed::SchedulingNote(const Application::RunLookups& lookups) {
-    std::string note(ChatRunsPage::NoSchedulerNote);
-    if (lookups.Schedules.empty()) return note;
-    // The saved schedules by their names; one without a name goes by its agent's.
-    std::vector<std::string> names;
-    for (const auto& schedule : lookups.Schedules) {
-        std::string name = schedule.Name;
-        if (name.empty())
-            for (const auto& agent : lookups.Agents)
-                if (agent.Id == schedule.AgentId) name = agent.Name;
-        if (name.empty()) name = schedule.AgentId;
-        names.push_back(schedule.Enabled ? name : name + " (off)");
-    }
-    std::sort(names.begin(), names.end());
-    note += "\nSaved schedules: ";
-    for (size_t i = 0; i < names.size(); ++i) note += (i ? ", " : "") + names[i];
-    return note;
-}
-
 vt::Task<> ChatRunsFeed::RefreshAsync(vt::CancellationToken cancellation) {
     const auto self = shared_from_this();
     auto& store = *m_services.Store;
@@ -71,7 +52,10 @@ vt::Task<> ChatRunsFeed::RefreshAsync(vt::CancellationToken cancellation) {
     for (const auto& run : runs)
         rows.push_back(RunRows::Map(run, lookups, now));
     m_page->SetHealth(RunRows::Health(lookups.Runners, *m_services.Runners));
-    m_page->SetSchedulingNote(SchedulingNote(lookups));
+    std::vector<ChatScheduleRow> schedules;
+    for (const auto& schedule : lookups.Schedules)
+        schedules.push_back(RunRows::MapSchedule(schedule, lookups));
+    m_page->SetSchedules(vt::ReadOnlyList<ChatScheduleRow>(std::move(schedules)));
     m_page->SetRuns(vt::ReadOnlyList<ChatRunRow>(std::move(rows)), std::to_string(runs.size()) + " runs");
 }
 

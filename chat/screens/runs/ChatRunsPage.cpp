@@ -68,6 +68,10 @@ bool ChatRunFilter::Passes(const ChatRunRow& row) const {
     return !Project || std::string_view(row.Origin).starts_with(*Project + " ");
 }
 
+bool ChatRunFilter::Passes(const ChatScheduleRow& row) const {
+    return Agrees(Agent, row.AgentName) && Agrees(Runner, row.Runner) && Agrees(Project, row.Project);
+}
+
 vt::ReadOnlyList<ChatRunRow> ChatRunFilter::Apply(const vt::ReadOnlyList<ChatRunRow>& rows) const {
     std::vector<ChatRunRow> passed;
     for (const auto& row : rows)
@@ -128,6 +132,28 @@ void EmptyActiveCard::OnDraw(Gfx::Canvas& canvas) {
     const auto bodyFont = theme.Typography.Font(11.5f);
     canvas.DrawSimpleText(FitBody(m_body, bodyFont, b.Width()), cx, cy + 18, bodyFont,
                           Gfx::Paint(colors.TextDisabled), Gfx::TextAlign::Center);
+}
+
+void ScheduleRowView::OnDraw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if (b.Width() <= 0) return;
+    const auto& theme = Theme();
+    const auto& colors = theme.Colors;
+    canvas.DrawRoundRect(b, 8, 8, Gfx::Paint::MakeStroke(colors.Border, 1));
+    const auto stateFont = theme.Typography.Font(11);
+    float right = b.Right - 14;
+    if (!m_row.Enabled) {
+        canvas.DrawSimpleText("off", right, b.Top + 20, stateFont, Gfx::Paint(colors.TextDisabled),
+                              Gfx::TextAlign::Right);
+        right -= stateFont.MeasureText("off") + 12;
+    }
+    canvas.Save();
+    canvas.ClipRect(Gfx::Rect::FromLTRB(b.Left + 14, b.Top, std::max(b.Left + 14, right), b.Bottom));
+    canvas.DrawSimpleText(m_row.Name, b.Left + 14, b.Top + 20, theme.Typography.Font(12.5f),
+                          Gfx::Paint(m_row.Enabled ? colors.Text : colors.TextMuted));
+    canvas.DrawSimpleText(m_row.Detail, b.Left + 14, b.Top + 38, theme.Typography.Font(11.5f),
+                          Gfx::Paint(colors.TextMuted));
+    canvas.Restore();
 }
 
 // ---- one row -----------------------------------------------------------------------------------------
@@ -454,6 +480,11 @@ void ChatRunsPage::SetRuns(vt::ReadOnlyList<ChatRunRow> rows, std::string summar
     Rebuild();
 }
 
+void ChatRunsPage::SetSchedules(vt::ReadOnlyList<ChatScheduleRow> rows) {
+    m_schedules = std::move(rows);
+    Rebuild();
+}
+
 void ChatRunsPage::SetHealth(vt::ReadOnlyList<ChatRunnerHealthRow> rows) {
     m_health = std::move(rows);
     BuildHealth();
@@ -483,6 +514,15 @@ void ChatRunsPage::SetRunsCore(const vt::ReadOnlyList<ChatRunRow>& rows, std::st
         auto [title, body] = EmptyActiveText();
         m_list->AddElement(std::make_shared<EmptyActiveCard>(std::move(title), std::move(body)),
                            EmptyActiveCard::Height);
+    }
+    // What will run, between what runs and what ran; the filters narrow it as they narrow the runs.
+    std::vector<ChatScheduleRow> scheduled;
+    for (const auto& schedule : m_schedules)
+        if (m_filter.Passes(schedule)) scheduled.push_back(schedule);
+    if (!scheduled.empty()) {
+        m_list->AddElement(SectionLabel("SCHEDULED  " + std::to_string(scheduled.size())), 16);
+        for (auto& schedule : scheduled)
+            m_list->AddElement(std::make_shared<ScheduleRowView>(std::move(schedule)), ScheduleRowView::Height);
     }
     if (active < rows.size()) {
         m_list->AddElement(SectionLabel("HISTORY"), 16);

@@ -54,6 +54,48 @@ std::string OriginOf(const AgentRunData& run, const Application::RunLookups& loo
 
 } // namespace
 
+std::string RunRows::CadenceText(const ChatScheduleData& schedule) {
+    const auto at = [&] {
+        const auto two = [](int32_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+        return " at " + two(schedule.TimeOfDay.Hour()) + ":" + two(schedule.TimeOfDay.Minute());
+    };
+    switch (schedule.Cadence) {
+    case ScheduleCadence::Interval:
+        return schedule.IntervalMinutes == 60 ? std::string("hourly")
+                                              : "every " + std::to_string(schedule.IntervalMinutes) + " minutes";
+    case ScheduleCadence::Daily:
+        return "daily" + at();
+    case ScheduleCadence::Weekly:
+    {
+        static constexpr const char* Days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
+        const auto day = static_cast<size_t>(schedule.DayOfWeek);
+        return "weekly on " + std::string(day < 7 ? Days[day] : "Monday") + at();
+    }
+    default:
+        return "on demand";
+    }
+}
+
+ChatScheduleRow RunRows::MapSchedule(const ChatScheduleData& schedule, const Application::RunLookups& lookups) {
+    ChatScheduleRow row;
+    row.Id = schedule.Id;
+    const auto* agent = ById(lookups.Agents, schedule.AgentId);
+    row.AgentName = agent ? agent->Name : std::string("(deleted agent)");
+    row.Name = schedule.Name.empty() ? row.AgentName : schedule.Name;
+    if (schedule.ProjectId)
+        if (const auto* project = ById(lookups.Projects, *schedule.ProjectId)) row.Project = project->Name;
+    if (schedule.RunnerId)
+        if (const auto* runner = ById(lookups.Runners, *schedule.RunnerId)) row.Runner = runner->DisplayName;
+    row.Enabled = schedule.Enabled;
+    row.Detail = row.AgentName + " \u00b7 " + CadenceText(schedule) + " \u00b7 " +
+                 (row.Project.empty() ? std::string("standalone") : row.Project);
+    if (!row.Runner.empty()) row.Detail += " \u00b7 " + row.Runner;
+    row.Detail += schedule.Mode == ChatInteractionMode::Auto ? " \u00b7 auto-approves read-only"
+                                                             : " \u00b7 proposes without acting";
+    return row;
+}
+
 std::string RunRows::FinishedText(vt::DateTime endedUtc) {
     // Day before month, as every other date of the program reads.
     return vt::ToString(endedUtc.ToLocalTime(), "d MMM HH:mm");

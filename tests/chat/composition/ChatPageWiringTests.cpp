@@ -694,13 +694,13 @@ TEST(ChatStartSync, TheShownHomePageTakesWhatTheStartsSynchronisationBringsDown)
 namespace Vantrel::Chat::Composition {
 
 // The footer's "probe" asks the active account for its models: the probe's line follows the endpoint's
-// name; without an account there is nothing to ask and nothing is named.
+// name; without an account there is nothing to ask, and the line says so.
 TEST_F(ChatPageWiringTest, TheHomeProbeLinkAsksTheActiveAccountAndSaysHowItWent) {
     Build();
     auto& home = *state->HomePage;
     home.ProbeRequested.Raise();
     Settle();
-    EXPECT_EQ(home.ProbeText()->Text(), "");
+    EXPECT_EQ(home.ProbeText()->Text(), HomeWiring::NothingToProbe);
 
     Storage::ProviderAccount account;
     account.Id = "acct-local";

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel::Workflows::Ui {
 namespace {
 
@@ -205,6 +208,46 @@ template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
         test.UseTheme(dark);
         test.Settle();
         EXPECT_TRUE(Gfx::Testing::MatchesGolden(*test.surface, std::string(name) + (dark ? "-dark" : ""), {8, 0.004}));
+    }
+}
+
+// Every tab label of the strip, the selected one and the others, reads against the strip behind it in
+// both themes: the label's ink (its pixel farthest from the background) against the background has a
+// contrast ratio of at least 4.5 to 1.
+TEST_F(SmallWindowPageTest, EveryTabLabelReadsAgainstTheStripInBothThemes) {
+    const auto luminance = [](Gfx::Color c) {
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const auto contrast = [&](Gfx::Color a, Gfx::Color b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    Open();
+    for (const bool dark : {false, true}) {
+        UseTheme(dark);
+        for (int32_t selected = 0; selected < page->Tabs()->TabCount(); ++selected) {
+            page->Tabs()->SetSelectedIndex(selected);
+            Settle();
+            const auto headers = page->Tabs()->Headers();
+            ASSERT_EQ(headers.size(), 3u);
+            for (size_t i = 0; i < headers.size(); ++i) {
+                const auto b = headers[i]->Bounds();
+                ASSERT_GT(b.Width(), 0);
+                // The strip behind the label: the header's corner, clear of the text and the underline.
+                const auto background = surface->PixelAt(static_cast<int>(b.Left) + 2, static_cast<int>(b.Top) + 3);
+                double best = 1;
+                for (int y = static_cast<int>(b.Top) + 4; y < static_cast<int>(b.Bottom) - 4; ++y)
+                    for (int x = static_cast<int>(b.Left) + 4; x < static_cast<int>(b.Right) - 4; ++x)
+                        best = std::max(best, contrast(surface->PixelAt(x, y), background));
+                EXPECT_GE(best, 4.5) << page->Tabs()->HeaderText(static_cast<int32_t>(i))
+                                     << (dark ? " in the dark theme" : " in the light theme") << ", tab "
+                                     << selected << " selected";
+            }
+        }
     }
 }
 

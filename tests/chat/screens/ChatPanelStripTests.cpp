@@ -7,6 +7,8 @@
 
 #include "vt/exception.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -269,7 +271,9 @@ TEST_F(ChatPanelStripTest, TheComposerGrowsWithItsLinesUpToItsMostRows) {
     Frame();
     const auto two = composer.Bounds();
     EXPECT_NEAR(two.Bottom, single.Bottom, 0.5f);
-    EXPECT_GT(two.Height(), single.Height() + 10);
+    const float row = ThemeData::Default()->Typography.Font(composer.FontSize()).LineSpacing();
+    EXPECT_NEAR(single.Height(), ChatPanel::ComposerHeight, 0.01f);
+    EXPECT_NEAR(two.Height(), 2 * row + 2 * TextArea::Padding, 0.01f) << "each row whole, the padding kept";
     EXPECT_NEAR(pane->SendButton()->Bounds().Bottom, send.Bottom, 0.5f);
     EXPECT_LT(pane->Scroll()->Bounds().Bottom, transcript.Bottom) << "the transcript gives the room";
     EXPECT_NEAR(pane->AddButton()->Bounds().Bottom, two.Top - 8, 0.5f) << "the buttons stay above the composer";
@@ -280,9 +284,67 @@ TEST_F(ChatPanelStripTest, TheComposerGrowsWithItsLinesUpToItsMostRows) {
     Frame();
     EXPECT_EQ(composer.Bounds(), most) << "past its most rows the composer scrolls";
     EXPECT_LT(most.Top, two.Top);
+    EXPECT_NEAR(most.Height(), ChatPanel::ComposerMaxRows * row + 2 * TextArea::Padding, 0.01f);
     composer.SetText("");
     Frame();
     EXPECT_EQ(composer.Bounds(), single);
+}
+
+// Drawn: typing Shift+Enter grows the composer before its first row could be pushed up, and once it
+// scrolls it moves by whole rows, so the top row shown is whole (its ink starts as far below the
+// composer's inner edge as a lone row's does) and so is the caret's row at the bottom.
+TEST_F(ChatPanelStripTest, TheComposersTopRowIsDrawnWholeAsItGrowsAndWhenItScrolls) {
+    pane->SetBounds(Gfx::Rect::FromXYWH(0, 0, 480, 640));
+    Frame();
+    scene->SetFocus(pane->Composer());
+    auto& composer = *pane->Composer();
+    const float row = ThemeData::Default()->Typography.Font(composer.FontSize()).LineSpacing();
+    const std::u16string line = u"Hq gate 4 north";
+    // The ink of one row band of the composer's text, over its first characters (the caret is past
+    // them): the gap from the band's top to the first inked pixel row, and the inked height.
+    struct Ink {
+        int Gap = -1;
+        int Height = 0;
+    };
+    const auto inkOf = [&](int band) {
+        Frame();
+        Frame();
+        const auto b = composer.Bounds();
+        const float top = b.Top + TextArea::Padding + static_cast<float>(band) * row;
+        const auto background = Pixel(b.Right - TextArea::Padding - 4, b.Top + TextArea::Padding + 2);
+        Ink ink;
+        int last = -1;
+        for (int y = static_cast<int>(std::ceil(top)); y < static_cast<int>(top + row); ++y) {
+            bool inked = false;
+            for (int x = static_cast<int>(b.Left + TextArea::Padding); x < static_cast<int>(b.Left + 50); ++x) {
+                const auto c = surface->PixelAt(x, y);
+                inked = inked || std::abs(c.Red() - background.Red()) + std::abs(c.Green() - background.Green()) +
+                                         std::abs(c.Blue() - background.Blue()) > 90;
+            }
+            if (!inked) continue;
+            if (ink.Gap < 0) ink.Gap = y - static_cast<int>(std::ceil(top));
+            last = y;
+        }
+        if (ink.Gap >= 0) ink.Height = last - static_cast<int>(std::ceil(top)) - ink.Gap + 1;
+        return ink;
+    };
+    for (char16_t unit : line)
+        scene->Focused()->OnTextInput(unit);
+    const Ink lone = inkOf(0);
+    ASSERT_GT(lone.Gap, 0) << "a lone row's glyphs start below the composer's inner edge";
+    ASSERT_GT(lone.Height, 6);
+    const auto whole = [&](const Ink& ink, const std::string& what) {
+        EXPECT_NEAR(ink.Gap, lone.Gap, 1) << what;
+        EXPECT_NEAR(ink.Height, lone.Height, 1) << what;
+    };
+    for (int rows = 2; rows <= 8; ++rows) {
+        scene->KeyDown({Key::Enter, KeyModifiers::Shift});
+        for (char16_t unit : line)
+            scene->Focused()->OnTextInput(unit);
+        const int shown = std::min(rows, ChatPanel::ComposerMaxRows);
+        whole(inkOf(0), "the top row with " + std::to_string(rows) + " rows");
+        whole(inkOf(shown - 1), "the caret's row with " + std::to_string(rows) + " rows");
+    }
 }
 
 TEST_F(ChatPanelStripTest, AShortConversationSitsAtTheBottomOfTheTranscriptArea) {

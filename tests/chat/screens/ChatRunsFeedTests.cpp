@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -131,17 +133,47 @@ TEST_F(ChatRunsFeedTest, ARefreshNamesEveryRunFromTheStoreAndPlaceholdersWhatWas
     EXPECT_EQ(Items(page->Health()), std::vector<ChatRunnerHealthRow>({{"This machine", "down", false}}));
 }
 
-// Saved schedules are listed in the page's foot under the note that they do not fire here: by name,
-// one without a name by its agent's, one switched off marked so.
-TEST_F(ChatRunsFeedTest, TheFootListsTheSavedSchedulesByName) {
-    Refresh();
-    const std::string note(ChatRunsPage::NoSchedulerNote);
-    EXPECT_EQ(page->SchedulingNote(), note + "\nSaved schedules: Nightly");
-    cache->SaveScheduleAsync(ChatScheduleData{.Id = "sch2", .AgentId = "a1", .Prompt = "q", .Enabled = false})
+// A refresh lists the saved schedules: one without a name goes by its agent's, and each says which agent
+// runs it, when, in which project, on which runner and how it approves; one switched off is marked so.
+TEST_F(ChatRunsFeedTest, ARefreshListsTheSavedSchedulesWithWhatRunsThemAndWhen) {
+    cache->SaveScheduleAsync(ChatScheduleData{.Id = "sch2",
+                                              .AgentId = "a1",
+                                              .Prompt = "q",
+                                              .Cadence = ScheduleCadence::Weekly,
+                                              .ProjectId = "p1",
+                                              .RunnerId = "local",
+                                              .DayOfWeek = vt::DayOfWeek::Friday,
+                                              .TimeOfDay = vt::TimeOnly(18, 5),
+                                              .Mode = ChatInteractionMode::Auto,
+                                              .Enabled = false})
+        .GetResult();
+    cache->SaveScheduleAsync(ChatScheduleData{.Id = "sch3", .AgentId = "gone", .Prompt = "r", .Name = "Orphan"})
         .GetResult();
     Refresh();
-    EXPECT_EQ(page->SchedulingNote(), note + "\nSaved schedules: Clerk (off), Nightly");
-    EXPECT_EQ(ChatRunsFeed::SchedulingNote({}), note) << "without schedules the note alone";
+    std::map<std::string, ChatScheduleRow> rows;
+    for (const auto& row : page->Schedules()) rows.emplace(row.Id, row);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows["sch1"], (ChatScheduleRow{"sch1", "Nightly", "Clerk",
+                                             "Clerk \u00b7 hourly \u00b7 standalone \u00b7 proposes without acting", "", "",
+                                             true}));
+    EXPECT_EQ(rows["sch2"], (ChatScheduleRow{"sch2", "Clerk", "Clerk",
+                                             "Clerk \u00b7 weekly on Friday at 18:05 \u00b7 Yard \u00b7 This machine "
+                                             "\u00b7 auto-approves read-only",
+                                             "Yard", "This machine", false}));
+    EXPECT_EQ(rows["sch3"].AgentName, "(deleted agent)");
+    EXPECT_EQ(page->SchedulingNote(), ChatRunsPage::NoSchedulerNote) << "the foot keeps its one sentence";
+
+    ChatScheduleData cadence;
+    const std::vector<std::tuple<ScheduleCadence, int32_t, std::string>> cases = {
+        {ScheduleCadence::Interval, 60, "hourly"},
+        {ScheduleCadence::Interval, 30, "every 30 minutes"},
+        {ScheduleCadence::Daily, 60, "daily at 02:00"},
+        {ScheduleCadence::OnDemand, 60, "on demand"}};
+    for (const auto& [kind, minutes, text] : cases) {
+        cadence.Cadence = kind;
+        cadence.IntervalMinutes = minutes;
+        EXPECT_EQ(RunRows::CadenceText(cadence), text);
+    }
 }
 
 TEST_F(ChatRunsFeedTest, StopEndsTheRunInTheStoreAndTheRowMovesToHistory) {

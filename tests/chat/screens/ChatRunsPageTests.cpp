@@ -24,7 +24,9 @@ using Presentation::ChatRunOutcome;
 using Presentation::ChatRunRow;
 using Presentation::ChatRunsPage;
 using Presentation::EmptyActiveCard;
+using Presentation::ChatScheduleRow;
 using Presentation::RunRowView;
+using Presentation::ScheduleRowView;
 
 ChatRunRow RunOf(std::string id, std::string agent, ChatRunOutcome outcome, std::string origin = "",
                bool session = false, std::string runner = "") {
@@ -42,6 +44,7 @@ std::string TextOf(const std::shared_ptr<UiElement>& element) {
     if (const auto* block = dynamic_cast<const TextBlock*>(element.get())) return block->Text();
     if (const auto* card = dynamic_cast<const EmptyActiveCard*>(element.get())) return "[" + card->Title() + "]";
     if (const auto* row = dynamic_cast<const RunRowView*>(element.get())) return row->Run().Id;
+    if (const auto* row = dynamic_cast<const ScheduleRowView*>(element.get())) return "schedule " + row->Row().Id;
     return "?";
 }
 
@@ -207,6 +210,44 @@ TEST_F(ChatRunsPageTest, FiltersNarrowTheListSurviveNewRunsAndClearToTheSummary)
     EXPECT_EQ(page->Subtitle(), "3 runs");
     for (const char* kind : ChatRunsPage::Kinds)
         EXPECT_EQ(page->FilterButton(kind)->Text(), std::string(kind) + "  Any");
+}
+
+// Saved schedules are listed between what runs and what ran, narrowed by the same filters; a row shows
+// its name over its detail, and "off" at its right while it is switched off.
+TEST_F(ChatRunsPageTest, SavedSchedulesAreListedBetweenTheActiveRunsAndTheHistory) {
+    page->SetRuns(Runs({RunOf("d1", "Clerk", ChatRunOutcome::Done), RunOf("r1", "Clerk", ChatRunOutcome::Running)}),
+                  "2 runs");
+    page->SetSchedules(vt::ReadOnlyList<ChatScheduleRow>(
+        {{"sch1", "Nightly", "Clerk", "Clerk \u00b7 daily at 02:00 \u00b7 standalone", "", "", true},
+         {"sch2", "Gate check", "Planner", "Planner \u00b7 hourly \u00b7 Yard \u00b7 yard box", "Yard", "yard box",
+          false}}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ACTIVE  1", "r1", "SCHEDULED  2", "schedule sch1", "schedule sch2",
+                                                   "HISTORY", "d1"}));
+    page->SetFilter("Agent", "Planner");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ACTIVE  0", "[Nothing is running.]", "SCHEDULED  1",
+                                                   "schedule sch2"}));
+    page->SetFilter("Project", "Chat");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ACTIVE  0", "[Nothing is running.]"})) << "no label for none";
+    page->ClearFilters();
+    page->SetRuns(Runs({}), "0 runs");
+    Settle();
+    const auto on = page->List()->ElementAt(3)->Bounds();
+    const auto off = page->List()->ElementAt(4)->Bounds();
+    ASSERT_EQ(on.Height(), ScheduleRowView::Height);
+    ASSERT_GT(on.Width(), 200);
+    // Ink on the row's text lines, none past the end of an enabled row's text; "off" at its right.
+    const auto background = surface->PixelAt(static_cast<int>(on.Left) + 4, static_cast<int>(on.Top) + 24);
+    const auto inked = [&](const Gfx::Rect& row, float left, float right, float top, float bottom) {
+        int count = 0;
+        for (int y = static_cast<int>(row.Top + top); y < static_cast<int>(row.Top + bottom); ++y)
+            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x)
+                if (surface->PixelAt(x, y) != background) ++count;
+        return count;
+    };
+    EXPECT_GT(inked(on, on.Left + 14, on.Left + 80, 8, 22), 20) << "the name";
+    EXPECT_GT(inked(on, on.Left + 14, on.Left + 200, 27, 41), 20) << "the detail";
+    EXPECT_EQ(inked(on, on.Right - 50, on.Right - 4, 8, 40), 0);
+    EXPECT_GT(inked(off, off.Right - 50, off.Right - 4, 8, 24), 10) << "off";
 }
 
 TEST_F(ChatRunsPageTest, FilterMenusOfferAnyThenEveryValueOfAllRunsInOrder) {

@@ -180,6 +180,40 @@ TEST_F(FileDialogFixture, ThePrintedPathIsTheAnswerAndEveryFailureIsNothing) {
     EXPECT_EQ(echo.SaveFile("Save", "$(rm -rf x) `y`.txt", std::nullopt), "--filename=$(rm -rf x) `y`.txt");
 }
 
+// A dialog over a window opens as its modal child, is handed the keyboard once its window is up (the
+// hook is asked again until it is), and the keyboard goes back to the window when it closes.
+TEST_F(FileDialogFixture, ADialogOverAWindowIsItsModalChildAndTakesTheKeyboardUntilItCloses) {
+    ShellFileDialogService dialogs(Program("echo \"$$ $*\"; sleep 0.3"));
+    std::vector<int32_t> asked;
+    int refocused = 0;
+    dialogs.SetParent(FileDialogParent{.WindowId = "4194312",
+                                       .FocusWindowOf =
+                                           [&](int32_t pid) {
+                                               asked.push_back(pid);
+                                               EXPECT_EQ(refocused, 0);
+                                               return asked.size() == 2;
+                                           },
+                                       .Refocus = [&] { ++refocused; }});
+    const auto printed = dialogs.OpenFile("Attach a file", std::nullopt, std::nullopt);
+    ASSERT_TRUE(printed.has_value());
+    const auto space = printed->find(' ');
+    const int32_t pid = std::stoi(printed->substr(0, space));
+    EXPECT_EQ(printed->substr(space + 1), "--file-selection --title=Attach a file --modal --attach=4194312");
+    EXPECT_EQ(asked, (std::vector<int32_t>{pid, pid})) << "asked until the dialog's window took the keyboard";
+    EXPECT_EQ(refocused, 1);
+
+    // A dialog that ends before its window is found still gives the keyboard back; without a parent
+    // nothing is added to what the program is told.
+    asked.clear();
+    ShellFileDialogService quick(Program("echo \"$*\""));
+    quick.SetParent(FileDialogParent{.WindowId = "7", .FocusWindowOf = [&](int32_t) { return false; },
+                                     .Refocus = [&] { ++refocused; }});
+    EXPECT_EQ(quick.PickFolder("Pick", std::nullopt), "--file-selection --directory --title=Pick --modal --attach=7");
+    EXPECT_EQ(refocused, 2);
+    quick.SetParent({});
+    EXPECT_EQ(quick.PickFolder("Pick", std::nullopt), "--file-selection --directory --title=Pick");
+}
+
 // --- the window -------------------------------------------------------------------------------------
 
 #if defined(VANTREL_HAS_WINDOW_HOST)
@@ -389,6 +423,65 @@ TEST(VantrelHostWindowTest, WorkPostedToADispatcherTheSceneTakesLaterWakesTheWin
     finish();
     ASSERT_TRUE(ran);
     EXPECT_TRUE(ranBeforeWatchdog);
+}
+
+// The file dialog the window opens takes the keyboard as soon as it is up: typing, arrows, Enter and
+// Escape reach it, not the window blocked behind it. The dialog program here is the system's, started
+// under its own name from a folder put first on PATH; a second later the window that has the keyboard
+// is written down and the dialog is ended.
+TEST_F(FileDialogFixture, TheWindowsFileDialogTakesTheKeyboardWhenItOpens) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+    for (const char* needed : {"/usr/bin/zenity", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(needed)) GTEST_SKIP() << needed << " is not installed.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    const auto focused = folder / "focused";
+    const auto dialog = folder / "dialog-pid";
+    {
+        std::ofstream script(folder / "zenity");
+        script << "#!/bin/sh\necho $$ > '" << dialog.string() << "'\n"
+               << "(sleep 1.5; xdotool getwindowfocus getwindowpid > '" << focused.string()
+               << "' 2>/dev/null; kill $$) &\nexec /usr/bin/zenity \"$@\"\n";
+    }
+    std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<KeyRecorder>();
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+    std::optional<VantrelHost::HostWindow> window;
+    bool asked = false;
+    int frames = 0;
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel file dialog focus test";
+    options->Width = 240;
+    options->Height = 160;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    options->OnFrameSize = [&](float width, float height) {
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        if (++frames == 3 && scene->FileDialogs()) {
+            asked = true;
+            (void)scene->FileDialogs()->OpenFile("Attach a file", std::nullopt, std::nullopt);
+        }
+        if (frames >= 3 || frames > 600) window->Close();
+        scene->RequestFrame();
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        ::setenv("PATH", path.c_str(), 1);
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(asked);
+    std::string dialogPid, focusedPid;
+    std::ifstream(dialog) >> dialogPid;
+    std::ifstream(focused) >> focusedPid;
+    ASSERT_FALSE(dialogPid.empty());
+    EXPECT_EQ(focusedPid, dialogPid) << "the keyboard stayed with the window behind the dialog";
 }
 
 // The small window the prepared-window tests open.

@@ -35,6 +35,8 @@ public:
     // The background part of a refresh: reads the columns (and the away runs, unless told not to)
     // off the frame thread and posts them to it; completes once they are posted.
     vt::Task<> RefreshContentAsync(bool away = true);
+    // What the footer's probe says when no model account is active, so there is nothing to ask.
+    static constexpr std::string_view NothingToProbe = "no model account to probe \u2014 add one in settings";
     static constexpr std::string_view NotSentTitle = "Not sent yet";
     static constexpr std::string_view StillAnsweringText =
         "The chat in the active pane is still answering. Your question is back in the box; send it once "

@@ -92,6 +92,8 @@ public:
     static constexpr float RowPadding = 24;
     static constexpr float FadeHeight = 24;
     static constexpr float ComposerReserve = 134;
+    // The composer's height with one row of text.
+    static constexpr float ComposerHeight = 50;
     static constexpr int32_t ComposerMaxRows = 5;
     static constexpr float MinimumColumn = 280;
     static constexpr int32_t LogLines = 6;
@@ -352,8 +354,8 @@ private:
     void ChooseModel(const std::string& name);
     void LayoutStrip(const Gfx::Rect& b, float& logHeight);
     void LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight, float growth);
-    // How much taller than one row the composer is for its text: a row's height per row beyond the
-    // first, up to ComposerMaxRows; past that the composer scrolls.
+    // How much taller than ComposerHeight the composer is for its text: it holds each of its rows whole,
+    // up to ComposerMaxRows; past that it scrolls a whole row at a time, so its top row is never cut.
     float ComposerGrowth();
     void LayoutStatusLine(float top, float columnLeft, float columnRight, float right);
     void PlaceOverlays(const Gfx::Rect& b, float g, float columnLeft);

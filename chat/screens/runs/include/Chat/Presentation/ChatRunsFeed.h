@@ -45,11 +45,9 @@ public:
 
     const std::shared_ptr<ChatRunsPage>& Page() const { return m_page; }
 
-    // Reads the runs, agents, projects, schedules, runners and workflows, then sets the health and the
-    // rows ("N runs") and the foot's note on the frame thread.
+    // Reads the runs, agents, projects, schedules, runners and workflows, then sets the health, the
+    // saved schedules and the rows ("N runs") on the frame thread.
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
-    // The foot's note: that schedules do not fire in this build, then the saved ones by name.
-    static std::string SchedulingNote(const Application::RunLookups& lookups);
     // Stops the run; refreshes when the service stopped it.
     vt::Task<> StopAsync(std::string runId);
     // Retries a skipped window; a refusal is raised as RetryRefused, and the page is refreshed either way.

@@ -76,6 +76,23 @@ struct ChatRunnerHealthRow {
 };
 VT_RECORD(ChatRunnerHealthRow, "Vantrel.Chat.Presentation.ChatRunnerHealthRow", (DisplayName, State, Up), ())
 
+// One saved schedule as the page lists it.
+struct ChatScheduleRow {
+    std::string Id;
+    std::string Name;
+    // The agent it runs; the Agent filter matches it exactly.
+    std::string AgentName;
+    // What it runs on, when and how, as one line.
+    std::string Detail;
+    // The project's name, "" for a standalone schedule; the Project filter matches it exactly.
+    std::string Project;
+    // The runner's display name; the Runner filter matches it exactly.
+    std::string Runner;
+    bool Enabled = true;
+};
+VT_RECORD(ChatScheduleRow, "Vantrel.Chat.Presentation.ChatScheduleRow",
+          (Id, Name, AgentName, Detail, Project, Runner, Enabled), ())
+
 // The three narrowing choices; none means any.
 struct ChatRunFilter {
     std::optional<std::string> Agent;
@@ -87,6 +104,7 @@ struct ChatRunFilter {
     // and one space; every comparison is exact and case-sensitive.
     vt::ReadOnlyList<ChatRunRow> Apply(const vt::ReadOnlyList<ChatRunRow>& rows) const;
     bool Passes(const ChatRunRow& row) const;
+    bool Passes(const ChatScheduleRow& row) const;
     static const ChatRunFilter& Empty();
 };
 VT_RECORD(ChatRunFilter, "Vantrel.Chat.Presentation.ChatRunFilter", (Agent, Project, Runner), (IsEmpty))
@@ -118,6 +136,18 @@ public:
 private:
     std::string m_title;
     std::string m_body;
+};
+
+// One saved schedule: its name over what it runs and when, "off" at its right while switched off.
+class ScheduleRowView : public UiElement {
+public:
+    static constexpr float Height = 48;
+    explicit ScheduleRowView(ChatScheduleRow row) : m_row(std::move(row)) {}
+    const ChatScheduleRow& Row() const { return m_row; }
+    void OnDraw(Gfx::Canvas& canvas) override;
+
+private:
+    ChatScheduleRow m_row;
 };
 
 // One run: its activity block with the origin and runner chips on the summary line, the finished time
@@ -227,6 +257,9 @@ public:
 
     // Replaces the runs and the subtitle shown while no filter is set (the count, then " runs").
     void SetRuns(vt::ReadOnlyList<ChatRunRow> rows, std::string summary);
+    // Replaces the saved schedules, listed under SCHEDULED between the active runs and the history.
+    void SetSchedules(vt::ReadOnlyList<ChatScheduleRow> rows);
+    const vt::ReadOnlyList<ChatScheduleRow>& Schedules() const { return m_schedules; }
     void SetHealth(vt::ReadOnlyList<ChatRunnerHealthRow> rows);
     void ClearFilters();
     // kind "Agent", "Project", anything else is Runner; none is any.
@@ -280,6 +313,7 @@ private:
     std::shared_ptr<RunRowView> Row(const ChatRunRow& run);
 
     vt::ReadOnlyList<ChatRunRow> m_runs = vt::ReadOnlyList<ChatRunRow>::Empty();
+    vt::ReadOnlyList<ChatScheduleRow> m_schedules = vt::ReadOnlyList<ChatScheduleRow>::Empty();
     std::string m_summary;
     ChatRunFilter m_filter;
     std::string m_subtitle;

@@ -17,6 +17,12 @@ public:
     RunRows() = delete;
     static ChatRunRow Map(const Vantrel::Chat::Storage::AgentRunData& run, const Application::RunLookups& lookups,
                           vt::DateTime now);
+    // A saved schedule as the runs page lists it: named by its agent when it has no name of its own; the
+    // detail says which agent runs it, when, in which project, on which runner and how it approves.
+    static ChatScheduleRow MapSchedule(const Vantrel::Chat::Storage::ChatScheduleData& schedule,
+                                       const Application::RunLookups& lookups);
+    // "hourly", "every 30 minutes", "daily at 02:00", "weekly on Monday at 02:00", "on demand".
+    static std::string CadenceText(const Vantrel::Chat::Storage::ChatScheduleData& schedule);
     // "MMM d HH:mm" in local time.
     static std::string FinishedText(vt::DateTime endedUtc);
     static vt::ReadOnlyList<ChatRunnerHealthRow>
