@@ -1,8 +1,8 @@
 // Home over the demo chat workspace, read from the local install through the client's relay as the
 // desktop reads it.
 #include "Chat/Application/HomeService.h"
-#include "Chat/Screens/ChatHomeContent.h"
-#include "Chat/Screens/ChatHomePage.h"
+#include "Chat/Presentation/ChatHomeContent.h"
+#include "Chat/Presentation/ChatHomePage.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 #include "TestSupport/InstallSession.h"
 #include "TestSupport/ServiceFixture.h"
