@@ -146,6 +146,7 @@ void BubbleRow::SyncActivity() {
     for (const auto& call : m_calls)
         tasks.push_back({.Name = call.Description, .ToolUses = 0, .Tokens = 0, .Done = call.Done, .Failed = call.Failed});
     m_activity->SetTasks(vt::ReadOnlyList<ChatActivityTask>(std::move(tasks)));
+    m_activity->SetToolUses(static_cast<int32_t>(m_calls.size()));
 }
 
 void BubbleRow::Fold() {

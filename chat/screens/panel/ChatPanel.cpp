@@ -187,8 +187,8 @@ vt::Task<> ChatPanel::StreamWorker(std::shared_ptr<StreamBuffers> buffers, Appli
             {
                 std::scoped_lock lock(buffers->lock);
                 if (delta.TextDelta && !delta.TextDelta->empty()) buffers->text += *delta.TextDelta;
-                if (delta.Tool) buffers->events.emplace_back(*delta.Tool);
-                if (delta.Approval) buffers->events.emplace_back(delta.Approval);
+                if (delta.Tool) buffers->events.push_back({buffers->text.size(), *delta.Tool});
+                if (delta.Approval) buffers->events.push_back({buffers->text.size(), delta.Approval});
             }
             buffers->dirty.store(true);
         }
@@ -234,11 +234,16 @@ void ChatPanel::Flush() {
         if (!m_buffers->events.empty()) std::swap(m_taken, m_buffers->events);
     }
     if (!m_streamingRow) return;
-    if (static_cast<int32_t>(m_replyText.size()) > m_applied) {
-        m_streamingRow->ApplyText(std::string_view(m_replyText).substr(static_cast<size_t>(m_applied)));
-        m_applied = static_cast<int32_t>(m_replyText.size());
-    }
-    for (auto& event : m_taken) {
+    // Text and events go to the row in the order they streamed in: each event after the text that
+    // came before it, the rest of the text after the last event. How the deltas fell into frames
+    // changes nothing of what the row ends up showing.
+    auto applyTextTo = [this](size_t end) {
+        if (end <= m_applied) return;
+        m_streamingRow->ApplyText(std::string_view(m_replyText).substr(m_applied, end - m_applied));
+        m_applied = end;
+    };
+    for (auto& [textAt, event] : m_taken) {
+        applyTextTo(std::min(textAt, m_replyText.size()));
         if (auto* tool = std::get_if<ChatToolEvent>(&event)) {
             m_streamingRow->TrackActivity(*tool);
             if (!m_streamingRow->Folded()) m_streamingRow->ApplyToolLine(*tool);
@@ -249,6 +254,7 @@ void ChatPanel::Flush() {
             m_streamingRow->ApplyApproval(approval);
         }
     }
+    applyTextTo(m_replyText.size());
     m_taken.clear();
     if (done) EndReply(error);
 }

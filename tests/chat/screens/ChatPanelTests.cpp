@@ -5,7 +5,9 @@
 
 #include "vt/exception.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::Chat::Testing {
@@ -132,7 +134,7 @@ TEST_F(ChatPanelTest, ToolEventsAndApprovalsLandInArrivalOrder) {
     streamer.Tool("read_file", ChatToolPhase::Started, "a.txt");
     FrameUntil([&] { return Row() && Row()->Activity(); });
     EXPECT_FALSE(Row()->ShowingProgress());
-    // Text and a tool event in the same frame: the text lands before the line is updated.
+    // Text and a tool event in the same frame: each lands where it streamed in.
     {
         auto approval = std::make_shared<ChatApproval>("Write it?", "write_file", "rw");
         streamer.Text("read.");
@@ -174,6 +176,47 @@ TEST_F(ChatPanelTest, TheThirdCallFoldsTheToolLinesIntoTheActivityBlock) {
     EXPECT_FALSE(row->Activity()->Running());
     EXPECT_EQ(row->Activity()->Verb(), "list failed");
     EXPECT_TRUE(row->Activity()->Failed());
+}
+
+TEST_F(ChatPanelTest, TheRowShowsTheStreamInItsOrderHoweverItFellIntoFrames) {
+    UseStreamer();
+    auto tool = [](std::string name, ChatToolPhase phase) {
+        return ChatDelta{.Tool = ChatToolEvent{.Name = std::move(name), .Phase = phase}};
+    };
+    const std::vector<ChatDelta> stream = {{.TextDelta = "Checking."},
+                                           tool("lint", ChatToolPhase::Started),
+                                           tool("lint", ChatToolPhase::Completed),
+                                           {.TextDelta = "Linted."},
+                                           tool("build", ChatToolPhase::Started),
+                                           tool("build", ChatToolPhase::Completed),
+                                           tool("test", ChatToolPhase::Started),
+                                           tool("test", ChatToolPhase::Failed),
+                                           {.TextDelta = "The test check failed."}};
+    for (const bool oneFrame : {true, false}) {
+        SCOPED_TRACE(oneFrame ? "the whole reply in one frame" : "one delta a frame");
+        pane->LoadTranscript({});
+        pane->Send("Run the checks.");
+        const auto row = Row();
+        for (const auto& delta : stream) {
+            streamer.Write(delta);
+            if (oneFrame) continue;
+            // The next frame takes exactly this delta over.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!pane->HasStreamNews() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            Frame();
+        }
+        streamer.End();
+        // The worker has read the whole turn before the pane takes any of it over.
+        if (oneFrame) working.back().Wait();
+        FrameUntil([&] { return !pane->IsStreaming(); });
+        EXPECT_EQ(Parts(*row), (std::vector<std::string>{"md:Checking.", "activity", "md:Linted.",
+                                                         "md:The test check failed."}));
+        ASSERT_TRUE(row->Activity());
+        EXPECT_EQ(row->Activity()->Verb(), "test failed");
+        EXPECT_EQ(row->Activity()->Summary(), "3 tool uses");
+        EXPECT_EQ(completed.back().Text, "Checking.Linted.The test check failed.");
+    }
 }
 
 TEST_F(ChatPanelTest, ApprovalsAreSettledOnWhatTheToolDeclares) {

@@ -316,11 +316,17 @@ private:
         bool logChanged = false;
     };
     using PendingEvent = std::variant<ChatToolEvent, std::shared_ptr<ChatApproval>>;
+    // An event with the length the reply's text had when it arrived: the text before that length goes
+    // above it in the row, the rest below, however the deltas fell into frames.
+    struct QueuedEvent {
+        size_t textAt = 0;
+        PendingEvent event;
+    };
     // What the worker of one reply writes and the frame thread reads, under the lock.
     struct StreamBuffers {
         std::mutex lock;
         std::string text;
-        std::vector<PendingEvent> events;
+        std::vector<QueuedEvent> events;
         bool done = false;
         std::exception_ptr error;
         std::atomic<bool> dirty{false};
@@ -383,8 +389,8 @@ private:
     std::shared_ptr<StreamBuffers> m_buffers;
     // The reply text taken over so far (grows by each frame's new suffix) and the events taken.
     std::string m_replyText;
-    std::vector<PendingEvent> m_taken;
-    int32_t m_applied = 0;
+    std::vector<QueuedEvent> m_taken;
+    size_t m_applied = 0;
     std::shared_ptr<RememberedApprovals> m_remembered;
     std::vector<vt::Task<>> m_remembering;
     bool m_stickToBottom = true;
