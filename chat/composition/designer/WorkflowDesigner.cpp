@@ -225,6 +225,9 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
             shown->RunPane()->Status()->SetText(*failure);
             shown->RunPane()->Layout();
         }
+        // The strip under the canvas says it too, where the run pane is folded away in a narrow window.
+        shown->Footer()->ShowRunEnding(cancelled ? std::string() : shown->RunPane()->Status()->Text(),
+                                       !succeeded && !cancelled);
     });
 }
 
@@ -472,6 +475,8 @@ void WorkflowDesigner::Show(const std::string& id, const WorkflowDocument& docum
     page.Library()->ClearUnreadable(id);
     page.SetGraph(std::make_shared<Ui::WorkflowGraph>(Ui::WorkflowDocumentMapper::ToGraph(document)), document.Name);
     EnterOpenState(document);
+    // The workflow shown says nothing of a run of the one before it.
+    page.Footer()->ShowRunEnding({}, false);
     ResetHistory();
 }
 
