@@ -175,6 +175,10 @@ void WorkflowValidationFooter::Layout() {
         m_first->SetTooltip(std::nullopt);
         m_first->Place({});
     }
+    // What the run said last wraps to the strip's width under Details.
+    if (!m_ending.empty() && !m_list->Children().empty())
+        if (auto said = std::dynamic_pointer_cast<TextBlock>(m_list->Children()[0]))
+            said->SetBounds(Gfx::Rect::FromXYWH(0, 0, std::max(200.0f, b.Width() - 40), 18));
     m_scroll->Place(m_expanded ? Gfx::Rect::FromLTRB(b.Left, b.Top + 50, b.Right, std::max(b.Top + 50, b.Bottom))
                                : Gfx::Rect{});
     Panel::Layout();

@@ -560,8 +560,9 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     EXPECT_EQ(StateOf("held"), Ui::WorkflowRunState::Idle);
     // The strip under the canvas says what the run pane says last.
     ASSERT_TRUE(FramesUntil([&] { return !Page().Footer()->Busy(); }));
-    EXPECT_EQ(Page().Footer()->RunEnding(), Page().RunPane()->Status()->Text());
-    EXPECT_EQ(Page().Footer()->Summary()->Text(), Page().Footer()->RunEnding().empty() ? "Ready" : "Ran");
+    const auto said = Page().RunPane()->Status()->Text();
+    EXPECT_EQ(Page().Footer()->RunEnding(), said.empty() ? "Ended at Done with an empty output." : said);
+    EXPECT_EQ(Page().Footer()->Summary()->Text(), "Ran");
     // The run is kept in the run history under the workflow.
     auto runs = Store().ListRunsAsync().GetResult();
     ASSERT_EQ(runs.size(), 1u);
