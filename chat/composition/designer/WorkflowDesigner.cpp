@@ -225,6 +225,13 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
             shown->RunPane()->Status()->SetText(*failure);
             shown->RunPane()->Layout();
         }
+        // The strip under the canvas says it too, where the run pane is folded away in a narrow window;
+        // a run that ended well without a word says where it ended.
+        std::string ending = cancelled ? std::string() : shown->RunPane()->Status()->Text();
+        if (ending.empty() && succeeded && message && !message->empty())
+            ending = message->starts_with("denied at ") ? "Denied at " + message->substr(10) + "."
+                                                        : "Ended at " + *message + " with an empty output.";
+        shown->Footer()->ShowRunEnding(std::move(ending), !succeeded && !cancelled);
     });
 }
 
@@ -472,6 +479,8 @@ void WorkflowDesigner::Show(const std::string& id, const WorkflowDocument& docum
     page.Library()->ClearUnreadable(id);
     page.SetGraph(std::make_shared<Ui::WorkflowGraph>(Ui::WorkflowDocumentMapper::ToGraph(document)), document.Name);
     EnterOpenState(document);
+    // The workflow shown says nothing of a run of the one before it.
+    page.Footer()->ShowRunEnding({}, false);
     ResetHistory();
 }
 

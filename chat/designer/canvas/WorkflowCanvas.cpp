@@ -55,12 +55,12 @@ constexpr float TextInset = 9;
 constexpr float KindBaseline = 14;
 constexpr float TitleBaseline = 30;
 constexpr float DetailBaseline = 44;
-constexpr float ConditionLineHeight = 12;
+constexpr float ConditionFontSize = 9.5f;
+constexpr float ConditionOutline = 3;
 constexpr float TextRoom = WorkflowNodeMetrics::Width - 18;
 constexpr float ArrowLength = 7;
 constexpr float ArrowHalfWidth = 0.42f;
 // How far a condition label may reach beyond its connection's curve (half a long label's width).
-constexpr float ConditionReach = 160;
 // A finding of the validator shows as a dot in the step's top-right corner.
 constexpr float IssueMarkInset = 10;
 constexpr float IssueMarkRadius = 4;
@@ -572,6 +572,11 @@ void WorkflowCanvas::DrawContent(Gfx::Canvas& canvas) {
                                                     clip.Bottom + margin));
     if (visible.IsEmpty()) return;
     for (const auto& edge : m_graph->Edges) DrawEdge(canvas, edge, visible);
+    // The conditions over every line, so that no later connection is drawn across an earlier label.
+    if (LabelsVisible())
+        for (const auto& label : ConditionLabels())
+            if (label.Box.Intersects(visible))
+                if (const auto* edge = m_graph->Edge(label.EdgeId)) DrawConditionLabel(canvas, *edge, label);
     for (const auto& node : m_graph->Nodes) DrawNode(canvas, node, visible);
 }
 
@@ -589,7 +594,7 @@ std::optional<uint64_t> WorkflowCanvas::ContentLook() {
     for (const auto& node : m_graph->Nodes) {
         text(node.Id);
         text(node.Title);
-        text(node.Detail);
+        text(DetailTextOf(node));
         number(node.X);
         number(node.Y);
         mix(uint64_t(node.Kind) << 32 | uint64_t(node.RunState) << 16 | uint64_t(node.IsStart));
@@ -618,8 +623,8 @@ void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge
     const auto& curve = Curve(edge);
     const auto& points = curve.Points;
     if (points.size() < 2) return;
-    // A connection reaches beyond its sampled points by its arrowhead and its condition label.
-    const float reach = edge.Condition.empty() ? ArrowLength / Zoom() : ConditionReach;
+    // A connection reaches beyond its sampled points by its arrowhead; its label is drawn on its own.
+    const float reach = ArrowLength / Zoom();
     if (curve.Bounds.Right + reach < visible.Left || curve.Bounds.Left - reach > visible.Right ||
         curve.Bounds.Bottom + reach < visible.Top || curve.Bounds.Top - reach > visible.Bottom)
         return;
@@ -641,24 +646,61 @@ void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge
         .LineTo(base.X - normal.X * half, base.Y - normal.Y * half)
         .Close();
     canvas.DrawPath(arrow, Gfx::Paint(color));
+}
 
-    if (!edge.Condition.empty() && LabelsVisible()) {
+std::vector<WorkflowCanvas::ConditionLabel> WorkflowCanvas::ConditionLabels() {
+    const float zoom = std::max(0.01f, Zoom());
+    const auto font = Theme().Typography.Font(ConditionFontSize);
+    const auto metrics = font.Metrics();
+    // The outline reaches half its width past the glyphs; a gap of two pixels keeps two outlines apart.
+    const float pad = ConditionOutline / 2 / zoom;
+    const float gap = 2 / zoom;
+    std::vector<ConditionLabel> labels;
+    for (const auto& edge : m_graph->Edges) {
+        if (edge.Condition.empty()) continue;
+        const auto& points = Curve(edge).Points;
+        if (points.size() < 2) continue;
         const Gfx::Point mid = WorkflowNodeMetrics::PolylineMidpoint(points);
-        const auto font = Theme().Typography.Font(9.5f);
-        // Labelled connections between the same two ports' steps (an approval's approve and deny to one
-        // step) meet at one midpoint: each later one sits a line lower.
-        int32_t earlier = 0;
-        for (const auto& other : m_graph->Edges) {
-            if (&other == &edge) break;
-            if (!other.Condition.empty() && other.From.NodeId == edge.From.NodeId && other.To.NodeId == edge.To.NodeId)
-                ++earlier;
-        }
-        const float y = mid.Y - 4 / zoom + static_cast<float>(earlier) * ConditionLineHeight / zoom;
-        auto outline = Gfx::Paint::MakeStroke(colors.AppBackground, 3 / zoom);
-        outline.StrokeJoin = Gfx::StrokeJoin::Round;
-        canvas.DrawSimpleText(edge.Condition, mid.X, y, font, outline, Gfx::TextAlign::Center);
-        canvas.DrawSimpleText(edge.Condition, mid.X, y, font, Gfx::Paint(colors.AccentText), Gfx::TextAlign::Center);
+        const float width = font.MeasureText(edge.Condition);
+        const Gfx::Point baseline{mid.X, mid.Y - 4 / zoom};
+        labels.push_back({edge.Id,
+                          Gfx::Rect::FromLTRB(mid.X - width / 2 - pad, baseline.Y + metrics.Ascent - pad,
+                                              mid.X + width / 2 + pad, baseline.Y + metrics.Descent + pad),
+                          baseline});
     }
+    // From the top down (then from the left, then in the graph's order), each label that meets one
+    // already placed moves below it, until it meets none.
+    std::stable_sort(labels.begin(), labels.end(), [](const ConditionLabel& a, const ConditionLabel& b) {
+        return a.Box.Top != b.Box.Top ? a.Box.Top < b.Box.Top : a.Box.Left < b.Box.Left;
+    });
+    for (size_t i = 1; i < labels.size(); ++i) {
+        auto& label = labels[i];
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t j = 0; j < i; ++j) {
+                const auto& placed = labels[j].Box;
+                const bool meets = label.Box.Left < placed.Right + gap && placed.Left < label.Box.Right + gap &&
+                                   label.Box.Top < placed.Bottom + gap && placed.Top < label.Box.Bottom + gap;
+                if (!meets) continue;
+                const float by = placed.Bottom + gap - label.Box.Top;
+                label.Box = Gfx::Rect::FromLTRB(label.Box.Left, label.Box.Top + by, label.Box.Right, label.Box.Bottom + by);
+                label.Baseline.Y += by;
+                moved = true;
+            }
+        }
+    }
+    return labels;
+}
+
+void WorkflowCanvas::DrawConditionLabel(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge,
+                                        const ConditionLabel& label) {
+    const auto& colors = Theme().Colors;
+    const auto font = Theme().Typography.Font(ConditionFontSize);
+    auto outline = Gfx::Paint::MakeStroke(colors.AppBackground, ConditionOutline / Zoom());
+    outline.StrokeJoin = Gfx::StrokeJoin::Round;
+    canvas.DrawSimpleText(edge.Condition, label.Baseline.X, label.Baseline.Y, font, outline, Gfx::TextAlign::Center);
+    canvas.DrawSimpleText(edge.Condition, label.Baseline.X, label.Baseline.Y, font, Gfx::Paint(colors.AccentText),
+                          Gfx::TextAlign::Center);
 }
 
 std::string WorkflowCanvas::DetailTextOf(const WorkflowGraphNode& node) const {

@@ -182,6 +182,7 @@ void WorkflowRunPane::BeginRun(const std::string& title) {
     m_activity->BeginRun("Running " + title);
     m_status->SetText({});
     m_lastNote.clear();
+    m_lastFailure.clear();
     RunStateChanged.Raise(true);
     Layout();
 }
@@ -191,7 +192,11 @@ void WorkflowRunPane::EndRun(bool succeeded, bool stopped, const std::optional<s
     std::string label = stopped ? "Stopped" : !succeeded ? "Failed" : !summary ? "Ran" : "Ran \u00b7 " + *summary;
     m_activity->EndRun(std::move(label), !succeeded && !stopped, stopped);
     // The live line goes with the run; what it said last stays, as the run's output.
-    if (!stopped && !m_lastNote.empty()) m_status->SetText(m_lastNote);
+    // A run that failed without a word of its own ends with why its step failed.
+    if (!stopped && !m_lastNote.empty())
+        m_status->SetText(m_lastNote);
+    else if (!stopped && !succeeded && !m_lastFailure.empty())
+        m_status->SetText(m_lastFailure);
     RunStateChanged.Raise(false);
     Layout();
 }
@@ -227,6 +232,8 @@ void WorkflowRunPane::Drain() {
         // A failed step ends its row like a finished one; the block as a whole shows the failure.
         case WorkflowTraceKind::StepCompleted:
         case WorkflowTraceKind::StepFailed: {
+            if (event.Kind == WorkflowTraceKind::StepFailed && !event.Detail.empty())
+                m_lastFailure = event.Step + " failed \u00b7 " + event.Detail;
             auto open = std::find_if(m_tasks.rbegin(), m_tasks.rend(),
                                      [&](const ChatActivityTask& task) { return !task.Done && task.Name == event.Step; });
             if (open != m_tasks.rend())

@@ -2,6 +2,7 @@
 
 #include "Workflows/Ui/WorkflowText.h"
 
+#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"
 
 #include <fmt/format.h>
@@ -71,6 +72,15 @@ void WorkflowValidationFooter::SetGuidance(bool value) {
 void WorkflowValidationFooter::SetBusy(bool value) {
     if (value == m_busy) return;
     m_busy = value;
+    // A run beginning says nothing of the one before it.
+    if (m_busy) m_ending.clear();
+    Apply();
+    Layout();
+}
+
+void WorkflowValidationFooter::ShowRunEnding(std::string text, bool failed) {
+    m_ending = std::move(text);
+    m_endingFailed = failed;
     Apply();
     Layout();
 }
@@ -94,15 +104,29 @@ void WorkflowValidationFooter::Apply() {
     }
     const std::string warningText = m_busy || errors > 0 || warnings == 0 ? std::string() : WarningPhrase(warnings);
     m_warnings->SetText(warningText);
+    // A finding to fix comes before what the last run said.
+    const bool ending = !m_busy && errors == 0 && !m_ending.empty();
+    if (ending) m_firstMessage = m_ending;
     if (m_busy)
         m_summary->SetText("Running\u2026");
+    else if (ending)
+        m_summary->SetText(m_endingFailed ? "Failed" : "Ran");
     else if (errors == 0)
         m_summary->SetText("Ready");
     else
         m_summary->SetText((errors == 1 ? std::string("1 error to fix") : fmt::format("{} errors to fix", errors)) +
                            (warnings > 0 ? " " + WarningPhrase(warnings) : std::string()));
-    m_details->SetIsEnabled(!m_issues.empty());
+    m_summary->SetColorToken(ending && m_endingFailed ? &ColorTokens::StatusFail : nullptr);
+    m_details->SetIsEnabled(!m_issues.empty() || ending);
     m_list->Children().Clear();
+    if (ending) {
+        auto said = std::make_shared<TextBlock>(m_ending);
+        said->SetFontSize(11.5f);
+        said->SetSelectable(true);
+        said->SetColor(std::nullopt);
+        said->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, 18));
+        m_list->Children().Add(said);
+    }
     for (const auto& issue : m_issues) {
         auto row = std::make_shared<Button>(issue.Message);
         row->SetVariant(ButtonVariant::Subtle);
@@ -141,12 +165,20 @@ void WorkflowValidationFooter::Layout() {
     }
     if (!m_firstMessage.empty()) {
         const float f = std::max(0.0f, m - s - 10);
-        m_first->SetText(*Ellipsize(m_firstMessage, f, FirstMessageSize, Theme().Typography));
+        auto shown = *Ellipsize(m_firstMessage, f, FirstMessageSize, Theme().Typography);
+        // Cut to the strip, the whole sentence shows on hover.
+        m_first->SetTooltip(shown == m_firstMessage ? std::nullopt : std::optional<std::string>(m_firstMessage));
+        m_first->SetText(std::move(shown));
         m_first->Place(Gfx::Rect::FromXYWH(x0 + s + 10, b.Top + 18, f, 18));
     } else {
         m_first->SetText({});
+        m_first->SetTooltip(std::nullopt);
         m_first->Place({});
     }
+    // What the run said last wraps to the strip's width under Details.
+    if (!m_ending.empty() && !m_list->Children().empty())
+        if (auto said = std::dynamic_pointer_cast<TextBlock>(m_list->Children()[0]))
+            said->SetBounds(Gfx::Rect::FromXYWH(0, 0, std::max(200.0f, b.Width() - 40), 18));
     m_scroll->Place(m_expanded ? Gfx::Rect::FromLTRB(b.Left, b.Top + 50, b.Right, std::max(b.Top + 50, b.Bottom))
                                : Gfx::Rect{});
     Panel::Layout();

@@ -558,6 +558,11 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "approval granted"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Check \u00b7 approval requested"), texts.end());
     EXPECT_EQ(StateOf("held"), Ui::WorkflowRunState::Idle);
+    // The strip under the canvas says what the run pane says last.
+    ASSERT_TRUE(FramesUntil([&] { return !Page().Footer()->Busy(); }));
+    const auto said = Page().RunPane()->Status()->Text();
+    EXPECT_EQ(Page().Footer()->RunEnding(), said.empty() ? "Ended at Done with an empty output." : said);
+    EXPECT_EQ(Page().Footer()->Summary()->Text(), "Ran");
     // The run is kept in the run history under the workflow.
     auto runs = Store().ListRunsAsync().GetResult();
     ASSERT_EQ(runs.size(), 1u);
@@ -657,6 +662,46 @@ TEST_F(CanvasRunTest, AnAgentStepFailsWithoutAModelServerAndSaysSo) {
     for (const auto& text : texts)
         saidWhy |= text.rfind("Ask failed \u00b7 ", 0) == 0 && text.find("model server") != std::string::npos;
     EXPECT_TRUE(saidWhy);
+}
+
+// In a window too narrow for the run pane, the strip under the canvas says the run failed and why: the
+// sentence cut to the strip shows whole on hover and first under Details. The next run clears it.
+TEST_F(CanvasRunTest, ANarrowPageSaysWhyTheRunFailedUnderTheCanvas) {
+    Build();
+    Stored(R"({"name": "Ask", "start": "ask",
+      "nodes": [{"id": "ask", "kind": "agent", "title": "Ask", "properties": {"agentId": "writer"}},
+                {"id": "done", "kind": "output", "title": "Done"}],
+      "edges": [{"id": "e1", "from": "ask", "to": "done"}]})");
+    Page().WorkflowOpenRequested.Raise(Row("Ask"));
+    m_state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 755, 625));
+    auto surface = Gfx::Surface::MakeRaster(755, 625);
+    m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    ASSERT_TRUE(Page().IsNarrow());
+    auto& footer = *Page().Footer();
+    EXPECT_EQ(footer.Summary()->Text(), "Ready");
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("ask") == Ui::WorkflowRunState::Failed; }));
+    m_state->Work->WhenIdleAsync().GetResult();
+    ASSERT_TRUE(FramesUntil([&] { return !footer.Busy() && !footer.RunEnding().empty(); }));
+    m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    const auto why = Page().RunPane()->Status()->Text();
+    EXPECT_NE(why.find("no model server configured, so agent steps cannot run."), std::string::npos) << why;
+    EXPECT_EQ(footer.RunEnding(), why);
+    EXPECT_EQ(footer.Summary()->Text(), "Failed");
+    ASSERT_GT(footer.FirstMessage()->Bounds().Width(), 0) << "the sentence shows in the strip";
+    const auto& shown = footer.FirstMessage()->Text();
+    if (shown != why)
+        EXPECT_EQ(footer.FirstMessage()->Tooltip(), std::optional<std::string>(why)) << "cut, it shows whole on hover";
+    ASSERT_TRUE(footer.DetailsButton()->IsEnabled());
+    ASSERT_FALSE(footer.IssueList()->Children().empty());
+    auto first = std::dynamic_pointer_cast<TextBlock>(footer.IssueList()->Children()[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Text(), why) << "whole under Details";
+
+    Page().RunPane()->BeginRun("Ask");
+    EXPECT_EQ(footer.RunEnding(), "");
+    EXPECT_EQ(footer.Summary()->Text(), "Running\u2026");
 }
 
 TEST(WorkflowSurfaceSinkTest, ReportsBeforeTheStartHaveNoElapsedTimeAndAFailureWithoutAStepNamesNone) {

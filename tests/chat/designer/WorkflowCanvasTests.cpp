@@ -336,6 +336,70 @@ TEST_F(WorkflowCanvasTest, RunStatesPostedFromAnyThreadColourTheBordersAtTheNext
     for (const auto& node : Graph().Nodes) EXPECT_EQ(node.RunState, WorkflowRunState::Idle);
 }
 
+// An approval's approve and deny leading to one step meet at one midpoint: drawn, every pixel the two
+// words change lies in one of two boxes that do not meet, and each box holds its whole word, whichever
+// of them is listed first and at any zoom.
+TEST_F(WorkflowCanvasTest, ConditionLabelsMeetingAtOnePlaceEachReadWhole) {
+    const auto font = scene->Theme().Typography.Font(9.5f);
+    for (const bool denyFirst : {true, false})
+        for (const float zoom : {1.0f, 1.6f}) {
+            SCOPED_TRACE(fmt::format("deny first {}, zoom {}", denyFirst, zoom));
+            auto graph = std::make_shared<WorkflowGraph>();
+            graph->Nodes = {Step("g", 40, 150, 2), Step("t", 330, 150)};
+            const auto approve = Link("ea", "g", 0, "t", "approve");
+            const auto deny = Link("ed", "g", 1, "t", "deny");
+            graph->Edges = denyFirst ? std::vector{deny, approve} : std::vector{approve, deny};
+            canvas->SetGraph(graph);
+            canvas->SetZoom(zoom);
+            canvas->SetPan({0, 0});
+            // The same picture without the words, to tell the labels' pixels from the lines'.
+            std::vector<std::string> conditions;
+            for (auto& edge : graph->Edges) conditions.push_back(std::exchange(edge.Condition, ""));
+            Frame();
+            std::vector<Gfx::Color> bare(static_cast<size_t>(Width * Height));
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x) bare[static_cast<size_t>(y * Width + x)] = Pixel(x, y);
+            for (size_t i = 0; i < conditions.size(); ++i) graph->Edges[i].Condition = conditions[i];
+            Frame();
+            // Every pixel the words change lies in one of the two labels' boxes, which do not meet; in
+            // each box the changed pixels are as wide as its own word.
+            const auto labels = canvas->ConditionLabels();
+            ASSERT_EQ(labels.size(), 2u);
+            EXPECT_FALSE(labels[0].Box.Intersects(labels[1].Box));
+            std::vector<Gfx::Rect> boxes;
+            for (const auto& label : labels) {
+                const auto tl = canvas->ToScreen({label.Box.Left, label.Box.Top});
+                const auto br = canvas->ToScreen({label.Box.Right, label.Box.Bottom});
+                boxes.push_back(Gfx::Rect::FromLTRB(tl.X - 0.5f, tl.Y - 0.5f, br.X + 0.5f, br.Y + 0.5f));
+            }
+            std::vector<Gfx::Rect> inked(2, Gfx::Rect::FromLTRB(Width, Height, 0, 0));
+            int stray = 0;
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x) {
+                    if (Pixel(x, y) == bare[static_cast<size_t>(y * Width + x)]) continue;
+                    const Gfx::Point at{x + 0.5f, y + 0.5f};
+                    size_t in = 0;
+                    while (in < boxes.size() && !boxes[in].Contains(at.X, at.Y)) ++in;
+                    if (in == boxes.size()) {
+                        ++stray;
+                        continue;
+                    }
+                    auto& ink = inked[in];
+                    ink = Gfx::Rect::FromLTRB(std::min(ink.Left, float(x)), std::min(ink.Top, float(y)),
+                                              std::max(ink.Right, float(x + 1)), std::max(ink.Bottom, float(y + 1)));
+                }
+            EXPECT_EQ(stray, 0) << "no word reaches out of its box";
+            EXPECT_FALSE(inked[0].Intersects(inked[1])) << "the drawn words do not overlap";
+            for (size_t i = 0; i < labels.size(); ++i) {
+                const auto* edge = graph->Edge(labels[i].EdgeId);
+                ASSERT_TRUE(edge);
+                EXPECT_NEAR(inked[i].Width(), font.MeasureText(edge->Condition) * zoom, 4 * zoom) << edge->Condition;
+                EXPECT_GT(inked[i].Height(), 5 * zoom) << edge->Condition << ": a whole line of text";
+            }
+        }
+    canvas->SetZoom(1);
+}
+
 TEST_F(WorkflowCanvasTest, GoldenCanvasInBothThemes) {
     Graph().Nodes[2].RunState = WorkflowRunState::Waiting;
     Graph().Nodes[1].Detail = "a detail far too long to fit inside the step's box";

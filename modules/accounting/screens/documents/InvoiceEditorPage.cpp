@@ -223,6 +223,35 @@ void InvoiceEditorPage::MarkLine(const InvoiceLineRows::Reading& reading, bool f
     if (scene && focused && scene->Focused() != focused) scene->SetFocus(focused);
 }
 
+namespace {
+
+bool Holds(const UiElement& element, const UiElement* wanted) {
+    if (&element == wanted) return true;
+    for (const auto& child : element.Children())
+        if (child && Holds(*child, wanted)) return true;
+    return false;
+}
+
+} // namespace
+
+void InvoiceEditorPage::Update(float dt) {
+    RecordEditorPage::Update(dt);
+    auto scene = Scene();
+    const auto cell = m_lines ? m_lines->MarkedCellEditor() : nullptr;
+    if (!scene || !cell) {
+        m_onRefusedCell = false;
+        return;
+    }
+    const auto& focused = scene->Focused();
+    // Moved by the keyboard (a click goes where it was pointed) out of the lines to another field or
+    // button of this form (a dialog keeps it), and the line still does not read: the keyboard goes
+    // back to the cell that says why.
+    if (m_onRefusedCell && focused && focused != cell && scene->IsFocusVisible() && Holds(*this, focused.get()) &&
+        !Holds(*m_lines, focused.get()) && ReadLines().Hint)
+        scene->SetFocusVisibly(cell);
+    m_onRefusedCell = scene->Focused() == cell;
+}
+
 void InvoiceEditorPage::GateLines() {
     // A line that does not read holds Save shut and names itself; once every line reads, the form's
     // own save rule decides again.

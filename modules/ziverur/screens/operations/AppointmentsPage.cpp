@@ -8,7 +8,9 @@
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/PageHost.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
@@ -55,6 +57,64 @@ std::string ShortDay(const vt::DateOnly& day) {
 }
 
 } // namespace
+
+// ---- terminal names --------------------------------------------------------------------------------
+
+TerminalNameLabel::TerminalNameLabel(std::string name) : Label(std::move(name)) { SetFontSize(12); }
+
+Gfx::Font TerminalNameLabel::NameFont() const { return Theme().Typography.Font(FontSize()); }
+
+std::vector<std::string> TerminalNameLabel::LinesOf(const std::string& name, float width, const Gfx::Font& font) {
+    const auto fits = [&](std::string_view text) { return GlyphFallback::Measure(text, font) <= width + 0.01f; };
+    const auto cut = [&](const std::string& text) { return TextElide::Fit(text, font, width).value_or(""); };
+    if (width <= 0 || fits(name)) return {name};
+    // The longest first line that fits, broken at a space; the rest on the second line.
+    for (auto space = name.rfind(' '); space != std::string::npos && space > 0; space = name.rfind(' ', space - 1)) {
+        const std::string first = name.substr(0, space);
+        if (!fits(first)) continue;
+        const auto start = name.find_first_not_of(' ', space);
+        if (start == std::string::npos) return {first};
+        const std::string rest = name.substr(start);
+        return {first, fits(rest) ? rest : cut(rest)};
+    }
+    return {cut(name)};
+}
+
+float TerminalNameLabel::NeededWidth(std::string_view name, const Gfx::Font& font) {
+    float best = GlyphFallback::Measure(name, font);
+    for (size_t space = name.find(' '); space != std::string_view::npos; space = name.find(' ', space + 1)) {
+        const auto rest = name.find_first_not_of(' ', space);
+        if (rest == std::string_view::npos) break;
+        best = std::min(best, std::max(GlyphFallback::Measure(name.substr(0, space), font),
+                                       GlyphFallback::Measure(name.substr(rest), font)));
+    }
+    return best;
+}
+
+std::vector<std::string> TerminalNameLabel::Lines() const { return LinesOf(Text(), Bounds().Width(), NameFont()); }
+
+void TerminalNameLabel::Layout() {
+    Label::Layout();
+    const auto lines = Lines();
+    const bool whole = lines.size() == 1 ? lines[0] == Text() : lines[0] + " " + lines[1] == Text();
+    SetTooltip(whole ? std::nullopt : std::optional<std::string>(Text()));
+}
+
+void TerminalNameLabel::OnDraw(Gfx::Canvas& canvas) {
+    const auto font = NameFont();
+    const auto lines = LinesOf(Text(), Bounds().Width(), font);
+    if (lines.size() == 1 && lines[0] == Text()) return Label::OnDraw(canvas);
+    const auto& colors = Theme().Colors;
+    const Gfx::Paint paint(Color().value_or(IsEffectivelyEnabled() ? colors.Text : colors.TextDisabled), true);
+    const auto metrics = font.Metrics();
+    const float step = std::round(font.LineSpacing() * 1.1f);
+    const auto& b = Bounds();
+    float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2 - step * (static_cast<float>(lines.size()) - 1) / 2;
+    for (const auto& line : lines) {
+        GlyphFallback::DrawTracked(canvas, line, b.Left, baseline, 0, font, paint);
+        baseline += step;
+    }
+}
 
 AppointmentsPage::AppointmentsPage(std::shared_ptr<Markup::ControlRegistry> controls,
                                    std::shared_ptr<IAppointmentBoard> board,
@@ -256,7 +316,7 @@ void AppointmentsPage::DrawMatrix() {
     };
 
     const auto windows = m_board ? m_board->Columns() : Appointments::DefaultWindows();
-    std::vector<GridLength> columns{GridLength::Pixel(130)};
+    std::vector<GridLength> columns{GridLength::Pixel(MinNameWidth)};
     for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star().WithMin(MinWindowWidth));
     std::vector<GridLength> rows{GridLength::Pixel(30)};
     m_matrix->SetColumns(columns);
@@ -273,7 +333,7 @@ void AppointmentsPage::DrawMatrix() {
         for (const auto& terminal : m_board->Terminals) {
             const int32_t row = ++j;
             rows.push_back(GridLength::Pixel(90));
-            auto name = MakeLabel(terminal.Name, 12);
+            auto name = std::make_shared<TerminalNameLabel>(terminal.Name);
             m_terminalLabels[terminal.Id] = name;
             const auto offered = m_board->WindowsOf(terminal.Id);
             for (size_t k = 0; k < windows.size(); ++k) {
@@ -463,8 +523,22 @@ bool AppointmentsPage::StackFor(float width) {
     return true;
 }
 
+float AppointmentsPage::NameColumnWidth() const {
+    float needed = 0;
+    if (m_board) {
+        const auto font = Theme().Typography.Font(12);
+        for (const auto& terminal : m_board->Terminals)
+            needed = std::max(needed, TerminalNameLabel::NeededWidth(terminal.Name, font));
+    }
+    return std::clamp(std::ceil(needed + NameGap), MinNameWidth, MaxNameWidth);
+}
+
 void AppointmentsPage::Layout() {
     StackFor(Bounds().Width());
+    if (auto& columns = m_matrix->Columns(); !columns.empty()) {
+        const auto names = GridLength::Pixel(NameColumnWidth());
+        if (!(columns[0] == names)) columns[0] = names;
+    }
     if (const auto& root = m_pattern->Root()) {
         root->Place(Bounds());
         root->SetIsArranged(true);

@@ -132,6 +132,8 @@ public:
     // Drops the mark and its sentence.
     void ClearCellMark();
     const std::shared_ptr<TextBlock>& CellRefusalText() const { return m_cellRefusalText; }
+    // The marked cell's editor; null while no cell is marked.
+    std::shared_ptr<UiElement> MarkedCellEditor() const { return m_markedCell.lock(); }
     // The row and column key of the marked cell; none while no cell is marked.
     std::optional<std::pair<int32_t, std::string>> MarkedCell() const {
         if (m_markedCell.expired()) return std::nullopt;

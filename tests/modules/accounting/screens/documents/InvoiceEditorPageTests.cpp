@@ -3,7 +3,12 @@
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
 #include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "Gfx/Surface.h"
 
 #include "AccountingScreenFakes.h"
 
@@ -213,6 +218,59 @@ TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
     EXPECT_EQ(e.Writes->Drafts[0].Lines[0].Quantity, Money("1.5"));
     EXPECT_EQ(e.Writes->Drafts[0].Due, std::optional<vt::DateOnly>(vt::DateOnly(2027, 1, 17)));
     EXPECT_EQ(e.Closed, std::vector<bool>{true});
+}
+
+// Typed in the last cell of the lines, "x513" shuts Save; a Tab from there would land on Cancel (Save is
+// skipped while shut), so the keyboard stays on the refused cell. A Tab within the lines, a click, and
+// a Tab once the line reads go where they lead.
+TEST(InvoiceEditorPageTests, ATabOutOfARefusedCellKeepsTheKeyboardOnIt) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Panel>();
+    const auto bounds = Gfx::Rect::FromXYWH(0, 0, 755, 625);
+    root->SetBounds(bounds);
+    e.Page->SetBounds(bounds);
+    root->Children().Add(e.Page);
+    scene->SetRoot(root);
+    auto surface = Gfx::Surface::MakeRaster(755, 625);
+    const auto frame = [&] { scene->Render(surface->GetCanvas(), 1.0f / 60); };
+    page.Lines()->Show({{{"description", std::string("Drayage")}, {"quantity", std::string("1")}}});
+    e.Type(0, "quantity", "1");
+    frame();
+    auto cell = std::dynamic_pointer_cast<TextBox>(page.Lines()->MarkedCellEditor());
+    ASSERT_TRUE(cell) << "the empty unit price is marked";
+    ASSERT_EQ(page.Lines()->MarkedCell()->second, "unitPrice");
+    scene->SetFocusVisibly(cell);
+    cell->SetText("x513");
+    frame();
+    EXPECT_EQ(page.Refusal(), std::optional<std::string>("Line 1: the unit price \u201cx513\u201d is not a number."));
+    ASSERT_FALSE(page.Form()->Frame()->SaveEnabled());
+    ASSERT_EQ(scene->Focused(), cell);
+
+    scene->KeyDown({Key::Tab});
+    ASSERT_NE(scene->Focused(), cell) << "Tab moves on first";
+    frame();
+    EXPECT_EQ(scene->Focused(), cell) << "and the keyboard comes back to the refused cell";
+    EXPECT_TRUE(scene->IsFocusVisible());
+
+    // Back within the lines, the keyboard goes where it is sent.
+    scene->KeyDown({Key::Tab, KeyModifiers::Shift});
+    frame();
+    const auto back = scene->Focused();
+    EXPECT_NE(back, cell);
+    EXPECT_NE(back, nullptr);
+    frame();
+    EXPECT_EQ(scene->Focused(), back);
+
+    // Once the line reads, a Tab leaves the lines as any other.
+    scene->SetFocusVisibly(cell);
+    cell->SetText("513");
+    frame();
+    ASSERT_TRUE(page.Form()->Frame()->SaveEnabled());
+    scene->KeyDown({Key::Tab});
+    frame();
+    EXPECT_NE(scene->Focused(), cell);
 }
 
 TEST(InvoiceEditorPageTests, AStoredInvoiceShowsTheTermsItsDatesFollowWhenItsCustomerNamesNone) {

@@ -16,6 +16,8 @@
 #include "TestSupport/TestControls.h"
 #include "vt/task_core.h"
 
+#include <limits>
+
 namespace ziverur_tests {
 namespace {
 
@@ -653,6 +655,84 @@ TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
                 << "row " << child->GridRow();
     }
     EXPECT_EQ(cards, 6);
+}
+
+// Where a 1024 x 700 window puts the page, as for the 1280 x 820 one.
+constexpr float PageWidthIn1024Window = 1024 - (1280 - PageWidthIn1280Window);
+constexpr float PageHeightIn700Window = 700 - (820 - PageHeightIn820Window);
+
+// In a 1024 x 700 window every terminal's whole name reads in its column, wrapped onto two lines where
+// one is too short, and the column grows for a name that needs it, short of the first window; a name
+// too long even then is cut and shows whole on hover.
+TEST_F(AppointmentsPageTest, WholeTerminalNamesReadInA1024Window) {
+    AppointmentBoard board = MakeBoard({Need("MSKU1234565")});
+    const std::vector<std::string> names{"Pier 400", "Long Beach Container Terminal", "Total Terminals International",
+                                         "Oakland International Container Terminal",
+                                         "International Transportation Service"};
+    std::vector<Terminal> terminals;
+    for (size_t t = 0; t < names.size(); ++t) terminals.push_back({.Id = "T-" + std::to_string(t), .Name = names[t]});
+    board.Terminals = terminals;
+    board.Slots = AppointmentSlots();
+    board.TerminalWindows = {};
+    board.Missed = std::vector<std::string>{};
+    auto page = Loaded(board);
+    auto shown = Show(page, 3, PageWidthIn1024Window, PageHeightIn700Window);
+    auto& surface = *shown.Surface;
+    const auto font = shown.Scene->Theme().Typography.Font(12);
+    const auto ground = shown.Scene->Theme().Colors.Surface;
+    float firstWindow = std::numeric_limits<float>::max();
+    for (const auto& child : page->Matrix()->Children())
+        if (child->GridRow() == 0 && child->GridColumn() == 1) firstWindow = child->Bounds().Left;
+    for (size_t t = 0; t < names.size(); ++t) {
+        SCOPED_TRACE(names[t]);
+        const auto label = std::dynamic_pointer_cast<Vantrel::Ziverur::Presentation::TerminalNameLabel>(
+            page->TerminalLabels().at("T-" + std::to_string(t)));
+        ASSERT_TRUE(label);
+        page->MatrixScroll()->ScrollIntoView(label->Bounds());
+        shown.Render(2);
+        const auto b = label->Bounds();
+        const auto lines = label->Lines();
+        std::string joined;
+        for (const auto& line : lines) {
+            EXPECT_LE(font.MeasureText(line), b.Width() + 0.5f) << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, names[t]) << "the whole name";
+        EXPECT_EQ(label->Tooltip(), std::nullopt) << "nothing to show on hover";
+        EXPECT_LE(b.Right, firstWindow) << "the name column ends where the windows begin";
+        // Drawn: as many bands of text as lines, within the label's box (above the sideways scroll bar)
+        // and none past it.
+        const auto& view = page->MatrixScroll()->Bounds();
+        const int bottom = static_cast<int>(std::min(b.Bottom, view.Bottom - Vantrel::ScrollView::BarWidth));
+        ASSERT_GE(b.Top, view.Top);
+        int bands = 0;
+        bool inked = false;
+        for (int y = static_cast<int>(b.Top); y < bottom; ++y) {
+            bool row = false;
+            for (int x = static_cast<int>(b.Left); x < static_cast<int>(b.Right) && !row; ++x)
+                row = surface.PixelAt(x, y) != ground;
+            if (row && !inked) ++bands;
+            inked = row;
+        }
+        EXPECT_EQ(bands, static_cast<int>(lines.size()));
+        int past = 0;
+        for (int y = static_cast<int>(b.Top); y < bottom; ++y)
+            for (int x = static_cast<int>(b.Right) + 1; x < static_cast<int>(firstWindow); ++x)
+                past += surface.PixelAt(x, y) != ground;
+        EXPECT_EQ(past, 0) << "no letter runs past the column";
+    }
+
+    // A name that two lines of the widest column cannot hold is cut, and shows whole on hover.
+    const std::string endless = "Terminal with a name much longer than any two lines of the column could ever hold";
+    board.Terminals = std::vector<Terminal>{{.Id = "T-0", .Name = endless}};
+    auto cut = Loaded(board);
+    auto drawn = Show(cut, 3, PageWidthIn1024Window, PageHeightIn700Window);
+    const auto label = std::dynamic_pointer_cast<Vantrel::Ziverur::Presentation::TerminalNameLabel>(
+        cut->TerminalLabels().at("T-0"));
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->Lines().size(), 2u);
+    EXPECT_TRUE(label->Lines()[1].ends_with("\u2026")) << label->Lines()[1];
+    EXPECT_EQ(label->Tooltip(), std::optional<std::string>(endless));
 }
 
 TEST_F(AppointmentsPageTest, GoldenTwelveWindowsIn1280WindowDark) {

@@ -71,6 +71,16 @@ public:
     // while none is given or it answers nothing.
     void SetDetailText(std::function<std::string(const WorkflowGraphNode&)> text) { m_detailText = std::move(text); }
     std::string DetailTextOf(const WorkflowGraphNode& node) const;
+    // Where each labelled connection's condition is written, in content coordinates: the box its text
+    // and outline take and the text's baseline. A label sits above its curve's midpoint unless an
+    // earlier one (from the top) is there already; then it goes below it, so that labels meeting at
+    // one place (an approval's approve and deny to one step) each read whole.
+    struct ConditionLabel {
+        std::string EdgeId;
+        Gfx::Rect Box;
+        Gfx::Point Baseline;
+    };
+    std::vector<ConditionLabel> ConditionLabels();
 
     // The validator's findings as marks on the steps they name: an error mark wins over a warning.
     void SetIssues(const std::vector<WorkflowIssue>& issues);
@@ -156,6 +166,7 @@ private:
     // The content area the viewport shows, widened so that strokes and labels at its edges still draw.
     Gfx::Rect VisibleContent() const;
     void DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible);
+    void DrawConditionLabel(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const ConditionLabel& label);
     void DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible);
     void DrawConnectionPreview(Gfx::Canvas& canvas);
     // A new step of the kind at the point; with looks, their title, detail and output port count.

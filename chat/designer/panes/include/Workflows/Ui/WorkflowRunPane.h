@@ -99,6 +99,8 @@ private:
     std::shared_ptr<TextBlock> m_status;
     // The latest note of the run going on, for its end.
     std::string m_lastNote;
+    // Why the last step that failed did, for a run that ends without a word of its own.
+    std::string m_lastFailure;
     std::shared_ptr<StackPanel> m_inputs;
     std::shared_ptr<ScrollView> m_scroll;
     std::shared_ptr<ChatActivityBlock> m_activity;

@@ -3,7 +3,9 @@
 // The strip under the designer's canvas: a one-line summary of the validator's findings, the first
 // error's message, "Run" (only while nothing is in error and no run is busy), "Stop" while one is, and
 // "Details", which opens the list of every finding; picking one asks the page to show its step or
-// connection.
+// connection. Once a run ended, the strip says how ("Ran" or "Failed") and what it said last (its
+// output, or why it failed), cut to the strip with the whole sentence on hover and first in Details,
+// until the next run begins.
 
 #include "Workflows/Ui/WorkflowGraph.h"
 
@@ -38,6 +40,9 @@ public:
     bool Expanded() const { return m_expanded; }
     float PreferredHeight() const { return m_expanded ? 168 : 56; }
     int32_t ErrorCount() const;
+    // What the last run said as it ended, and whether it failed; an empty text says nothing.
+    void ShowRunEnding(std::string text, bool failed);
+    const std::string& RunEnding() const { return m_ending; }
     const std::string& FirstMessageText() const { return m_firstMessage; }
 
     // Shortened in the UI font at the size of the given theme's typography.
@@ -68,6 +73,8 @@ private:
     std::shared_ptr<StackPanel> m_list;
     std::shared_ptr<ScrollView> m_scroll;
     std::string m_firstMessage;
+    std::string m_ending;
+    bool m_endingFailed = false;
     std::vector<WorkflowIssue> m_issues;
     bool m_guidance = false;
     bool m_busy = false;

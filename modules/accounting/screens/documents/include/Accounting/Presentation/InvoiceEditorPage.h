@@ -81,6 +81,10 @@ public:
     // Where the customer's terms stand among the terms items; -1 when any step finds nothing.
     int32_t TermsIndex(const std::string& customerId) const;
 
+    // While a line does not read, a Tab out of its refused cell that would leave the lines (for Cancel,
+    // with Save shut) brings the keyboard back to the cell.
+    void Update(float dt) override;
+
 private:
     void Wired() override;
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);
@@ -111,6 +115,8 @@ private:
     LatestLookup m_recipients;
     // Raised while the page writes the controls, so that their change events start no flow.
     bool m_loading = false;
+    // Whether the keyboard was on the refused cell at the last frame.
+    bool m_onRefusedCell = false;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -63,6 +63,23 @@ struct AppointmentCell {
     friend bool operator==(const AppointmentCell&, const AppointmentCell&) = default;
 };
 
+// A terminal's name in the matrix's name column: on one line where it fits, else wrapped at a space
+// onto two lines centred on its row. Only a name that two lines of the column cannot hold is cut with
+// an ellipsis, and then the whole name shows on hover.
+class TerminalNameLabel final : public Label {
+public:
+    explicit TerminalNameLabel(std::string name);
+    // The lines drawn at the label's width.
+    std::vector<std::string> Lines() const;
+    static std::vector<std::string> LinesOf(const std::string& name, float width, const Gfx::Font& font);
+    // The narrowest width that shows the name whole on at most two lines.
+    static float NeededWidth(std::string_view name, const Gfx::Font& font);
+    Gfx::Font NameFont() const;
+
+    void Layout() override;
+    void OnDraw(Gfx::Canvas& canvas) override;
+};
+
 class AppointmentsPage : public StatusBoard {
 public:
     using CellKey = std::pair<std::string, vt::TimeOnly>;
@@ -75,6 +92,11 @@ public:
     // 165 px with the card's padding). A board with more windows than fit scrolls sideways, its
     // header with it.
     static constexpr float MinWindowWidth = 180;
+    // The terminals' name column: as wide as the longest name needs on two lines (with a gap before
+    // the first window), within these bounds.
+    static constexpr float MinNameWidth = 130;
+    static constexpr float MaxNameWidth = 190;
+    static constexpr float NameGap = 10;
     // Below this width the list of containers that need an appointment moves under the matrix, so
     // that the windows have the page's whole width; the band it takes there.
     static constexpr float StackBelowWidth = 900;
@@ -117,6 +139,8 @@ public:
     void DrawMatrix();
     // Sizes the window columns to whole windows of the matrix's view; true when they changed.
     bool FitWindows();
+    // The name column's width for the board's terminals in the page's theme.
+    float NameColumnWidth() const;
     std::shared_ptr<UiElement> NeedCard(const Application::NeedsRow& row) const;
     static std::string Intro(vt::DateOnly date);
     // Whether the install can grant the need a window at the terminal: an import only where it sits.
