@@ -1,5 +1,6 @@
 #include "Desktop/ZiverurEntry.h"
 
+#include "Desktop/PageWalk.h"
 #include "Desktop/ScreenWalk.h"
 #include "Desktop/ZiverurAppManifest.h"
 #include "Desktop/ZiverurLaunch.h"
@@ -82,6 +83,8 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
     try {
         auto hostOptions = ZiverurAppComposition::HostOptions(
             manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        if (std::shared_ptr<PageWalk> walk = PageWalk::FromEnvironment())
+            PageWalk::Attach(walk, *hostOptions, [slot] { return *slot; });
         // The window (hidden until its first frame) and its GL context are made on a thread of their
         // own while this thread composes the scene, the thread that then runs the window. When the
         // window cannot be made there, Run tries again and reports why after the start-up's own
