@@ -146,6 +146,8 @@ void MemoryOverTwoHundredPages(benchmark::State& state) {
 // fifth, each read after malloc_trim so that only what is still held counts. What one disposed app
 // leaves behind shows as the difference.
 void FiveComposedAndDisposedApps(benchmark::State& state) {
+    // The allocator as the program sets it up at its entry (ZiverurEntry::Run).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     Bench bench;
     const auto options = bench.Profile("five");
     SignIn(bench, options);
