@@ -141,6 +141,37 @@ void MemoryOverTwoHundredPages(benchmark::State& state) {
     }
 }
 
+// Five apps composed in one process, each drawn once its first loads are done and then disposed, as a
+// sign-out and sign-in again (or a test program) does: resident memory after the first and after the
+// fifth, each read after malloc_trim so that only what is still held counts. What one disposed app
+// leaves behind shows as the difference.
+void FiveComposedAndDisposedApps(benchmark::State& state) {
+    // The allocator as the program sets it up at its entry (ZiverurEntry::Run).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    Bench bench;
+    const auto options = bench.Profile("five");
+    SignIn(bench, options);
+    for (auto _ : state) {
+        std::vector<double> after;
+        for (int app = 0; app < 5; ++app) {
+            auto startup = install_road::Begin(options, bench.browser);
+            install_road::Pump(
+                startup, [&] { return startup->App() != nullptr; }, "the app after a restart");
+            install_road::Pump(
+                startup, [&] { return startup->App()->Pending()->WhenIdleAsync().IsCompleted(); },
+                "the first loads");
+            install_road::Frame(startup, *bench.surface);
+            Dispose(startup);
+            startup.reset();
+            malloc_trim(0);
+            after.push_back(ResidentMiB());
+        }
+        state.counters["after1_MiB"] = after.front();
+        state.counters["after5_MiB"] = after.back();
+        state.counters["growth_MiB"] = after.back() - after.front();
+    }
+}
+
 void ComposedAppFirstFrame(benchmark::State& state) {
     Bench bench;
     const auto options = bench.Profile("signed-in");
@@ -165,6 +196,7 @@ BENCHMARK(StartScreenFirstFrame)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 BENCHMARK(MemoryOverTwoHundredPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FiveComposedAndDisposedApps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ComposedAppFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

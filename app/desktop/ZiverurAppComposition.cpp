@@ -266,6 +266,20 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
 
         auto services = BuildServices(manifest, options, home, nullptr, session, relay);
         std::shared_ptr<vt::ServiceProvider> provider = services.BuildServiceProvider();
+        // A composition that fails after this point (a module refusing a missing port, a settings
+        // surface that cannot be made) disposes what the container made so far: services holding the
+        // provider would otherwise keep it, and each other, alive for the rest of the process.
+        struct DisposeUnlessHanded {
+            std::shared_ptr<vt::ServiceProvider> Provider;
+            ~DisposeUnlessHanded() {
+                if (!Provider) return;
+                try {
+                    Provider->Dispose();
+                } catch (...) {
+                    // The composition's own failure is the one to report.
+                }
+            }
+        } guard{provider};
 
         auto modules = provider->GetServices<Vantrel::Application::IHostedModule>();
         if (modules.empty()) {
@@ -322,6 +336,7 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
                 if (auto current = weakApp.lock()) current->RecordLoadFailure(module, failure);
             },
             app->Closing()));
+        guard.Provider.reset();
         return vt::Task<std::shared_ptr<ZiverurApp>>::FromResult(app);
     } catch (...) {
         return vt::Task<std::shared_ptr<ZiverurApp>>::FromException(std::current_exception());

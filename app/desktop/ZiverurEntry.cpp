@@ -1,5 +1,6 @@
 #include "Desktop/ZiverurEntry.h"
 
+#include "Desktop/PageWalk.h"
 #include "Desktop/ScreenWalk.h"
 #include "Desktop/ZiverurAppManifest.h"
 #include "Desktop/ZiverurLaunch.h"
@@ -16,6 +17,7 @@
 #include "vt/exception.h"
 
 #include <functional>
+#include <malloc.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -82,6 +84,8 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
     try {
         auto hostOptions = ZiverurAppComposition::HostOptions(
             manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        if (std::shared_ptr<PageWalk> walk = PageWalk::FromEnvironment())
+            PageWalk::Attach(walk, *hostOptions, [slot] { return *slot; });
         // The window (hidden until its first frame) and its GL context are made on a thread of their
         // own while this thread composes the scene, the thread that then runs the window. When the
         // window cannot be made there, Run tries again and reports why after the start-up's own
@@ -124,6 +128,14 @@ int ZiverurEntry::Run(int argc, const char* const* argv) {
 }
 
 int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifest& manifest) {
+#ifdef __GLIBC__
+    // Blocks of 128 KiB and more (raster bands, shadows, pictures, replies) get pages of their own and
+    // give them back when freed. By default glibc raises that threshold to the largest block freed so
+    // far, and from then on such blocks come from the arenas of the threads that drew them, where
+    // what is freed stays with the process: over a long session every pool thread's arena came to
+    // hold tens of MiB that nothing used. Fixing the threshold turns that adjustment off.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     try {
         vt::Environment::SetCommandLineArgs(argc, argv);
         // The property inspector of this process reaches the toolkit's types through the control catalogue.

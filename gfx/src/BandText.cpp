@@ -93,6 +93,16 @@ private:
         std::shared_ptr<const std::vector<std::uint8_t>> data;
     };
 
+    // Every pool thread that draws a band keeps glyphs of its own, so what one keeps is bounded: past
+    // GlyphBudget bytes of glyphs (or FaceBudget faces) the thread starts again from nothing and renders
+    // what the next runs need anew. Unbounded, each thread came to hold every glyph of every size any
+    // page had shown, and a long session's memory grew with the threads' share of the pages' text.
+    static constexpr std::size_t GlyphBudget = 256 * 1024;
+    static constexpr std::size_t FaceBudget = 24;
+    // An estimate of what pixman keeps for one glyph beyond its pixels (its image and cache entry).
+    static constexpr std::size_t GlyphOverhead = 256;
+    void KeepWithinBudget();
+
     Face* FaceOf(const Typeface::Impl& typeface);
     // Renders one glyph as Cairo would and puts it in the cache; null when Cairo must draw it.
     const void* Render(Face& face, const FontKey& key, void* fontKey, double scale, std::uint16_t glyph);
@@ -108,10 +118,27 @@ private:
         std::int64_t x1, y1, x2, y2;
     };
     std::unordered_map<const void*, Box> m_boxes;
+    // The bytes of glyphs put in the cache since it was made.
+    std::size_t m_glyphBytes = 0;
     std::vector<pixman_glyph_t> m_placed;
     std::vector<std::uint8_t> m_bitmap;
     std::vector<pixman_box32_t> m_clip;
 };
+
+void BandGlyphs::KeepWithinBudget() {
+    if (m_glyphBytes > GlyphBudget || m_faces.size() > FaceBudget) {
+        if (m_cache) pixman_glyph_cache_destroy(m_cache);
+        m_cache = pixman_glyph_cache_create();
+        m_fonts.clear();
+        m_boxes.clear();
+        m_glyphBytes = 0;
+    }
+    if (m_faces.size() > FaceBudget) {
+        for (auto& [id, face] : m_faces)
+            if (face.face) FT_Done_Face(face.face);
+        m_faces.clear();
+    }
+}
 
 BandGlyphs::Face* BandGlyphs::FaceOf(const Typeface::Impl& typeface) {
     auto found = m_faces.find(typeface.uniqueId);
@@ -208,13 +235,18 @@ const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, do
     const void* cached = pixman_glyph_cache_insert(
         m_cache, fontKey, reinterpret_cast<void*>(std::uintptr_t(glyph)), originX, originY, image);
     pixman_image_unref(image);
-    if (cached) m_boxes[cached] = metricBox;
+    if (cached) {
+        m_boxes[cached] = metricBox;
+        m_glyphBytes += m_bitmap.size() + GlyphOverhead;
+    }
     return cached;
 }
 
 bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y,
                       Color color, const ClipInterior& interior) {
-    if (!m_cache || !m_library || run.Edging == FontEdging::Alias) return false;
+    if (!m_library || run.Edging == FontEdging::Alias) return false;
+    KeepWithinBudget();
+    if (!m_cache) return false;
     const bool subpixel = run.Edging == FontEdging::SubpixelAntialias;
     // Drawing into a layer goes through Cairo.
     if (cairo_get_group_target(cr) != band) return false;

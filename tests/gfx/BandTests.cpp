@@ -412,3 +412,41 @@ TEST(BandTest, APartDrawsDirectlyWhereBandsCannotTakeTheCanvasState) {
 }
 
 } // namespace
+
+// Each drawing thread keeps its band glyphs within a budget and starts afresh past it: text drawn
+// after many sizes have gone through the cache comes out as it did before, and as drawn directly.
+TEST(BandTest, TextDrawsTheSameAfterTheGlyphCacheStartedAfresh) {
+    static auto typeface = Typeface::FromFamily("Segoe UI Variable Text");
+    const Scene line{"a line of text", [](Canvas& c) {
+                         c.Clear(0xFFFFFFFFu);
+                         Font body(typeface, 15), lcd(typeface, 13);
+                         lcd.SetEdging(FontEdging::SubpixelAntialias);
+                         c.DrawSimpleText("Gate 42 · MSKU 3000017", 4, 40, body, Paint(0xFF1F2933u));
+                         c.DrawSimpleText("Trailer 40' HC", 4, 80, lcd, Paint(0xFF52606Du));
+                     }};
+    auto direct = Surface::MakeRaster(Width, Height);
+    direct->DrawInBands(1);
+    Draw(*direct, line);
+    auto banded = Surface::MakeRaster(Width, Height);
+    ASSERT_EQ(banded->DrawInBands(Bands), Bands);
+    Draw(*banded, line);
+    const auto pixels = [](Surface& surface) {
+        const auto span = surface.Pixels();
+        return std::vector<std::uint8_t>(span.begin(), span.end());
+    };
+    const auto before = pixels(*banded);
+    // Some thousands of glyphs in sizes the line does not use, well past any one thread's budget.
+    const Scene many{"many sizes", [](Canvas& c) {
+                         for (int step = 0; step < 160; ++step) {
+                             Font font(typeface, 9.0f + 0.35f * float(step));
+                             if (step % 2) font.SetEdging(FontEdging::SubpixelAntialias);
+                             c.DrawSimpleText("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, float(10 + step % 100), font,
+                                              Paint(0xFF000000u));
+                         }
+                     }};
+    for (int frame = 0; frame < 3; ++frame)
+        Draw(*banded, many);
+    Draw(*banded, line);
+    EXPECT_TRUE(pixels(*banded) == before);
+    EXPECT_TRUE(pixels(*banded) == pixels(*direct));
+}

@@ -541,6 +541,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         auto found = pages->find(items[static_cast<size_t>(index)]->Text);
         if (found == pages->end() || (unlessShown && state->Shell->CurrentPage() == found->second)) return;
         state->Shell->ShowPage(found->second);
+        // The editors the row's page replaced are off the screen for good.
+        state->Links->LeaveEditors();
         if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
     };
     state->Shell->Nav()->SelectionChanged.Add([showRow](const int32_t& index) { showRow(index, false); });

@@ -19,6 +19,7 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -153,6 +154,10 @@ std::shared_ptr<IRecordEditor> ZiverurLinks::OpenEditor(const EditorRequest& req
     m_open.push_back(editor);
     m_shell->ShowPage(editor->Element());
     return editor;
+}
+
+void ZiverurLinks::LeaveEditors() {
+    m_left = std::exchange(m_open, {});
 }
 
 void ZiverurLinks::ListEditors(const std::shared_ptr<Markup::ListPage>& page) {

@@ -385,6 +385,37 @@ TEST_F(CompositionTest, AnInvalidManifestStopsComposition) {
     EXPECT_THROW(task.GetResult(), vt::ArgumentException);
 }
 
+// A service that holds the container it came from, as services that resolve more later do.
+struct ProviderKeeper {
+    static constexpr std::string_view FullName = "Vantrel.Desktop.Tests.ProviderKeeper";
+    std::shared_ptr<vt::ServiceProvider> Provider;
+};
+std::weak_ptr<ProviderKeeper> g_keeper;
+
+// A module whose shell cannot be made once the container has made a keeper of itself.
+void RegisterRefusingModule(vt::ServiceCollection& services, const CompositionContext&) {
+    services.AddSingleton<ProviderKeeper>([](vt::IServiceProvider& provider) {
+        auto keeper = std::make_shared<ProviderKeeper>(
+            ProviderKeeper{dynamic_cast<vt::ServiceProvider&>(provider).shared_from_this()});
+        g_keeper = keeper;
+        return keeper;
+    });
+    services.AddSingleton<Vantrel::Application::IHostedModule>(
+        [](vt::IServiceProvider& provider) -> std::shared_ptr<Vantrel::Application::IHostedModule> {
+            (void)provider.GetRequiredService<ProviderKeeper>();
+            throw vt::InvalidOperationException("The refusing module has no port to read.");
+        });
+}
+
+TEST_F(CompositionTest, AFailedCompositionLetsGoOfWhatTheContainerMade) {
+    ZiverurAppManifest manifest{"App", "app", {ModuleComposition{"refusing", &RegisterRefusingModule}}, nullptr};
+    auto task = ZiverurAppComposition::BuildAsync(manifest, m_options);
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_THROW(task.GetResult(), vt::InvalidOperationException);
+    // The keeper and the container held each other; nothing else holds either.
+    EXPECT_TRUE(g_keeper.expired());
+}
+
 TEST(LoadModulesTest, FailuresAreReportedByKeyAndCancellationIsNot) {
     vt::CancellationTokenSource closing;
     vt::TaskCompletionSource<bool> slow;

@@ -120,6 +120,23 @@ TEST_F(ZiverurLinksTest, NewBookingOpensABookingEditorFromAnyRowAndClosingUnsave
     EXPECT_EQ(Lists("IBookingQueries"), before);
 }
 
+// An editor left open when the user picks another rail row is off the screen for good: it is let go,
+// not kept for the rest of the session (each "New booking" left that way used to stay).
+TEST_F(ZiverurLinksTest, AnEditorLeftByARailRowIsLetGo) {
+    auto module = Module();
+    const auto& app = module->App();
+    app.Shell->SelectDestination("Orders");
+    app.Shell->Nav()->SetSelectedIndex(0);
+    ASSERT_EQ(app.Links->OpenEditors().size(), 1u);
+    std::weak_ptr<Vantrel::UiElement> editor = app.Links->OpenEditors()[0]->Element();
+    app.Shell->SelectDestination("Containers");
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Pages.at("Containers"));
+    EXPECT_TRUE(app.Links->OpenEditors().empty());
+    // Kept until the next row, as the one leaving may be raising the event that led there.
+    app.Shell->SelectDestination("Orders");
+    EXPECT_TRUE(editor.expired());
+}
+
 TEST_F(ZiverurLinksTest, ASavedEditorReloadsItsList) {
     auto module = Module();
     const auto& app = module->App();

@@ -149,8 +149,13 @@ public:
         std::optional<std::string> DispatchTrip;
     };
     const KeptFocus& Kept() const { return m_kept; }
-    // Editors on screen, innermost last; each leaves when it closes.
+    // Editors on screen, innermost last; each leaves when it closes, and all of them when a rail row
+    // shows its page in their place.
     const std::vector<std::shared_ptr<IRecordEditor>>& OpenEditors() const { return m_open; }
+    // A rail row's page took the editors' place: they are no longer on screen and nothing leads back to
+    // them. They are let go at the next leave, since the one leaving may be raising the event that led
+    // here.
+    void LeaveEditors();
 
 private:
     static vt::Task<> OpenChargeOwner(std::shared_ptr<ZiverurLinks> self, Application::Charge charge);
@@ -160,6 +165,7 @@ private:
     std::shared_ptr<IRecordEditors> m_editors;
     std::vector<std::shared_ptr<IRecordEditor>> m_open;
     std::shared_ptr<IRecordEditor> m_closed;
+    std::vector<std::shared_ptr<IRecordEditor>> m_left;
     KeptFocus m_kept;
 };
 
