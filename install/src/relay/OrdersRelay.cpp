@@ -40,69 +40,14 @@ struct Unsaved : std::runtime_error {
 std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRef) {
     return ChargesOwnedBy(session, ChargeOwnerKind::Order, orderRef);
 }
-
-// The order's trips decoded from their stored texts, in their order.
-std::vector<Trip> TripsIn(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& orderRef) {
+std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
     std::vector<Trip> trips;
-    for (const auto& [key, json] : texts)
+    for (const auto& [key, json] : OrderTrips(session, orderRef))
         if (auto trip = Readable<Trip>("trip", key, json); trip && trip->OrderRef == orderRef)
             trips.push_back(std::move(*trip));
     std::ranges::stable_sort(trips, {}, &Trip::Seq);
     return trips;
 }
-std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
-    return TripsIn(OrderTrips(session, orderRef), orderRef);
-}
-
-// The order's own charge lines decoded from the stored texts under its key, in line order.
-std::vector<Charge> ChargesIn(const std::vector<std::pair<std::string, std::string>>& texts,
-                              const std::string& orderRef) {
-    std::vector<Charge> charges;
-    for (const auto& [key, json] : texts)
-        if (auto charge = Readable<Charge>(ChargeRecords, key, json);
-            charge && charge->OwnerKind == ChargeOwnerKind::Order && charge->OwnerRef == orderRef)
-            charges.push_back(std::move(*charge));
-    return charges;
-}
-
-// What a save of one order starts from: the stored texts of the order, its charge lines and its trips,
-// and the records decoded from them. A save reads and decodes them before it takes the store's one
-// write gate, then reads the texts again inside it and decodes there only what another command changed
-// meanwhile, so that the gate is held for reading and writing, not for decoding.
-struct StoredOrder {
-    std::optional<std::string> Text;
-    std::optional<Order> Record;
-    std::vector<std::pair<std::string, std::string>> ChargeTexts;
-    std::vector<Charge> Charges;
-    std::vector<std::pair<std::string, std::string>> TripTexts;
-    std::vector<Trip> Trips;
-
-    // Read in `session`; the records of `earlier` (read before, and given up here) are taken where their
-    // texts are still the same. An order that cannot be decoded is refused as damaged, as One is, but
-    // only where it is met inside the save: a read before the gate leaves it undecoded.
-    static StoredOrder Read(const Session& session, const std::string& ref, StoredOrder* earlier, bool refuseDamaged) {
-        StoredOrder stored;
-        stored.Text = session.Get("order", ref);
-        if (earlier && earlier->Record && earlier->Text == stored.Text) {
-            stored.Record = std::move(earlier->Record);
-        } else if (stored.Text) {
-            try {
-                stored.Record = vt::json::Deserialize<Order>(*stored.Text, Wire());
-            } catch (const vt::JsonException&) {
-                if (refuseDamaged) throw Refused(Damaged("order", ref));
-            }
-        }
-        stored.ChargeTexts = session.ListUnder(ChargeRecords, ref + ":");
-        stored.Charges = earlier && earlier->ChargeTexts == stored.ChargeTexts ? std::move(earlier->Charges)
-                                                                              : ChargesIn(stored.ChargeTexts, ref);
-        stored.TripTexts = OrderTrips(session, ref);
-        stored.Trips = earlier && earlier->TripTexts == stored.TripTexts ? std::move(earlier->Trips)
-                                                                        : TripsIn(stored.TripTexts, ref);
-        // What was taken is gone: a command run again decodes afresh.
-        if (earlier) *earlier = StoredOrder{};
-        return stored;
-    }
-};
 
 std::string ChargeName(const Charge& charge) {
     return charge.Description.empty() ? charge.ChargeCodeId : charge.Description;
@@ -110,11 +55,11 @@ std::string ChargeName(const Charge& charge) {
 
 // Replaces the order's charge lines with the edited ones: a line with an id edits that stored line,
 // one without is new, and a stored line that is not sent is removed. Invoiced lines stay as billed.
-void KeepCharges(Session& session, const std::string& orderRef, const vt::ReadOnlyList<ChargeLineInput>& lines,
-                 std::vector<Charge> current) {
+void KeepCharges(Session& session, const std::string& orderRef,
+                 const vt::ReadOnlyList<ChargeLineInput>& lines) {
     std::map<std::string, Charge, std::less<>> stored;
-    for (const auto& charge : current)
-        stored.emplace(charge.Id, charge);
+    for (auto& charge : ChargesOf(session, orderRef))
+        stored.emplace(charge.Id, std::move(charge));
     std::set<std::string, std::less<>> sent;
     std::vector<Charge> kept;
     int32_t number = 0;
@@ -156,8 +101,7 @@ void KeepCharges(Session& session, const std::string& orderRef, const vt::ReadOn
             throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be removed.");
     }
     // Lines are kept under their numbers, which the edit may have changed: the old keys go first.
-    for (const auto& charge : current)
-        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+    RemoveCharges(session, ChargeOwnerKind::Order, orderRef);
     for (const auto& charge : kept)
         KeepCharge(session, charge);
 }
@@ -170,10 +114,10 @@ void CheckDriver(const Session& session, const std::optional<std::string>& drive
 // Removes, changes and raises the order's trips as the save lists them. A completed trip is kept as it
 // was done. A value a changed trip does not send: its type and ends stay, its date, window and driver
 // are cleared (the editor sends every value its row holds).
-void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save, std::vector<Trip> current) {
+void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save) {
     std::map<std::string, Trip, std::less<>> trips;
     int32_t lastSeq = 0;
-    for (auto& trip : current) {
+    for (auto& trip : TripsOf(session, orderRef)) {
         lastSeq = std::max(lastSeq, trip.Seq);
         trips.emplace(trip.Ref, std::move(trip));
     }
@@ -470,18 +414,15 @@ public:
         if (charges)
             if (auto refusal = ChargeRules::Refusal(save.Charges)) return OrderSaved{.Refusal = refusal};
         try {
-            auto before = m_store.Read(
-                [&](Session& session) { return StoredOrder::Read(session, save.Order.Ref, nullptr, false); });
             return m_store.Write([&](Session& session) -> Result {
-                auto now = StoredOrder::Read(session, save.Order.Ref, &before, true);
-                const auto& stored = now.Record;
+                auto stored = One<Order>(session, "order", save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
                 auto order = save.Order;
                 order.OwnerObjectId = stored->OwnerObjectId;
                 order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-                if (charges) KeepCharges(session, order.Ref, save.Charges, std::move(now.Charges));
-                KeepTrips(session, order.Ref, save, std::move(now.Trips));
+                if (charges) KeepCharges(session, order.Ref, save.Charges);
+                KeepTrips(session, order.Ref, save);
                 Keep(session, "order", order.Ref, order);
                 return OrderSaved{.Order = order};
             });
