@@ -1,7 +1,8 @@
 // The local install at volume, with 100,000 containers and 50,000 orders in its store: its start on the
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
 // HTTP), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
-// clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly.
+// clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly; and
+// one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP.
 //
 // The many clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
 // 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes), count every
@@ -11,10 +12,16 @@
 
 #include "Install/DemoCompany.h"
 #include "Install/InstallServer.h"
+#include "Install/ModuleRelays.h"
 #include "Install/InstallStore.h"
 #include "Install/StoreUpgrades.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
+
+#include "Chat/Storage/ChatPage.h"
+#include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Storage/ChatStoreRelayClient.h"
 
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"
@@ -555,5 +562,199 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FiftyWritersUpsertingInSqlite)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// One user's chat projects at volume: 5,000 of them, each with a memory text of a working project and
+// two linked folders, in a store of their own.
+constexpr int VolumeProjects = 5000;
+constexpr const char* ChatUser = "local-user-1";
+
+struct ChatVolume {
+    std::filesystem::path folder = Folder("chat");
+    InstallStore store{folder / "install.sqlite"};
+    ChatVolume() {
+        using namespace Vantrel::Chat::Storage;
+        const auto at = vt::DateTime(2026, 1, 1, vt::DateTimeKind::Utc);
+        store.Write([&](InstallStore::Session& session) {
+            for (int n = 0; n < VolumeProjects; ++n)
+                session.Put(std::string("chat.project@") + ChatUser, Key(n), Project(n, at));
+        });
+    }
+    ~ChatVolume() { std::filesystem::remove_all(folder); }
+
+    static std::string Key(int n) { return "project-" + std::to_string(100000 + n); }
+    static std::string Project(int n, vt::DateTime at) {
+        using namespace Vantrel::Chat::Storage;
+        auto project = ChatProjectData::Create(Key(n), "Berth " + std::to_string(n) + " turnaround", at);
+        project.Memory = std::string(600, 'm');
+        project.Folders = vt::ReadOnlyList<LinkedFolder>{{"/home/dispatch/berth-" + std::to_string(n), false},
+                                                         {"/srv/shared/terminals", true}};
+        return vt::json::Serialize(project, ChatRelayJsonOptions());
+    }
+    // Project n as a client's edit saves it again, so that the next listing has a change to take.
+    std::string Edited(int n) {
+        return Project(n, vt::DateTime(2026, 1, 2, vt::DateTimeKind::Utc) + vt::TimeSpan::FromSeconds(++m_edits));
+    }
+    // The same edit saved in the process.
+    void Touch(int n) {
+        const auto project = Edited(n);
+        store.Write([&](InstallStore::Session& session) {
+            session.Put(std::string("chat.project@") + ChatUser, Key(n), project);
+        });
+    }
+
+private:
+    int m_edits = 0;
+};
+
+ChatVolume& ChatProjects() {
+    static ChatVolume volume;
+    return volume;
+}
+
+const RelayCaller& ChatCaller() {
+    static const RelayCaller caller{.Subject = ChatUser, .Username = "dispatch@harbourline.example",
+                                    .Roles = {"User"}, .Enforced = true};
+    return caller;
+}
+
+// The continuation a page reply ends with ("null" after the last page), read from the reply's tail
+// alone: the timed listings take the replies as the install sends them and decode none of them.
+std::string ContinuationOf(const std::string& reply) {
+    constexpr std::string_view Member = "],\"continuation\":";
+    const auto at = reply.rfind(Member);
+    if (at == std::string::npos) throw std::runtime_error("not a page: " + reply.substr(0, 300));
+    const auto from = at + Member.size();
+    // The reply closes the page, then (where it left records out) a notice, then the envelope.
+    const auto close = reply.find('}', from);
+    return reply.substr(from, close - from);
+}
+
+// The projects a list or page reply holds, decoded as the client would.
+size_t ProjectsIn(const std::string& reply, bool page) {
+    using namespace Vantrel::Chat::Storage;
+    const auto envelope = vt::json::Parse(reply);
+    const auto* value = envelope.TryGetProperty("value");
+    if (!value) throw std::runtime_error("no value: " + reply.substr(0, 300));
+    return page ? vt::json::Read<ChatPage<ChatProjectData>>(*value, ChatRelayJsonOptions()).Items.size()
+                : vt::json::Read<vt::ReadOnlyList<ChatProjectData>>(*value, ChatRelayJsonOptions()).size();
+}
+
+// Lists every project, whole (pageSize 0) or a page at a time, through `call(port, method, contract,
+// args)`, which gives a reply's text; each reply goes to `reply(text, isPage)`.
+template <class Call, class Reply> void ListProjects(Call&& call, int pageSize, Reply&& reply) {
+    using namespace Vantrel::Chat::Storage;
+    if (pageSize == 0) {
+        reply(call("IChatStore", "ListProjectsAsync", ChatStoreRelayClient::Contract::ListProjectsAsync, "{}"), false);
+        return;
+    }
+    std::string continuation = "null";
+    do {
+        const auto text = call("IChatStorePages", "ListProjectsPageAsync",
+                               ChatStorePagesRelayClient::Contract::ListProjectsPageAsync,
+                               "{\"pageSize\":" + std::to_string(pageSize) + ",\"continuation\":" + continuation + "}");
+        continuation = ContinuationOf(text);
+        reply(text, true);
+    } while (continuation != "null");
+}
+
+// The install's answers to one listing of every project, counted once (decoded, outside the timing).
+size_t CountProjects(auto&& call, int pageSize) {
+    size_t listed = 0;
+    ListProjects(call, pageSize, [&](const std::string& text, bool page) { listed += ProjectsIn(text, page); });
+    return listed;
+}
+
+// Every one of the 5,000 projects as the install answers them in the process, whole or a page at a
+// time (the replies written, not decoded: decoding is the client's). First argument: the page size (0:
+// the whole list in one answer). Second: 0 nothing changed since the last listing, 1 one project saved
+// before each listing, 2 a freshly started relay each time (every project read and checked from the
+// store, as the first listing after the install starts).
+void BM_ChatProjectsListing(benchmark::State& state) {
+    auto& volume = ChatProjects();
+    const auto pageSize = static_cast<int>(state.range(0));
+    auto relay = std::make_unique<ChatRelay>(volume.store);
+    const auto call = [&](const char* port, const char* method, std::string_view contract, const std::string& args) {
+        return *relay->Serve(port, method, contract, vt::json::Parse(args), ChatCaller()).Whole();
+    };
+    const auto listed = CountProjects(call, pageSize);
+    std::vector<double> micros;
+    size_t bytes = 0;
+    int touched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) == 1) volume.Touch(touched++ % VolumeProjects);
+        if (state.range(1) == 2) relay = std::make_unique<ChatRelay>(volume.store);
+        bytes = 0;
+        state.ResumeTiming();
+        micros.push_back(Micros([&] { ListProjects(call, pageSize, [&](const std::string& text, bool) { bytes += text.size(); }); }));
+    }
+    if (listed != static_cast<size_t>(VolumeProjects))
+        state.SkipWithError(("listed " + std::to_string(listed) + " projects").c_str());
+    state.counters["projects"] = static_cast<double>(listed);
+    state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
+    ReportSpread(state, {micros});
+}
+BENCHMARK(BM_ChatProjectsListing)
+    ->ArgNames({"page", "change"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({200, 1})
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatProjectsListing)
+    ->ArgNames({"page", "change"})
+    ->Args({0, 2})
+    ->Args({500, 2})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// The same against the real program over HTTP, one client on a kept connection, one project saved
+// through the program before each listing: the time from the first request to the last reply read
+// whole, as a chat client synchronising waits for it.
+void BM_ChatProjectsOverHttp(benchmark::State& state) {
+    using namespace Vantrel::Chat::Storage;
+    auto& volume = ChatProjects();
+    const auto pageSize = static_cast<int>(state.range(0));
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
+    const auto headers = Bearer(volume.folder);
+    httplib::Client http("127.0.0.1", install.Port());
+    http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
+    http.set_read_timeout(30, 0);
+    const auto call = [&](const char* port, const char* method, std::string_view contract, const std::string& args) {
+        const auto body = std::string("{\"module\":\"chat\",\"port\":\"") + port + "\",\"method\":\"" + method +
+                          "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+        auto result = http.Post("/data/relay/call", headers, body, "application/json");
+        if (!result || result->status != 200 || !result->body.starts_with("{\"value\":"))
+            throw std::runtime_error("the call failed: " + (result ? result->body.substr(0, 300) : httplib::to_string(result.error())));
+        return std::move(result->body);
+    };
+    std::vector<double> micros;
+    size_t listed = 0, bytes = 0;
+    int touched = 0;
+    try {
+        listed = CountProjects(call, pageSize);
+        for (auto _ : state) {
+            state.PauseTiming();
+            // Saved through the program, which hears of its own writes only.
+            call("IChatStore", "SaveProjectAsync", ChatStoreRelayClient::Contract::SaveProjectAsync,
+                 "{\"project\":" + volume.Edited(touched++ % VolumeProjects) + "}");
+            bytes = 0;
+            state.ResumeTiming();
+            micros.push_back(Micros([&] { ListProjects(call, pageSize, [&](const std::string& text, bool) { bytes += text.size(); }); }));
+        }
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    if (listed < static_cast<size_t>(VolumeProjects))
+        state.SkipWithError(("listed " + std::to_string(listed) + " projects").c_str());
+    state.counters["projects"] = static_cast<double>(listed);
+    state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
+    ReportSpread(state, {micros});
+}
+BENCHMARK(BM_ChatProjectsOverHttp)->ArgName("page")->Arg(0)->Arg(500)->MinTime(2.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "relay/ChatStoreRelay.h"
 #include "TempDirectory.h"
 
+#include "Chat/Storage/ChatPage.h"
 #include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 #include "Chat/Storage/ChatTombstone.h"
 
@@ -17,13 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Vantrel::Install::InstallStore;
 using Vantrel::Install::RelayDispatch;
 using Vantrel::Chat::Storage::ChatRelayJsonOptions;
+using Vantrel::Chat::Storage::ChatAgentData;
+using Vantrel::Chat::Storage::ChatPage;
 using Vantrel::Chat::Storage::ChatTombstone;
 
 class ChatStoreRelayTest : public ::testing::Test {
@@ -51,6 +57,43 @@ protected:
                  Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListTombstonesAsync));
         return vt::json::Read<vt::ReadOnlyList<ChatTombstone>>(*reply.TryGetProperty("value"),
                                                                ChatRelayJsonOptions());
+    }
+    void SaveAgent(const std::string& id, const std::string& name = "Agent") {
+        Call("SaveAgentAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveAgentAsync,
+             R"({"agent":{"id":")" + id + R"(","name":")" + name + R"("}})");
+    }
+    // The reply text of one page of the caller's agents.
+    std::string AgentPageReply(std::optional<int> size, std::optional<std::string> continuation,
+                               const Vantrel::Install::RelayCaller* caller = nullptr) {
+        const auto args = R"({"pageSize":)" + (size ? std::to_string(*size) : "null") + R"(,"continuation":)" +
+                          (continuation ? vt::json::Serialize(*continuation, ChatRelayJsonOptions()) : "null") + "}";
+        return *dispatch.Reply("IChatStorePages", "ListAgentsPageAsync",
+                               Vantrel::Chat::Storage::ChatStorePagesRelayClient::Contract::ListAgentsPageAsync,
+                               vt::json::Parse(args), caller ? *caller : dana);
+    }
+    ChatPage<ChatAgentData> AgentPage(std::optional<int> size, std::optional<std::string> continuation = std::nullopt) {
+        const auto text = AgentPageReply(size, std::move(continuation));
+        const auto reply = vt::json::Parse(text);
+        const auto* value = reply.TryGetProperty("value");
+        if (!value) throw std::runtime_error("no page: " + text);
+        return vt::json::Read<ChatPage<ChatAgentData>>(*value, ChatRelayJsonOptions());
+    }
+    static std::vector<std::string> Ids(const ChatPage<ChatAgentData>& page) {
+        std::vector<std::string> ids;
+        for (const auto& agent : page.Items)
+            ids.push_back(agent.Id);
+        return ids;
+    }
+    // Every page from the first, each as its records' ids.
+    std::vector<std::vector<std::string>> AllPages(std::optional<int> size) {
+        std::vector<std::vector<std::string>> pages;
+        std::optional<std::string> continuation;
+        do {
+            auto page = AgentPage(size, continuation);
+            pages.push_back(Ids(page));
+            continuation = page.Continuation;
+        } while (continuation && pages.size() < 100);
+        return pages;
     }
     void SaveTombstone(const char* id, const char* at) {
         Call("SaveTombstoneAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveTombstoneAsync,
@@ -265,6 +308,103 @@ TEST_F(ChatStoreRelayTest, DamagedRecordsAreLeftOutCountedAndNeverPassedOn) {
         });
         SaveTombstone("a1", "2026-03-01T00:00:00Z");
     }
+}
+
+// A list read a page at a time: each page holds the size asked for (the install's default when none or
+// 0, its most when more) in key order, the last one says so with no continuation, and no page is empty
+// but the one of an empty list.
+TEST_F(ChatStoreRelayTest, PagesFollowOneAnotherToTheLast) {
+    using Pages = std::vector<std::vector<std::string>>;
+    struct Case {
+        int agents;
+        std::optional<int> size;
+        Pages pages;
+    };
+    const std::vector<Case> cases{
+        {0, 2, Pages{{}}},
+        {1, 2, Pages{{"a1"}}},
+        {4, 2, Pages{{"a1", "a2"}, {"a3", "a4"}}},
+        {5, 2, Pages{{"a1", "a2"}, {"a3", "a4"}, {"a5"}}},
+        {5, 1, Pages{{"a1"}, {"a2"}, {"a3"}, {"a4"}, {"a5"}}},
+        {3, std::nullopt, Pages{{"a1", "a2", "a3"}}},
+        {3, 0, Pages{{"a1", "a2", "a3"}}},
+        {3, 1'000'000, Pages{{"a1", "a2", "a3"}}},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        store.Write([](InstallStore::Session& s) {
+            for (const auto& [key, json] : s.List("chat.agent@local-user-1"))
+                s.Remove("chat.agent@local-user-1", key);
+        });
+        for (saved = 0; saved < c.agents;)
+            SaveAgent("a" + std::to_string(++saved));
+        EXPECT_EQ(AllPages(c.size), c.pages) << c.agents << " agents, pages of " << c.size.value_or(-1);
+    }
+
+    // The page size is bounded by the install: never more than its most in one answer.
+    for (int n = 0; n < Vantrel::Chat::Storage::MaxChatPageSize + 5; ++n)
+        store.Write([&](InstallStore::Session& s) {
+            s.Put("chat.agent@local-user-1", "b" + std::to_string(10000 + n),
+                  R"({"id":"b)" + std::to_string(10000 + n) + R"(","name":"Many"})");
+        });
+    const auto first = AgentPage(1'000'000);
+    EXPECT_EQ(first.Items.size(), static_cast<size_t>(Vantrel::Chat::Storage::MaxChatPageSize));
+    ASSERT_TRUE(first.Continuation);
+    EXPECT_EQ(AgentPage(std::nullopt).Items.size(), static_cast<size_t>(Vantrel::Chat::Storage::DefaultChatPageSize));
+
+    const auto refused = AgentPageReply(-1, std::nullopt);
+    EXPECT_NE(refused.find(R"("code":"bad_request")"), std::string::npos) << refused;
+}
+
+// Records saved, changed and deleted between two pages: a page goes on after the key the one before
+// ended at, so what comes after it is as it is now, what came before is not sent again, and the whole
+// list and the next listing see every change.
+TEST_F(ChatStoreRelayTest, AChangeBetweenPagesNeverSendsARecordTwice) {
+    for (const auto* id : {"a1", "a2", "a3", "a4", "a5"})
+        SaveAgent(id);
+    const auto first = AgentPage(2);
+    EXPECT_EQ(Ids(first), (std::vector<std::string>{"a1", "a2"}));
+    ASSERT_TRUE(first.Continuation);
+
+    SaveAgent("a0");                       // before where the listing is
+    SaveAgent("a2", "Renamed behind");     // already sent
+    Call("DeleteAgentAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::DeleteAgentAsync,
+         R"({"id":"a3"})");
+    SaveAgent("a4", "Renamed ahead");      // not sent yet
+    SaveAgent("a6");                       // after the last
+
+    const auto second = AgentPage(2, first.Continuation);
+    EXPECT_EQ(Ids(second), (std::vector<std::string>{"a4", "a5"}));
+    EXPECT_EQ(second.Items[0].Name, "Renamed ahead");
+    const auto third = AgentPage(2, second.Continuation);
+    EXPECT_EQ(Ids(third), std::vector<std::string>{"a6"});
+    EXPECT_FALSE(third.Continuation);
+
+    // The pages brought the kept list up to date: the whole list answers the changes too.
+    const auto whole = Call("ListAgentsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListAgentsAsync);
+    const auto agents = vt::json::Read<vt::ReadOnlyList<ChatAgentData>>(
+        *vt::json::Parse(whole).TryGetProperty("value"), ChatRelayJsonOptions());
+    std::vector<std::string> ids;
+    for (const auto& agent : agents)
+        ids.push_back(agent.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a0", "a1", "a2", "a4", "a5", "a6"}));
+    EXPECT_EQ(AllPages(10), std::vector<std::vector<std::string>>{ids});
+}
+
+// A page leaves out and counts what it cannot read, and shows each user only their own records.
+TEST_F(ChatStoreRelayTest, PagesLeaveOutDamagedRecordsAndOthersRecords) {
+    SaveAgent("a1");
+    SaveAgent("a3");
+    store.Write([](InstallStore::Session& s) { s.Put("chat.agent@local-user-1", "a2", "not json at all"); });
+    const auto text = AgentPageReply(1, std::string("a1"));
+    EXPECT_EQ(text.find("not json"), std::string::npos) << text;
+    const auto reply = vt::json::Parse(text);
+    ASSERT_TRUE(reply.TryGetProperty("notice")) << text;
+    EXPECT_NE(reply.TryGetProperty("notice")->GetString().find("1 stored record could not be read"), std::string::npos);
+    EXPECT_EQ(Ids(AgentPage(1, std::string("a1"))), std::vector<std::string>{"a3"});
+    EXPECT_EQ(AllPages(1), (std::vector<std::vector<std::string>>{{"a1"}, {"a3"}}));
+
+    EXPECT_EQ(AgentPageReply(2, std::nullopt, &priya), R"({"value":{"items":[],"continuation":null}})");
 }
 
 } // namespace

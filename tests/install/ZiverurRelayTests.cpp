@@ -28,6 +28,7 @@
 #include "Ziverur/Application/Lifecycle.h"
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/TripDraft.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderRow.h"
 #include "Ziverur/Application/OrganizationSummary.h"
@@ -44,7 +45,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -379,5 +382,47 @@ TEST_F(AppointmentRequests, AnImportIsBookedAtItsOwnTerminalInAWindowStillOpen) 
               "The " + Appointments::WindowLabel(own[0]) + " window is over for today; pick a later one.");
 }
 
-} // namespace
+// Many saves of one order as it was read, sent at once, each raising a trip and changing its charge
+// lines: the store keeps exactly one of them, whatever each read before it was written, and refuses the
+// others as stale; the order has that one's lines and one more trip.
+TEST_F(KeptLists, SavesOfOneOrderAtOnceKeepOneAndRefuseTheRest) {
+    const auto orders = Orders();
+    const auto open = std::ranges::find_if(orders, [](const OrderRow& r) { return r.PendingCount == r.ChargeCount; });
+    ASSERT_NE(open, orders.end());
+    const auto row = *open;
+    const auto tripsBefore = row.TripCount;
+    constexpr int Savers = 12;
+    std::atomic<int> stored{0}, stale{0};
+    std::vector<std::thread> savers;
+    for (int n = 0; n < Savers; ++n)
+        savers.emplace_back([&, n] {
+            const auto line = ChargeLineInput{.ChargeCodeId = "DRAY", .Description = "Saver " + std::to_string(n),
+                                              .Qty = vt::Decimal(1), .Unit = "container",
+                                              .Rate = vt::Decimal(100 + n)};
+            const auto save = OrderSave{
+                .Order = row.Order,
+                .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{line}),
+                .RaisedTrips = vt::ReadOnlyList<TripDraft>(std::vector<TripDraft>{
+                    {.Type = TripType::EmptyReturn, .From = TripEnd{TripEndKind::Site, "WH-" + std::to_string(n)},
+                     .To = TripEnd{TripEndKind::Site, "WH-0"}}})};
+            const auto saved = Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync",
+                                                      OrderCommandsRelayClient::Contract::SaveAsync,
+                                                      "{\"save\":" + Out(save) + "}"));
+            if (saved.Stored())
+                ++stored;
+            else if (saved.Refusal && saved.Refusal->find("after you opened it") != std::string::npos)
+                ++stale;
+        });
+    for (auto& saver : savers)
+        saver.join();
+    EXPECT_EQ(stored.load(), 1);
+    EXPECT_EQ(stale.load(), Savers - 1);
+    const auto listed = Orders();
+    const auto after = std::ranges::find_if(listed, [&](const OrderRow& r) { return r.Order.Ref == row.Order.Ref; });
+    ASSERT_NE(after, listed.end());
+    ASSERT_EQ(after->TripCount, tripsBefore + 1);
+    ASSERT_EQ(after->ChargeCount, 1);
+    ExpectAsAfresh("saves of one order at once");
+}
 
+} // namespace

@@ -1,7 +1,9 @@
 #include "Chat/Application/ChatClientRegistration.h"
 
 #include "Chat/Application/IChatRemote.h"
+#include "Chat/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Storage/PagedChatStore.h"
 
 #include "vt/exception.h"
 
@@ -21,8 +23,11 @@ ChatClientRegistration::AddChatClient(vt::ServiceCollection& services,
                                       std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay,
                                       RelayChatRemote::SubjectSource subject) {
     vt::ArgumentException::ThrowIfNull(relay, "relay");
+    using namespace Vantrel::Chat::Storage;
     auto remote = std::make_shared<RelayChatRemote>(
-        std::make_shared<Vantrel::Chat::Storage::ChatStoreRelayClient>(relay), std::move(subject));
+        std::make_shared<PagedChatStore>(std::make_shared<ChatStoreRelayClient>(relay),
+                                         std::make_shared<ChatStorePagesRelayClient>(relay)),
+        std::move(subject));
     services.AddSingleton<IChatRemote>(std::shared_ptr<IChatRemote>(remote));
     return services;
 }

@@ -3,6 +3,7 @@
 #include "Install/ModuleRelays.h"
 
 #include "Install/Serving/Chat/Storage/ChatStoreHandler.h"
+#include "Install/Serving/Chat/Storage/ChatStorePagesHandler.h"
 
 #include "relay/RelayKit.h"
 
@@ -11,6 +12,7 @@
 #include "vt/json_bind.h"
 #include "vt/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -53,14 +55,27 @@ std::optional<std::string> Checked(std::string_view kind, std::string_view key, 
 
 // One user's records of one kind as the last list answered them: each record's checked text (none for one
 // that cannot be read), brought up to date from the store's changes, so that a list reads and checks only
-// what changed since the one before, and answers again unchanged while nothing did.
+// what changed since the one before, and answers again unchanged while nothing did. The pages of a list
+// are cut from the same texts.
 struct KeptList {
     std::mutex Gate;
     bool Loaded = false;
     uint64_t Generation = 0;
     std::map<std::string, std::optional<std::string>, std::less<>> Texts;
+    // The whole list's answer; none while it is to be written again.
     std::shared_ptr<const std::string> Envelope;
 };
+
+// The notice beside a list or a page that left out records it could not read; none when it left out none.
+std::string UnreadableNotice(size_t unreadable) {
+    if (unreadable == 0) return {};
+    vt::json::Writer notice;
+    notice.WriteString(std::to_string(unreadable) +
+                       (unreadable == 1 ? " stored record could not be read and is"
+                                        : " stored records could not be read and are") +
+                       " left out; the install's log names each. Restore them from a copy, or save them again.");
+    return ",\"notice\":" + notice.TakeOutput();
+}
 
 // The list answer of the kept texts; the records left out are counted beside it.
 std::shared_ptr<const std::string> ListEnvelope(const KeptList& kept) {
@@ -80,16 +95,49 @@ std::shared_ptr<const std::string> ListEnvelope(const KeptList& kept) {
         text += *record;
     }
     text += ']';
-    if (unreadable > 0) {
-        vt::json::Writer notice;
-        notice.WriteString(std::to_string(unreadable) +
-                           (unreadable == 1 ? " stored record could not be read and is"
-                                            : " stored records could not be read and are") +
-                           " left out; the install's log names each. Restore them from a copy, or save them again.");
-        text += ",\"notice\":" + notice.TakeOutput();
-    }
+    text += UnreadableNotice(unreadable);
     text += '}';
     return std::make_shared<const std::string>(std::move(text));
+}
+
+// The page answer: at most `size` of the kept texts whose keys come after the continuation, and the
+// continuation of the next page, which is the last key sent (none when no readable record follows it).
+// The records left out on the way are counted beside it.
+std::shared_ptr<const std::string> PageEnvelope(const KeptList& kept, size_t size,
+                                                const std::optional<std::string>& continuation) {
+    auto at = continuation ? kept.Texts.upper_bound(*continuation) : kept.Texts.begin();
+    std::string text = "{\"value\":{\"items\":[";
+    size_t unreadable = 0, sent = 0;
+    const std::string* last = nullptr;
+    for (; at != kept.Texts.end(); ++at) {
+        if (!at->second) {
+            ++unreadable;
+            continue;
+        }
+        if (sent == size) break;
+        if (sent++ > 0) text += ',';
+        text += *at->second;
+        last = &at->first;
+    }
+    text += "],\"continuation\":";
+    if (at != kept.Texts.end() && last) {
+        vt::json::Writer next;
+        next.WriteString(*last);
+        text += next.TakeOutput();
+    } else {
+        text += "null";
+    }
+    text += '}';
+    text += UnreadableNotice(unreadable);
+    text += '}';
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+// The page size a call asks for, within the install's bounds: none or 0 is the default.
+size_t PageSize(const std::optional<int32_t>& asked) {
+    if (asked && *asked < 0) throw BadRequest("The page size " + std::to_string(*asked) + " is below 0.");
+    if (!asked || *asked == 0) return DefaultChatPageSize;
+    return static_cast<size_t>(std::min(*asked, MaxChatPageSize));
 }
 
 void RequireId(const std::string& id, std::string_view what) {
@@ -106,7 +154,7 @@ std::string Of(const RelayCaller& caller, std::string_view kind) {
     return UserKind(kind, caller.Subject);
 }
 
-class ChatStoreRelay final : public ChatStoreHandler {
+class ChatStoreRelay final : public ChatStoreHandler, public ChatStorePagesHandler {
 public:
     explicit ChatStoreRelay(InstallStore& store) : m_store(store) {}
 
@@ -183,43 +231,99 @@ public:
         });
     }
 
+    // The lists a page at a time, from the same kept texts as the whole lists.
+    template <class T> using PageAnswer = RelayAnswer<ChatPage<T>>;
+    PageAnswer<ChatSessionHeader> ListSessionsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                        std::optional<std::string> continuation) override {
+        return Page<ChatSessionHeader>(Of(caller, HeaderKind), size, continuation);
+    }
+    PageAnswer<ChatProjectData> ListProjectsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                      std::optional<std::string> continuation) override {
+        return Page<ChatProjectData>(Of(caller, ProjectKind), size, continuation);
+    }
+    PageAnswer<ChatAgentData> ListAgentsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                  std::optional<std::string> continuation) override {
+        return Page<ChatAgentData>(Of(caller, AgentKind), size, continuation);
+    }
+    PageAnswer<RunnerData> ListRunnersPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                std::optional<std::string> continuation) override {
+        return Page<RunnerData>(Of(caller, RunnerKind), size, continuation);
+    }
+    PageAnswer<ChatScheduleData> ListSchedulesPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                        std::optional<std::string> continuation) override {
+        return Page<ChatScheduleData>(Of(caller, ScheduleKind), size, continuation);
+    }
+    PageAnswer<WorkflowData> ListWorkflowsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                    std::optional<std::string> continuation) override {
+        return Page<WorkflowData>(Of(caller, WorkflowKind), size, continuation);
+    }
+    PageAnswer<AgentRunData> ListRunsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                               std::optional<std::string> continuation) override {
+        return Page<AgentRunData>(Of(caller, RunKind), size, continuation);
+    }
+    PageAnswer<ChatTombstone> ListTombstonesPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
+                                                      std::optional<std::string> continuation) override {
+        return Page<ChatTombstone>(Of(caller, TombstoneKind), size, continuation);
+    }
+
 private:
     // Each record is read and written again before it is sent: one that cannot be read is left out and
     // counted, never passed on as it stands.
     template <class T> RelayAnswer<vt::ReadOnlyList<T>> List(const std::string& kind) {
-        KeptList* kept = nullptr;
-        {
-            std::scoped_lock lock(m_keptGate);
-            auto& slot = m_kept[kind];
-            if (!slot) slot = std::make_unique<KeptList>();
-            kept = slot.get();
-        }
-        std::scoped_lock lock(kept->Gate);
+        auto& kept = Kept(kind);
+        std::scoped_lock lock(kept.Gate);
         return RelayAnswer<vt::ReadOnlyList<T>>::Written(m_store.Read([&](Session& s) {
-            const auto generation = s.Generation();
-            if (kept->Loaded && generation == kept->Generation) return kept->Envelope;
-            const auto changes =
-                kept->Loaded ? m_store.ChangesBetween(kept->Generation, generation) : std::nullopt;
-            bool changed = !changes;
-            if (!changes) {
-                kept->Texts.clear();
-                for (const auto& [key, json] : s.List(kind))
-                    kept->Texts.emplace_hint(kept->Texts.end(), key, Checked<T>(kind, key, json));
-            } else {
-                for (const auto& [changedKind, key] : *changes) {
-                    if (changedKind != kind) continue;
-                    changed = true;
-                    if (const auto json = s.Get(kind, key))
-                        kept->Texts.insert_or_assign(key, Checked<T>(kind, key, *json));
-                    else
-                        kept->Texts.erase(key);
-                }
-            }
-            if (changed || !kept->Envelope) kept->Envelope = ListEnvelope(*kept);
-            kept->Generation = generation;
-            kept->Loaded = true;
-            return kept->Envelope;
+            Refresh<T>(kept, kind, s);
+            if (!kept.Envelope) kept.Envelope = ListEnvelope(kept);
+            return kept.Envelope;
         }));
+    }
+
+    template <class T>
+    RelayAnswer<ChatPage<T>> Page(const std::string& kind, const std::optional<int32_t>& asked,
+                                  const std::optional<std::string>& continuation) {
+        const auto size = PageSize(asked);
+        auto& kept = Kept(kind);
+        std::scoped_lock lock(kept.Gate);
+        return RelayAnswer<ChatPage<T>>::Written(m_store.Read([&](Session& s) {
+            Refresh<T>(kept, kind, s);
+            return PageEnvelope(kept, size, continuation);
+        }));
+    }
+
+    // The caller's kept list of a kind, made empty the first time.
+    KeptList& Kept(const std::string& kind) {
+        std::scoped_lock lock(m_keptGate);
+        auto& slot = m_kept[kind];
+        if (!slot) slot = std::make_unique<KeptList>();
+        return *slot;
+    }
+
+    // Brings the kept texts up to the session's generation (the caller holds the list's gate): from the
+    // store's changes since the last time, or all read again when the store no longer remembers that far
+    // back. A change lets go of the whole list's answer, to be written again when next asked for.
+    template <class T> void Refresh(KeptList& kept, const std::string& kind, Session& s) {
+        const auto generation = s.Generation();
+        if (kept.Loaded && generation == kept.Generation) return;
+        const auto changes = kept.Loaded ? m_store.ChangesBetween(kept.Generation, generation) : std::nullopt;
+        bool changed = !changes;
+        if (!changes) {
+            kept.Texts.clear();
+            for (const auto& [key, json] : s.List(kind))
+                kept.Texts.emplace_hint(kept.Texts.end(), key, Checked<T>(kind, key, json));
+        } else {
+            for (const auto& [changedKind, key] : *changes) {
+                if (changedKind != kind) continue;
+                changed = true;
+                if (const auto json = s.Get(kind, key))
+                    kept.Texts.insert_or_assign(key, Checked<T>(kind, key, *json));
+                else
+                    kept.Texts.erase(key);
+            }
+        }
+        if (changed) kept.Envelope.reset();
+        kept.Generation = generation;
+        kept.Loaded = true;
     }
 
     template <class T>
@@ -278,7 +382,9 @@ void OwnChatRecords(Session& session, const std::string& owner) {
 }
 
 void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch) {
-    ServeChatStore(dispatch, std::make_shared<ChatStoreRelay>(store));
+    auto relay = std::make_shared<ChatStoreRelay>(store);
+    ServeChatStore(dispatch, relay);
+    ServeChatStorePages(dispatch, relay);
 }
 
 } // namespace Vantrel::Install::Relay

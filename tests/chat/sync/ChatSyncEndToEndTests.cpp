@@ -2,7 +2,9 @@
 // install program over the client's own relay: what one creates, edits or deletes reaches the other.
 
 #include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Storage/PagedChatStore.h"
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "TestSupport/InstallSession.h"
@@ -50,8 +52,10 @@ TEST(ChatSyncEndToEnd, TwoProfilesMeetThroughTheInstall) {
     // Without the demo the signed-in user's chat workspace starts empty, so every record counted is this test's.
     install::InstallProcess program(temp / "install", {"--approve-sign-in", "--no-demo"});
     const auto tokens = install::SignIn(program);
-    auto remote = std::make_shared<ChatStoreRelayClient>(install::Relay(program, tokens.Access));
-    Profile a(temp / "a", remote);
+    const auto relay = install::Relay(program, tokens.Access);
+    auto remote = std::make_shared<ChatStoreRelayClient>(relay);
+    // A reads the install's lists a record a page, B reads them whole, as a client older than the pages does.
+    Profile a(temp / "a", std::make_shared<PagedChatStore>(remote, std::make_shared<ChatStorePagesRelayClient>(relay), 1));
     Profile b(temp / "b", remote);
     const auto t0 = vt::DateTime::UtcNow() - vt::TimeSpan::FromHours(1);
 

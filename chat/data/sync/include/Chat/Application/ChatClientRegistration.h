@@ -15,7 +15,7 @@ class ChatClientRegistration final {
 public:
     ChatClientRegistration() = delete;
     // Registers one singleton IChatRemote: a RelayChatRemote over a new ChatStoreRelayClient on the
-    // relay, signed in as the subject the source names (none: not known). A null relay throws
+    // relay whose lists follow the install's pages (PagedChatStore), signed in as the subject the source names (none: not known). A null relay throws
     // ArgumentNullException ("relay").
     static vt::ServiceCollection&
     AddChatClient(vt::ServiceCollection& services,
