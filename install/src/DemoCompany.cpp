@@ -1,10 +1,9 @@
 #include "Install/DemoCompany.h"
 
 #include "demo/Demo.h"
-#include "demo/DemoParts.h"
-#include "relay/ChatStoreRelay.h"
-#include "relay/Field.h"
-#include "relay/ModuleRecords.h"
+#include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/Field.h"
+#include "relay/communications/CommunicationsRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
 
 #include "Ziverur/Application/Booking.h"

@@ -25,7 +25,7 @@
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 
-#include "relay/ChatStoreRelay.h"
+#include "relay/chat/ChatStoreRelay.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"

@@ -1,6 +1,6 @@
 #include "demo/Demo.h"
-#include "relay/ChatStoreRelay.h"
-#include "relay/Field.h"
+#include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/Field.h"
 #include "relay/RelayKit.h"
 #include "relay/accounting/Book.h"
 

@@ -1,5 +1,5 @@
 #include "demo/Demo.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 #include "relay/accounting/Book.h"
 
 #include "Ziverur/Application/ContactSummary.h"

@@ -1,6 +1,6 @@
-#include "DemoParts.h"
+#include "demo/Demo.h"
 
-#include "../RelaySupport.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/CatalogueTerminal.h"
 #include "Ziverur/Application/ContactSummary.h"
@@ -14,6 +14,8 @@
 #include <array>
 
 namespace Vantrel::Install::Demo {
+
+using namespace Relay;
 
 namespace {
 

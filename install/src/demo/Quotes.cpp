@@ -1,6 +1,6 @@
 #include "demo/Demo.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/Quote.h"

@@ -1,6 +1,6 @@
-#include "DemoParts.h"
+#include "demo/Demo.h"
 
-#include "../RelaySupport.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/Lane.h"
@@ -10,6 +10,8 @@
 #include <array>
 
 namespace Vantrel::Install::Demo {
+
+using namespace Relay;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "demo/Demo.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Appointment.h"
 

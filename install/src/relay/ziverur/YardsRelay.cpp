@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/YardCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/YardQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/YardBoard.h"
 #include "Ziverur/Application/YardRules.h"

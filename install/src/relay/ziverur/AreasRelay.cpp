@@ -8,7 +8,7 @@
 #include "Install/Serving/Ziverur/Application/ServiceAreaQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Application/GeoBounds.h"

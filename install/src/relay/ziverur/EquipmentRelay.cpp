@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/EquipmentCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/EquipmentQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "Install/Serving/Ziverur/Application/DispatchBoardHandler.h"
 #include "Install/Serving/Ziverur/Application/DispatchCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TripQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/DispatchOutcomes.h"
 #include "Ziverur/Application/DispatchRules.h"

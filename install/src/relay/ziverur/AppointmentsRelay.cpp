@@ -4,8 +4,8 @@
 
 #include "Install/Serving/Ziverur/Application/AppointmentBoardHandler.h"
 #include "Install/Serving/Ziverur/Application/AppointmentCommandsHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/AppointmentBoard.h"
 #include "Ziverur/Application/AppointmentOutcomes.h"

@@ -1,10 +1,10 @@
 // Orders: the list, the editor's reads, raising, saving (with the order's charge lines and trips in one
 // transaction), deleting and moving an order.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"

@@ -1,9 +1,9 @@
 // Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Install/Serving/Ziverur/Application/BookingCommandsHandler.h"

@@ -1,9 +1,9 @@
 // Containers: the list, the pick lists, saving, deleting and moving a container along its lifecycle.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Container.h"
 #include "Install/Serving/Ziverur/Application/ContainerCommandsHandler.h"

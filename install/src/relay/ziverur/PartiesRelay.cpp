@@ -1,10 +1,10 @@
 #include "Install/Serving/Ziverur/Application/BillingCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/BillingQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/PartyViewsHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
-#include "relay/Charges.h"
+#include "relay/ziverur/Charges.h"
 #include "relay/accounting/Book.h"
 
 #include "Ziverur/Application/Billing.h"

@@ -5,7 +5,7 @@
 #include "Install/Serving/Ziverur/Application/ShippingLineQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Booking.h"

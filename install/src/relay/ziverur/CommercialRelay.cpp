@@ -4,7 +4,7 @@
 #include "Install/Serving/Ziverur/Application/RateQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Booking.h"

@@ -1,4 +1,4 @@
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 
 #include "relay/accounting/Book.h"
 

@@ -2,9 +2,9 @@
 // editors offer, and the rating of charge lines against the rates of a lane and a customer.
 
 #include "Install/Serving/Ziverur/Application/ChargeRatingHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/Lane.h"

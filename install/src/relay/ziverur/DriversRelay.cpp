@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/DriverCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/DriverQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/DriverRules.h"
 

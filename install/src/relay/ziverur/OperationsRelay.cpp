@@ -2,9 +2,9 @@
 
 #include "Install/Serving/Ziverur/Application/OperationsQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/OperationsStatusHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/OperationsSnapshot.h"

@@ -1,4 +1,4 @@
-#include "relay/Mirror.h"
+#include "relay/ziverur/Mirror.h"
 
 namespace Vantrel::Install::Relay {
 

@@ -5,9 +5,9 @@
 #include "Install/Serving/Ziverur/Application/QuoteConversionHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteTransitionsHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
