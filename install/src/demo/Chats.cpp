@@ -181,12 +181,12 @@ struct Facts {
     std::vector<Accounting> invoices;
 
     Facts(const Session& session, vt::DateOnly day) : today(day) {
-        for (const auto& organisation : Relay::All<OrganizationSummary>(session, "organization"))
+        for (const auto& organisation : Relay::All<OrganizationSummary>(session))
             names.emplace(organisation.Id, organisation.Name);
-        for (const auto& terminal : Relay::All<Terminal>(session, "terminal"))
+        for (const auto& terminal : Relay::All<Terminal>(session))
             terminals.emplace(terminal.Id, terminal.Name);
-        containers = Relay::ById<Container>(session, "container");
-        appointments = Relay::All<Appointment>(session, Relay::AppointmentRecords);
+        containers = Relay::ById<Container>(session);
+        appointments = Relay::All<Appointment>(session);
         invoices = Relay::Accounting::Readable<Accounting>(session, Relay::Accounting::Kinds::Invoice);
     }
 

@@ -13,9 +13,6 @@ namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
-inline constexpr std::string_view ChargeRecords = "charge";
-inline constexpr std::string_view ChargeCodeRecords = "chargeCode";
-
 // The charges that belong to the record, in line order.
 std::vector<Z::Charge> ChargesOwnedBy(const Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 // The charges that moved away from the record to another one.

@@ -23,25 +23,25 @@ using namespace Vantrel::Ziverur::Application;
 
 std::vector<Charge> ChargesOwnedBy(const Session& session, ChargeOwnerKind kind, std::string_view ref) {
     std::vector<Charge> charges;
-    for (auto& charge : AllUnder<Charge>(session, ChargeRecords, ref))
+    for (auto& charge : AllUnder<Charge>(session, ref))
         if (charge.OwnerKind == kind && charge.OwnerRef == ref) charges.push_back(std::move(charge));
     return charges;
 }
 
 std::vector<Charge> ChargesMovedFrom(const Session& session, std::string_view ref) {
     std::vector<Charge> charges;
-    for (auto& charge : All<Charge>(session, ChargeRecords))
+    for (auto& charge : All<Charge>(session))
         if (charge.MovedFrom && *charge.MovedFrom == ref) charges.push_back(std::move(charge));
     return charges;
 }
 
 void KeepCharge(Session& session, const Charge& charge) {
-    Keep(session, ChargeRecords, LineKey(charge.OwnerRef, charge.Line), charge);
+    Keep(session, LineKey(charge.OwnerRef, charge.Line), charge);
 }
 
 void RemoveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref) {
     for (const auto& charge : ChargesOwnedBy(session, kind, ref))
-        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
 }
 
 namespace {
@@ -61,7 +61,7 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
     int32_t next = NextLine(stored);
     for (const auto& charge : stored)
         if (charge.State == ChargeState::Pending)
-            session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+            Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
     for (const auto& input : lines) {
         auto prior = input.Id
                          ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
@@ -92,7 +92,7 @@ void MoveCharges(Session& session, ChargeOwnerKind fromKind, std::string_view fr
     auto target = ChargesOwnedBy(session, toKind, toRef);
     int32_t next = NextLine(target);
     for (auto charge : ChargesOwnedBy(session, fromKind, fromRef)) {
-        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
         charge.MovedFrom = charge.OwnerRef;
         charge.OwnerKind = toKind;
         charge.OwnerRef = std::string(toRef);
@@ -238,7 +238,7 @@ vt::ReadOnlyList<ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
                                                       const vt::ReadOnlyList<std::string>& used) {
     return store.Read([&](Session& session) {
         std::vector<ChargeCodeSummary> choices;
-        for (auto& code : All<ChargeCodeSummary>(session, ChargeCodeRecords))
+        for (auto& code : All<ChargeCodeSummary>(session))
             if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
                 choices.push_back(std::move(code));
         return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
@@ -262,16 +262,16 @@ public:
         using Result = vt::ReadOnlyList<RatedLine>;
         const auto day = Today();
         return m_store.Read([&](Session& session) -> Result {
-            const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, "lane", laneCode);
-            const auto rates = All<Rate>(session, "rate");
-            const auto tariffs = ById<Tariff>(session, "tariff");
+            const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, laneCode);
+            const auto rates = All<Rate>(session);
+            const auto tariffs = ById<Tariff>(session);
             std::vector<RatedLine> rated;
             for (const auto& input : lines) {
                 if (std::ranges::any_of(rated, [&](const RatedLine& line) { return line.Key == input.Key; }))
                     continue;
                 rated.push_back(
                     RateLine(input, lane, laneCode, customerId,
-                             One<ChargeCodeSummary>(session, ChargeCodeRecords, input.ChargeCodeId), rates,
+                             One<ChargeCodeSummary>(session, input.ChargeCodeId), rates,
                              tariffs, day));
             }
             return vt::ReadOnlyList<RatedLine>(std::move(rated));
