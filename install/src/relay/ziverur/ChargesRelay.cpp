@@ -2,6 +2,7 @@
 // editors offer, and the rating of charge lines against the rates of a lane and a customer.
 
 #include "Install/Serving/Ziverur/Application/ChargeRatingHandler.h"
+#include "Install/Serving/Ziverur/Application/ChargedRecordQueriesHandler.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
@@ -234,23 +235,6 @@ vt::ReadOnlyList<Charge> OwnedCharges(InstallStore& store, ChargeOwnerKind kind,
         [&](Session& session) { return vt::ReadOnlyList<Charge>(ChargesOwnedBy(session, kind, ref)); });
 }
 
-vt::ReadOnlyList<ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
-                                                      const vt::ReadOnlyList<std::string>& used) {
-    return store.Read([&](Session& session) {
-        std::vector<ChargeCodeSummary> choices;
-        for (auto& code : All<ChargeCodeSummary>(session))
-            if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
-                choices.push_back(std::move(code));
-        return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
-    });
-}
-
-vt::ReadOnlyList<PartyContact> PartyContacts(InstallStore& store, const std::string& organizationId) {
-    return store.Read([&](Session& session) {
-        return vt::ReadOnlyList<PartyContact>(ContactsOf(session, organizationId));
-    });
-}
-
 namespace {
 
 class ChargeRatingPort final : public ChargeRatingHandler, PortContext {
@@ -279,10 +263,36 @@ public:
     }
 };
 
+// What the order, booking and quote editors read alike.
+class ChargedRecordQueriesPort final : public ChargedRecordQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
+        return m_store.Read([&](Session& session) {
+            return vt::ReadOnlyList<PartyContact>(ContactsOf(session, organizationId));
+        });
+    }
+
+    // The codes not retired, and those the record's lines use even when retired, so that its own lines
+    // keep their code.
+    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
+    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
+        return m_store.Read([&](Session& session) {
+            std::vector<ChargeCodeSummary> choices;
+            for (auto& code : All<ChargeCodeSummary>(session))
+                if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
+                    choices.push_back(std::move(code));
+            return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
+        });
+    }
+};
+
 } // namespace
 
 void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeChargeRating(dispatch, std::make_shared<ChargeRatingPort>(relay));
+    ServeChargedRecordQueries(dispatch, std::make_shared<ChargedRecordQueriesPort>(relay));
 }
 
 } // namespace Vantrel::Install::Relay

@@ -371,15 +371,6 @@ public:
         });
     }
 
-    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
-    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
-        return ChargeCodeChoices(m_store, used);
-    }
-
-    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
-        return PartyContacts(m_store, organizationId);
-    }
-
 private:
     // The list's rows as written last time.
     RowTexts m_texts;

@@ -142,15 +142,6 @@ public:
                                 .MovedAway = ChargesMovedFrom(session, ref)};
         });
     }
-
-    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
-    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
-        return ChargeCodeChoices(m_store, used);
-    }
-
-    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
-        return PartyContacts(m_store, organizationId);
-    }
 };
 
 class QuoteCommandsPort final : public QuoteCommandsHandler, PortContext {
