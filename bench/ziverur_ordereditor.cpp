@@ -11,6 +11,7 @@
 #include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/IRelayTransport.h"
 #include "Application/Relay/RelayClient.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderTransitionsRelayClient.h"
@@ -125,6 +126,7 @@ void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order&
         std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
         std::make_shared<TripQueriesRelayClient>(client), std::make_shared<OrderCommandsRelayClient>(client),
         std::make_shared<OrderTransitionsRelayClient>(client), contracts);
+    page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(client));
     page->LoadAsync().GetResult();
     auto scene = std::make_shared<Vantrel::UiScene>();
     auto root = std::make_shared<Vantrel::Panel>();

@@ -1,10 +1,9 @@
 #include "Install/DemoCompany.h"
 
 #include "demo/Demo.h"
-#include "demo/DemoParts.h"
-#include "relay/ChatStoreRelay.h"
-#include "relay/Field.h"
-#include "relay/ModuleRecords.h"
+#include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/Field.h"
+#include "relay/communications/CommunicationsRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -32,9 +31,7 @@ namespace {
 using namespace Vantrel::Ziverur::Application;
 using Session = InstallStore::Session;
 
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, vt::json::Serialize(record, ZiverurRelayJson().Options()));
-}
+using Relay::Keep;
 
 // The record that says the demo seeded the store.
 constexpr std::string_view SeededKind = "install";
@@ -135,14 +132,14 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
                     .Eta = eta,
                     .Status = n % 11 == 10 ? BookingStatus::Booked : BookingStatus::Confirmed,
                     .ChangedAt = made};
-    Keep(session, "booking", ref, booking);
+    Keep(session, ref, booking);
     const int boxes = 1 + n % 3;
     for (int seq = 1; seq <= boxes; ++seq) {
         const auto number = BoxNumber(line, n * 3 + seq);
         const auto lineId = ref + ":L" + std::to_string(seq);
         char key[16];
         std::snprintf(key, sizeof key, ":%04d", seq);
-        Keep(session, "bookingLine", ref + key,
+        Keep(session, ref + key,
              BookingContainer{.BookingRef = ref,
                               .Seq = seq,
                               .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
@@ -165,10 +162,10 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
             box.OutGatedOn = today.AddDays(-(n % 4));
             box.ReturnBy = box.OutGatedOn->AddDays(5);
         }
-        Keep(session, "container", number, box);
+        Keep(session, number, box);
         if (status != ContainerStatus::OnVessel) {
             const auto orderRef = "O-" + std::to_string(50000 + n * 4 + seq);
-            Keep(session, "order", orderRef,
+            Keep(session, orderRef,
                  Order{.Ref = orderRef,
                        .BookingRef = ref,
                        .CustomerOrganizationId = customer.Id,
@@ -258,21 +255,21 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         MarkSeeded(session);
         const auto made = Made(today);
         for (const auto& line : Lines) {
-            Keep(session, "organization", line.Id,
+            Keep(session, line.Id,
                  Organisation(line.Id, line.Name, {OrganizationRole::Vendor}, "", "Long Beach", "90802", ""));
-            Keep(session, "line", line.Id,
+            Keep(session, line.Id,
                  LineChoice{.OrganizationId = line.Id, .Name = line.Name, .Scac = line.Scac});
         }
         for (const auto& customer : Customers)
-            Keep(session, "organization", customer.Id,
+            Keep(session, customer.Id,
                  Organisation(customer.Id, customer.Name, {OrganizationRole::Customer}, customer.Street,
                               customer.City, customer.Postal,
                               "+1 562 555 01" + std::to_string(10 + (&customer - Customers.data()))));
         for (const auto& terminal : Terminals) {
-            Keep(session, "organization", terminal.Operator,
+            Keep(session, terminal.Operator,
                  Organisation(terminal.Operator, std::string(terminal.Name) + " (operator)",
                               {OrganizationRole::Vendor}, "", "Long Beach", "90802", ""));
-            Keep(session, "terminal", terminal.Id,
+            Keep(session, terminal.Id,
                  Terminal{.Id = terminal.Id,
                           .Name = terminal.Name,
                           .OperatorOrganizationId = terminal.Operator,
@@ -283,21 +280,21 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
                           .Latitude = terminal.Latitude,
                           .Longitude = terminal.Longitude});
         }
-        Keep(session, "lane", "LGB-IE",
+        Keep(session, "LGB-IE",
              Lane{.Code = "LGB-IE",
                   .Name = "Long Beach → Inland Empire",
                   .PortLocode = "USLGB",
                   .OriginTerminalId = "term-lbct",
                   .DestinationRef = "Ontario, CA",
                   .Miles = 58});
-        Keep(session, "lane", "LGB-LA",
+        Keep(session, "LGB-LA",
              Lane{.Code = "LGB-LA",
                   .Name = "Long Beach → Los Angeles basin",
                   .PortLocode = "USLGB",
                   .OriginTerminalId = "term-tti",
                   .DestinationRef = "Vernon, CA",
                   .Miles = 22});
-        Keep(session, "organization", "org-harbourline",
+        Keep(session, "org-harbourline",
              Organisation("org-harbourline", "Harbourline Drayage", {OrganizationRole::Vendor},
                           "1200 Harbor Plaza", "Long Beach", "90802", "+1 562 555 0100"));
         constexpr std::array<std::array<const char*, 2>, 6> Drivers{{{"Marcus", "Alvarez"},
@@ -309,10 +306,10 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         int index = 0;
         for (const auto& [first, last] : Drivers) {
             const auto id = "org-driver-" + std::to_string(++index);
-            Keep(session, "organization", id,
+            Keep(session, id,
                  Organisation(id, std::string(first) + " " + last, {OrganizationRole::Vendor}, "",
                               "Long Beach", "90813", ""));
-            Keep(session, "driver", id,
+            Keep(session, id,
                  ZiverurDriver{.OrganizationId = id,
                                .First = first,
                                .Last = last,
@@ -378,7 +375,7 @@ void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int booking
                                 .From = seq == 1 ? pier : site,
                                 .To = seq == 1 ? site : pier,
                                 .Date = today.AddDays(seq - 1)};
-                Keep(session, "trip", trip.Ref, trip);
+                Keep(session, trip.Ref, trip);
             }
         }
     });

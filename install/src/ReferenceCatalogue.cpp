@@ -1,6 +1,7 @@
 #include "Install/ReferenceCatalogue.h"
 
 #include "CatalogueFile.h"
+#include "relay/ziverur/StoreKinds.h"
 
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
@@ -119,9 +120,9 @@ ServiceAreaCity CityOf(const Row& row) {
                            .Locode = MaybeText(row[8])};
 }
 
-template <class T> std::vector<T> RecordsOf(const Session& session, std::string_view kind) {
+template <Relay::Kept T> std::vector<T> RecordsOf(const Session& session) {
     std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
+    for (const auto& [key, json] : session.List(Relay::StoreKind<T>))
         records.push_back(vt::json::Deserialize<T>(json, Wire()));
     return records;
 }
@@ -149,11 +150,11 @@ void ReferenceCatalogue::MakeTables(Session& session) {
     }
     // The catalogue records an older store kept among its records are the company's own
     // (not demo rows), so a refresh from the files never replaces them.
-    for (const auto& country : RecordsOf<IsoCountry>(session, "country")) {
+    for (const auto& country : RecordsOf<IsoCountry>(session)) {
         const std::array<SqlValue, 2> values{country.Code, country.Name};
         session.Execute(PutCountry, values);
     }
-    for (const auto& entry : RecordsOf<LocodeEntry>(session, "locode")) {
+    for (const auto& entry : RecordsOf<LocodeEntry>(session)) {
         const std::array<SqlValue, 8> values{entry.Locode,
                                              entry.Name,
                                              entry.Country,
@@ -164,7 +165,7 @@ void ReferenceCatalogue::MakeTables(Session& session) {
                                              int64_t{0}};
         session.Execute(PutPlace, values);
     }
-    for (const auto& entry : RecordsOf<CatalogueTerminal>(session, "terminalCatalogue")) {
+    for (const auto& entry : RecordsOf<CatalogueTerminal>(session)) {
         const std::array<SqlValue, 9> values{entry.Id,
                                              entry.Locode,
                                              entry.Code,

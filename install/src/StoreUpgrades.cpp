@@ -3,8 +3,8 @@
 #include "Install/DemoCompany.h"
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
-#include "relay/ChatStoreRelay.h"
-#include "relay/Field.h"
+#include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/Field.h"
 #include "relay/RelayKit.h"
 
 #include <algorithm>

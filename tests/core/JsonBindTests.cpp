@@ -46,6 +46,18 @@ struct Priced {
 VT_RECORD(Priced, "Vantrel.JsonSamples.Priced", (Sku, Quantity, UnitPrice, Code), (Total))
 VT_RECORD_ORDER(Priced, (Sku, Quantity, UnitPrice, Total, Code))
 
+// A view that extends a record with what only the view carries.
+struct Stop {
+    std::string Ref{};
+    int32_t Seq = 0;
+};
+VT_RECORD(Stop, "Vantrel.JsonSamples.Stop", (Ref, Seq), ())
+struct StopView : Stop {
+    bool Late = false;
+    std::string Label() const { return Ref + "#" + std::to_string(Seq); }
+};
+VT_RECORD_ON(StopView, Stop, "Vantrel.JsonSamples.StopView", (Late), (Label))
+
 // A hand-written form: "3x" for three.
 struct Count {
     static constexpr std::string_view FullName = "Vantrel.JsonSamples.Count";
@@ -340,3 +352,20 @@ TEST(JsonBindFloats, AFloatIsWrittenInItsOwnShortestForm) {
 }
 
 } // namespace
+
+// A record on another one has the base's members before its own, in equality, hashing, printing and
+// JSON; the base it is cut down to travels as the base.
+TEST(JsonBindTests, ARecordOnAnotherHasTheBasesMembersFirst) {
+    StopView view{{"A-1", 2}, true};
+    EXPECT_EQ(view, (StopView{{"A-1", 2}, true}));
+    EXPECT_NE(view, (StopView{{"A-1", 3}, true})) << "the base's members take part";
+    EXPECT_NE(view, (StopView{{"A-1", 2}, false}));
+    EXPECT_EQ(GetHashCode(view), GetHashCode(StopView{{"A-1", 2}, true}));
+    EXPECT_NE(GetHashCode(view), GetHashCode(StopView{{"A-2", 2}, true}));
+    EXPECT_EQ(ToString(view), "StopView { Ref = A-1, Seq = 2, Late = True, Label = A-1#2 }");
+    const std::string text = R"({"ref":"A-1","seq":2,"late":true,"label":"A-1#2"})";
+    EXPECT_EQ(json::Serialize(view, json::Profiles::Strict()), text);
+    EXPECT_EQ(json::Deserialize<StopView>(text, json::Profiles::Strict()), view);
+    EXPECT_EQ(json::Serialize(static_cast<const Stop&>(view), json::Profiles::Strict()), R"({"ref":"A-1","seq":2})");
+    EXPECT_EQ(ToString(Stop{"A-1", 2}), "Stop { Ref = A-1, Seq = 2 }");
+}

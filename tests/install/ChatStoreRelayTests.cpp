@@ -1,7 +1,7 @@
 // The install's chat store: what it keeps of the records the chat clients send, the tombstones it
 // keeps and purges, and its answers to calls it cannot read.
 
-#include "relay/ChatStoreRelay.h"
+#include "relay/chat/ChatStoreRelay.h"
 #include "TempDirectory.h"
 
 #include "Chat/Storage/ChatPage.h"

@@ -10,6 +10,7 @@
 #include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
@@ -47,8 +48,8 @@ struct Store {
     std::string PartyContacts(const std::string& organization) {
         ZiverurRelay ziverur{store};
         return Value(
-            ziverur.Call("IOrderQueries", "PartyContactsAsync",
-                         Vantrel::Ziverur::Application::OrderQueriesRelayClient::Contract::PartyContactsAsync,
+            ziverur.Call("IChargedRecordQueries", "PartyContactsAsync",
+                         Vantrel::Ziverur::Application::ChargedRecordQueriesRelayClient::Contract::PartyContactsAsync,
                          vt::json::Parse(R"({"organizationId":")" + organization + R"("})")));
     }
     std::string Accounting(const char* port, const char* method, std::string_view contract,

@@ -25,7 +25,7 @@
 #include "Workflows/WorkflowJson.h"
 #include "Workflows/WorkflowValidator.h"
 
-#include "relay/ChatStoreRelay.h"
+#include "relay/chat/ChatStoreRelay.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"

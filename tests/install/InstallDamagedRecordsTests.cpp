@@ -9,7 +9,7 @@
 #include "Install/InstallStore.h"
 #include "Install/ModuleRelays.h"
 
-#include "relay/ModuleRecords.h"
+#include "relay/monitor/MonitorRecords.h"
 
 #include "Accounting/Application/Dashboard/Dashboard.h"
 #include "Monitor/Application/Fault.h"

@@ -11,6 +11,7 @@
 #include "Application/Relay/RelayClient.h"
 #include "Application/Relay/RelayException.h"
 #include "Monitor/Application/FaultStoreReadsRelayClient.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
@@ -351,6 +352,7 @@ TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
                                   std::make_shared<BookingCommandsRelayClient>(relay),
                                   *Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
                                       Vantrel::Testing::TestControls(), vt::Environment::BaseDirectory()));
+    page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(relay));
     std::vector<bool> closed;
     page->Closed.Add([&](bool changed) { closed.push_back(changed); });
     page->LoadAsync().GetResult();

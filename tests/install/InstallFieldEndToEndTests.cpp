@@ -5,6 +5,7 @@
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/AppointmentBoardRelayClient.h"
 #include "Ziverur/Application/AppointmentCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
@@ -425,10 +426,11 @@ TEST_F(InstallFieldEndToEnd, ChargesAndTheirCodesPayeesAndContacts) {
     auto relay = Relay(install, SignIn(install).Access);
     OrderQueriesRelayClient orders(relay);
     BookingQueriesRelayClient bookings(relay);
+    ChargedRecordQueriesRelayClient charged(relay);
 
-    const auto codes = orders.ChargeCodeChoicesAsync({}, {}).GetResult();
+    const auto codes = charged.ChargeCodeChoicesAsync({}, {}).GetResult();
     EXPECT_TRUE(std::ranges::none_of(codes, [](const ChargeCodeSummary& c) { return c.IsRetired; }));
-    const auto withUsed = orders.ChargeCodeChoicesAsync({"cc-split"}, {}).GetResult();
+    const auto withUsed = charged.ChargeCodeChoicesAsync({"cc-split"}, {}).GetResult();
     EXPECT_EQ(withUsed.size(), codes.size() + 1);
 
     // A booking's pre-pull moved to its order shows on both sides.
@@ -446,8 +448,8 @@ TEST_F(InstallFieldEndToEnd, ChargesAndTheirCodesPayeesAndContacts) {
     const auto sunridge =
         FindIn(customer, [](const OrganizationSummary& o) { return o.Id == "org-cust-sunridge"; });
     // The demo's two people at the customer and the book's two: one list of contacts.
-    EXPECT_EQ(bookings.PartyContactsAsync(sunridge.Id, {}).GetResult().size(), 4u);
-    EXPECT_TRUE(orders.PartyContactsAsync("org-none", {}).GetResult().empty());
+    EXPECT_EQ(charged.PartyContactsAsync(sunridge.Id, {}).GetResult().size(), 4u);
+    EXPECT_TRUE(charged.PartyContactsAsync("org-none", {}).GetResult().empty());
 }
 
 // Rates come from the rate ports; here two are put in the store before the install starts.

@@ -5,6 +5,7 @@
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -19,12 +20,6 @@ namespace {
 using Gfx::Rect;
 
 void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    return label;
-}
 
 std::shared_ptr<TextBlock> MakeText(std::string text, float size) {
     auto block = std::make_shared<TextBlock>(std::move(text));
@@ -97,7 +92,7 @@ AgentCard::AgentCard(ChatAgentRow row, bool selected) : m_row(std::move(row)), m
     m_icon->SetStrokeWidth(1.6f);
     m_icon->SetIsHitTestVisible(false);
     Children().Add(m_icon);
-    m_name = MakeLabel(m_row.Name, 12.5f);
+    m_name = LabelOf(m_row.Name, 12.5f);
     m_name->SetColorToken(m_row.Enabled ? &ColorTokens::Text : &ColorTokens::TextMuted);
     Children().Add(m_name);
     if (!m_row.Enabled) {
@@ -108,10 +103,10 @@ AgentCard::AgentCard(ChatAgentRow row, bool selected) : m_row(std::move(row)), m
     m_scope = std::make_shared<ScopeChip>(m_row.Scope, false, false);
     Children().Add(m_scope);
     if (!m_row.Summary.empty()) {
-        m_summary = MakeLabel(m_row.Summary, 10.5f);
+        m_summary = LabelOf(m_row.Summary, 10.5f);
         Children().Add(m_summary);
     }
-    m_meta = MakeLabel(m_row.Meta, 10.5f);
+    m_meta = LabelOf(m_row.Meta, 10.5f);
     m_meta->SetColorToken(&ColorTokens::TextDisabled);
     Children().Add(m_meta);
     m_more = std::make_shared<Button>();
@@ -226,7 +221,7 @@ ProjectTickRow::ProjectTickRow(ChatAgentProjectTick tick) : m_tick(std::move(tic
     m_box->SetIsChecked(m_tick.Ticked);
     m_box->SetFontSize(11.5f);
     m_box->CheckedChanged.Add([this](bool ticked) { CheckedChanged.Raise(ticked); });
-    m_count = MakeLabel(CountText(m_tick.ChatCount), 10.5f);
+    m_count = LabelOf(CountText(m_tick.ChatCount), 10.5f);
     m_count->SetColorToken(&ColorTokens::TextDisabled);
     Children().Add(m_box);
     Children().Add(m_count);
@@ -248,9 +243,9 @@ void ProjectTickRow::Layout() {
 // --- the page ----------------------------------------------------------------------------------------
 
 ChatAgentsPage::ChatAgentsPage() {
-    m_title = MakeLabel("Agents", 18);
+    m_title = LabelOf("Agents", 18);
     m_title->SetColorToken(&ColorTokens::Text);
-    m_count = MakeLabel("0", 12);
+    m_count = LabelOf("0", 12);
     m_count->SetColorToken(&ColorTokens::TextMuted);
     m_newAgent = std::make_shared<Button>();
     m_newAgent->SetText("New agent");
@@ -273,7 +268,7 @@ ChatAgentsPage::ChatAgentsPage() {
              m_title, m_count, m_newAgent, m_scroll, m_empty, m_emptyNote})
         Children().Add(element);
 
-    m_scopeHeader = MakeLabel("PROJECTS", 11);
+    m_scopeHeader = LabelOf("PROJECTS", 11);
     m_scopeHeader->SetColorToken(&ColorTokens::TextMuted);
     m_tickList = VerticalList(0);
     m_noProjects = MakeText("No projects yet. Until there is one, every agent is global.", 11);

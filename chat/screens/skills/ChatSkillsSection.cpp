@@ -2,6 +2,7 @@
 
 #include "Chat/Presentation/ElementPlacement.h"
 
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ constexpr float FileRowHeight = 28;
 
 // A panel filled with the theme's Surface.
 Gfx::Color SurfaceOf(const ColorTokens& colors) { return colors.Surface; }
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size, bool bold = false) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    label->SetBold(bold);
-    return label;
-}
 
 std::shared_ptr<TextBlock> MakeCaption(std::string text) {
     auto caption = std::make_shared<TextBlock>(std::move(text));
@@ -117,8 +111,8 @@ SkillRootCard::SkillRootCard() {
     m_icon->SetGlyph(IconGlyph::FolderOpen);
     m_icon->SetStrokeWidth(1.6f);
     m_icon->SetIsHitTestVisible(false);
-    m_title = MakeLabel("", 12);
-    m_detail = MakeLabel("", 11);
+    m_title = LabelOf("", 12);
+    m_detail = LabelOf("", 11);
     Children().Add(m_icon);
     Children().Add(m_title);
     Children().Add(m_detail);
@@ -152,11 +146,11 @@ void SkillRootCard::Layout() {
 
 SkillRow::SkillRow() {
     SetCornerRadius(8);
-    m_name = MakeLabel("", 13.5f, true);
-    m_source = MakeLabel("", 11);
-    m_description = MakeLabel("", 11.5f);
-    m_scripts = MakeLabel("", 10.5f);
-    m_resources = MakeLabel("", 10.5f);
+    m_name = LabelOf("", 13.5f, true);
+    m_source = LabelOf("", 11);
+    m_description = LabelOf("", 11.5f);
+    m_scripts = LabelOf("", 10.5f);
+    m_resources = LabelOf("", 10.5f);
     m_edit = MakeButton("", ButtonVariant::Subtle, IconGlyph::Edit);
     m_delete = MakeButton("", ButtonVariant::Subtle, IconGlyph::Trash);
     for (const auto& label : {m_name, m_source, m_description, m_scripts, m_resources})
@@ -265,8 +259,8 @@ SkillFileRow::SkillFileRow(std::string name, bool script) : m_script(script) {
     m_icon->SetGlyph(script ? IconGlyph::Toolbox : IconGlyph::Document);
     m_icon->SetStrokeWidth(1.6f);
     m_icon->SetIsHitTestVisible(false);
-    m_name = MakeLabel(std::move(name), 11.5f);
-    m_tag = MakeLabel(script ? "never runs" : "reads auto", 10.5f);
+    m_name = LabelOf(std::move(name), 11.5f);
+    m_tag = LabelOf(script ? "never runs" : "reads auto", 10.5f);
     Children().Add(m_icon);
     Children().Add(m_name);
     Children().Add(m_tag);
@@ -290,7 +284,7 @@ void SkillFileRow::Layout() {
 
 InfoCard::InfoCard(std::string title, std::string body) : m_titleText(std::move(title)) {
     SetCornerRadius(8);
-    m_title = MakeLabel(m_titleText, 11.5f, true);
+    m_title = LabelOf(m_titleText, 11.5f, true);
     m_body = std::make_shared<TextBlock>(std::move(body));
     m_body->SetFontSize(11);
     m_body->SetLineSpacing(1.5f);
@@ -328,7 +322,7 @@ void InfoCard::Layout() {
 // --- the section -------------------------------------------------------------------------------------
 
 ChatSkillsSection::ChatSkillsSection() {
-    m_libraryLabel = MakeLabel("SKILL LIBRARY", 11);
+    m_libraryLabel = LabelOf("SKILL LIBRARY", 11);
     m_newSkill = MakeButton("New skill", ButtonVariant::Primary, IconGlyph::Plus);
     m_newSkill->Clicked.Add([this] { NewSkillRequested.Raise(); });
     m_rootCard = std::make_shared<SkillRootCard>();
@@ -349,28 +343,28 @@ ChatSkillsSection::ChatSkillsSection() {
         "This page manages the skills themselves; which agent may use which skill is the Skills family in the "
         "Agent editor's Access tab. Read-only skill tools auto-approve. Skills never execute their scripts.");
 
-    m_title = MakeLabel("", 15, true);
+    m_title = LabelOf("", 15, true);
     m_cancel = MakeButton("Cancel", ButtonVariant::Secondary);
     m_cancel->Clicked.Add([this] { ShowLibrary(); });
     m_save = MakeButton("Save", ButtonVariant::Primary);
     m_save->Clicked.Add([this] { RaiseSave(); });
-    m_frontmatterLabel = MakeLabel("FRONTMATTER", 11);
-    m_nameLabel = MakeLabel("Name \u2014 equals the directory \u00b7 lowercase and hyphens \u00b7 \u226464", 11.5f);
+    m_frontmatterLabel = LabelOf("FRONTMATTER", 11);
+    m_nameLabel = LabelOf("Name \u2014 equals the directory \u00b7 lowercase and hyphens \u00b7 \u226464", 11.5f);
     m_nameBox = MakeBox();
-    m_descriptionLabel = MakeLabel("Description \u2014 what the model sees before loading", 11.5f);
+    m_descriptionLabel = LabelOf("Description \u2014 what the model sees before loading", 11.5f);
     m_description = std::make_shared<TextArea>();
     m_description->SetWordWrap(true);
     m_description->SetFontSize(12.5f);
     m_description->TextChanged.Add([this](const std::string&) { UpdateCounter(); });
-    m_counter = MakeLabel("", 10.5f);
-    m_licenseLabel = MakeLabel("License (optional)", 11.5f);
+    m_counter = LabelOf("", 10.5f);
+    m_licenseLabel = LabelOf("License (optional)", 11.5f);
     m_license = MakeBox();
-    m_compatibilityLabel = MakeLabel("Compatibility (optional \u00b7 \u2264500)", 11.5f);
+    m_compatibilityLabel = LabelOf("Compatibility (optional \u00b7 \u2264500)", 11.5f);
     m_compatibility = MakeBox();
     m_sizeAdvice = std::make_shared<InfoCard>(
         "", "Keep SKILL.md under ~500 lines (\u22645000 tokens) \u2014 load_skill returns the whole body. Push depth "
             "into references/ and let the agent read them on demand.");
-    m_filesLabel = MakeLabel("FILES", 11);
+    m_filesLabel = LabelOf("FILES", 11);
     m_files = std::make_shared<StackPanel>();
     m_files->SetOrientation(Orientation::Vertical);
     m_files->SetSpacing(0);
@@ -384,8 +378,8 @@ ChatSkillsSection::ChatSkillsSection() {
     m_filesCard->Children().Add(m_files);
     m_filesCaption = MakeCaption("Files are managed on disk; this list mirrors the folder. Built-in skills open "
                                  "read-only \u2014 no Save.");
-    m_bodyLabel = MakeLabel("SKILL.MD BODY", 11);
-    m_lines = MakeLabel("", 10.5f);
+    m_bodyLabel = LabelOf("SKILL.MD BODY", 11);
+    m_lines = LabelOf("", 10.5f);
     m_body = std::make_shared<TextArea>();
     m_body->SetWordWrap(true);
     m_body->SetMonospace(true);

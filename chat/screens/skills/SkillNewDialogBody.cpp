@@ -3,18 +3,13 @@
 #include "Chat/Presentation/ChatSkillsSection.h"
 #include "Chat/Presentation/ElementPlacement.h"
 
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
 
 
 namespace Vantrel::Chat::Presentation {
 
 namespace {
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    return label;
-}
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -26,17 +21,17 @@ std::string Trimmed(const std::string& text) {
 } // namespace
 
 SkillNewDialogBody::SkillNewDialogBody() {
-    m_nameLabel = MakeLabel("Name \u2014 lowercase letters, digits and hyphens \u00b7 \u226464 \u00b7 becomes the directory",
+    m_nameLabel = LabelOf("Name \u2014 lowercase letters, digits and hyphens \u00b7 \u226464 \u00b7 becomes the directory",
                             11.5f);
     m_nameBox = std::make_shared<TextBox>();
     m_nameBox->SetPlaceholder("release-checklist");
-    m_hint = MakeLabel("", 11.5f);
+    m_hint = LabelOf("", 11.5f);
     m_descriptionLabel =
-        MakeLabel("Description \u2014 what the model sees; when should it load this skill?", 11.5f);
+        LabelOf("Description \u2014 what the model sees; when should it load this skill?", 11.5f);
     m_description = std::make_shared<TextArea>();
     m_description->SetWordWrap(true);
     m_description->SetFontSize(12.5f);
-    m_counter = MakeLabel("", 10.5f);
+    m_counter = LabelOf("", 10.5f);
     Children().Add(m_nameLabel);
     Children().Add(m_nameBox);
     Children().Add(m_hint);

@@ -11,6 +11,12 @@
 //   };
 //   VT_RECORD(Appointment, "Vantrel.Ziverur.Application.Appointment", (Ref, Kind, ChangedAt), (Note))
 //
+// A record may extend another one, whose members it then has before its own (in equality, hashing,
+// printing and JSON alike), the way a view of a record adds what only the view carries:
+//
+//   struct CompanyView : CompanyBody { bool IsComplete = false; };
+//   VT_RECORD_ON(CompanyView, CompanyBody, "Vantrel.Administration.CompanyView", (IsComplete), ())
+//
 // Stored members take part in equality, hashing, printing and JSON; computed members are printed
 // and written to JSON after the stored ones, unless the record gives its members' declared order:
 //
@@ -37,10 +43,13 @@
 
 namespace vt {
 
-template <class R> using StoredMembers = boost::describe::describe_members<R, boost::describe::mod_public>;
+// A record's members, those of the record it is based on (VT_RECORD_ON) first.
 template <class R>
-using ComputedMembers =
-    boost::describe::describe_members<R, boost::describe::mod_public | boost::describe::mod_function>;
+using StoredMembers =
+    boost::describe::describe_members<R, boost::describe::mod_public | boost::describe::mod_inherited>;
+template <class R>
+using ComputedMembers = boost::describe::describe_members<R, boost::describe::mod_public | boost::describe::mod_function |
+                                                                 boost::describe::mod_inherited>;
 
 // The last segment of the record's .NET name, without a generic arity ("SettlementOutcome`1" prints
 // as "SettlementOutcome"): what its printed form starts with.
@@ -184,8 +193,9 @@ template <class R, class F> R With(const R& record, F&& change) {
 
 // What every described record has: the description, the .NET full name, ==, GetHashCode and
 // operator<< over its ToString.
-#define VT_DETAIL_RECORD_CORE(Type, FullNameText, Members)                                                   \
-    BOOST_DESCRIBE_STRUCT(Type, (), Members)                                                                 \
+#define VT_DETAIL_RECORD_CORE(Type, FullNameText, Members) VT_DETAIL_RECORD_CORE_ON(Type, (), FullNameText, Members)
+#define VT_DETAIL_RECORD_CORE_ON(Type, Bases, FullNameText, Members)                                         \
+    BOOST_DESCRIBE_STRUCT(Type, Bases, Members)                                                              \
     [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
         return FullNameText;                                                                                 \
     }                                                                                                        \
@@ -208,6 +218,15 @@ template <class R, class F> R With(const R& record, F&& change) {
 #define VT_RECORD(Type, FullNameText, Stored, Computed)                                                      \
     VT_DETAIL_RECORD_CORE(Type, FullNameText,                                                                \
                           (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))              \
+    [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
+        return ::vt::RecordToString(record);                                                                 \
+    }
+
+// Describes a record that extends the record `Base` (a public base, itself described with VT_RECORD or
+// VT_RECORD_ON): Stored and Computed are the members it adds, which follow the base's.
+#define VT_RECORD_ON(Type, Base, FullNameText, Stored, Computed)                                             \
+    VT_DETAIL_RECORD_CORE_ON(Type, (Base), FullNameText,                                                     \
+                             (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))           \
     [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
         return ::vt::RecordToString(record);                                                                 \
     }

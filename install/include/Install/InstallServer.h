@@ -3,8 +3,10 @@
 // The local install: its discovery document, an OpenID Connect identity service (discovery, an
 // authorize page with a "Sign in as <user>" button per account, token and refresh), the platform API
 // of its own demo tenant under /api/ (health with the edition, the signed-in account, environments,
-// the security configuration and directory consent), the relay endpoint that answers the ziverur
-// ports and the tile store, all on 127.0.0.1 only. Its data folder holds the store and the token key.
+// the security configuration and directory consent) and the relay endpoint, all on 127.0.0.1 only.
+// The relay answers the ports of seven modules, each served by its own ModuleRelay from
+// src/relay/<module>/: ziverur, accounting, communications, monitor, the data factory, the chat store
+// and the tile store. Its data folder holds the store and the token key.
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "DemoParts.h"
+#include "demo/Demo.h"
 
-#include "../RelaySupport.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/PostalCity.h"
 #include "Ziverur/Application/ServiceAreaCity.h"
@@ -10,6 +10,8 @@
 #include <array>
 
 namespace Vantrel::Install::Demo {
+
+using namespace Relay;
 
 namespace {
 
@@ -64,7 +66,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
         std::vector<std::string> codes;
         for (const auto* code : city.Codes)
             if (code) codes.emplace_back(code);
-        Keep(session, "city", city.Geoid,
+        Keep(session, city.Geoid,
              ServiceAreaCity{.PlaceGeoid = city.Geoid,
                              .Name = city.Name,
                              .State = "CA",
@@ -75,7 +77,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
                              .Latitude = city.Latitude,
                              .Longitude = city.Longitude,
                              .IsCdp = city.IsCdp});
-        Keep(session, "postalCity", city.Geoid,
+        Keep(session, city.Geoid,
              PostalCity{.Country = "US",
                         .State = "CA",
                         .City = city.Name,
@@ -114,7 +116,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
          .AddedBy = "Dana Whitfield"},
     }};
     for (const auto& rule : rules)
-        Keep(session, "areaRule", rule.Id(), rule);
+        Keep(session, rule.Id(), rule);
 
     struct ZoneInfo {
         const char* Id;
@@ -135,24 +137,24 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
     const auto from = today.AddDays(-120);
     for (const auto& zone : zones) {
         // Memberships are keyed by zone, code and first day, as the zone editor's saves key them.
-        Keep(session, "zone", zone.Id,
+        Keep(session, zone.Id,
              Zone{.Id = zone.Id, .Name = zone.Name, .Created = from, .Basis = zone.Basis});
         for (const auto* code : zone.Codes)
             if (code)
-                Keep(session, "zoneMembership",
+                Keep(session,
                      std::string(zone.Id) + ":" + code + ":" + std::to_string(from.DayNumber()),
                      ZoneMembership{.ZoneId = zone.Id, .PostalCode = code, .ValidFrom = from});
     }
     AddFallbackZone(session, from);
     // Riverside's north code moved to the Inland Empire zone from the North Orange County one last month.
-    Keep(session, "zoneMembership", "zone-oc:92509:" + std::to_string(from.DayNumber()),
+    Keep(session, "zone-oc:92509:" + std::to_string(from.DayNumber()),
          ZoneMembership{
              .ZoneId = "zone-oc", .PostalCode = "92509", .ValidFrom = from, .ValidTo = today.AddDays(-30)});
 }
 
 void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created) {
     if (session.Get("zone", "zone-fallback")) return;
-    Keep(session, "zone", "zone-fallback",
+    Keep(session, "zone-fallback",
          Zone{.Id = "zone-fallback",
               .Name = "Fallback",
               .Kind = ZoneKind::Fallback,

@@ -1,6 +1,6 @@
 #include "demo/Demo.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
@@ -36,7 +36,7 @@ void AddChargeCodes(Session& session, vt::DateOnly, vt::DateTimeOffset) {
         {"cc-haz", "HAZ", "Hazardous cargo", "4100", "5100", false},
     }};
     for (const auto& code : Codes)
-        Keep(session, ChargeCodeRecords, code.Id,
+        Keep(session, code.Id,
              ChargeCodeSummary{.Id = code.Id, .Code = code.Code, .Name = code.Name, .IsRetired = code.Retired,
                                .IncomeAccount = code.Income, .ExpenseAccount = code.Expense});
 }
@@ -83,7 +83,7 @@ void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
     const Field field(session, today);
     // A pre-pull was charged on every fifth booking; the later ones moved it to their first order.
     std::map<std::string, bool> prepulled;
-    for (const auto& booking : All<Booking>(session, "booking")) {
+    for (const auto& booking : All<Booking>(session)) {
         const int n = std::stoi(booking.Ref.substr(2)) - 10000;
         if (n % 5 != 0) continue;
         int32_t line = 0;

@@ -1,6 +1,6 @@
 #include "demo/Demo.h"
-#include "relay/ChatStoreRelay.h"
-#include "relay/Field.h"
+#include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/Field.h"
 #include "relay/RelayKit.h"
 #include "relay/accounting/Book.h"
 
@@ -181,12 +181,12 @@ struct Facts {
     std::vector<Accounting> invoices;
 
     Facts(const Session& session, vt::DateOnly day) : today(day) {
-        for (const auto& organisation : Relay::All<OrganizationSummary>(session, "organization"))
+        for (const auto& organisation : Relay::All<OrganizationSummary>(session))
             names.emplace(organisation.Id, organisation.Name);
-        for (const auto& terminal : Relay::All<Terminal>(session, "terminal"))
+        for (const auto& terminal : Relay::All<Terminal>(session))
             terminals.emplace(terminal.Id, terminal.Name);
-        containers = Relay::ById<Container>(session, "container");
-        appointments = Relay::All<Appointment>(session, Relay::AppointmentRecords);
+        containers = Relay::ById<Container>(session);
+        appointments = Relay::All<Appointment>(session);
         invoices = Relay::Accounting::Readable<Accounting>(session, Relay::Accounting::Kinds::Invoice);
     }
 

@@ -1,5 +1,5 @@
 #include "demo/Demo.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 #include "relay/accounting/Book.h"
 
 #include "Ziverur/Application/ContactSummary.h"
@@ -39,7 +39,7 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
         }
         return local + "@" + std::string(domain);
     };
-    for (const auto& organization : All<OrganizationSummary>(session, "organization")) {
+    for (const auto& organization : All<OrganizationSummary>(session)) {
         const bool customer =
             std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end();
         const bool line = session.Get("line", organization.Id).has_value();
@@ -64,11 +64,11 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
                                         .OrganizationName = organization.Name,
                                         .Role = title,
                                         .IsPrimary = n == 0}})};
-            Keep(session, ContactRecords, id, contact);
+            Keep(session, id, contact);
             Accounting::Put(session, Accounting::Kinds::ContactExtra, id,
                             Accounting::ContactExtras{.Title = title, .Mobile = {}});
             if (driver) {
-                auto record = One<ZiverurDriver>(session, "driver", organization.Id);
+                auto record = One<ZiverurDriver>(session, organization.Id);
                 record->ContactId = id;
                 if (record->Subcontracted) {
                     record->Insurer = "Pacific Motor Carriers Mutual";
@@ -80,7 +80,7 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
                     record->Endorsements = "Hazmat · Reefer";
                 else
                     record->Endorsements = "Tanker";
-                Keep(session, "driver", organization.Id, *record);
+                Keep(session, organization.Id, *record);
             }
         }
     }

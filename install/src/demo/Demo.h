@@ -1,8 +1,9 @@
 #pragma once
 
-// The parts of the demo company beyond its parties, bookings, orders and containers, each made the
-// same way on every fresh start and dated around the install's today. They run in the order declared,
-// after the bookings: later parts read what the earlier ones stored.
+// The parts of the demo company beyond its parties, bookings, orders and containers, one source file
+// each. Each is made the same way on every fresh start and dated around the install's today; `made` is
+// the ChangedAt of every record it stores. DemoCompany runs them in the order declared, after the
+// bookings: later parts read what the earlier ones stored.
 
 #include "Install/InstallStore.h"
 
@@ -16,6 +17,15 @@ namespace Vantrel::Install::Demo {
 
 using Session = InstallStore::Session;
 
+// Ports and inland places, the country and UN/LOCODE directories, the terminal catalogue, the
+// terminals beyond the four the bookings use, the shipping lines' terms and every company's contacts.
+void AddPlaces(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// Charge codes, tariffs and their rates, and the lanes to the rail ramp.
+void AddRates(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The postal directory of the company's region, its service area and its zones.
+void AddAreas(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The system's floor zone, which catches whatever no zone, city or county covers; kept once.
+void AddFallbackZone(Session& session, vt::DateOnly created);
 // Contacts of the customers, shipping lines and drivers.
 void AddContacts(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 // The charge codes the editors offer.

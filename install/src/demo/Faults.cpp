@@ -3,7 +3,7 @@
 // some resolved. The install keeps occurrences for thirty days.
 
 #include "demo/Demo.h"
-#include "relay/ModuleRecords.h"
+#include "relay/monitor/MonitorRecords.h"
 
 #include "Monitor/Application/Fault.h"
 

@@ -5,7 +5,7 @@
 // writes them safely.
 
 #include "demo/Demo.h"
-#include "relay/ModuleRecords.h"
+#include "relay/communications/CommunicationsRecords.h"
 
 #include "Communications/Application/CommunicationsRelayJson.h"
 

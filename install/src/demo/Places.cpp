@@ -1,6 +1,6 @@
-#include "DemoParts.h"
+#include "demo/Demo.h"
 
-#include "../RelaySupport.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/CatalogueTerminal.h"
 #include "Ziverur/Application/ContactSummary.h"
@@ -14,6 +14,8 @@
 #include <array>
 
 namespace Vantrel::Install::Demo {
+
+using namespace Relay;
 
 namespace {
 
@@ -142,9 +144,9 @@ PerDiemSchedule Schedule(int freeDays, int base20, int base40) {
 
 void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset) {
     for (const auto& [code, name] : Countries)
-        Keep(session, "country", code, IsoCountry{.Code = code, .Name = name});
+        Keep(session, code, IsoCountry{.Code = code, .Name = name});
     for (const auto& entry : Locodes)
-        Keep(session, "locode", entry.Locode,
+        Keep(session, entry.Locode,
              LocodeEntry{.Locode = entry.Locode,
                          .Name = entry.Name,
                          .Country = std::string(entry.Locode, 2),
@@ -188,10 +190,10 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
          .TimeZone = "America/Los_Angeles"},
     }};
     for (const auto& place : places)
-        Keep(session, "place", place.Locode, place);
+        Keep(session, place.Locode, place);
 
     for (const auto& entry : Catalogue)
-        Keep(session, "terminalCatalogue", std::string("cat-") + entry.Code,
+        Keep(session, std::string("cat-") + entry.Code,
              CatalogueTerminal{.Id = std::string("cat-") + entry.Code,
                                .Locode = entry.Locode,
                                .Code = entry.Code,
@@ -208,17 +210,17 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
          {"term-apm", "cat-Y790", "ct-apm-gate", "Pier 400 gate"},
          {"term-fenix", "cat-Y773", "ct-fenix-gate", "Pier 300 gate"}}};
     for (const auto& [id, catalogue, contact, gate] : gates)
-        if (auto terminal = One<Terminal>(session, "terminal", id)) {
+        if (auto terminal = One<Terminal>(session, id)) {
             terminal->CatalogueId = catalogue;
             terminal->GateContactId = contact;
             terminal->Gate = gate;
             terminal->ChassisPool = "DCLI pool";
             terminal->DualTransactions = true;
-            if (auto entry = One<CatalogueTerminal>(session, "terminalCatalogue", catalogue))
+            if (auto entry = One<CatalogueTerminal>(session, catalogue))
                 terminal->Address = entry->Address;
-            Keep(session, "terminal", id, *terminal);
+            Keep(session, id, *terminal);
         }
-    Keep(session, "organization", "org-op-pct",
+    Keep(session, "org-op-pct",
          OrganizationSummary{.Id = "org-op-pct",
                              .Name = "Pacific Container Terminal (operator)",
                              .Address = OrganizationAddress{.Line1 = "1521 Pier J Ave",
@@ -227,7 +229,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                                                             .PostalCode = "90802",
                                                             .Country = "US"},
                              .Roles = vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
-    Keep(session, "organization", "org-op-bnsf",
+    Keep(session, "org-op-bnsf",
          OrganizationSummary{.Id = "org-op-bnsf",
                              .Name = "BNSF Railway",
                              .Address = OrganizationAddress{.Line1 = "1535 W 4th St",
@@ -236,7 +238,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                                                             .PostalCode = "92410",
                                                             .Country = "US"},
                              .Roles = vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
-    Keep(session, "terminal", "term-pct",
+    Keep(session, "term-pct",
          Terminal{.Id = "term-pct",
                   .Name = "Pacific Container Terminal",
                   .OperatorOrganizationId = "org-op-pct",
@@ -249,7 +251,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                   .Address = "1521 Pier J Ave, Long Beach",
                   .Latitude = 33.7370,
                   .Longitude = -118.1930});
-    Keep(session, "terminal", "term-bnsf-sb",
+    Keep(session, "term-bnsf-sb",
          Terminal{.Id = "term-bnsf-sb",
                   .Name = "BNSF San Bernardino Intermodal",
                   .OperatorOrganizationId = "org-op-bnsf",
@@ -264,7 +266,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                   .Longitude = -117.3170});
 
     for (const auto& contact : Contacts)
-        Keep(session, "contact", contact.Id,
+        Keep(session, contact.Id,
              ContactRecord{.Contact = ContactSummary{.Id = contact.Id,
                                                      .Name = contact.Name,
                                                      .Email = contact.Email,
@@ -290,7 +292,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                                           {"org-line-one", "ONEY", "ct-one-desk", 3, 90, 125, {"term-tti", "term-apm", "term-bnsf-sb"}}}};
     // clang-format on
     for (const auto& line : lines) {
-        Keep(session, "shippingLine", line.Id,
+        Keep(session, line.Id,
              ShippingLine{.OrganizationId = line.Id,
                           .Scac = line.Scac,
                           .DeskContactId = line.Desk,
@@ -305,7 +307,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
                               .ChassisPool = "DCLI pool",
                               .AppointmentSystem = "eModal",
                               .DualTransactions = true};
-            Keep(session, "lineTerminal", link.Id(), link);
+            Keep(session, link.Id(), link);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "demo/Demo.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/Quote.h"
@@ -34,7 +34,7 @@ void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
         {"org-cust-sunridge", "RFQ-2250", QuoteKind::Quote, "LGB-LA", "45HC", 1, "", QuoteStatus::Converted, 5},
         {"org-cust-pacific", "PCF-Q-121", QuoteKind::Quote, "LGB-IE", "40HC", 10, "Peak season programme", QuoteStatus::Sent, -1},
     }};
-    const auto bookings = All<Booking>(session, "booking");
+    const auto bookings = All<Booking>(session);
     for (const auto& info : Quotes) {
         const auto ref = "Q-" + std::to_string(4000 + session.Next("quote"));
         const std::string lane = info.Lane;
@@ -50,7 +50,7 @@ void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
                     .Status = info.Status,
                     .ChangedAt = made};
         if (info.Qty > 0)
-            Keep(session, QuoteLineRecords, LineKey(ref, 1),
+            Keep(session, LineKey(ref, 1),
                  QuoteContainer{.QuoteRef = ref, .Seq = 1, .Size = info.Size, .Qty = info.Qty, .Note = info.Note});
         std::vector<ChargeLineInput> charges;
         if (info.Kind == QuoteKind::PriceSheet) {
@@ -77,10 +77,10 @@ void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
             auto booking = bookings[5];
             quote.BookingRef = booking.Ref;
             booking.FromQuoteRef = ref;
-            Keep(session, "booking", booking.Ref, booking);
+            Keep(session, booking.Ref, booking);
             MoveCharges(session, ChargeOwnerKind::Quote, ref, ChargeOwnerKind::Booking, booking.Ref);
         }
-        Keep(session, QuoteRecords, ref, quote);
+        Keep(session, ref, quote);
     }
 }
 

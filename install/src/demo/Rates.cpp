@@ -1,6 +1,6 @@
-#include "DemoParts.h"
+#include "demo/Demo.h"
 
-#include "../RelaySupport.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/Lane.h"
@@ -10,6 +10,8 @@
 #include <array>
 
 namespace Vantrel::Install::Demo {
+
+using namespace Relay;
 
 namespace {
 
@@ -72,7 +74,7 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
          .ChangedAt = made},
     }};
     for (const auto& tariff : tariffs)
-        Keep(session, "tariff", tariff.Id, tariff);
+        Keep(session, tariff.Id, tariff);
 
     const auto sameAsOrigin = RateReturn{.Type = RateReturnType::SameAsOrigin};
     const std::array<Rate, 9> rates{{
@@ -165,9 +167,9 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
          .ChangedAt = made},
     }};
     for (const auto& rate : rates)
-        Keep(session, "rate", rate.Id, rate);
+        Keep(session, rate.Id, rate);
 
-    Keep(session, "lane", "APM-SBD",
+    Keep(session, "APM-SBD",
          Lane{.Code = "APM-SBD",
               .Name = "Pier 400 → BNSF San Bernardino",
               .PortLocode = "USLAX",
@@ -175,7 +177,7 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
               .DestinationKind = LaneDestinationKind::Facility,
               .DestinationRef = "term-bnsf-sb",
               .Miles = 64});
-    Keep(session, "lane", "LGB-OC",
+    Keep(session, "LGB-OC",
          Lane{.Code = "LGB-OC",
               .Name = "Long Beach → North Orange County",
               .PortLocode = "USLGB",

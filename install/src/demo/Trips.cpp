@@ -1,5 +1,5 @@
 #include "demo/Demo.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Appointment.h"
 
@@ -19,7 +19,7 @@ namespace {
 class Roster {
 public:
     Roster(const Session& session, vt::DateOnly today) : m_today(today) {
-        for (const auto& driver : All<ZiverurDriver>(session, "driver"))
+        for (const auto& driver : All<ZiverurDriver>(session))
             if (!driver.OffDutyOn || *driver.OffDutyOn != today) m_drivers.push_back(driver);
     }
 
@@ -75,11 +75,11 @@ private:
 
 void AddTrips(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
     // One box waiting at the terminal is on a customs hold.
-    for (auto& box : All<Container>(session, "container"))
+    for (auto& box : All<Container>(session))
         if (box.Status == ContainerStatus::Available && box.LastFreeDay && *box.LastFreeDay > today) {
             box.PriorStatus = box.Status;
             box.Status = ContainerStatus::Held;
-            Keep(session, "container", box.Num, box);
+            Keep(session, box.Num, box);
             break;
         }
 
@@ -122,7 +122,7 @@ void AddTrips(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
                 return;
             }
             if (driven && date) made.DriverId = roster.Any();
-            Keep(session, TripRecords, made.Ref, made);
+            Keep(session, made.Ref, made);
         };
         const auto pullDay = pulled ? gone : status == ContainerStatus::ApptSet ? today.AddDays(n % 2) : today.AddDays(n % 3 == 0 ? 1 : 0);
         trip(1, TripType::PullFromTerminal, terminal, depot, pulled, pullDay, pulled || status == ContainerStatus::ApptSet, 120,
@@ -143,7 +143,7 @@ void AddTrips(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
         // A finished trip always had a driver; one still to do may wait for one.
         if (!roster.Plan(planned.Made, planned.Minutes, planned.Terminal) && planned.Made.Status == TripStatus::Completed)
             planned.Made.DriverId = roster.Any();
-        Keep(session, TripRecords, planned.Made.Ref, planned.Made);
+        Keep(session, planned.Made.Ref, planned.Made);
     }
 }
 
@@ -166,7 +166,7 @@ void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset ma
             if (!taken.emplace(box.TerminalId, date.DayNumber(), window.Ticks()).second) continue;
             const auto ref = "APT-" + std::to_string(7000 + session.Next("appointment"));
             ++sequence;
-            Keep(session, AppointmentRecords, ref,
+            Keep(session, ref,
                  Appointment{.Ref = ref, .TerminalId = box.TerminalId, .Date = date, .Window = window,
                              .ContainerNum = box.Num, .Kind = kind, .Status = status, .ChangedAt = made});
             return window;
@@ -185,7 +185,7 @@ void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset ma
                 if (auto window = book(*box, *trips[0].Date, trips[0].Start, AppointmentKind::ImportPickup, AppointmentStatus::Confirmed)) {
                     trips[0].Start = *window;
                     trips[0].End = window->AddMinutes(120);
-                    Keep(session, TripRecords, trips[0].Ref, trips[0]);
+                    Keep(session, trips[0].Ref, trips[0]);
                 }
             } else if (box->Status == ContainerStatus::Available && order.Ref.back() % 2 == 0) {
                 book(*box, today.AddDays(1), std::nullopt, AppointmentKind::ImportPickup, AppointmentStatus::Requested);

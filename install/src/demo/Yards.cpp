@@ -1,5 +1,5 @@
 #include "demo/Demo.h"
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Yards.h"
 
@@ -33,7 +33,7 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
         for (int b = 0; b < 4; ++b)
             if (info.Sizes[static_cast<size_t>(b)] > 0)
                 blocks.push_back(YardBlockSize{.Block = static_cast<YardBlock>(b), .Positions = info.Sizes[static_cast<size_t>(b)]});
-        Keep(session, YardRecords, id,
+        Keep(session, id,
              Yard{.Id = id, .Name = info.Name, .PlaceLocode = info.Locode, .Blocks = std::move(blocks), .ChangedAt = made});
         ids.push_back(id);
     }
@@ -41,7 +41,7 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
     // Loaded boxes that came out of the terminal wait in the yards: prepulled ones in storage at Carson.
     int count = 0;
     bool gensetFitted = false;
-    for (auto& box : All<Container>(session, "container")) {
+    for (auto& box : All<Container>(session)) {
         if (box.Status != ContainerStatus::OutGated || !box.OutGatedOn) continue;
         // Most wait loaded at Wilmington, every third in storage there, and the overflow at Carson.
         const int turn = count++ % 4;
@@ -49,16 +49,16 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
                YardUnitKind::Container, At(*box.OutGatedOn, 15));
         if (!gensetFitted && box.Size == "40HC") {
             box.Genset = "GNSU7700101";
-            Keep(session, "container", box.Num, box);
+            Keep(session, box.Num, box);
             gensetFitted = true;
         }
     }
 
     // The chassis under the boxes on the road, hired from the pool the day they left the terminal.
-    for (const auto& box : All<Container>(session, "container")) {
+    for (const auto& box : All<Container>(session)) {
         if (box.Chassis.empty() || box.Status == ContainerStatus::Returned) continue;
         const auto since = box.OutGatedOn.value_or(today.AddDays(-2));
-        Keep(session, EquipmentRecords, box.Chassis,
+        Keep(session, box.Chassis,
              EquipmentUnit{.Num = box.Chassis, .Kind = "Chassis", .Pool = "DCLI Pool of Pools", .Status = EquipmentStatus::OnHire,
                            .OnHireSince = since, .Rate = vt::Decimal(32), .LastInspection = since.AddDays(-45),
                            .LastKnown = "On the road", .ChangedAt = made});
@@ -91,7 +91,7 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
             unit.InShopSince = today.AddDays(-2);
             unit.LastKnown = "Harbor Truck & Chassis Repair, Wilmington";
         }
-        Keep(session, EquipmentRecords, unit.Num, unit);
+        Keep(session, unit.Num, unit);
         if (std::string_view(spare.Num) != "GNSU7700101" && spare.Status != EquipmentStatus::InShop)
             GateIn(session, ids[0], YardBlock::D, unit.Num, YardUnitKind::Equipment, At(today.AddDays(-(1 + spare.SinceDays % 5)), 9));
     }

@@ -6,6 +6,7 @@
 
 #include "Install/InstallStore.h"
 #include "Install/ZiverurRelay.h"
+#include "relay/ziverur/StoreKinds.h"
 
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
@@ -57,6 +58,11 @@ std::optional<T> Readable(std::string_view kind, std::string_view key, const std
     return Readable<T>(kind, key, json, Wire(), why);
 }
 
+// The same for a record of a type the store keeps under its own kind.
+template <Kept T> std::optional<T> Readable(std::string_view key, const std::string& json) {
+    return Readable<T>(StoreKind<T>, key, json);
+}
+
 // Every readable record of a kind in a module's wire form; the unreadable ones are left out and logged.
 template <class T>
 std::vector<T> AllReadable(const Session& session, std::string_view kind, const vt::json::SerializerOptions& wire) {
@@ -66,16 +72,22 @@ std::vector<T> AllReadable(const Session& session, std::string_view kind, const 
     return records;
 }
 
-template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
+// The typed reads and writes below name a record's type alone: the store keeps it under the type's
+// own kind (StoreKind<T>, relay/ziverur/StoreKinds.h).
+
+// Every readable record of the type; the unreadable ones are left out and logged.
+template <Kept T> std::vector<T> All(const Session& session) {
+    constexpr std::string_view kind = StoreKind<T>;
     std::vector<T> records;
     for (const auto& [key, json] : session.List(kind))
         if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
     return records;
 }
 
-// The records of a kind kept under one owner, whose keys are the owner's key, ":" and their own.
-template <class T>
-std::vector<T> AllUnder(const Session& session, std::string_view kind, std::string_view owner) {
+// The records of the type kept under one owner, whose keys are the owner's key, ":" and their own.
+template <Kept T>
+std::vector<T> AllUnder(const Session& session, std::string_view owner) {
+    constexpr std::string_view kind = StoreKind<T>;
     std::vector<T> records;
     for (const auto& [key, json] : session.ListUnder(kind, std::string(owner) + ":"))
         if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
@@ -114,7 +126,7 @@ inline std::vector<std::pair<std::string, std::string>> OrderTrips(const Session
 inline std::vector<Vantrel::Ziverur::Application::OrganizationSummary> Customers(const Session& session) {
     using namespace Vantrel::Ziverur::Application;
     std::vector<OrganizationSummary> customers;
-    for (auto& organization : All<OrganizationSummary>(session, "organization"))
+    for (auto& organization : All<OrganizationSummary>(session))
         if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
             customers.push_back(std::move(organization));
     return customers;
@@ -127,7 +139,9 @@ inline std::string Damaged(std::string_view what, std::string_view key) {
            "restore it from a copy of the store, or delete it and enter it again.";
 }
 
-template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
+// The record of the type kept under the key; none when there is none, refused when it is damaged.
+template <Kept T> std::optional<T> One(const Session& session, std::string_view key) {
+    constexpr std::string_view kind = StoreKind<T>;
     auto json = session.Get(kind, key);
     if (!json) return std::nullopt;
     try {
@@ -137,11 +151,18 @@ template <class T> std::optional<T> One(const Session& session, std::string_view
     }
 }
 
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, Out(record));
+template <Kept T> void Keep(Session& session, std::string_view key, const T& record) {
+    session.Put(StoreKind<T>, key, Out(record));
 }
 
-template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
+// Removes the record of the type kept under the key: false when there was none.
+template <Kept T> bool Remove(Session& session, std::string_view key) {
+    return session.Remove(StoreKind<T>, key);
+}
+
+// Every readable record of the type by its key.
+template <Kept T> std::map<std::string, T, std::less<>> ById(const Session& session) {
+    constexpr std::string_view kind = StoreKind<T>;
     std::map<std::string, T, std::less<>> byKey;
     for (const auto& [key, json] : session.List(kind))
         if (auto record = Readable<T>(kind, key, json)) byKey.emplace(key, std::move(*record));

@@ -1,6 +1,7 @@
 #include "Monitor/Presentation/Overview/OverviewSurface.h"
 
 #include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/LabelOf.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"
@@ -47,14 +48,6 @@ int32_t CountAt(const LevelCounts& counts, FaultLevel level) {
     }
 }
 
-std::shared_ptr<Label> MakeLabel(std::string text, float size, bool bold = false) {
-    auto label = std::make_shared<Label>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetBold(bold);
-    return label;
-}
-
 void PlaceAt(const std::shared_ptr<UiElement>& element, float x, float y, float w, float h) {
     element->SetIsVisible(true);
     element->Place(Gfx::Rect::FromXYWH(x, y, std::max(0.0f, w), std::max(0.0f, h)));
@@ -86,7 +79,7 @@ OverviewSurface::OverviewSurface() : m_counts(FaultCounts::Empty()) {
     m_headlineDot->SetText("CRITICAL OPEN");
     m_headlineDot->SetLevel(FaultLevel::Critical);
     m_headlineDot->SetFontSize(11);
-    m_big = MakeLabel("0", 32, true);
+    m_big = LabelOf("0", 32, true);
     m_headlineCaption = std::make_shared<TextBlock>("Open groups at the top of a three-level scale");
     m_headlineCaption->SetFontSize(12);
     grid->Add(m_headlineDot, 0, 0);
@@ -94,11 +87,11 @@ OverviewSurface::OverviewSurface() : m_counts(FaultCounts::Empty()) {
     grid->Add(m_headlineCaption, 4, 0);
     m_headline->Children().Add(grid);
 
-    m_daysTitle = MakeLabel("New groups per day", 12.5f, true);
-    m_daysSubtitle = MakeLabel("by FirstSeen \u00b7 today first, then back seven days", 11);
+    m_daysTitle = LabelOf("New groups per day", 12.5f, true);
+    m_daysSubtitle = LabelOf("by FirstSeen \u00b7 today first, then back seven days", 11);
     m_daysSubtitle->SetColorToken(&ColorTokens::TextMuted);
-    m_levelsTitle = MakeLabel("Open groups by level", 12.5f, true);
-    m_appsTitle = MakeLabel("Open groups by app", 12.5f, true);
+    m_levelsTitle = LabelOf("Open groups by level", 12.5f, true);
+    m_appsTitle = LabelOf("Open groups by app", 12.5f, true);
     for (const auto& element : std::vector<std::shared_ptr<UiElement>>{
              m_intro, m_apps, m_headline, m_daysTitle, m_daysSubtitle, m_levelsTitle, m_appsTitle})
         Children().Add(element);
@@ -156,9 +149,9 @@ void OverviewSurface::Show(const FaultCounts& counts) {
     m_big->SetText(Grouped(counts.Open.Critical));
     ClearRows();
     for (const auto& figure : FigureTable) {
-        FigureRow row{std::make_shared<Card>(), MakeLabel(figure.Name, 11, true),
+        FigureRow row{std::make_shared<Card>(), LabelOf(figure.Name, 11, true),
                       std::make_shared<TextBlock>(figure.Caption),
-                      MakeLabel(Grouped(counts.*figure.Value), 20, true)};
+                      LabelOf(Grouped(counts.*figure.Value), 20, true)};
         row.Caption->SetFontSize(11);
         row.Value->SetAutoSize(false);
         m_figures.push_back(row);
@@ -169,7 +162,7 @@ void OverviewSurface::Show(const FaultCounts& counts) {
     const int32_t total = counts.Open.Total();
     for (const auto level : LevelOrder) {
         const int32_t count = CountAt(counts.Open, level);
-        LevelRow row{std::make_shared<LevelDot>(), MakeLabel(Grouped(count), 12.5f),
+        LevelRow row{std::make_shared<LevelDot>(), LabelOf(Grouped(count), 12.5f),
                      std::make_shared<LevelBar>()};
         row.Dot->SetText(std::string(vt::EnumName(level)));
         row.Dot->SetLevel(level);
@@ -180,9 +173,9 @@ void OverviewSurface::Show(const FaultCounts& counts) {
             Children().Add(element);
     }
     for (const auto& app : counts.ByApp) {
-        AppRow row{std::make_shared<LevelDot>(), MakeLabel(app.App, 12.5f), std::shared_ptr<Label>()};
+        AppRow row{std::make_shared<LevelDot>(), LabelOf(app.App, 12.5f), std::shared_ptr<Label>()};
         row.Dot->SetLevel(app.Open.Worst().value_or(FaultLevel::Warning));
-        row.Summary = MakeLabel(Grouped(app.Open.Total()) + " open   \u00b7   " + Grouped(app.Open.Critical) +
+        row.Summary = LabelOf(Grouped(app.Open.Total()) + " open   \u00b7   " + Grouped(app.Open.Critical) +
                                     " crit \u00b7 " + Grouped(app.Open.Error) + " err \u00b7 " +
                                     Grouped(app.Open.Warning) + " warn",
                                 12);
@@ -195,7 +188,7 @@ void OverviewSurface::Show(const FaultCounts& counts) {
     for (const auto& day : counts.NewByDay)
         scale = std::max(scale, day.New.Total());
     for (const auto& day : counts.NewByDay) {
-        DayRow row{MakeLabel(vt::ToString(day.Day, "dd", vt::CultureInfo::CurrentCulture()), 10.5f), {}};
+        DayRow row{LabelOf(vt::ToString(day.Day, "dd", vt::CultureInfo::CurrentCulture()), 10.5f), {}};
         row.Day->SetColorToken(&ColorTokens::TextMuted);
         Children().Add(row.Day);
         for (const auto level : LevelOrder) {

@@ -50,7 +50,7 @@ void BookingEditorPage::Wired() {
 
     auto weak = Weak();
     ShowStatus();
-    WireChargesAndParties(FormFile, "BookingEditorPage", Port<IBookingQueries>(), m_record.has_value());
+    WireChargesAndParties(FormFile, "BookingEditorPage", m_record.has_value());
 
     m_ordersTab = RequiredCollection(FormFile, "Orders");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {
@@ -231,7 +231,7 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     vt::ReadOnlyList<BookingOrder> orders;
     if (stored && Port<IOrderQueries>()) orders = co_await Port<IOrderQueries>()->ForBookingWithTripsAsync(reference, token);
     std::vector<vt::ReadOnlyList<Charge>> charged{charges, moved};
-    auto codes = co_await ChargeCodesAsync(Port<IBookingQueries>(), std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     std::vector<BookingOrder> orderList(orders.begin(), orders.end());
@@ -352,6 +352,7 @@ void BookingEditorPage::Register(ZiverurRecordEditors& editors) {
         auto page = Create(ports.Bookings, ZiverurRecordEditors::RecordOf(request, &BookingRow::Booking), ports.Orders,
                            ports.BookingTransitions, ports.BookingCommands, at.Contracts());
         page->SetRating(ports.RatingQuery);
+        page->SetChargedRecords(ports.ChargedRecords);
         page->SetInitialTab(request.Tab);
         // An order raised from the booking opens in the booking editor's place and comes back to it; a
         // saved order refreshes the booking's Orders tab, then whatever lists orders.

@@ -44,7 +44,7 @@ void QuoteEditorPage::Wired() {
 
     auto weak = Weak();
     ShowStatus();
-    WireChargesAndParties(FormFile, "QuoteEditorPage", Port<IQuoteQueries>(), m_record.has_value());
+    WireChargesAndParties(FormFile, "QuoteEditorPage", m_record.has_value());
 
     m_containers = RequiredCollection(FormFile, "Containers");
     m_containers->ActRequested.Add([weak](const std::string& act, int32_t) {
@@ -152,7 +152,7 @@ vt::Task<> QuoteEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         charges = co_await Port<IQuoteQueries>()->ChargesAsync(reference, token);
     }
     std::vector<vt::ReadOnlyList<Charge>> charged{charges.Own, charges.MovedAway};
-    auto codes = co_await ChargeCodesAsync(Port<IQuoteQueries>(), std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     auto partyChoices = FillCustomersAndLanes(choices);
@@ -256,6 +256,7 @@ void QuoteEditorPage::Register(ZiverurRecordEditors& editors) {
         auto page = Create(ports.Quotes, ZiverurRecordEditors::RecordOf(request, &QuoteRow::Quote),
                            ports.QuoteConversion, ports.QuoteTransitions, ports.QuoteCommands, at.Contracts());
         page->SetRating(ports.RatingQuery);
+        page->SetChargedRecords(ports.ChargedRecords);
         page->SetInitialTab(request.Tab);
         return at.Opened(page);
     });

@@ -9,6 +9,7 @@
 #include "Toolkit/Controls/PageHost.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Separator.h"
 #include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/TextOf.h"
@@ -26,14 +27,6 @@ namespace Vantrel::Ziverur::Presentation {
 using namespace Vantrel::Ziverur::Application;
 
 namespace {
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size, bool bold = false) {
-    auto label = std::make_shared<Label>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetBold(bold);
-    return label;
-}
 
 std::shared_ptr<Button> SubtleButton(std::string text, float size) {
     auto button = std::make_shared<Button>();
@@ -383,23 +376,23 @@ AppointmentCell AppointmentsPage::FilledCell(const Appointment& appointment, std
     grid->SetColumns({GridLength::Star(), GridLength::Star()});
     grid->SetRows({GridLength::Pixel(15), GridLength::Pixel(13), GridLength::Pixel(13), GridLength::Pixel(26)});
 
-    cell.Number = MakeLabel(appointment.ContainerNum, 11.5f);
+    cell.Number = LabelOf(appointment.ContainerNum, 11.5f);
     cell.Number->SetMono(true);
     grid->Add(cell.Number, 0, 0, 1, 2);
 
     const bool missed = std::find(m_board->Missed.begin(), m_board->Missed.end(), appointment.Ref) !=
                         m_board->Missed.end();
     if (missed) {
-        cell.Missed = MakeLabel(AppointmentRules::Missed(appointment), 10.5f);
+        cell.Missed = LabelOf(AppointmentRules::Missed(appointment), 10.5f);
         cell.Missed->SetColorToken(&ColorTokens::StatusWarnText);
         grid->Add(cell.Missed, 1, 0, 1, 2);
     } else {
-        cell.Note = MakeLabel(Appointments::Label(appointment.Kind), 10.5f);
+        cell.Note = LabelOf(Appointments::Label(appointment.Kind), 10.5f);
         cell.Note->SetColorToken(confirmed ? &ColorTokens::StatusPassText : &ColorTokens::TextMuted);
         grid->Add(cell.Note, 1, 0, 1, 2);
     }
 
-    cell.Reference = MakeLabel(appointment.Ref + (confirmed ? " \u00b7 confirmed" : ""), 10.5f);
+    cell.Reference = LabelOf(appointment.Ref + (confirmed ? " \u00b7 confirmed" : ""), 10.5f);
     cell.Reference->SetMono(true);
     cell.Reference->SetColorToken(confirmed ? &ColorTokens::StatusPassText : &ColorTokens::TextMuted);
     grid->Add(cell.Reference, 2, 0, 1, 2);
@@ -449,7 +442,7 @@ std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const
     grid->SetRowSpacing(3);
     grid->SetColumns({GridLength::Star()});
     grid->SetRows({GridLength::Pixel(16), GridLength::Pixel(15), GridLength::Pixel(15)});
-    grid->Add(MakeLabel(row.Container.Num, 12.5f, true), 0);
+    grid->Add(LabelOf(row.Container.Num, 12.5f, true), 0);
 
     std::string facts;
     for (const std::string& part :
@@ -458,9 +451,9 @@ std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const
         if (!facts.empty()) facts += " \u00b7 ";
         facts += part;
     }
-    grid->Add(MakeLabel(facts, 11.5f), 1);
+    grid->Add(LabelOf(facts, 11.5f), 1);
 
-    auto lfd = MakeLabel(row.Container.LastFreeDay ? "Last free day " + ShortDay(*row.Container.LastFreeDay)
+    auto lfd = LabelOf(row.Container.LastFreeDay ? "Last free day " + ShortDay(*row.Container.LastFreeDay)
                                                    : std::string("No last free day"),
                          11.5f);
     lfd->SetColorToken(row.LastFreeDayDue ? &ColorTokens::StatusWarnText : &ColorTokens::TextMuted);

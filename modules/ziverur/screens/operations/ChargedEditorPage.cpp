@@ -25,6 +25,41 @@ std::vector<std::string> ChargedEditorPage::UsedCodes(const std::vector<vt::Read
     return used;
 }
 
+vt::Task<ChargedEditorPage::ChargeCodes>
+ChargedEditorPage::ChargeCodesAsync(std::vector<vt::ReadOnlyList<Charge>> lists, vt::CancellationToken token) const {
+    // Read before the first suspension: the codes come back to whoever keeps the page.
+    const auto queries = m_chargedRecords;
+    vt::ReadOnlyList<std::string> used(UsedCodes(lists));
+    ChargeCodes codes;
+    if (!queries) {
+        codes.Refusal = NoChargeCodes;
+        co_return codes;
+    }
+    try {
+        codes.Codes = co_await queries->ChargeCodeChoicesAsync(used, token);
+    } catch (const AccountingNotComposedException&) {
+        codes.Refusal = NoChargeCodes;
+    }
+    co_return codes;
+}
+
+vt::Task<vt::ReadOnlyList<PartyContact>> ChargedEditorPage::PartyContactsAsync(const std::string& organization,
+                                                                              vt::CancellationToken token) const {
+    if (!m_chargedRecords) return vt::Task<vt::ReadOnlyList<PartyContact>>::FromResult(vt::ReadOnlyList<PartyContact>());
+    return m_chargedRecords->PartyContactsAsync(organization, token);
+}
+
+void ChargedEditorPage::WireParties(const char* formFile, const char* page) {
+    auto self = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
+    std::weak_ptr<ChargedEditorPage> weak = self;
+    m_parties = PartiesBinding::OfEditor(
+        self, formFile, [weak, page](const std::string& organization, vt::CancellationToken token) {
+            auto alive = weak.lock();
+            if (!alive) throw vt::ObjectDisposedException(page);
+            return alive->PartyContactsAsync(organization, token);
+        });
+}
+
 void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab) {
     std::weak_ptr<ChargedEditorPage> weak = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
     m_charges = std::make_shared<ChargesTab>(std::move(tab));

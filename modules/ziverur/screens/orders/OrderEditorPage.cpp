@@ -115,7 +115,7 @@ void OrderEditorPage::Wired() {
     m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
         auto self = weak.lock();
         if (!self) throw vt::ObjectDisposedException("OrderEditorPage");
-        return self->Port<IOrderQueries>()->PartyContactsAsync(organization, token);
+        return self->PartyContactsAsync(organization, token);
     });
     m_parties->Working.Add([weak](const vt::Task<>& task) {
         if (auto self = weak.lock()) self->Working.Raise(task);
@@ -392,7 +392,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     const std::string orderRef = isNew ? std::string() : m_record->Ref;
     if (Port<ITripQueries>()) choices = co_await Port<ITripQueries>()->ChoicesAsync(orderRef, token);
     std::vector<vt::ReadOnlyList<Charge>> charged{charges};
-    auto codes = co_await ChargeCodesAsync(Port<IOrderQueries>(), std::move(charged), token);
+    auto codes = co_await ChargeCodesAsync(std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     m_booking = booking;
@@ -511,6 +511,7 @@ void OrderEditorPage::Register(ZiverurRecordEditors& editors) {
         auto page = Create(ports.Orders, std::move(order), std::move(bookingRef), ports.Trips, ports.OrderCommands,
                            ports.OrderTransitions, at.Contracts());
         page->SetRating(ports.RatingQuery);
+        page->SetChargedRecords(ports.ChargedRecords);
         page->SetInitialTab(request.Tab);
         if (at.PickDriver)
             page->PickDriverRequested.Add([pick = at.PickDriver](const std::string& trip) { pick(trip); });

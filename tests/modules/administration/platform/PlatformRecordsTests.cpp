@@ -49,6 +49,13 @@ TEST(PlatformRecordsTests, TheStoresOwnRecordsReadTheCompanyProfile) {
     EXPECT_EQ(company.Address.City, "Oakland");
     EXPECT_EQ(company.FiscalYearStartMonth, 7);
     EXPECT_EQ(company.Missing[0], "scac");
+    EXPECT_EQ(company.LegalName, "Acme Hauling");
+    // What the app sends back is the profile without what only the platform knows.
+    const CompanyBody& body = company;
+    const auto sent = vt::json::Serialize(body, PlatformClientJson());
+    EXPECT_NE(sent.find(R"("legalName":"Acme Hauling")"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("isComplete"), std::string::npos) << sent;
+    EXPECT_EQ(vt::json::Deserialize<CompanyBody>(sent, PlatformClientJson()), body);
     auto health = vt::json::Deserialize<MakerClientHealthView>(R"({"status":"ok","platform":"factory"})",
                                                                PlatformClientJson());
     EXPECT_EQ(health.Platform, "factory");

@@ -55,8 +55,8 @@ TEST(ZiverurBundle, ComposedOverTheClientRegistrationEveryPortMemberIsItsRegiste
     auto provider = composed.Build();
     auto bundle = provider->GetRequiredService<ZiverurUseCases>();
 
-    // 49 distinct ports fill 51 members.
-    EXPECT_EQ(PortsPresent(*bundle), 51u);
+    // 50 distinct ports fill 52 members.
+    EXPECT_EQ(PortsPresent(*bundle), 52u);
     // Each member is the very instance registered under its port.
 #define SAME_AS_REGISTERED(Type, Name)                                                                       \
     if constexpr (!std::is_same_v<Type, ZiverurStatusLine>) {                                                \
@@ -95,7 +95,7 @@ TEST(ZiverurBundle, AMissingRegistrationLeavesItsMemberEmpty) {
     EXPECT_EQ(bundle->Places, nullptr);
     EXPECT_EQ(bundle->Dispatch, nullptr);
     EXPECT_EQ(bundle->DispatchBoard, nullptr);
-    EXPECT_EQ(PortsPresent(*bundle), 48u);
+    EXPECT_EQ(PortsPresent(*bundle), 49u);
     ASSERT_NE(bundle->StatusLine, nullptr);
     EXPECT_EQ(bundle->StatusLine->Status(), nullptr);
     // Without the port the line makes no call at all.

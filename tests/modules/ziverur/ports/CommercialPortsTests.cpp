@@ -84,15 +84,9 @@ TEST_F(CommercialPorts, DeletesAnswerNullWhenTheRecordIsGone) {
                R"({"code":"NJ-1"})");
 }
 
-TEST_F(CommercialPorts, QuoteArgumentsAndChargeCodes) {
-    QuoteQueriesRelayClient queries(relay.Client);
+TEST_F(CommercialPorts, QuoteAndTariffArguments) {
     QuoteTransitionsRelayClient transitions(relay.Client);
     TariffQueriesRelayClient tariffs(relay.Client);
-
-    relay.Transport->Value("IQuoteQueries", "ChargeCodeChoicesAsync", "[]");
-    queries.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult();
-    ExpectCall("IQuoteQueries", "ChargeCodeChoicesAsync",
-               QuoteQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":[]})");
 
     relay.Transport->Value("IQuoteTransitions", "TransitionAsync", "null");
     transitions.TransitionAsync("Q-4", QuoteStatus::Sent).GetResult();

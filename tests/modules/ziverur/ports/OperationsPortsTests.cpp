@@ -4,6 +4,7 @@
 #include "Ziverur/Application/AppointmentCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/EquipmentCommandsRelayClient.h"
@@ -32,19 +33,27 @@ using Vantrel::Application::Relay::RelayFault;
 // read): how each sends its arguments and what it makes of the install's answers.
 class OperationsPorts : public PortCallTest {};
 
+// The charge codes and the people of a party, which the order, booking and quote editors read alike
+// through one port.
 TEST_F(OperationsPorts, ChargeCodeChoicesSendNoUsedCodesAsAnEmptyArray) {
     BookingQueriesRelayClient bookings(relay.Client);
     OrderQueriesRelayClient orders(relay.Client);
+    ChargedRecordQueriesRelayClient charged(relay.Client);
 
-    relay.Transport->Value("IBookingQueries", "ChargeCodeChoicesAsync", "[]");
-    bookings.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult();
-    ExpectCall("IBookingQueries", "ChargeCodeChoicesAsync",
-               BookingQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":[]})");
-
-    relay.Transport->Value("IOrderQueries", "ChargeCodeChoicesAsync", "[]");
-    orders.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>{"DRAY", "FSC"}).GetResult();
-    ExpectCall("IOrderQueries", "ChargeCodeChoicesAsync",
-               OrderQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":["DRAY","FSC"]})");
+    relay.Transport->Value("IChargedRecordQueries", "ChargeCodeChoicesAsync", "[]");
+    charged.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult();
+    ExpectCall("IChargedRecordQueries", "ChargeCodeChoicesAsync",
+               ChargedRecordQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":[]})");
+    charged.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>{"DRAY", "FSC"}).GetResult();
+    ExpectCall("IChargedRecordQueries", "ChargeCodeChoicesAsync",
+               ChargedRecordQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":["DRAY","FSC"]})");
+    relay.Transport->Value("IChargedRecordQueries", "PartyContactsAsync", "[]");
+    charged.PartyContactsAsync("ORG-1").GetResult();
+    ExpectCall("IChargedRecordQueries", "PartyContactsAsync",
+               ChargedRecordQueriesRelayClient::Contract::PartyContactsAsync, R"({"organizationId":"ORG-1"})");
+    relay.Transport->Fault("IChargedRecordQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
+    EXPECT_THROW(charged.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult(),
+                 AccountingNotComposedException);
 
     // The query ports map the accounting refusal to the module's own exception.
     relay.Transport->Fault("IBookingQueries", "ListAsync", AccountingRefusal());

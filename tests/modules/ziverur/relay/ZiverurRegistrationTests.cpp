@@ -37,6 +37,7 @@ const std::vector<std::string> PortOrder = {
     "IBookingTransitions",
     "IChargeRating",
     "IChargeReads",
+    "IChargedRecordQueries",
     "ICityCommands",
     "ICityLocations",
     "ICityQueries",

@@ -23,6 +23,11 @@ protected:
     void Answer(const std::string& operation, const std::string& json) {
         relay.Transport->Value(m_queriesPort, operation, json);
     }
+    // Answers of the port the order, booking and quote editors read charge codes and a party's people
+    // through.
+    void AnswerCharged(const std::string& operation, const std::string& json) {
+        relay.Transport->Value("IChargedRecordQueries", operation, json);
+    }
     // The editor with every task it starts kept in `work` and every close in `closed`.
     std::shared_ptr<PageT> Watched(std::shared_ptr<PageT> page) {
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });

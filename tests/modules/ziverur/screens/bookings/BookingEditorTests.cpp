@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
@@ -98,9 +99,9 @@ protected:
         Charge moved = ACharge("CH-2", "CC-2");
         moved.OwnerRef = "WO-1";
         Answer("MovedToOrdersAsync", ListJson(std::vector<Charge>{moved}));
-        Answer("ChargeCodeChoicesAsync",
+        AnswerCharged("ChargeCodeChoicesAsync",
                ListJson(std::vector<ChargeCodeSummary>{{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}));
-        Answer("PartyContactsAsync", ListJson(std::vector<PartyContact>{{"C-1", "Pat Lee", "Ops", "555-0100", "pat@example.com"}}));
+        AnswerCharged("PartyContactsAsync", ListJson(std::vector<PartyContact>{{"C-1", "Pat Lee", "Ops", "555-0100", "pat@example.com"}}));
         auto current = AnOrder("WO-1", "L1", ContainerStatus::Available);
         current.Current = Trip{.Ref = "TR-1", .Type = TripType::PullFromTerminal};
         relay.Transport->Value("IOrderQueries", "ForBookingWithTripsAsync",
@@ -119,6 +120,7 @@ protected:
             withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
             std::make_shared<BookingTransitionsRelayClient>(relay.Client),
             std::make_shared<BookingCommandsRelayClient>(relay.Client), Contracts());
+        page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(relay.Client));
         return Watched(page);
     }
     std::shared_ptr<BookingEditorPage> Loaded(std::optional<Booking> booking = ABooking()) {
@@ -193,7 +195,7 @@ TEST_F(BookingEditorTest, LoadingReadsInTurnAndFillsEveryTab) {
     EXPECT_EQ(order, (std::vector<std::string>{"CustomerChoicesAsync", "LaneChoicesAsync", "SteamshipLineChoicesAsync",
                                                "ContainersAsync", "ChargesAsync", "MovedToOrdersAsync",
                                                "ForBookingWithTripsAsync", "ChargeCodeChoicesAsync"}));
-    auto used = vt::json::Parse(Calls("IBookingQueries", "ChargeCodeChoicesAsync")[0].ArgsJson).GetProperty("used").GetRawText();
+    auto used = vt::json::Parse(Calls("IChargedRecordQueries", "ChargeCodeChoicesAsync")[0].ArgsJson).GetProperty("used").GetRawText();
     EXPECT_EQ(used, R"(["CC-1","CC-2"])") << "own codes, then moved ones";
 
     const auto& form = *page->Form();
@@ -248,7 +250,7 @@ TEST_F(BookingEditorTest, WithoutAnOrdersPortTheOrdersTabStaysEmpty) {
 }
 
 TEST_F(BookingEditorTest, AccountingMissingForChargeCodesOnlyStopsAddingCharges) {
-    relay.Transport->Fault("IBookingQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
+    relay.Transport->Fault("IChargedRecordQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
     auto page = Loaded();
     EXPECT_EQ(page->Charges()->Tab()->AddRefusal(), BookingEditorPage::NoChargeCodes);
     EXPECT_FALSE(page->Charges()->Tab()->CanAdd());
@@ -546,8 +548,8 @@ protected:
         relay.Transport->Value("IOrderQueries", "LaneChoicesAsync", "[]");
         relay.Transport->Value("IOrderQueries", "OrganizationChoicesAsync", "[]");
         relay.Transport->Value("IOrderQueries", "PayeeChoicesAsync", "[]");
-        relay.Transport->Value("IOrderQueries", "ChargeCodeChoicesAsync", "[]");
-        relay.Transport->Value("IOrderQueries", "PartyContactsAsync", "[]");
+        relay.Transport->Value("IChargedRecordQueries", "ChargeCodeChoicesAsync", "[]");
+        relay.Transport->Value("IChargedRecordQueries", "PartyContactsAsync", "[]");
         relay.Transport->Value("IOrderQueries", "ListAsync", "[]");
     }
 };

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Ziverur/Application/ContainerRules.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/QuoteCommandsRelayClient.h"
 #include "Ziverur/Application/QuoteConversionRelayClient.h"
 #include "Ziverur/Application/QuoteQueriesRelayClient.h"
@@ -52,17 +53,19 @@ protected:
         Answer("ContainersAsync",
                ListJson(std::vector<QuoteContainer>{{"Q-4001", 1, "40HC", 6, "Weekly, Tuesdays"}}));
         Answer("ChargesAsync", Write(QuoteCharges{}));
-        Answer("ChargeCodeChoicesAsync",
+        AnswerCharged("ChargeCodeChoicesAsync",
                ListJson(std::vector<ChargeCodeSummary>{{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}));
-        Answer("PartyContactsAsync",
+        AnswerCharged("PartyContactsAsync",
                ListJson(std::vector<PartyContact>{{"C-1", "Pat Lee", "Ops", "555-0100", "pat@example.com"}}));
     }
     std::shared_ptr<QuoteEditorPage> Editor(std::optional<Quote> quote, bool converts = true) {
-        return Watched(QuoteEditorPage::Create(
+        auto page = QuoteEditorPage::Create(
             std::make_shared<QuoteQueriesRelayClient>(relay.Client), std::move(quote),
             converts ? std::make_shared<QuoteConversionRelayClient>(relay.Client) : nullptr,
             std::make_shared<QuoteTransitionsRelayClient>(relay.Client),
-            std::make_shared<QuoteCommandsRelayClient>(relay.Client), Contracts()));
+            std::make_shared<QuoteCommandsRelayClient>(relay.Client), Contracts());
+        page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(relay.Client));
+        return Watched(page);
     }
     std::shared_ptr<QuoteEditorPage> Loaded(std::optional<Quote> quote = AQuote(), bool converts = true) {
         return Load(Editor(std::move(quote), converts));
@@ -127,7 +130,7 @@ TEST_F(QuoteEditorTest, LoadingFillsTheFormAndTabsAndOpensOnTheNamedTab) {
     EXPECT_EQ(page->Form()->Badge()->Current()->Label(), "Sent");
 
     // Without accounting the rest of the quote still loads, and no charge line can be added.
-    relay.Transport->Fault("IQuoteQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
+    relay.Transport->Fault("IChargedRecordQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
     auto bare = Loaded();
     EXPECT_EQ(bare->Charges()->Tab()->AddRefusal(), std::string(QuoteEditorPage::NoChargeCodes));
     EXPECT_EQ(bare->Text("ref"), "Q-4001");

@@ -2,6 +2,7 @@
 
 #include "Markup/Entity/RecordForm.h"
 #include "Markup/Entity/RecordFormContract.h"
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/ChargeRatingRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Presentation/ChargesTab.h"
@@ -265,9 +266,9 @@ TEST_F(ChargesTabTest, AnOrganisationChangeRefillsTheContactsWithItsPeopleOnce) 
 TEST_F(ChargesTabTest, AccountingMissingGivesNoContacts) {
     auto form = OrderForm();
     auto binding = PartiesBinding::Create(form->Parties("Parties"), [this](const std::string& id, vt::CancellationToken token) {
-        return std::make_shared<OrderQueriesRelayClient>(relay.Client)->PartyContactsAsync(id, token);
+        return std::make_shared<ChargedRecordQueriesRelayClient>(relay.Client)->PartyContactsAsync(id, token);
     });
-    relay.Transport->Fault("IOrderQueries", "PartyContactsAsync", AccountingRefusal());
+    relay.Transport->Fault("IChargedRecordQueries", "PartyContactsAsync", AccountingRefusal());
     PartiesBinding::ShowAsync(binding, {}, {{"customer", {std::string("ORG-1"), std::nullopt}}}).GetResult();
     ASSERT_TRUE(binding->Cached("ORG-1"));
     EXPECT_TRUE(binding->Cached("ORG-1")->empty());

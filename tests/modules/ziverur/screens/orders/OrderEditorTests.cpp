@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderTransitionsRelayClient.h"
@@ -95,9 +96,9 @@ protected:
         Answer("TripsAsync", ListJson(std::vector<TripRow>{ATrip("TR-1", 1, TripStatus::Completed, "D1"),
                                                            ATrip("TR-2", 2, TripStatus::Pending),
                                                            ATrip("TR-3", 3, TripStatus::Pending)}));
-        Answer("ChargeCodeChoicesAsync",
+        AnswerCharged("ChargeCodeChoicesAsync",
                ListJson(std::vector<ChargeCodeSummary>{{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}));
-        Answer("PartyContactsAsync", ListJson(std::vector<PartyContact>{{"C-9", "Pat Lee", "AP", "555-0199", "ap@example.com"}}));
+        AnswerCharged("PartyContactsAsync", ListJson(std::vector<PartyContact>{{"C-9", "Pat Lee", "AP", "555-0199", "ap@example.com"}}));
         relay.Transport->Value("ITripQueries", "ChoicesAsync",
                                Write(TripChoices{.Drivers = vt::ReadOnlyList<TripChoice>({{"D1", "Dana Ortiz"}})}));
         relay.Transport->Value("ITripQueries", "RaiseRefusalAsync", "null");
@@ -109,6 +110,7 @@ protected:
             withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
             std::make_shared<OrderCommandsRelayClient>(relay.Client),
             std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
+        page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(relay.Client));
         return Watched(page);
     }
     std::shared_ptr<OrderEditorPage> Loaded(std::optional<Order> order = AnOrder(), bool withTrips = true) {
@@ -209,7 +211,7 @@ TEST_F(OrderEditorTest, AFailedLoadSaysSoAndNeverSavesOverTheOrder) {
 }
 
 TEST_F(OrderEditorTest, AccountingMissingForChargeCodesOnlyStopsAddingCharges) {
-    relay.Transport->Fault("IOrderQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
+    relay.Transport->Fault("IChargedRecordQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
     auto page = Loaded();
     EXPECT_EQ(page->Charges()->Tab()->AddRefusal(), OrderEditorPage::NoChargeCodes);
     EXPECT_EQ(page->TripsTab()->Values().size(), 3u);

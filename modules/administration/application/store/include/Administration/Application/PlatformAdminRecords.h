@@ -50,36 +50,7 @@ struct AddressView {
 VT_RECORD(AddressView, "Vantrel.Administration.Application.PlatformAdminStore.AddressView",
           (Street, City, State, Zip, Country), ())
 
-struct CompanyView {
-    std::string LegalName;
-    std::string TradingName;
-    std::string Logo;
-    AddressView Address;
-    AddressView RemitTo;
-    bool RemitToIsAddress = false;
-    std::string MainPhone;
-    std::string Scac;
-    std::string Usdot;
-    std::string Mc;
-    std::string TaxId;
-    std::string TimeZone;
-    std::string Currency;
-    std::optional<int32_t> FiscalYearStartMonth;
-    std::string HomePort;
-    std::string BillingEmail;
-    std::string OperationsEmail;
-    std::string CustomerId;
-    vt::ReadOnlyList<std::string> EmailDomains;
-    std::string EmailDomainsReason;
-    bool IsComplete = false;
-    vt::ReadOnlyList<std::string> Missing;
-};
-VT_RECORD(CompanyView, "Vantrel.Administration.Application.PlatformAdminStore.CompanyView",
-          (LegalName, TradingName, Logo, Address, RemitTo, RemitToIsAddress, MainPhone, Scac, Usdot, Mc,
-           TaxId, TimeZone, Currency, FiscalYearStartMonth, HomePort, BillingEmail, OperationsEmail,
-           CustomerId, EmailDomains, EmailDomainsReason, IsComplete, Missing),
-          ())
-
+// The company profile as the administration app sends it.
 struct CompanyBody {
     std::string LegalName;
     std::string TradingName;
@@ -102,6 +73,20 @@ VT_RECORD(CompanyBody, "Vantrel.Administration.Application.PlatformAdminStore.Co
           (LegalName, TradingName, Logo, Address, RemitTo, MainPhone, Scac, Usdot, Mc, TaxId, TimeZone,
            Currency, FiscalYearStartMonth, HomePort, BillingEmail, OperationsEmail),
           ())
+
+// The company profile as the platform answers it: what the app sends, and what only the platform
+// knows (whether the remit-to address is the company's own, the customer id, the e-mail domains and
+// how complete the profile is).
+struct CompanyView : CompanyBody {
+    bool RemitToIsAddress = false;
+    std::string CustomerId;
+    vt::ReadOnlyList<std::string> EmailDomains;
+    std::string EmailDomainsReason;
+    bool IsComplete = false;
+    vt::ReadOnlyList<std::string> Missing;
+};
+VT_RECORD_ON(CompanyView, CompanyBody, "Vantrel.Administration.Application.PlatformAdminStore.CompanyView",
+             (RemitToIsAddress, CustomerId, EmailDomains, EmailDomainsReason, IsComplete, Missing), ())
 
 struct CompanyRefusal {
     std::string Error;

@@ -16,6 +16,7 @@
 #include "Ziverur/Application/IBookingQueries.h"
 #include "Ziverur/Application/IBookingTransitions.h"
 #include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IChargedRecordQueries.h"
 #include "Ziverur/Application/ICityCommands.h"
 #include "Ziverur/Application/ICityQueries.h"
 #include "Ziverur/Application/IContainerCommands.h"
@@ -111,6 +112,7 @@ namespace Vantrel::Ziverur::Application {
     X(IShippingLineCommands, ShippingLineCommands)                                                           \
     X(IRateCommands, RateCommands)                                                                           \
     X(IChargeRating, RatingQuery)                                                                            \
+    X(IChargedRecordQueries, ChargedRecords)                                                                 \
     X(IAppointmentBoard, AppointmentBoard)                                                                   \
     X(ITerminalCommands, TerminalCommands)                                                                   \
     X(ILaneCommands, LaneCommands)                                                                           \
@@ -125,7 +127,7 @@ namespace Vantrel::Ziverur::Application {
     X(IServiceAreaCommands, ServiceAreaCommands)                                                             \
     X(IServiceAreaCities, AreaCities)
 
-// A record of 52 members, more than the record macro describes, so its equality, hash and printed
+// A record of 53 members, more than the record macro describes, so its equality, hash and printed
 // form are written out here over the member list.
 struct ZiverurUseCases {
     static constexpr std::string_view FullName = "Vantrel.Ziverur.Application.ZiverurUseCases";
@@ -143,7 +145,7 @@ struct ZiverurUseCases {
     std::shared_ptr<Markup::ControlRegistry> Controls;
 
     // Builds the bundle from what the container offers: members 1 to 17, then the status line over
-    // the operations status port, the yard selection and the posting ledger, then members 19 to 52,
+    // the operations status port, the yard selection and the posting ledger, then members 19 to 53,
     // and the contract source registered under the key "ziverur" when the container holds one.
     // A missing registration leaves its member null and is no failure. It is the factory of the
     // bundle's singleton, so it runs once, after every registration is in place.

@@ -3,13 +3,15 @@
 // What the order, booking and quote editors share: a record form with a Charges tab, rated through the
 // charge rating port, and a Parties tab; the tab to open first; and the steps of their loads that read
 // the charge codes, fill the customer and lane lookups and, last, show the charges and parties and open
-// Save. The charge codes are read with the codes of the record's charges kept; without Accounting
-// composed the Charges tab refuses new lines with NoChargeCodes.
+// Save. The charge codes and the people of a party are read through the port the three share
+// (IChargedRecordQueries), the codes with those of the record's charges kept; without Accounting
+// composed, or without that port, the Charges tab refuses new lines with NoChargeCodes.
 
 #include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IChargedRecordQueries.h"
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
@@ -40,6 +42,12 @@ public:
     void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
     const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
     void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
+    // The charge codes and the people of parties; without it no code can be picked and a party lists
+    // no one.
+    const std::shared_ptr<Application::IChargedRecordQueries>& ChargedRecords() const { return m_chargedRecords; }
+    void SetChargedRecords(std::shared_ptr<Application::IChargedRecordQueries> queries) {
+        m_chargedRecords = std::move(queries);
+    }
 
     const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
     const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
@@ -52,32 +60,21 @@ protected:
         vt::ReadOnlyList<Application::ChargeCodeSummary> Codes;
         std::optional<std::string> Refusal;
     };
-    // The codes the queries offer, the codes of the charges in `lists` (a null list holds none) kept
-    // among them; without Accounting composed, none and NoChargeCodes.
-    template <class Queries>
-    static vt::Task<ChargeCodes> ChargeCodesAsync(std::shared_ptr<Queries> queries,
-                                                  std::vector<vt::ReadOnlyList<Application::Charge>> lists,
-                                                  vt::CancellationToken token) {
-        vt::ReadOnlyList<std::string> used(UsedCodes(lists));
-        ChargeCodes codes;
-        try {
-            codes.Codes = co_await queries->ChargeCodeChoicesAsync(used, token);
-        } catch (const Application::AccountingNotComposedException&) {
-            codes.Refusal = NoChargeCodes;
-        }
-        co_return codes;
-    }
+    // The codes the charged records' port offers, the codes of the charges in `lists` (a null list
+    // holds none) kept among them; without Accounting composed or without the port, none and
+    // NoChargeCodes.
+    vt::Task<ChargeCodes> ChargeCodesAsync(std::vector<vt::ReadOnlyList<Application::Charge>> lists,
+                                           vt::CancellationToken token) const;
 
     // The Charges tab over the form's tab of that label, rated with the rating port set on the page
     // and the lane, customer and size RatingContext reads when a rate is asked for.
     void WireCharges(std::shared_ptr<Markup::CollectionTab> tab);
     // The Charges and Parties tabs of the form (see WireCharges and WireParties), with the reference
     // shut on a stored record.
-    template <class Queries>
-    void WireChargesAndParties(const char* formFile, const char* page, std::shared_ptr<Queries> queries, bool stored) {
+    void WireChargesAndParties(const char* formFile, const char* page, bool stored) {
         LockReference(stored);
         WireCharges(RequiredCollection(formFile, "Charges"));
-        WireParties(formFile, page, std::move(queries));
+        WireParties(formFile, page);
     }
     // What a rate asked for now is for: by default PickedRatingContext.
     virtual ChargesTab::RatingContext RatingContext() const { return PickedRatingContext(); }
@@ -85,19 +82,13 @@ protected:
     ChargesTab::RatingContext PickedRatingContext() const;
     // A stored record keeps its reference: the text box "ref" is shut.
     void LockReference(bool stored);
-    // The Parties tab over the form's "Parties" tab, reading an organisation's people through `queries`
-    // while the page lives (after it, an ObjectDisposedException naming `page`); a form without that tab
-    // fails naming `formFile`.
-    template <class Queries>
-    void WireParties(const char* formFile, const char* page, std::shared_ptr<Queries> queries) {
-        auto self = std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this());
-        std::weak_ptr<Markup::RecordEditorPage> weak = self;
-        m_parties = PartiesBinding::OfEditor(
-            self, formFile, [weak, page, queries](const std::string& organization, vt::CancellationToken token) {
-                if (!weak.lock()) throw vt::ObjectDisposedException(page);
-                return queries->PartyContactsAsync(organization, token);
-            });
-    }
+    // The Parties tab over the form's "Parties" tab, reading an organisation's people through the
+    // charged records' port while the page lives (after it, an ObjectDisposedException naming `page`);
+    // a form without that tab fails naming `formFile`.
+    void WireParties(const char* formFile, const char* page);
+    // An organisation's people, read through the charged records' port; none without it.
+    vt::Task<vt::ReadOnlyList<Application::PartyContact>> PartyContactsAsync(const std::string& organization,
+                                                                           vt::CancellationToken token) const;
     // The form's collection tab of that label; a form without one fails naming `formFile`.
     std::shared_ptr<Markup::CollectionTab> RequiredCollection(const char* formFile, const std::string& label) const;
 
@@ -141,6 +132,7 @@ protected:
     bool RefuseCharges();
 
     std::shared_ptr<Application::IChargeRating> m_rating;
+    std::shared_ptr<Application::IChargedRecordQueries> m_chargedRecords;
     std::optional<std::string> m_initialTab;
     std::shared_ptr<ChargesTab> m_charges;
     std::shared_ptr<PartiesBinding> m_parties;

@@ -1,9 +1,9 @@
 // Containers: the list, the pick lists, saving, deleting and moving a container along its lifecycle.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Container.h"
 #include "Install/Serving/Ziverur/Application/ContainerCommandsHandler.h"
@@ -40,7 +40,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<LineChoice>> LineChoicesAsync() override {
         using Result = vt::ReadOnlyList<LineChoice>;
         return m_store.Read(
-            [](Session& session) -> Result { return Result(All<LineChoice>(session, "line")); });
+            [](Session& session) -> Result { return Result(All<LineChoice>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<ContainerRow>> ListAsync() override {
@@ -105,14 +105,14 @@ public:
     RelayAnswer<vt::ReadOnlyList<Terminal>> TerminalChoicesAsync() override {
         using Result = vt::ReadOnlyList<Terminal>;
         return m_store.Read([](Session& session) -> Result {
-            return vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal"));
+            return vt::ReadOnlyList<Terminal>(All<Terminal>(session));
         });
     }
 
     RelayAnswer<std::optional<std::string>> ConsigneeOfAsync(Container box) override {
         using Result = std::optional<std::string>;
         return m_store.Read([&](Session& session) -> Result {
-            auto customer = One<OrganizationSummary>(session, "organization", box.CustomerOrganizationId);
+            auto customer = One<OrganizationSummary>(session, box.CustomerOrganizationId);
             return customer ? std::optional<std::string>(customer->Name) : Result();
         });
     }
@@ -121,7 +121,7 @@ public:
         using Result = vt::ReadOnlyList<EquipmentUnit>;
         return m_store.Read([&](Session& session) -> Result {
             std::vector<EquipmentUnit> units;
-            for (auto& unit : All<EquipmentUnit>(session, EquipmentRecords))
+            for (auto& unit : All<EquipmentUnit>(session))
                 if (IsGenset(unit) == gensets && unit.Status != EquipmentStatus::InShop)
                     units.push_back(std::move(unit));
             return vt::ReadOnlyList<EquipmentUnit>(std::move(units));
@@ -143,7 +143,7 @@ public:
         box.Num = Container::Normalise(box.Num);
         if (box.Num.empty()) return ContainerSaved{.Refusal = "A container needs its number."};
         return m_store.Write([&](Session& session) -> Result {
-            auto stored = One<Container>(session, "container", box.Num);
+            auto stored = One<Container>(session, box.Num);
             if (create && stored)
                 return ContainerSaved{.Refusal = "Container " + box.Num + " is already on the books."};
             if (!create && !stored)
@@ -159,7 +159,7 @@ public:
                                                      Order::Label(box.Status) + "."};
             }
             box.ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt);
-            Keep(session, "container", box.Num, box);
+            Keep(session, box.Num, box);
             return ContainerSaved{.Container = box};
         });
     }
@@ -179,7 +179,7 @@ public:
             if (auto refusal =
                     ContainerRules::DeleteRefusal(*box, vt::ReadOnlyList<Order>(std::move(orders))))
                 return Result(refusal);
-            session.Remove("container", num);
+            Remove<Z::Container>(session, num);
             return Result();
         });
     }
@@ -193,7 +193,7 @@ public:
         using Result = ContainerSaved;
         const auto num = Container::Normalise(numGiven);
         return m_store.Write([&](Session& session) -> Result {
-            auto box = One<Container>(session, "container", num);
+            auto box = One<Container>(session, num);
             if (!box) return ContainerSaved{.Refusal = "Container " + num + " no longer exists."};
             const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
             if (std::ranges::find(next, to) == next.end())
@@ -203,7 +203,7 @@ public:
             box->Status = to;
             if (to == ContainerStatus::OutGated) box->OutGatedOn = Today();
             box->ChangedAt = Stamp(m_clock, box->ChangedAt);
-            Keep(session, "container", num, *box);
+            Keep(session, num, *box);
             return ContainerSaved{.Container = box};
         });
     }

@@ -4,7 +4,7 @@
 #include "Install/Serving/Ziverur/Application/RateQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -56,11 +56,11 @@ int32_t ActiveRates(const Lane& lane, const std::vector<Rate>& rates,
 
 RateEndpointNames Names(const Session& session) {
     vt::OrderedMap<std::string, std::string> ports, terminals, zones;
-    for (const auto& place : All<Place>(session, "place"))
+    for (const auto& place : All<Place>(session))
         ports.Set(place.Locode, place.Name);
-    for (const auto& terminal : All<Terminal>(session, "terminal"))
+    for (const auto& terminal : All<Terminal>(session))
         terminals.Set(terminal.Id, terminal.Name);
-    for (const auto& zone : All<Zone>(session, "zone"))
+    for (const auto& zone : All<Zone>(session))
         zones.Set(zone.Id, zone.Name);
     return RateEndpointNames{
         .Ports = std::move(ports), .Terminals = std::move(terminals), .Zones = std::move(zones)};
@@ -72,7 +72,7 @@ std::string Label(const RateEndpointNames& names, const std::optional<RateEndpoi
 
 std::string PartyName(const Session& session, const std::optional<Tariff>& tariff) {
     if (!tariff || !tariff->PartyOrganizationId) return {};
-    auto organization = One<OrganizationSummary>(session, "organization", *tariff->PartyOrganizationId);
+    auto organization = One<OrganizationSummary>(session, *tariff->PartyOrganizationId);
     return organization ? organization->Name : *tariff->PartyOrganizationId;
 }
 
@@ -101,12 +101,12 @@ public:
         using Result = vt::ReadOnlyList<LaneRow>;
         const auto today = m_relay.Today();
         return m_store.Read([&](Session& session) -> Result {
-            const auto terminals = ById<Terminal>(session, "terminal");
-            const auto places = ById<Place>(session, "place");
-            const auto tariffs = ById<Tariff>(session, "tariff");
-            const auto rates = All<Rate>(session, "rate");
+            const auto terminals = ById<Terminal>(session);
+            const auto places = ById<Place>(session);
+            const auto tariffs = ById<Tariff>(session);
+            const auto rates = All<Rate>(session);
             std::vector<LaneRow> rows;
-            for (const auto& lane : All<Lane>(session, "lane"))
+            for (const auto& lane : All<Lane>(session))
                 rows.push_back(LaneRow{.Lane = lane,
                                        .Origin = Find(terminals, lane.OriginTerminalId),
                                        .Destination = lane.DestinationKind == LaneDestinationKind::Facility
@@ -121,14 +121,14 @@ public:
     RelayAnswer<vt::ReadOnlyList<Terminal>> TerminalChoicesAsync() override {
         using Result = vt::ReadOnlyList<Terminal>;
         return m_store.Read([](Session& session) -> Result {
-            return vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal"));
+            return vt::ReadOnlyList<Terminal>(All<Terminal>(session));
         });
     }
 
     RelayAnswer<vt::ReadOnlyList<Place>> PortChoicesAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session)); });
     }
 };
 
@@ -147,7 +147,7 @@ public:
             const bool exists = session.Get("lane", lane.Code).has_value();
             if (create && exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " already exists."};
             if (!create && !exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " no longer exists."};
-            auto origin = One<Terminal>(session, "terminal", lane.OriginTerminalId);
+            auto origin = One<Terminal>(session, lane.OriginTerminalId);
             if (!origin) return LaneSaved{.Refusal = "A lane starts at a terminal: pick its origin."};
             if (lane.PortLocode.empty()) lane.PortLocode = origin->PortLocode;
             if (lane.DestinationKind == LaneDestinationKind::Zone) {
@@ -162,7 +162,7 @@ public:
                 if (!lane.DestinationRef.empty() && !session.Get("terminal", lane.DestinationRef))
                     return LaneSaved{.Refusal = "The lane's destination terminal no longer exists."};
             }
-            Keep(session, "lane", lane.Code, lane);
+            Keep(session, lane.Code, lane);
             return LaneSaved{.Lane = lane};
         });
     }
@@ -172,14 +172,14 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             if (!session.Get("lane", code)) throw Refused("Lane " + code + " no longer exists.");
             const auto bookings =
-                std::ranges::count_if(All<Booking>(session, "booking"),
+                std::ranges::count_if(All<Booking>(session),
                                       [&](const Booking& booking) { return booking.LaneCode == code; });
             const auto orders = std::ranges::count_if(
-                All<Order>(session, "order"), [&](const Order& order) { return order.LaneCode == code; });
+                All<Order>(session), [&](const Order& order) { return order.LaneCode == code; });
             if (bookings + orders > 0)
                 throw Refused("Lane " + code + " is on " + std::to_string(bookings) + " bookings and " +
                               std::to_string(orders) + " orders; it stays while they name it.");
-            session.Remove("lane", code);
+            Remove<Z::Lane>(session, code);
             return Result();
         });
     }
@@ -193,10 +193,10 @@ public:
         using Result = vt::ReadOnlyList<RateRow>;
         return m_store.Read([](Session& session) -> Result {
             const auto names = Names(session);
-            const auto tariffs = ById<Tariff>(session, "tariff");
+            const auto tariffs = ById<Tariff>(session);
             const auto name = [&](const RateEndpoint& end) { return names.Label(end); };
             std::vector<RateRow> rows;
-            for (const auto& rate : All<Rate>(session, "rate")) {
+            for (const auto& rate : All<Rate>(session)) {
                 auto tariff = Find(tariffs, rate.TariffId);
                 rows.push_back(RateRow{.Rate = rate,
                                        .Tariff = tariff,
@@ -212,21 +212,21 @@ public:
     RelayAnswer<vt::ReadOnlyList<Rate>> AllAsync() override {
         using Result = vt::ReadOnlyList<Rate>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Rate>(All<Rate>(session, "rate")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Rate>(All<Rate>(session)); });
     }
 
     RelayAnswer<RateChoices> ChoicesAsync() override {
         using Result = RateChoices;
         return m_store.Read([](Session& session) -> Result {
             std::vector<ChargeCodeSummary> charges;
-            for (auto& code : All<ChargeCodeSummary>(session, "chargeCode"))
+            for (auto& code : All<ChargeCodeSummary>(session))
                 if (!code.IsRetired) charges.push_back(std::move(code));
             return Result(
-                RateChoices{.Tariffs = vt::ReadOnlyList<Tariff>(All<Tariff>(session, "tariff")),
+                RateChoices{.Tariffs = vt::ReadOnlyList<Tariff>(All<Tariff>(session)),
                             .Charges = vt::ReadOnlyList<ChargeCodeSummary>(std::move(charges)),
-                            .Ports = vt::ReadOnlyList<Place>(All<Place>(session, "place")),
-                            .Terminals = vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal")),
-                            .Zones = vt::ReadOnlyList<Zone>(All<Zone>(session, "zone"))});
+                            .Ports = vt::ReadOnlyList<Place>(All<Place>(session)),
+                            .Terminals = vt::ReadOnlyList<Terminal>(All<Terminal>(session)),
+                            .Zones = vt::ReadOnlyList<Zone>(All<Zone>(session))});
         });
     }
 
@@ -249,7 +249,7 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             if (!session.Get("tariff", rate.TariffId))
                 return RateSaved{.Refusal = "Pick the tariff the rate belongs to."};
-            if (std::ranges::none_of(All<ChargeCodeSummary>(session, "chargeCode"),
+            if (std::ranges::none_of(All<ChargeCodeSummary>(session),
                                      [&](const ChargeCodeSummary& code) {
                                          return code.Code == rate.ChargeCode || code.Id == rate.ChargeCode;
                                      }))
@@ -258,19 +258,19 @@ public:
             if (create) {
                 rate.Id = "R-" + std::to_string(5000 + session.Next("rate"));
             } else {
-                auto stored = One<Rate>(session, "rate", rate.Id);
+                auto stored = One<Rate>(session, rate.Id);
                 if (!stored) return RateSaved{.Refusal = "Rate " + rate.Id + " no longer exists."};
                 if (stored->ChangedAt != rate.ChangedAt) return RateSaved{.Refusal = Stale("rate")};
                 prior = stored->ChangedAt;
             }
-            auto others = All<Rate>(session, "rate");
+            auto others = All<Rate>(session);
             std::erase_if(others, [&](const Rate& other) { return other.Id == rate.Id; });
             if (auto duplicate = RateRules::DuplicateOf(rate, others))
                 return Result(
                     RateSaved{.Refusal = "Rate " + duplicate->Id +
                                          " already prices this charge between these ends on these days."});
             rate.ChangedAt = Stamp(m_clock, prior);
-            Keep(session, "rate", rate.Id, rate);
+            Keep(session, rate.Id, rate);
             return RateSaved{.Rate = rate};
         });
     }
@@ -278,7 +278,7 @@ public:
     void DeleteAsync(std::string id) override {
         using Result = void;
         return m_store.Write([&](Session& session) -> Result {
-            if (!session.Remove("rate", id)) throw Refused("Rate " + id + " no longer exists.");
+            if (!Remove<Z::Rate>(session, id)) throw Refused("Rate " + id + " no longer exists.");
             return Result();
         });
     }
@@ -292,9 +292,9 @@ public:
         using Result = vt::ReadOnlyList<TariffRow>;
         return m_store.Read([](Session& session) -> Result {
             const auto names = Names(session);
-            const auto rates = All<Rate>(session, "rate");
+            const auto rates = All<Rate>(session);
             std::vector<TariffRow> rows;
-            for (const auto& tariff : All<Tariff>(session, "tariff")) {
+            for (const auto& tariff : All<Tariff>(session)) {
                 std::vector<TariffRateLine> lines;
                 for (const auto& rate : rates)
                     if (rate.TariffId == tariff.Id)
@@ -315,7 +315,7 @@ public:
             direction == TariffDirection::Income ? OrganizationRole::Customer : OrganizationRole::Vendor;
         return m_store.Read([&](Session& session) -> Result {
             std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+            for (auto& organization : All<OrganizationSummary>(session))
                 if (std::ranges::find(organization.Roles, role) != organization.Roles.end())
                     choices.push_back(std::move(organization));
             return vt::ReadOnlyList<OrganizationSummary>(std::move(choices));
@@ -325,7 +325,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Place>> MarketChoicesAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session)); });
     }
 };
 
@@ -346,7 +346,7 @@ public:
                 tariff = Tariff{.Id = "TAR-" + std::to_string(100 + session.Next("tariff")),
                                 .Status = TariffStatus::Draft};
             } else {
-                auto stored = draft.Id ? One<Tariff>(session, "tariff", *draft.Id) : std::nullopt;
+                auto stored = draft.Id ? One<Tariff>(session, *draft.Id) : std::nullopt;
                 if (!stored) return TariffSaved{.Refusal = "That tariff no longer exists."};
                 tariff = *stored;
             }
@@ -357,7 +357,7 @@ public:
             tariff.To = draft.To;
             tariff.Note = vt::text::Trim(draft.Note);
             tariff.ChangedAt = Stamp(m_clock, tariff.ChangedAt);
-            Keep(session, "tariff", tariff.Id, tariff);
+            Keep(session, tariff.Id, tariff);
             return TariffSaved{.Tariff = tariff};
         });
     }
@@ -365,14 +365,14 @@ public:
     RelayAnswer<TariffSaved> MoveAsync(std::string id, TariffStatus to) override {
         using Result = TariffSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto tariff = One<Tariff>(session, "tariff", id);
+            auto tariff = One<Tariff>(session, id);
             if (!tariff) return TariffSaved{.Refusal = "That tariff no longer exists."};
             if (!MoveAllowed(tariff->Status, to))
                 return TariffSaved{.Refusal = "A tariff that is " + vt::EnumName(tariff->Status) +
                                               " cannot become " + vt::EnumName(to) + "."};
             tariff->Status = to;
             tariff->ChangedAt = Stamp(m_clock, tariff->ChangedAt);
-            Keep(session, "tariff", id, *tariff);
+            Keep(session, id, *tariff);
             return TariffSaved{.Tariff = tariff};
         });
     }
@@ -382,10 +382,10 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             if (!session.Get("tariff", id))
                 return std::optional<std::string>("That tariff no longer exists.");
-            const auto rates = std::ranges::count_if(All<Rate>(session, "rate"),
+            const auto rates = std::ranges::count_if(All<Rate>(session),
                                                      [&](const Rate& rate) { return rate.TariffId == id; });
             if (rates > 0) return Result(std::optional(TariffRules::RatesOnIt(static_cast<int32_t>(rates))));
-            session.Remove("tariff", id);
+            Remove<Z::Tariff>(session, id);
             return Result();
         });
     }

@@ -1,9 +1,9 @@
 // Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Install/Serving/Ziverur/Application/BookingCommandsHandler.h"
@@ -131,13 +131,13 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<Lane>> LaneChoicesAsync() override {
         using Result = vt::ReadOnlyList<Lane>;
-        return m_store.Read([](Session& session) -> Result { return Result(All<Lane>(session, "lane")); });
+        return m_store.Read([](Session& session) -> Result { return Result(All<Lane>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<LineChoice>> SteamshipLineChoicesAsync() override {
         using Result = vt::ReadOnlyList<LineChoice>;
         return m_store.Read(
-            [](Session& session) -> Result { return Result(All<LineChoice>(session, "line")); });
+            [](Session& session) -> Result { return Result(All<LineChoice>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<BookingContainer>> ContainersAsync(std::string ref) override {
@@ -161,15 +161,6 @@ public:
         });
     }
 
-    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
-    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
-        return ChargeCodeChoices(m_store, used);
-    }
-
-    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
-        return PartyContacts(m_store, organizationId);
-    }
-
 private:
     // The list's rows as written last time.
     RowTexts m_texts;
@@ -191,18 +182,18 @@ public:
                 booking.Ref = "B-" + std::to_string(20000 + session.Next("booking"));
                 booking.ChangedAt = Stamp(m_clock, std::nullopt);
             } else {
-                auto stored = One<Booking>(session, "booking", booking.Ref);
+                auto stored = One<Booking>(session, booking.Ref);
                 if (!stored) return BookingSaved{.Refusal = "Booking " + booking.Ref + " no longer exists."};
                 if (booking.ChangedAt != stored->ChangedAt) return BookingSaved{.Refusal = Stale("booking")};
                 booking.OwnerObjectId = stored->OwnerObjectId;
                 booking.ChangedAt = Stamp(m_clock, stored->ChangedAt);
                 for (const auto& line : Snapshot(*m_mirror, m_store, session)->LinesOf(booking.Ref))
-                    session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
+                    Remove<Z::BookingContainer>(session, LineKey(line.BookingRef, line.Seq));
             }
             int32_t seq = 0;
             for (const auto& line : save.Containers) {
                 ++seq;
-                Keep(session, "bookingLine", LineKey(booking.Ref, seq),
+                Keep(session, LineKey(booking.Ref, seq),
                      BookingContainer{.BookingRef = booking.Ref,
                                       .Seq = seq,
                                       .Size = line.Size,
@@ -212,7 +203,7 @@ public:
                                               ? *line.LineId
                                               : booking.Ref + ":L" + std::to_string(session.Next("line"))});
             }
-            Keep(session, "booking", booking.Ref, booking);
+            Keep(session, booking.Ref, booking);
             return BookingSaved{.Booking = booking};
         });
     }
@@ -220,7 +211,7 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string ref) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            auto booking = One<Booking>(session, "booking", ref);
+            auto booking = One<Booking>(session, ref);
             if (!booking) return std::optional<std::string>("Booking " + ref + " no longer exists.");
             std::vector<BookingContainer> lines;
             int32_t open = 0;
@@ -232,8 +223,8 @@ public:
             }
             if (auto refusal = BookingRules::DeleteRefusal(*booking, false, open)) return Result(refusal);
             for (const auto& line : lines)
-                session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
-            session.Remove("booking", ref);
+                Remove<Z::BookingContainer>(session, LineKey(line.BookingRef, line.Seq));
+            Remove<Z::Booking>(session, ref);
             return Result();
         });
     }
@@ -246,13 +237,13 @@ public:
     RelayAnswer<BookingSaved> TransitionAsync(std::string ref, BookingStatus target) override {
         using Result = BookingSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto booking = One<Booking>(session, "booking", ref);
+            auto booking = One<Booking>(session, ref);
             if (!booking) return BookingSaved{.Refusal = "Booking " + ref + " no longer exists."};
             if (booking->Status == BookingStatus::Cancelled)
                 return BookingSaved{.Refusal = "Booking " + ref + " is cancelled; it cannot move again."};
             booking->Status = target;
             booking->ChangedAt = Stamp(m_clock, booking->ChangedAt);
-            Keep(session, "booking", ref, *booking);
+            Keep(session, ref, *booking);
             return BookingSaved{.Booking = booking};
         });
     }

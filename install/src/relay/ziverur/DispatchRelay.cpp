@@ -4,8 +4,8 @@
 #include "Install/Serving/Ziverur/Application/DispatchBoardHandler.h"
 #include "Install/Serving/Ziverur/Application/DispatchCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TripQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/DispatchOutcomes.h"
 #include "Ziverur/Application/DispatchRules.h"
@@ -127,7 +127,7 @@ public:
         using Result = TripTaken;
         return m_store.Write([&](Session& session) -> Result {
             const Field field(session, Today());
-            auto trip = One<Trip>(session, TripRecords, tripRef);
+            auto trip = One<Trip>(session, tripRef);
             if (!trip) return TripTaken{.Refusal = "Trip " + tripRef + " no longer exists."};
             if (trip->Status == TripStatus::Completed)
                 return TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."};
@@ -137,7 +137,7 @@ public:
                     return TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " has no driver."};
                 const auto prior = field.DriverName(trip->DriverId);
                 trip->DriverId.reset();
-                Keep(session, TripRecords, trip->Ref, *trip);
+                Keep(session, trip->Ref, *trip);
                 return TripTaken{.Trip = trip, .PriorDriver = prior};
             }
             auto driver = Find(field.drivers, driverId);
@@ -153,7 +153,7 @@ public:
                     return TripTaken{.Trip = trip, .Refusal = refusal};
             const auto prior = field.DriverName(trip->DriverId);
             trip->DriverId = driverId;
-            Keep(session, TripRecords, trip->Ref, *trip);
+            Keep(session, trip->Ref, *trip);
             return TripTaken{.Trip = trip, .PriorDriver = prior};
         });
     }
@@ -162,7 +162,7 @@ public:
         using Result = TripCompleted;
         return m_store.Write([&](Session& session) -> Result {
             const Field field(session, Today());
-            auto trip = One<Trip>(session, TripRecords, tripRef);
+            auto trip = One<Trip>(session, tripRef);
             if (!trip) return TripCompleted{.Refusal = "Trip " + tripRef + " no longer exists."};
             if (trip->Status == TripStatus::Completed)
                 return TripCompleted{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."};
@@ -177,7 +177,7 @@ public:
                                                 " is on a customs hold; the trip cannot be completed."};
             trip->Status = TripStatus::Completed;
             if (!trip->Date) trip->Date = field.today;
-            Keep(session, TripRecords, trip->Ref, *trip);
+            Keep(session, trip->Ref, *trip);
 
             std::vector<Container> moved;
             std::vector<YardPosition> gatedIn;
@@ -192,7 +192,7 @@ public:
                         if (!box->ReturnBy) box->ReturnBy = field.today.AddDays(5);
                     }
                     box->ChangedAt = Stamp(m_clock, box->ChangedAt);
-                    Keep(session, "container", box->Num, *box);
+                    Keep(session, box->Num, *box);
                     moved.push_back(*box);
                 }
                 if (trip->To.Kind == TripEndKind::Yard) {

@@ -4,8 +4,8 @@
 
 #include "Install/Serving/Ziverur/Application/AppointmentBoardHandler.h"
 #include "Install/Serving/Ziverur/Application/AppointmentCommandsHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/AppointmentBoard.h"
 #include "Ziverur/Application/AppointmentOutcomes.h"
@@ -71,7 +71,7 @@ std::optional<Trip> FollowWindow(Session& session, const Field& field, const App
     trip->Date = appointment.Date;
     trip->Start = appointment.Window;
     trip->End = appointment.End();
-    Keep(session, TripRecords, trip->Ref, *trip);
+    Keep(session, trip->Ref, *trip);
     return trip;
 }
 
@@ -107,7 +107,7 @@ public:
         const auto now = m_clock().UtcDateTime();
         return m_store.Read([&](Session& session) -> Result {
             const Field field(session, Today());
-            const auto appointments = All<Appointment>(session, AppointmentRecords);
+            const auto appointments = All<Appointment>(session);
             std::vector<Terminal> terminals;
             vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>::Map windows;
             for (const auto& [id, terminal] : field.terminals) {
@@ -196,7 +196,7 @@ public:
                                                        Appointments::WindowLabel(window).substr(0, 5) + "."};
             if (auto over = WindowOver(date, window, field.today, now))
                 return AppointmentRequested{.Refusal = std::move(over)};
-            const auto appointments = All<Appointment>(session, AppointmentRecords);
+            const auto appointments = All<Appointment>(session);
             if (Taken(appointments, terminalId, date, window))
                 return AppointmentRequested{.Refusal = "The " + Appointments::WindowLabel(window) +
                                                        " window at " + terminal->Name + " is taken on " +
@@ -218,7 +218,7 @@ public:
                                     .Kind = kind,
                                     .Status = AppointmentStatus::Requested,
                                     .ChangedAt = Stamp(m_clock, std::nullopt)};
-            Keep(session, AppointmentRecords, appointment.Ref, appointment);
+            Keep(session, appointment.Ref, appointment);
             return AppointmentRequested{.Appointment = appointment};
         });
     }
@@ -227,7 +227,7 @@ public:
         using Result = AppointmentConfirmed;
         return m_store.Write([&](Session& session) -> Result {
             const Field field(session, Today());
-            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            auto appointment = One<Appointment>(session, ref);
             if (!appointment)
                 return AppointmentConfirmed{.Refusal = "Appointment " + ref + " no longer exists."};
             if (appointment->Status == AppointmentStatus::Confirmed)
@@ -241,14 +241,14 @@ public:
                 return AppointmentConfirmed{.Refusal = "Container " + box->Num + " is on a customs hold."};
             appointment->Status = AppointmentStatus::Confirmed;
             appointment->ChangedAt = Stamp(m_clock, appointment->ChangedAt);
-            Keep(session, AppointmentRecords, ref, *appointment);
+            Keep(session, ref, *appointment);
             if (box && appointment->Kind == AppointmentKind::ImportPickup) {
                 const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
                 if (std::ranges::find(next, ContainerStatus::ApptSet) != next.end()) {
                     box->PriorStatus = box->Status;
                     box->Status = ContainerStatus::ApptSet;
                     box->ChangedAt = Stamp(m_clock, box->ChangedAt);
-                    Keep(session, "container", box->Num, *box);
+                    Keep(session, box->Num, *box);
                 }
             }
             const auto trip = FollowWindow(session, field, *appointment);
@@ -261,7 +261,7 @@ public:
         const auto now = m_clock().UtcDateTime();
         return m_store.Write([&](Session& session) -> Result {
             const Field field(session, Today());
-            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            auto appointment = One<Appointment>(session, ref);
             if (!appointment) return AppointmentMoved{.Refusal = "Appointment " + ref + " no longer exists."};
             if (appointment->Date < field.today)
                 return AppointmentMoved{.Refusal = "Appointment " + ref + " was for a day that has passed."};
@@ -273,13 +273,13 @@ public:
                                                    Appointments::WindowLabel(window).substr(0, 5) + "."};
             if (auto over = WindowOver(appointment->Date, window, field.today, now))
                 return AppointmentMoved{.Refusal = std::move(over)};
-            if (Taken(All<Appointment>(session, AppointmentRecords), appointment->TerminalId,
+            if (Taken(All<Appointment>(session), appointment->TerminalId,
                       appointment->Date, window, ref))
                 return AppointmentMoved{.Refusal = "The " + Appointments::WindowLabel(window) +
                                                    " window is taken on " + DayText(appointment->Date) + "."};
             appointment->Window = window;
             appointment->ChangedAt = Stamp(m_clock, appointment->ChangedAt);
-            Keep(session, AppointmentRecords, ref, *appointment);
+            Keep(session, ref, *appointment);
             std::optional<Trip> trip;
             if (appointment->Status == AppointmentStatus::Confirmed)
                 trip = FollowWindow(session, field, *appointment);
@@ -291,7 +291,7 @@ public:
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
             const Field field(session, Today());
-            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            auto appointment = One<Appointment>(session, ref);
             if (!appointment) return Result("Appointment " + ref + " no longer exists.");
             auto box = Find(field.containers, appointment->ContainerNum);
             if (Spent(*appointment, box) && box)
@@ -303,9 +303,9 @@ public:
                 box->PriorStatus = box->Status;
                 box->Status = ContainerStatus::Available;
                 box->ChangedAt = Stamp(m_clock, box->ChangedAt);
-                Keep(session, "container", box->Num, *box);
+                Keep(session, box->Num, *box);
             }
-            session.Remove(AppointmentRecords, ref);
+            Remove<Z::Appointment>(session, ref);
             return std::nullopt;
         });
     }

@@ -2,9 +2,10 @@
 // editors offer, and the rating of charge lines against the rates of a lane and a customer.
 
 #include "Install/Serving/Ziverur/Application/ChargeRatingHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "Install/Serving/Ziverur/Application/ChargedRecordQueriesHandler.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/Lane.h"
@@ -23,25 +24,25 @@ using namespace Vantrel::Ziverur::Application;
 
 std::vector<Charge> ChargesOwnedBy(const Session& session, ChargeOwnerKind kind, std::string_view ref) {
     std::vector<Charge> charges;
-    for (auto& charge : AllUnder<Charge>(session, ChargeRecords, ref))
+    for (auto& charge : AllUnder<Charge>(session, ref))
         if (charge.OwnerKind == kind && charge.OwnerRef == ref) charges.push_back(std::move(charge));
     return charges;
 }
 
 std::vector<Charge> ChargesMovedFrom(const Session& session, std::string_view ref) {
     std::vector<Charge> charges;
-    for (auto& charge : All<Charge>(session, ChargeRecords))
+    for (auto& charge : All<Charge>(session))
         if (charge.MovedFrom && *charge.MovedFrom == ref) charges.push_back(std::move(charge));
     return charges;
 }
 
 void KeepCharge(Session& session, const Charge& charge) {
-    Keep(session, ChargeRecords, LineKey(charge.OwnerRef, charge.Line), charge);
+    Keep(session, LineKey(charge.OwnerRef, charge.Line), charge);
 }
 
 void RemoveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref) {
     for (const auto& charge : ChargesOwnedBy(session, kind, ref))
-        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
 }
 
 namespace {
@@ -61,7 +62,7 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
     int32_t next = NextLine(stored);
     for (const auto& charge : stored)
         if (charge.State == ChargeState::Pending)
-            session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+            Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
     for (const auto& input : lines) {
         auto prior = input.Id
                          ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
@@ -92,7 +93,7 @@ void MoveCharges(Session& session, ChargeOwnerKind fromKind, std::string_view fr
     auto target = ChargesOwnedBy(session, toKind, toRef);
     int32_t next = NextLine(target);
     for (auto charge : ChargesOwnedBy(session, fromKind, fromRef)) {
-        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
         charge.MovedFrom = charge.OwnerRef;
         charge.OwnerKind = toKind;
         charge.OwnerRef = std::string(toRef);
@@ -234,23 +235,6 @@ vt::ReadOnlyList<Charge> OwnedCharges(InstallStore& store, ChargeOwnerKind kind,
         [&](Session& session) { return vt::ReadOnlyList<Charge>(ChargesOwnedBy(session, kind, ref)); });
 }
 
-vt::ReadOnlyList<ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
-                                                      const vt::ReadOnlyList<std::string>& used) {
-    return store.Read([&](Session& session) {
-        std::vector<ChargeCodeSummary> choices;
-        for (auto& code : All<ChargeCodeSummary>(session, ChargeCodeRecords))
-            if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
-                choices.push_back(std::move(code));
-        return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
-    });
-}
-
-vt::ReadOnlyList<PartyContact> PartyContacts(InstallStore& store, const std::string& organizationId) {
-    return store.Read([&](Session& session) {
-        return vt::ReadOnlyList<PartyContact>(ContactsOf(session, organizationId));
-    });
-}
-
 namespace {
 
 class ChargeRatingPort final : public ChargeRatingHandler, PortContext {
@@ -262,19 +246,44 @@ public:
         using Result = vt::ReadOnlyList<RatedLine>;
         const auto day = Today();
         return m_store.Read([&](Session& session) -> Result {
-            const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, "lane", laneCode);
-            const auto rates = All<Rate>(session, "rate");
-            const auto tariffs = ById<Tariff>(session, "tariff");
+            const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, laneCode);
+            const auto rates = All<Rate>(session);
+            const auto tariffs = ById<Tariff>(session);
             std::vector<RatedLine> rated;
             for (const auto& input : lines) {
                 if (std::ranges::any_of(rated, [&](const RatedLine& line) { return line.Key == input.Key; }))
                     continue;
                 rated.push_back(
                     RateLine(input, lane, laneCode, customerId,
-                             One<ChargeCodeSummary>(session, ChargeCodeRecords, input.ChargeCodeId), rates,
+                             One<ChargeCodeSummary>(session, input.ChargeCodeId), rates,
                              tariffs, day));
             }
             return vt::ReadOnlyList<RatedLine>(std::move(rated));
+        });
+    }
+};
+
+// What the order, booking and quote editors read alike.
+class ChargedRecordQueriesPort final : public ChargedRecordQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
+        return m_store.Read([&](Session& session) {
+            return vt::ReadOnlyList<PartyContact>(ContactsOf(session, organizationId));
+        });
+    }
+
+    // The codes not retired, and those the record's lines use even when retired, so that its own lines
+    // keep their code.
+    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
+    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
+        return m_store.Read([&](Session& session) {
+            std::vector<ChargeCodeSummary> choices;
+            for (auto& code : All<ChargeCodeSummary>(session))
+                if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
+                    choices.push_back(std::move(code));
+            return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
         });
     }
 };
@@ -283,6 +292,7 @@ public:
 
 void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeChargeRating(dispatch, std::make_shared<ChargeRatingPort>(relay));
+    ServeChargedRecordQueries(dispatch, std::make_shared<ChargedRecordQueriesPort>(relay));
 }
 
 } // namespace Vantrel::Install::Relay

@@ -1,10 +1,10 @@
 // Orders: the list, the editor's reads, raising, saving (with the order's charge lines and trips in one
 // transaction), deleting and moving an order.
 
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -43,7 +43,7 @@ std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRe
 std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
     std::vector<Trip> trips;
     for (const auto& [key, json] : OrderTrips(session, orderRef))
-        if (auto trip = Readable<Trip>("trip", key, json); trip && trip->OrderRef == orderRef)
+        if (auto trip = Readable<Trip>(key, json); trip && trip->OrderRef == orderRef)
             trips.push_back(std::move(*trip));
     std::ranges::stable_sort(trips, {}, &Trip::Seq);
     return trips;
@@ -130,7 +130,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     for (const auto& ref : save.RemovedTrips) {
         if (ofOrder(ref).Status == TripStatus::Completed)
             throw Unsaved("Trip " + ref + " is completed; it cannot be removed.");
-        session.Remove("trip", ref);
+        Remove<Z::Trip>(session, ref);
         trips.erase(ref);
     }
     for (const auto& edit : save.EditedTrips) {
@@ -146,7 +146,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
         trip.Start = draft.Start;
         trip.End = draft.End;
         trip.DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt;
-        Keep(session, "trip", trip.Ref, trip);
+        Keep(session, trip.Ref, trip);
     }
     for (const auto& draft : save.RaisedTrips) {
         if (!draft.Type || !draft.From || !draft.To)
@@ -162,7 +162,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
                   .Start = draft.Start,
                   .End = draft.End,
                   .DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt};
-        Keep(session, "trip", trip.Ref, trip);
+        Keep(session, trip.Ref, trip);
     }
 }
 
@@ -270,7 +270,7 @@ public:
     RelayAnswer<Booking> BookingAsync(std::string ref) override {
         using Result = Booking;
         return m_store.Read([&](Session& session) -> Result {
-            auto booking = One<Booking>(session, "booking", ref);
+            auto booking = One<Booking>(session, ref);
             if (!booking) throw Refused("There is no booking " + ref + ".");
             return Result(*booking);
         });
@@ -286,7 +286,7 @@ public:
     RelayAnswer<OrganizationSummary> CustomerAsync(std::string id) override {
         using Result = OrganizationSummary;
         return m_store.Read([&](Session& session) -> Result {
-            auto organization = One<OrganizationSummary>(session, "organization", id);
+            auto organization = One<OrganizationSummary>(session, id);
             return organization ? Result(*organization) : Result();
         });
     }
@@ -294,13 +294,13 @@ public:
     RelayAnswer<vt::ReadOnlyList<Lane>> LaneChoicesAsync() override {
         using Result = vt::ReadOnlyList<Lane>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Lane>(All<Lane>(session, "lane")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Lane>(All<Lane>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<OrganizationSummary>> OrganizationChoicesAsync() override {
         using Result = vt::ReadOnlyList<OrganizationSummary>;
         return m_store.Read([](Session& session) -> Result {
-            return vt::ReadOnlyList<OrganizationSummary>(All<OrganizationSummary>(session, "organization"));
+            return vt::ReadOnlyList<OrganizationSummary>(All<OrganizationSummary>(session));
         });
     }
 
@@ -352,7 +352,7 @@ public:
         using Result = vt::ReadOnlyList<PayeeChoice>;
         return m_store.Read([](Session& session) -> Result {
             std::vector<PayeeChoice> payees;
-            for (const auto& organization : All<OrganizationSummary>(session, "organization"))
+            for (const auto& organization : All<OrganizationSummary>(session))
                 if (std::ranges::find(organization.Roles, OrganizationRole::Vendor) !=
                     organization.Roles.end())
                     payees.push_back(PayeeChoice{.Id = organization.Id, .Name = organization.Name});
@@ -371,15 +371,6 @@ public:
         });
     }
 
-    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
-    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
-        return ChargeCodeChoices(m_store, used);
-    }
-
-    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
-        return PartyContacts(m_store, organizationId);
-    }
-
 private:
     // The list's rows as written last time.
     RowTexts m_texts;
@@ -392,7 +383,7 @@ public:
     RelayAnswer<OrderSaved> RaiseAsync(Order order) override {
         using Result = OrderSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto booking = One<Booking>(session, "booking", order.BookingRef);
+            auto booking = One<Booking>(session, order.BookingRef);
             if (!booking)
                 return OrderSaved{.Refusal = "There is no booking " + order.BookingRef +
                                              " to raise the order from."};
@@ -401,7 +392,7 @@ public:
                                              " is cancelled; no order can be raised from it."};
             order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
             order.ChangedAt = Stamp(m_clock, std::nullopt);
-            Keep(session, "order", order.Ref, order);
+            Keep(session, order.Ref, order);
             return OrderSaved{.Order = order};
         });
     }
@@ -415,7 +406,7 @@ public:
             if (auto refusal = ChargeRules::Refusal(save.Charges)) return OrderSaved{.Refusal = refusal};
         try {
             return m_store.Write([&](Session& session) -> Result {
-                auto stored = One<Order>(session, "order", save.Order.Ref);
+                auto stored = One<Order>(session, save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
                 auto order = save.Order;
@@ -423,7 +414,7 @@ public:
                 order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
                 if (charges) KeepCharges(session, order.Ref, save.Charges);
                 KeepTrips(session, order.Ref, save);
-                Keep(session, "order", order.Ref, order);
+                Keep(session, order.Ref, order);
                 return OrderSaved{.Order = order};
             });
         } catch (const Unsaved& refusal) {
@@ -434,7 +425,7 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string ref) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            auto order = One<Order>(session, "order", ref);
+            auto order = One<Order>(session, ref);
             if (!order) return std::optional<std::string>("Order " + ref + " no longer exists.");
             Snapshot snapshot(*m_mirror, m_store, session);
             const auto status = snapshot->Status(*order);
@@ -448,8 +439,8 @@ public:
                                                   " has invoiced charges; it cannot be deleted.");
             RemoveCharges(session, ChargeOwnerKind::Order, ref);
             for (const auto& trip : TripsOf(session, ref))
-                session.Remove("trip", trip.Ref);
-            session.Remove("order", ref);
+                Remove<Z::Trip>(session, trip.Ref);
+            Remove<Z::Order>(session, ref);
             return Result();
         });
     }
@@ -462,7 +453,7 @@ public:
     RelayAnswer<ContainerSaved> TransitionAsync(std::string ref, ContainerStatus to) override {
         using Result = ContainerSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto order = One<Order>(session, "order", ref);
+            auto order = One<Order>(session, ref);
             if (!order) return ContainerSaved{.Refusal = "Order " + ref + " no longer exists."};
             Snapshot snapshot(*m_mirror, m_store, session);
             for (const auto& number : snapshot->Numbers(*order)) {
@@ -476,7 +467,7 @@ public:
                 box->PriorStatus = box->Status;
                 box->Status = to;
                 box->ChangedAt = Stamp(m_clock, box->ChangedAt);
-                Keep(session, "container", box->Num, *box);
+                Keep(session, box->Num, *box);
                 return ContainerSaved{.Container = *box};
             }
             return ContainerSaved{.Refusal = "Order " + ref + " has no container record to move."};

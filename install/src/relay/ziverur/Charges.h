@@ -13,9 +13,6 @@ namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
-inline constexpr std::string_view ChargeRecords = "charge";
-inline constexpr std::string_view ChargeCodeRecords = "chargeCode";
-
 // The charges that belong to the record, in line order.
 std::vector<Z::Charge> ChargesOwnedBy(const Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 // The charges that moved away from the record to another one.
@@ -31,12 +28,6 @@ void MoveCharges(Session& session, Z::ChargeOwnerKind fromKind, std::string_view
 // The charge lines a record owns, in line order.
 vt::ReadOnlyList<Z::Charge> OwnedCharges(InstallStore& store, Z::ChargeOwnerKind kind,
                                          const std::string& ref);
-// The charge codes a record's lines may pick: those not retired, and those in use even when retired, so
-// a record's own lines keep their code.
-vt::ReadOnlyList<Z::ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
-                                                         const vt::ReadOnlyList<std::string>& used);
-// The contacts of a charge line's party.
-vt::ReadOnlyList<Z::PartyContact> PartyContacts(InstallStore& store, const std::string& organizationId);
 // Removes the record's own charges.
 void RemoveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 

@@ -1,4 +1,4 @@
-#include "relay/Field.h"
+#include "relay/ziverur/Field.h"
 
 #include "relay/accounting/Book.h"
 
@@ -15,7 +15,7 @@ using namespace Vantrel::Ziverur::Application;
 
 std::vector<PartyContact> ContactsOf(const Session& session, std::string_view organizationId) {
     std::vector<PartyContact> people;
-    for (const auto& record : All<ContactRecord>(session, ContactRecords))
+    for (const auto& record : All<ContactRecord>(session))
         for (const auto& at : record.ActsFor) {
             if (at.OrganizationId != organizationId) continue;
             const auto extras = Accounting::Get<Accounting::ContactExtras>(
@@ -33,19 +33,19 @@ std::vector<PartyContact> ContactsOf(const Session& session, std::string_view or
 }
 
 std::optional<ContactSummary> ContactById(const Session& session, std::string_view contactId) {
-    if (auto record = One<ContactRecord>(session, ContactRecords, contactId)) return record->Contact;
+    if (auto record = One<ContactRecord>(session, contactId)) return record->Contact;
     return std::nullopt;
 }
 
 void MovePartyContacts(Session& session) {
-    const auto organizations = ById<OrganizationSummary>(session, "organization");
-    for (const auto& [key, json] : session.List(PartyContactRecords)) {
+    const auto organizations = ById<OrganizationSummary>(session);
+    for (const auto& [key, json] : session.List(StoreKind<Z::PartyContact>)) {
         const auto colon = key.find(':');
-        auto person = Readable<PartyContact>(PartyContactRecords, key, json);
+        auto person = Readable<PartyContact>(key, json);
         if (colon == std::string::npos || !person) continue;
         const auto organizationId = key.substr(0, colon);
         const auto organization = Find(organizations, organizationId);
-        auto record = One<ContactRecord>(session, ContactRecords, person->Id)
+        auto record = One<ContactRecord>(session, person->Id)
                           .value_or(ContactRecord{.Contact = ContactSummary{.Id = person->Id,
                                                                             .Name = person->Name,
                                                                             .Email = person->Email,
@@ -60,23 +60,23 @@ void MovePartyContacts(Session& session) {
                                    .Role = person->Title,
                                    .IsPrimary = actsFor.empty()});
         record.ActsFor = vt::ReadOnlyList<ContactAffiliation>(std::move(actsFor));
-        Keep(session, ContactRecords, person->Id, record);
+        Keep(session, person->Id, record);
         if (!Accounting::Get<Accounting::ContactExtras>(session, Accounting::Kinds::ContactExtra, person->Id))
             Accounting::Put(session, Accounting::Kinds::ContactExtra, person->Id,
                             Accounting::ContactExtras{.Title = person->Title, .Mobile = {}});
-        session.Remove(PartyContactRecords, key);
+        Remove<Z::PartyContact>(session, key);
     }
 }
 
 Field::Field(const Session& session, vt::DateOnly day)
-    : today(day), organizations(ById<OrganizationSummary>(session, "organization")),
-      terminals(ById<Terminal>(session, "terminal")), containers(ById<Container>(session, "container")),
-      yards(ById<Yard>(session, YardRecords)), places(ById<Place>(session, PlaceRecords)),
-      drivers(ById<ZiverurDriver>(session, "driver")), orders(All<Order>(session, "order")),
-      trips(All<Trip>(session, TripRecords)) {
-    for (const auto& line : All<BookingContainer>(session, "bookingLine"))
+    : today(day), organizations(ById<OrganizationSummary>(session)),
+      terminals(ById<Terminal>(session)), containers(ById<Container>(session)),
+      yards(ById<Yard>(session)), places(ById<Place>(session)),
+      drivers(ById<ZiverurDriver>(session)), orders(All<Order>(session)),
+      trips(All<Trip>(session)) {
+    for (const auto& line : All<BookingContainer>(session))
         numberByLine[line.Id()] = line.Number;
-    for (const auto& record : All<ContactRecord>(session, ContactRecords))
+    for (const auto& record : All<ContactRecord>(session))
         contacts.emplace(record.Contact.Id, record.Contact);
     std::ranges::stable_sort(trips, [](const Trip& a, const Trip& b) {
         return a.OrderRef != b.OrderRef ? a.OrderRef < b.OrderRef : a.Seq < b.Seq;

@@ -25,21 +25,6 @@ namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
-// The store's kinds of the field records.
-inline constexpr std::string_view TripRecords = "trip";
-// The people of organisations are the book's contacts, kept under "contact" with the organisations
-// they act for. Before the two were one, a store kept the people of each organisation apart under
-// "partyContact"; a store step moves them (MovePartyContacts).
-inline constexpr std::string_view ContactRecords = "contact";
-inline constexpr std::string_view PartyContactRecords = "partyContact";
-inline constexpr std::string_view YardRecords = "yard";
-inline constexpr std::string_view YardPositionRecords = "yardPosition";
-inline constexpr std::string_view EquipmentRecords = "equipment";
-inline constexpr std::string_view AppointmentRecords = "appointment";
-inline constexpr std::string_view PlaceRecords = "place";
-inline constexpr std::string_view QuoteRecords = "quote";
-inline constexpr std::string_view QuoteLineRecords = "quoteLine";
-
 // Whether a container's last free day still counts: only while the box waits at the terminal. Once it
 // is out-gated the terminal's free time no longer runs against it, however long ago that day was.
 bool LastFreeDayCounts(Z::ContainerStatus status);

@@ -10,7 +10,7 @@
 #include "Install/Serving/Monitor/Application/FaultIngestHandler.h"
 #include "Install/Serving/Monitor/Application/FaultStoreReadsHandler.h"
 #include "Install/Serving/Monitor/Application/MonitorSettingsCommandsHandler.h"
-#include "relay/ModuleRecords.h"
+#include "relay/monitor/MonitorRecords.h"
 #include "relay/RelayKit.h"
 
 #include "Monitor/Application/MonitorRelayJson.h"

@@ -18,7 +18,7 @@ void ServeBookingPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 void ServeContainerPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 // Quotes, their status moves and their conversion to a booking.
 void ServeQuotePorts(ZiverurRelay& relay, RelayDispatch& dispatch);
-// The rating of charge lines.
+// The rating of charge lines, and the party contacts and charge codes the charged records' editors read.
 void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 // The dispatch board, trips and their moves.
 void ServeDispatchPorts(ZiverurRelay& relay, RelayDispatch& dispatch);

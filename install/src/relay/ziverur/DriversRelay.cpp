@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/DriverCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/DriverQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/DriverRules.h"
 
@@ -49,11 +49,11 @@ public:
         using Result = ZiverurDriver;
         const auto day = Today();
         return m_store.Write([&](Session& session) -> Result {
-            auto driver = One<ZiverurDriver>(session, "driver", id);
+            auto driver = One<ZiverurDriver>(session, id);
             if (!driver) throw Refused("There is no driver " + id + ".");
             driver->OffDutyOn = driver->OffDutyOn == day ? std::nullopt : std::optional<vt::DateOnly>(day);
             driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
-            Keep(session, "driver", id, *driver);
+            Keep(session, id, *driver);
             return Result(*driver);
         });
     }
@@ -70,7 +70,7 @@ public:
             std::optional<std::string> created;
             std::string id = draft.OrganizationId.value_or("");
             std::optional<ZiverurDriver> stored;
-            if (!id.empty()) stored = One<ZiverurDriver>(session, "driver", id);
+            if (!id.empty()) stored = One<ZiverurDriver>(session, id);
             if (draft.IsNew && stored)
                 return DriverSaved{
                     .Refusal = "This organisation already has a driver; open that driver to change it."};
@@ -80,7 +80,7 @@ public:
                 auto organizationName = Trimmed(draft.NewOrganizationName.value_or(""));
                 if (organizationName.empty()) organizationName = name;
                 id = "org-drv-" + std::to_string(session.Next("driverOrganization"));
-                Keep(session, "organization", id,
+                Keep(session, id,
                      OrganizationSummary{.Id = id,
                                          .Name = organizationName,
                                          .Roles =
@@ -105,7 +105,7 @@ public:
                                  .ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt),
                                  .TradingName = Trimmed(draft.TradingName),
                                  .OffDutyOn = stored ? stored->OffDutyOn : std::nullopt};
-            Keep(session, "driver", id, driver);
+            Keep(session, id, driver);
             return DriverSaved{.Driver = driver, .CreatedOrganizationId = created};
         });
     }
@@ -117,7 +117,7 @@ public:
             auto driver = Find(field.drivers, id);
             if (!driver) return Result("This driver no longer exists.");
             if (auto refusal = DriverRules::DeleteRefusal(field.DriverRowOf(*driver))) return Result(refusal);
-            session.Remove("driver", id);
+            Remove<Z::ZiverurDriver>(session, id);
             return std::nullopt;
         });
     }
@@ -144,10 +144,10 @@ public:
     OrganizationChoicesAsync(std::optional<std::string> editing) override {
         using Result = vt::ReadOnlyList<OrganizationSummary>;
         return m_store.Read([&](Session& session) -> Result {
-            const auto drivers = ById<ZiverurDriver>(session, "driver");
+            const auto drivers = ById<ZiverurDriver>(session);
             std::vector<OrganizationSummary> choices;
             // Organisations that are not customers and drive for nobody else yet, and the one being edited.
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+            for (auto& organization : All<OrganizationSummary>(session))
                 if ((editing && organization.Id == *editing) ||
                     (IsDriverOrganization(organization) && !drivers.contains(organization.Id) &&
                      !session.Get("line", organization.Id)))
@@ -159,7 +159,7 @@ public:
     RelayAnswer<OrganizationSummary> OrganizationAsync(std::string id) override {
         using Result = OrganizationSummary;
         return m_store.Read([&](Session& session) -> Result {
-            auto organization = One<OrganizationSummary>(session, "organization", id);
+            auto organization = One<OrganizationSummary>(session, id);
             return organization ? Result(*organization) : Result();
         });
     }
@@ -186,7 +186,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Place>> PlaceChoicesAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read([](Session& session) -> Result {
-            return vt::ReadOnlyList<Place>(All<Place>(session, PlaceRecords));
+            return vt::ReadOnlyList<Place>(All<Place>(session));
         });
     }
 };

@@ -1,7 +1,7 @@
 #include "Install/ZiverurRelay.h"
 
-#include "relay/Mirror.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Mirror.h"
+#include "relay/ziverur/Ports.h"
 
 #include "vt/json_writer.h"
 

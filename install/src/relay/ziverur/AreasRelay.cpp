@@ -8,7 +8,7 @@
 #include "Install/Serving/Ziverur/Application/ServiceAreaQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Application/GeoBounds.h"
@@ -58,7 +58,7 @@ template <class T> std::vector<T> Limited(std::vector<T> items, int32_t limit) {
 
 std::vector<ServiceAreaAnchor> Anchors(const Session& session) {
     std::vector<ServiceAreaAnchor> anchors;
-    for (const auto& place : All<Place>(session, "place")) {
+    for (const auto& place : All<Place>(session)) {
         auto entry = ReferenceCatalogue::Place(session, place.Locode);
         anchors.push_back(ServiceAreaAnchor{.Kind = "port",
                                             .Id = place.Locode,
@@ -66,7 +66,7 @@ std::vector<ServiceAreaAnchor> Anchors(const Session& session) {
                                             .Latitude = entry ? entry->Latitude : std::nullopt,
                                             .Longitude = entry ? entry->Longitude : std::nullopt});
     }
-    for (const auto& terminal : All<Terminal>(session, "terminal"))
+    for (const auto& terminal : All<Terminal>(session))
         anchors.push_back(ServiceAreaAnchor{.Kind = "terminal",
                                             .Id = terminal.Id,
                                             .Label = terminal.Name,
@@ -85,7 +85,7 @@ struct Area {
     std::set<std::string, std::less<>> excluded;
 
     explicit Area(const Session& session)
-        : rules(All<ServiceAreaRule>(session, "areaRule")), cities(All<ServiceAreaCity>(session, "city")),
+        : rules(All<ServiceAreaRule>(session)), cities(All<ServiceAreaCity>(session)),
           anchors(Anchors(session)) {
         for (const auto& rule : rules)
             if (rule.Kind == ServiceAreaRuleKind::Exclude) excluded.insert(rule.Key);
@@ -152,11 +152,11 @@ std::optional<std::string> Include(Session& session, const ZiverurRelay::Clock& 
     if (!city) return picked.Label() + " is not in this install's postal directory.";
     if (area.Inside(city->PlaceGeoid)) return city->Label() + " is already in the service area.";
     if (area.Excluded(city->PlaceGeoid))
-        session.Remove("areaRule", CityRule(*city, ServiceAreaRuleKind::Exclude).Id());
+        Remove<Z::ServiceAreaRule>(session, CityRule(*city, ServiceAreaRuleKind::Exclude).Id());
     if (!area.Included(city->PlaceGeoid)) {
         auto rule = CityRule(*city, ServiceAreaRuleKind::City);
         rule.AddedAt = clock();
-        Keep(session, "areaRule", rule.Id(), rule);
+        Keep(session, rule.Id(), rule);
     }
     return std::nullopt;
 }
@@ -169,12 +169,12 @@ std::optional<std::string> Exclude(Session& session, const ZiverurRelay::Clock& 
     const auto own = CityRule(picked, ServiceAreaRuleKind::City);
     const auto reasons = area.ReasonsOf(picked.PlaceGeoid);
     if (area.Rule(own.Id()) && reasons.size() == 1) {
-        session.Remove("areaRule", own.Id());
+        Remove<Z::ServiceAreaRule>(session, own.Id());
         return std::nullopt;
     }
     auto rule = CityRule(*area.City(picked.PlaceGeoid), ServiceAreaRuleKind::Exclude);
     rule.AddedAt = clock();
-    Keep(session, "areaRule", rule.Id(), rule);
+    Keep(session, rule.Id(), rule);
     return std::nullopt;
 }
 
@@ -190,6 +190,12 @@ struct ZoneEdit {
 };
 VT_RECORD(ZoneEdit, "Vantrel.Install.ZoneEdit", (ZoneId, EffFrom, Codes, Reason, At), ())
 
+} // namespace
+
+template <> inline constexpr std::string_view StoreKind<ZoneEdit> = "zoneEdit";
+
+namespace {
+
 bool HeldOn(const ZoneMembership& membership, vt::DateOnly day) {
     return membership.ValidFrom <= day && (!membership.ValidTo || day <= *membership.ValidTo);
 }
@@ -201,9 +207,9 @@ std::string MembershipKey(const ZoneMembership& membership) {
 
 // The zones that hold each code on a day, by code.
 std::map<std::string, std::vector<Zone>, std::less<>> HoldersOn(const Session& session, vt::DateOnly day) {
-    const auto zones = ById<Zone>(session, "zone");
+    const auto zones = ById<Zone>(session);
     std::map<std::string, std::vector<Zone>, std::less<>> holders;
-    for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
+    for (const auto& membership : All<ZoneMembership>(session))
         if (HeldOn(membership, day))
             if (auto zone = Find(zones, membership.ZoneId)) holders[membership.PostalCode].push_back(*zone);
     return holders;
@@ -225,7 +231,7 @@ bool PostalCode(std::string_view code) {
 
 MapPins Pins(const Session& session) {
     const Area area(session);
-    const auto terminals = All<Terminal>(session, "terminal");
+    const auto terminals = All<Terminal>(session);
     std::vector<PortPin> ports;
     std::vector<TerminalPin> terminalPins;
     for (const auto& terminal : terminals)
@@ -236,7 +242,7 @@ MapPins Pins(const Session& session) {
                                                .Code = terminal.Firms,
                                                .Latitude = *terminal.Latitude,
                                                .Longitude = *terminal.Longitude});
-    for (const auto& place : All<Place>(session, "place")) {
+    for (const auto& place : All<Place>(session)) {
         double latitude = 0, longitude = 0;
         int placed = 0;
         for (const auto& pin : terminalPins)
@@ -292,11 +298,11 @@ public:
         using Result = ZoneListing;
         const auto today = m_relay.Today();
         return m_store.Read([&](Session& session) -> Result {
-            const auto memberships = All<ZoneMembership>(session, "zoneMembership");
-            const auto lanes = All<Lane>(session, "lane");
+            const auto memberships = All<ZoneMembership>(session);
+            const auto lanes = All<Lane>(session);
             const auto holders = HoldersOn(session, today);
             std::vector<ZoneRow> rows;
-            for (const auto& zone : All<Zone>(session, "zone")) {
+            for (const auto& zone : All<Zone>(session)) {
                 std::vector<ZoneMembership> held;
                 for (const auto& membership : memberships)
                     if (membership.ZoneId == zone.Id && HeldOn(membership, today)) held.push_back(membership);
@@ -322,7 +328,7 @@ public:
         using Result = vt::ReadOnlyList<std::string>;
         return m_store.Read([&](Session& session) -> Result {
             std::set<std::string> codes;
-            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
+            for (const auto& membership : All<ZoneMembership>(session))
                 if (membership.ZoneId == zoneId && HeldOn(membership, date))
                     codes.insert(membership.PostalCode);
             return vt::ReadOnlyList<std::string>(std::vector<std::string>(codes.begin(), codes.end()));
@@ -358,7 +364,7 @@ public:
         const auto today = m_relay.Today();
         return m_store.Read([&](Session& session) -> Result {
             const Area area(session);
-            const auto postal = ById<PostalCity>(session, "postalCity");
+            const auto postal = ById<PostalCity>(session);
             const auto holders = HoldersOn(session, today);
             std::vector<CityView> rows;
             int32_t inside = 0;
@@ -394,7 +400,7 @@ public:
         using Result = vt::ReadOnlyList<ZonePickRow>;
         return m_store.Read([&](Session& session) -> Result {
             const Area area(session);
-            const auto postal = ById<PostalCity>(session, "postalCity");
+            const auto postal = ById<PostalCity>(session);
             const auto holders = HoldersOn(session, date);
             std::vector<ZonePickRow> rows;
             for (const auto& city : area.cities) {
@@ -514,7 +520,7 @@ public:
                 return std::optional<std::string>(
                     "A radius needs a placed anchor and a number of miles above zero.");
             rule.AddedAt = m_clock();
-            Keep(session, "areaRule", rule.Id(), rule);
+            Keep(session, rule.Id(), rule);
             return Result();
         });
     }
@@ -541,7 +547,7 @@ public:
                 adopted.push_back(std::move(*known));
             }
             for (const auto& city : adopted)
-                Keep(session, "city", city.PlaceGeoid, city);
+                Keep(session, city.PlaceGeoid, city);
             for (const auto& city : picks)
                 if (!Area(session).Inside(city.PlaceGeoid)) Include(session, m_clock, city);
             return Result();
@@ -558,7 +564,7 @@ public:
         using Result = std::optional<std::string>;
         const auto id = ruleId;
         return m_store.Write([&](Session& session) -> Result {
-            if (!session.Remove("areaRule", id)) return Result("That rule is no longer in the service area.");
+            if (!Remove<Z::ServiceAreaRule>(session, id)) return Result("That rule is no longer in the service area.");
             return Result();
         });
     }
@@ -573,7 +579,7 @@ public:
         return m_store.Read([&](Session& session) -> Result {
             std::vector<ServiceAreaCity> found;
             for (const auto& geoid : geoids) {
-                auto city = One<ServiceAreaCity>(session, "city", geoid);
+                auto city = One<ServiceAreaCity>(session, geoid);
                 if (!city) city = ReferenceCatalogue::City(session, geoid);
                 if (city) found.push_back(std::move(*city));
             }
@@ -589,7 +595,7 @@ public:
             limit = std::clamp(limit, 0, ReferenceCatalogue::MaxTake);
             std::vector<ServiceAreaCity> found;
             std::set<std::string, std::less<>> seen;
-            for (auto& city : All<ServiceAreaCity>(session, "city"))
+            for (auto& city : All<ServiceAreaCity>(session))
                 if (Contains(city.Name, trimmed) || Contains(city.County, trimmed))
                     found.push_back(std::move(city));
             std::ranges::stable_sort(found, {}, [&](const ServiceAreaCity& city) {
@@ -619,7 +625,7 @@ public:
         using Result = vt::ReadOnlyList<ServiceAreaCity>;
         return m_store.Read([&](Session& session) -> Result {
             std::vector<ServiceAreaCity> found;
-            for (auto& city : All<ServiceAreaCity>(session, "city"))
+            for (auto& city : All<ServiceAreaCity>(session))
                 if (city.Latitude >= south && city.Latitude <= north && city.Longitude >= west &&
                     city.Longitude <= east)
                     found.push_back(std::move(city));
@@ -633,7 +639,7 @@ public:
         using Result = vt::ReadOnlyList<ServiceAreaMarket>;
         return m_store.Read([&](Session& session) -> Result {
             std::map<std::string, std::string> markets;
-            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+            for (const auto& city : All<ServiceAreaCity>(session))
                 if (Contains(city.CbsaTitle, text) || Contains(city.Cbsa, text))
                     markets.emplace(city.Cbsa, city.CbsaTitle);
             std::vector<ServiceAreaMarket> found;
@@ -647,7 +653,7 @@ public:
         using Result = vt::ReadOnlyList<std::string>;
         return m_store.Read([](Session& session) -> Result {
             std::set<std::string> states;
-            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+            for (const auto& city : All<ServiceAreaCity>(session))
                 states.insert(city.State);
             return vt::ReadOnlyList<std::string>(std::vector<std::string>(states.begin(), states.end()));
         });
@@ -657,7 +663,7 @@ public:
         using Result = vt::ReadOnlyList<ServiceAreaCounty>;
         return m_store.Read([&](Session& session) -> Result {
             std::map<std::string, ServiceAreaCounty> counties;
-            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+            for (const auto& city : All<ServiceAreaCity>(session))
                 if (city.State == state)
                     counties.emplace(city.CountyGeoid, ServiceAreaCounty{.Geoid = city.CountyGeoid,
                                                                          .Name = city.County,
@@ -689,45 +695,45 @@ public:
                 zone.Id = "zone-" + std::to_string(session.Next("zone"));
                 zone.Created = m_relay.Today();
             } else {
-                auto stored = One<Zone>(session, "zone", zone.Id);
+                auto stored = One<Zone>(session, zone.Id);
                 if (!stored) return ZoneSaved{.Refusal = "That zone no longer exists."};
                 zone.Kind = stored->Kind;
                 zone.Created = stored->Created;
                 zone.LinkedPlaceId = stored->LinkedPlaceId;
             }
-            for (const auto& name : All<Zone>(session, "zone"))
+            for (const auto& name : All<Zone>(session))
                 if (name.Id != zone.Id &&
                     vt::text::ToLowerInvariant(name.Name) == vt::text::ToLowerInvariant(zone.Name))
                     return ZoneSaved{.Refusal = "Another zone is already called " + name.Name + "."};
             // From effFrom on the zone holds exactly the codes sent: others end the day before, new ones
             // start.
             std::set<std::string, std::less<>> held;
-            for (auto& membership : All<ZoneMembership>(session, "zoneMembership")) {
+            for (auto& membership : All<ZoneMembership>(session)) {
                 if (membership.ZoneId != zone.Id) continue;
                 if (membership.ValidTo && *membership.ValidTo < effFrom) continue;
-                session.Remove("zoneMembership", MembershipKey(membership));
+                Remove<Z::ZoneMembership>(session, MembershipKey(membership));
                 if (wanted.contains(membership.PostalCode)) {
                     // Held on effFrom: it stays, now open-ended. Starting later: it starts on effFrom
                     // instead.
                     if (membership.ValidFrom <= effFrom) {
                         membership.ValidTo = std::nullopt;
-                        Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                        Keep(session, MembershipKey(membership), membership);
                         held.insert(membership.PostalCode);
                     }
                     continue;
                 }
                 if (membership.ValidFrom < effFrom) {
                     membership.ValidTo = effFrom.AddDays(-1);
-                    Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                    Keep(session, MembershipKey(membership), membership);
                 }
             }
             for (const auto& code : wanted)
                 if (!held.contains(code)) {
                     ZoneMembership membership{.ZoneId = zone.Id, .PostalCode = code, .ValidFrom = effFrom};
-                    Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                    Keep(session, MembershipKey(membership), membership);
                 }
-            Keep(session, "zone", zone.Id, zone);
-            Keep(session, "zoneEdit", zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
+            Keep(session, zone.Id, zone);
+            Keep(session, zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
                  ZoneEdit{.ZoneId = zone.Id,
                           .EffFrom = effFrom,
                           .Codes = vt::ReadOnlyList<std::string>(codes),
@@ -740,14 +746,14 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string id) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            auto zone = One<Zone>(session, "zone", id);
+            auto zone = One<Zone>(session, id);
             if (!zone) return Result("That zone no longer exists.");
             const auto lanes =
-                static_cast<int32_t>(std::ranges::count_if(All<Lane>(session, "lane"), [&](const Lane& lane) {
+                static_cast<int32_t>(std::ranges::count_if(All<Lane>(session), [&](const Lane& lane) {
                     return lane.DestinationKind == LaneDestinationKind::Zone && lane.DestinationRef == id;
                 }));
             const auto rates =
-                static_cast<int32_t>(std::ranges::count_if(All<Rate>(session, "rate"), [&](const Rate& rate) {
+                static_cast<int32_t>(std::ranges::count_if(All<Rate>(session), [&](const Rate& rate) {
                     auto names = [&](const std::optional<RateEndpoint>& end) {
                         return end && end->Type == RateEndpointType::Zone && end->Ref == id;
                     };
@@ -755,9 +761,9 @@ public:
                 }));
             if (auto refusal = ZoneRules::DeleteRefusal(*zone, lanes)) return Result(refusal);
             if (rates > 0) return Result(ZoneRules::LanesNameIt(lanes, rates));
-            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
-                if (membership.ZoneId == id) session.Remove("zoneMembership", MembershipKey(membership));
-            session.Remove("zone", id);
+            for (const auto& membership : All<ZoneMembership>(session))
+                if (membership.ZoneId == id) Remove<Z::ZoneMembership>(session, MembershipKey(membership));
+            Remove<Z::Zone>(session, id);
             return Result();
         });
     }
@@ -786,18 +792,18 @@ public:
             std::vector<MapSelectionFact> facts;
             std::string title;
             if (kind == "port") {
-                auto place = One<Place>(session, "place", id);
+                auto place = One<Place>(session, id);
                 if (!place) throw Refused("There is no place " + id + " in your list.");
                 title = place->ComposedLabel();
                 facts.push_back(Fact("UN/LOCODE", place->Locode));
                 if (!place->Authority.empty()) facts.push_back(Fact("Authority", place->Authority));
                 const auto terminals =
-                    std::ranges::count_if(All<Terminal>(session, "terminal"), [&](const Terminal& terminal) {
+                    std::ranges::count_if(All<Terminal>(session), [&](const Terminal& terminal) {
                         return terminal.PortLocode == id;
                     });
                 facts.push_back(Fact("Terminals", std::to_string(terminals)));
             } else if (kind == "terminal") {
-                auto terminal = One<Terminal>(session, "terminal", id);
+                auto terminal = One<Terminal>(session, id);
                 if (!terminal) throw Refused("There is no terminal " + id + ".");
                 title = terminal->Name;
                 facts.push_back(Fact("Port", terminal->PortLocode));
@@ -816,7 +822,7 @@ public:
                 facts.push_back(Fact("Service area", area.Inside(id)     ? "Inside"
                                                      : area.Excluded(id) ? "Excluded"
                                                                          : "Outside"));
-                if (auto postal = One<PostalCity>(session, "postalCity", id)) {
+                if (auto postal = One<PostalCity>(session, id)) {
                     const auto holders = HoldersOn(session, today);
                     std::vector<std::string> codes, zones;
                     for (const auto& code : postal->Codes) {

@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/YardCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/YardQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/YardBoard.h"
 #include "Ziverur/Application/YardRules.h"
@@ -25,7 +25,7 @@ constexpr int32_t StorageWarnDays = 3;
 constexpr int32_t StorageFailDays = 5;
 
 std::vector<YardPosition> PositionsOf(const Session& session, std::string_view yardId) {
-    return AllUnder<YardPosition>(session, YardPositionRecords, yardId);
+    return AllUnder<YardPosition>(session, yardId);
 }
 
 int32_t WholeDays(vt::DateTimeOffset from, vt::DateTimeOffset to) {
@@ -78,7 +78,7 @@ std::pair<YardDot, std::string> Judge(const EquipmentUnit& unit, const Field& fi
 std::vector<YardBlockView> BlocksOf(const Session& session, const Yard& yard, const Field& field,
                                     vt::DateTimeOffset now) {
     const auto standing = PositionsOf(session, yard.Id);
-    const auto equipment = ById<EquipmentUnit>(session, EquipmentRecords);
+    const auto equipment = ById<EquipmentUnit>(session);
     std::vector<YardBlockView> views;
     for (const auto& size : yard.Blocks) {
         std::vector<YardTile> tiles;
@@ -131,7 +131,7 @@ YardRow RowOf(const Session& session, const Yard& yard, const Field& field) {
 
 std::optional<YardPosition> GateIn(Session& session, std::string_view yardId, YardBlock block,
                                    std::string_view unitNum, YardUnitKind kind, vt::DateTimeOffset at) {
-    auto yard = One<Yard>(session, YardRecords, yardId);
+    auto yard = One<Yard>(session, yardId);
     if (!yard) return std::nullopt;
     auto size = std::ranges::find_if(yard->Blocks, [&](const YardBlockSize& s) { return s.Block == block; });
     if (size == yard->Blocks.end()) return std::nullopt;
@@ -147,15 +147,15 @@ std::optional<YardPosition> GateIn(Session& session, std::string_view yardId, Ya
                               .UnitNum = std::string(unitNum),
                               .Kind = kind,
                               .GatedInAt = at};
-        Keep(session, YardPositionRecords, position.Id(), position);
+        Keep(session, position.Id(), position);
         return position;
     }
     return std::nullopt;
 }
 
 void GateOut(Session& session, std::string_view unitNum) {
-    for (const auto& position : All<YardPosition>(session, YardPositionRecords))
-        if (position.UnitNum == unitNum) session.Remove(YardPositionRecords, position.Id());
+    for (const auto& position : All<YardPosition>(session))
+        if (position.UnitNum == unitNum) Remove<Z::YardPosition>(session, position.Id());
 }
 
 namespace {
@@ -193,7 +193,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Place>> PlaceChoicesAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read([](Session& session) -> Result {
-            return vt::ReadOnlyList<Place>(All<Place>(session, PlaceRecords));
+            return vt::ReadOnlyList<Place>(All<Place>(session));
         });
     }
 };
@@ -221,7 +221,7 @@ public:
             if (create) {
                 yard.Id = "yard-" + std::to_string(session.Next("yard"));
             } else {
-                stored = One<Yard>(session, YardRecords, yard.Id);
+                stored = One<Yard>(session, yard.Id);
                 if (!stored) return YardSaved{.Refusal = "This yard no longer exists."};
                 if (yard.ChangedAt && yard.ChangedAt != stored->ChangedAt)
                     return YardSaved{.Refusal = Stale("yard")};
@@ -238,7 +238,7 @@ public:
                 }
             }
             yard.ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt);
-            Keep(session, YardRecords, yard.Id, yard);
+            Keep(session, yard.Id, yard);
             return YardSaved{.Yard = yard};
         });
     }
@@ -246,11 +246,11 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string id) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            auto yard = One<Yard>(session, YardRecords, id);
+            auto yard = One<Yard>(session, id);
             if (!yard) return Result("This yard no longer exists.");
             const Field field(session, Today());
             if (auto refusal = YardRules::DeleteRefusal(RowOf(session, *yard, field))) return Result(refusal);
-            session.Remove(YardRecords, id);
+            Remove<Z::Yard>(session, id);
             return std::nullopt;
         });
     }

@@ -5,9 +5,9 @@
 #include "Install/Serving/Ziverur/Application/QuoteConversionHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteTransitionsHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -28,12 +28,12 @@ using namespace Vantrel::Ziverur::Application;
 namespace {
 
 std::vector<QuoteContainer> LinesOf(const Session& session, std::string_view ref) {
-    return AllUnder<QuoteContainer>(session, QuoteLineRecords, ref);
+    return AllUnder<QuoteContainer>(session, ref);
 }
 
 void RemoveLines(Session& session, std::string_view ref) {
     for (const auto& line : LinesOf(session, ref))
-        session.Remove(QuoteLineRecords, LineKey(ref, line.Seq));
+        Remove<Z::QuoteContainer>(session, LineKey(ref, line.Seq));
 }
 
 std::string StatusWord(QuoteStatus status) {
@@ -86,17 +86,17 @@ public:
         return Kept<Result>("quotes", [&]() -> Result {
             const auto day = Today();
             return m_store.Read([&](Session& session) -> Result {
-                const auto organizations = ById<OrganizationSummary>(session, "organization");
-                const auto lanes = ById<Lane>(session, "lane");
+                const auto organizations = ById<OrganizationSummary>(session);
+                const auto lanes = ById<Lane>(session);
                 std::map<std::string, std::vector<Charge>, std::less<>> charges;
-                for (auto& charge : All<Charge>(session, ChargeRecords))
+                for (auto& charge : All<Charge>(session))
                     if (charge.OwnerKind == ChargeOwnerKind::Quote)
                         charges[charge.OwnerRef].push_back(std::move(charge));
                 std::map<std::string, int32_t, std::less<>> lines;
-                for (const auto& line : All<QuoteContainer>(session, QuoteLineRecords))
+                for (const auto& line : All<QuoteContainer>(session))
                     ++lines[line.QuoteRef];
                 std::vector<QuoteRow> rows;
-                for (const auto& quote : All<Quote>(session, QuoteRecords)) {
+                for (const auto& quote : All<Quote>(session)) {
                     const auto& own = charges[quote.Ref];
                     rows.push_back(
                         QuoteRow{.Quote = quote,
@@ -125,7 +125,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Lane>> LaneChoicesAsync() override {
         using Result = vt::ReadOnlyList<Lane>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Lane>(All<Lane>(session, "lane")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Lane>(All<Lane>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<QuoteContainer>> ContainersAsync(std::string ref) override {
@@ -141,15 +141,6 @@ public:
             return QuoteCharges{.Own = ChargesOwnedBy(session, ChargeOwnerKind::Quote, ref),
                                 .MovedAway = ChargesMovedFrom(session, ref)};
         });
-    }
-
-    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
-    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
-        return ChargeCodeChoices(m_store, used);
-    }
-
-    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
-        return PartyContacts(m_store, organizationId);
     }
 };
 
@@ -175,7 +166,7 @@ public:
                 quote.Status = QuoteStatus::Draft;
                 quote.BookingRef = std::nullopt;
             } else {
-                stored = One<Quote>(session, QuoteRecords, quote.Ref);
+                stored = One<Quote>(session, quote.Ref);
                 if (!stored) return QuoteSaved{.Refusal = "Quote " + quote.Ref + " no longer exists."};
                 if (quote.ChangedAt != stored->ChangedAt) return QuoteSaved{.Refusal = Stale("quote")};
                 if (stored->Status == QuoteStatus::Converted)
@@ -191,7 +182,7 @@ public:
             int32_t seq = 0;
             for (const auto& line : save.Containers) {
                 ++seq;
-                Keep(session, QuoteLineRecords, LineKey(quote.Ref, seq),
+                Keep(session, LineKey(quote.Ref, seq),
                      QuoteContainer{.QuoteRef = quote.Ref,
                                     .Seq = seq,
                                     .Size = line.Size,
@@ -199,7 +190,7 @@ public:
                                     .Note = line.Note});
             }
             SaveCharges(session, ChargeOwnerKind::Quote, quote.Ref, save.Charges);
-            Keep(session, QuoteRecords, quote.Ref, quote);
+            Keep(session, quote.Ref, quote);
             return QuoteSaved{.Quote = quote};
         });
     }
@@ -207,7 +198,7 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string ref) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            auto quote = One<Quote>(session, QuoteRecords, ref);
+            auto quote = One<Quote>(session, ref);
             if (!quote) return Result("Quote " + ref + " no longer exists.");
             if (quote->Status == QuoteStatus::Converted)
                 return Result("Quote " + ref + " was booked as " + quote->BookingRef.value_or("a booking") +
@@ -218,7 +209,7 @@ public:
                 return Result("Quote " + ref + " has invoiced charges; it stays on record.");
             RemoveCharges(session, ChargeOwnerKind::Quote, ref);
             RemoveLines(session, ref);
-            session.Remove(QuoteRecords, ref);
+            Remove<Z::Quote>(session, ref);
             return std::nullopt;
         });
     }
@@ -231,7 +222,7 @@ public:
     RelayAnswer<QuoteSaved> TransitionAsync(std::string ref, QuoteStatus target) override {
         using Result = QuoteSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto quote = One<Quote>(session, QuoteRecords, ref);
+            auto quote = One<Quote>(session, ref);
             if (!quote) return QuoteSaved{.Refusal = "Quote " + ref + " no longer exists."};
             if (quote->Status == target)
                 return QuoteSaved{.Refusal = "Quote " + ref + " is already " + StatusWord(target) + "."};
@@ -243,7 +234,7 @@ public:
                                              "; it cannot become " + StatusWord(target) + "."};
             quote->Status = target;
             quote->ChangedAt = Stamp(m_clock, quote->ChangedAt);
-            Keep(session, QuoteRecords, ref, *quote);
+            Keep(session, ref, *quote);
             return QuoteSaved{.Quote = quote};
         });
     }
@@ -256,7 +247,7 @@ public:
     RelayAnswer<BookingSaved> ConvertAsync(std::string ref) override {
         using Result = BookingSaved;
         return m_store.Write([&](Session& session) -> Result {
-            auto quote = One<Quote>(session, QuoteRecords, ref);
+            auto quote = One<Quote>(session, ref);
             if (!quote) return BookingSaved{.Refusal = "Quote " + ref + " no longer exists."};
             if (quote->Status == QuoteStatus::Converted)
                 return BookingSaved{.Refusal = "Quote " + ref + " is already booked as " +
@@ -282,19 +273,19 @@ public:
             for (const auto& line : LinesOf(session, ref))
                 for (int32_t n = 0; n < std::max(line.Qty, 1); ++n) {
                     ++seq;
-                    Keep(session, "bookingLine", LineKey(booking.Ref, seq),
+                    Keep(session, LineKey(booking.Ref, seq),
                          BookingContainer{.BookingRef = booking.Ref,
                                           .Seq = seq,
                                           .Size = line.Size,
                                           .LineId =
                                               booking.Ref + ":L" + std::to_string(session.Next("line"))});
                 }
-            Keep(session, "booking", booking.Ref, booking);
+            Keep(session, booking.Ref, booking);
             MoveCharges(session, ChargeOwnerKind::Quote, ref, ChargeOwnerKind::Booking, booking.Ref);
             quote->Status = QuoteStatus::Converted;
             quote->BookingRef = booking.Ref;
             quote->ChangedAt = Stamp(m_clock, quote->ChangedAt);
-            Keep(session, QuoteRecords, ref, *quote);
+            Keep(session, ref, *quote);
             return BookingSaved{.Booking = booking};
         });
     }

@@ -5,7 +5,7 @@
 #include "Install/Serving/Ziverur/Application/ShippingLineQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalQueriesHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -66,7 +66,7 @@ Place PlaceOf(const LocodeEntry& entry) {
 
 std::vector<ContactRecord> ContactsOf(const Session& session, std::string_view organizationId) {
     std::vector<ContactRecord> contacts;
-    for (auto& record : All<ContactRecord>(session, "contact"))
+    for (auto& record : All<ContactRecord>(session))
         if (std::ranges::any_of(record.ActsFor, [&](const ContactAffiliation& at) {
                 return at.OrganizationId == organizationId;
             }))
@@ -105,7 +105,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Place>> ListAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session)); });
     }
 
     RelayAnswer<vt::ReadOnlyList<IsoCountry>> CountryChoicesAsync() override {
@@ -169,7 +169,7 @@ public:
         if (place.Name.empty()) return PlaceSaved{.Refusal = "A place needs its name."};
         if (place.Country.empty()) place.Country = place.Locode.substr(0, 2);
         return m_store.Write([&](Session& session) -> Result {
-            Keep(session, "place", place.Locode, place);
+            Keep(session, place.Locode, place);
             return PlaceSaved{.Place = place,
                               .ReferenceEntry = ReferenceCatalogue::Place(session, place.Locode)};
         });
@@ -185,7 +185,7 @@ public:
                 auto entry = ReferenceCatalogue::Place(session, code).value_or(pick);
                 entry.Locode = code;
                 auto place = PlaceOf(entry);
-                Keep(session, "place", code, place);
+                Keep(session, code, place);
                 added.push_back(std::move(place));
             }
             return vt::ReadOnlyList<Place>(std::move(added));
@@ -200,11 +200,11 @@ public:
     RelayAnswer<vt::ReadOnlyList<TerminalRow>> ListAsync() override {
         using Result = vt::ReadOnlyList<TerminalRow>;
         return m_store.Read([](Session& session) -> Result {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            const auto places = ById<Place>(session, "place");
-            const auto contacts = ById<ContactRecord>(session, "contact");
-            const auto terminals = All<Terminal>(session, "terminal");
-            const auto links = All<LineTerminal>(session, "lineTerminal");
+            const auto organizations = ById<OrganizationSummary>(session);
+            const auto places = ById<Place>(session);
+            const auto contacts = ById<ContactRecord>(session);
+            const auto terminals = All<Terminal>(session);
+            const auto links = All<LineTerminal>(session);
             std::vector<TerminalRow> rows;
             for (const auto& terminal : terminals) {
                 std::vector<std::string> alsoOperates, linesCalling;
@@ -241,7 +241,7 @@ public:
         using Result = vt::ReadOnlyList<OrganizationSummary>;
         return m_store.Read([](Session& session) -> Result {
             std::vector<OrganizationSummary> vendors;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+            for (auto& organization : All<OrganizationSummary>(session))
                 if (organization.IsVendor() && !organization.Id.starts_with("org-driver-"))
                     vendors.push_back(std::move(organization));
             return vt::ReadOnlyList<OrganizationSummary>(std::move(vendors));
@@ -261,7 +261,7 @@ public:
         using Result = std::optional<std::string>;
         const auto id = gateContactId;
         return m_store.Read([&](Session& session) -> Result {
-            auto contact = One<ContactRecord>(session, "contact", id);
+            auto contact = One<ContactRecord>(session, id);
             return contact && !contact->Contact.Phone.empty() ? Result(std::optional(contact->Contact.Phone))
                                                               : Result();
         });
@@ -270,7 +270,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Place>> PortChoicesAsync() override {
         using Result = vt::ReadOnlyList<Place>;
         return m_store.Read(
-            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session)); });
     }
 
     RelayAnswer<TerminalCataloguePage> CatalogueAsync(std::string text, CataloguePorts ports, int32_t skip,
@@ -309,11 +309,11 @@ public:
                 terminal.Id = "term-" + std::to_string(session.Next("terminal"));
             else if (!session.Get("terminal", terminal.Id))
                 return TerminalSaved{.Refusal = "That terminal no longer exists."};
-            for (const auto& other : All<Terminal>(session, "terminal"))
+            for (const auto& other : All<Terminal>(session))
                 if (other.Id != terminal.Id && !terminal.Firms.empty() && other.Firms == terminal.Firms)
                     return TerminalSaved{.Refusal =
                                              other.Name + " already has FIRMS code " + terminal.Firms + "."};
-            Keep(session, "terminal", terminal.Id, terminal);
+            Keep(session, terminal.Id, terminal);
             return TerminalSaved{.Terminal = terminal};
         });
     }
@@ -323,7 +323,7 @@ public:
         using Result = vt::ReadOnlyList<Terminal>;
         return m_store.Write([&](Session& session) -> Result {
             std::set<std::string, std::less<>> listed;
-            for (const auto& terminal : All<Terminal>(session, "terminal"))
+            for (const auto& terminal : All<Terminal>(session))
                 if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
             std::vector<Terminal> added;
             for (const auto& pick : picks) {
@@ -331,7 +331,7 @@ public:
                 const auto port = Place::NormaliseLocode(pick.Locode);
                 if (port.size() == 5 && !session.Get("place", port)) {
                     if (auto entry = ReferenceCatalogue::Place(session, port))
-                        Keep(session, "place", port, PlaceOf(*entry));
+                        Keep(session, port, PlaceOf(*entry));
                 }
                 Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),
                                   .Name = pick.Name,
@@ -343,7 +343,7 @@ public:
                                   .Address = pick.Address,
                                   .Latitude = pick.Latitude,
                                   .Longitude = pick.Longitude};
-                Keep(session, "terminal", terminal.Id, terminal);
+                Keep(session, terminal.Id, terminal);
                 listed.insert(pick.Id);
                 added.push_back(std::move(terminal));
             }
@@ -354,22 +354,22 @@ public:
     void DeleteAsync(std::string id) override {
         using Result = void;
         return m_store.Write([&](Session& session) -> Result {
-            auto terminal = One<Terminal>(session, "terminal", id);
+            auto terminal = One<Terminal>(session, id);
             if (!terminal) throw Refused("That terminal no longer exists.");
-            for (const auto& lane : All<Lane>(session, "lane"))
+            for (const auto& lane : All<Lane>(session))
                 if (lane.OriginTerminalId == id ||
                     (lane.DestinationKind == LaneDestinationKind::Facility && lane.DestinationRef == id))
                     throw Refused("Lane " + lane.Code + " runs from or to " + terminal->Name +
                                   "; change or delete the lane before deleting the terminal.");
             const auto boxes =
-                std::ranges::count_if(All<Container>(session, "container"),
+                std::ranges::count_if(All<Container>(session),
                                       [&](const Container& box) { return box.TerminalId == id; });
             if (boxes > 0)
                 throw Refused(std::to_string(boxes) + " containers are at " + terminal->Name +
                               "; it stays while they are on the books.");
-            for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
-                if (link.TerminalId == id) session.Remove("lineTerminal", link.Id());
-            session.Remove("terminal", id);
+            for (const auto& link : All<LineTerminal>(session))
+                if (link.TerminalId == id) Remove<Z::LineTerminal>(session, link.Id());
+            Remove<Z::Terminal>(session, id);
             return Result();
         });
     }
@@ -384,13 +384,13 @@ public:
     RelayAnswer<vt::ReadOnlyList<ShippingLineRow>> ListAsync() override {
         using Result = vt::ReadOnlyList<ShippingLineRow>;
         return m_store.Read([](Session& session) -> Result {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            const auto contacts = ById<ContactRecord>(session, "contact");
-            const auto terminals = ById<Terminal>(session, "terminal");
-            const auto links = All<LineTerminal>(session, "lineTerminal");
-            const auto lines = ById<ShippingLine>(session, "shippingLine");
+            const auto organizations = ById<OrganizationSummary>(session);
+            const auto contacts = ById<ContactRecord>(session);
+            const auto terminals = ById<Terminal>(session);
+            const auto links = All<LineTerminal>(session);
+            const auto lines = ById<ShippingLine>(session);
             std::vector<ShippingLineRow> rows;
-            for (const auto& choice : All<LineChoice>(session, "line")) {
+            for (const auto& choice : All<LineChoice>(session)) {
                 auto line =
                     Find(lines, choice.OrganizationId)
                         .value_or(ShippingLine{.OrganizationId = choice.OrganizationId, .Scac = choice.Scac});
@@ -420,10 +420,10 @@ public:
         using Result = vt::ReadOnlyList<LinkedTerminal>;
         const auto id = lineOrganizationId;
         return m_store.Read([&](Session& session) -> Result {
-            const auto places = ById<Place>(session, "place");
-            const auto terminals = ById<Terminal>(session, "terminal");
+            const auto places = ById<Place>(session);
+            const auto terminals = ById<Terminal>(session);
             std::vector<LinkedTerminal> linked;
-            for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
+            for (const auto& link : All<LineTerminal>(session))
                 if (link.LineOrganizationId == id)
                     if (auto terminal = Find(terminals, link.TerminalId))
                         linked.push_back(Linked(*terminal, places));
@@ -434,9 +434,9 @@ public:
     RelayAnswer<vt::ReadOnlyList<LinkedTerminal>> TerminalChoicesAsync() override {
         using Result = vt::ReadOnlyList<LinkedTerminal>;
         return m_store.Read([](Session& session) -> Result {
-            const auto places = ById<Place>(session, "place");
+            const auto places = ById<Place>(session);
             std::vector<LinkedTerminal> choices;
-            for (const auto& terminal : All<Terminal>(session, "terminal"))
+            for (const auto& terminal : All<Terminal>(session))
                 choices.push_back(Linked(terminal, places));
             return vt::ReadOnlyList<LinkedTerminal>(std::move(choices));
         });
@@ -447,10 +447,10 @@ public:
         using Result = vt::ReadOnlyList<OrganizationSummary>;
         return m_store.Read([&](Session& session) -> Result {
             std::set<std::string, std::less<>> lines;
-            for (const auto& line : All<LineChoice>(session, "line"))
+            for (const auto& line : All<LineChoice>(session))
                 lines.insert(line.OrganizationId);
             std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+            for (auto& organization : All<OrganizationSummary>(session))
                 if (organization.IsVendor() &&
                     (!lines.contains(organization.Id) || organization.Id == editing))
                     choices.push_back(std::move(organization));
@@ -470,7 +470,7 @@ public:
         using Result = ContactReach;
         const auto id = contactId;
         return m_store.Read([&](Session& session) -> Result {
-            auto contact = One<ContactRecord>(session, "contact", id);
+            auto contact = One<ContactRecord>(session, id);
             return Result(contact
                               ? ContactReach{.Phone = contact->Contact.Phone, .Email = contact->Contact.Email}
                               : ContactReach{});
@@ -500,14 +500,14 @@ public:
                     return Result(
                         ShippingLineSaved{.Refusal = "Pick the line's organisation or name a new one."});
                 id = "org-line-" + std::to_string(session.Next("organization"));
-                Keep(session, "organization", id,
+                Keep(session, id,
                      OrganizationSummary{.Id = id,
                                          .Name = name,
                                          .Roles =
                                              vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
                 created = id;
             }
-            auto organization = One<OrganizationSummary>(session, "organization", id);
+            auto organization = One<OrganizationSummary>(session, id);
             if (!organization) return ShippingLineSaved{.Refusal = "That organisation no longer exists."};
             const bool exists = session.Get("line", id).has_value();
             if (draft.IsNew && exists)
@@ -516,7 +516,7 @@ public:
             if (!draft.IsNew && !exists)
                 return Result(
                     ShippingLineSaved{.Refusal = organization->Name + " is no longer a shipping line."});
-            for (const auto& other : All<LineChoice>(session, "line"))
+            for (const auto& other : All<LineChoice>(session))
                 if (other.OrganizationId != id && other.Scac == scac)
                     return Result(
                         ShippingLineSaved{.Refusal = other.Name + " already uses SCAC " + scac + "."});
@@ -527,19 +527,19 @@ public:
                               .Scac = scac,
                               .DeskContactId = draft.DeskContactId,
                               .PerDiem = draft.PerDiem};
-            Keep(session, "shippingLine", id, line);
-            Keep(session, "line", id,
+            Keep(session, id, line);
+            Keep(session, id,
                  LineChoice{.OrganizationId = id, .Name = organization->Name, .Scac = scac});
             std::map<std::string, LineTerminal, std::less<>> kept;
-            for (auto& link : All<LineTerminal>(session, "lineTerminal"))
+            for (auto& link : All<LineTerminal>(session))
                 if (link.LineOrganizationId == id) {
-                    session.Remove("lineTerminal", link.Id());
+                    Remove<Z::LineTerminal>(session, link.Id());
                     kept.emplace(link.TerminalId, std::move(link));
                 }
             for (const auto& terminalId : save.TerminalIds) {
                 auto link = Find(kept, terminalId)
                                 .value_or(LineTerminal{.LineOrganizationId = id, .TerminalId = terminalId});
-                Keep(session, "lineTerminal", link.Id(), link);
+                Keep(session, link.Id(), link);
             }
             return ShippingLineSaved{.Line = line, .CreatedOrganizationId = created};
         });
@@ -549,19 +549,19 @@ public:
         using Result = void;
         const auto id = organizationId;
         return m_store.Write([&](Session& session) -> Result {
-            auto line = One<LineChoice>(session, "line", id);
+            auto line = One<LineChoice>(session, id);
             if (!line) throw Refused("That shipping line no longer exists.");
             const auto bookings =
-                std::ranges::count_if(All<Booking>(session, "booking"), [&](const Booking& booking) {
+                std::ranges::count_if(All<Booking>(session), [&](const Booking& booking) {
                     return booking.SteamshipLineOrganizationId == id;
                 });
             if (bookings > 0)
                 throw Refused(line->Name + " carries " + std::to_string(bookings) +
                               " bookings; it stays a shipping line while they are on the books.");
-            for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
-                if (link.LineOrganizationId == id) session.Remove("lineTerminal", link.Id());
-            session.Remove("shippingLine", id);
-            session.Remove("line", id);
+            for (const auto& link : All<LineTerminal>(session))
+                if (link.LineOrganizationId == id) Remove<Z::LineTerminal>(session, link.Id());
+            Remove<Z::ShippingLine>(session, id);
+            Remove<Z::LineChoice>(session, id);
             return Result();
         });
     }

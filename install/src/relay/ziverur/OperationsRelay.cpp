@@ -2,9 +2,9 @@
 
 #include "Install/Serving/Ziverur/Application/OperationsQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/OperationsStatusHandler.h"
-#include "relay/Charges.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/OperationsSnapshot.h"
@@ -21,8 +21,8 @@ using namespace Vantrel::Ziverur::Application;
 namespace {
 
 OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
-    const auto lines = All<BookingContainer>(session, "bookingLine");
-    const auto charges = All<Charge>(session, ChargeRecords);
+    const auto lines = All<BookingContainer>(session);
+    const auto charges = All<Charge>(session);
     vt::Decimal quotes, bookings, orders;
     int32_t unrated = 0;
     for (const auto& charge : charges) {
@@ -50,7 +50,7 @@ OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
         if (LastFreeDayCounts(box.Status) && box.LastFreeDay && *box.LastFreeDay <= field.today)
             ++lastFreeDay;
     }
-    const auto equipment = All<EquipmentUnit>(session, EquipmentRecords);
+    const auto equipment = All<EquipmentUnit>(session);
     const auto needingCount = static_cast<int32_t>(needing.size());
     return OperationsSnapshot{.Today = field.today,
                               .ContainerNumbersMissing = static_cast<int32_t>(std::ranges::count_if(
@@ -80,7 +80,7 @@ std::optional<std::string> YardText(const Session& session, const Field& field,
     if (!yard) return std::nullopt;
     const auto prefix = yard->Id + ":";
     int32_t occupied = 0;
-    for (const auto& [key, json] : session.List(YardPositionRecords))
+    for (const auto& [key, json] : session.List(StoreKind<Z::YardPosition>))
         if (key.starts_with(prefix)) ++occupied;
     return yard->Name + " · " + std::to_string(occupied) + " of " + std::to_string(yard->Positions()) +
            " positions occupied";

@@ -1,10 +1,10 @@
 #include "Install/Serving/Ziverur/Application/BillingCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/BillingQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/PartyViewsHandler.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
-#include "relay/Charges.h"
+#include "relay/ziverur/Charges.h"
 #include "relay/accounting/Book.h"
 
 #include "Ziverur/Application/Billing.h"
@@ -30,12 +30,12 @@ using namespace Vantrel::Ziverur::Application;
 // The charge lines of bookings and orders, each with the customer it would be invoiced to. Quotes'
 // lines are offers, not work done, so they are not billed.
 std::vector<BillingRow> BillingRows(const Session& session) {
-    const auto bookings = ById<Booking>(session, "booking");
-    const auto orders = ById<Order>(session, "order");
-    const auto organizations = ById<OrganizationSummary>(session, "organization");
-    const auto codes = ById<ChargeCodeSummary>(session, Relay::ChargeCodeRecords);
+    const auto bookings = ById<Booking>(session);
+    const auto orders = ById<Order>(session);
+    const auto organizations = ById<OrganizationSummary>(session);
+    const auto codes = ById<ChargeCodeSummary>(session);
     std::vector<BillingRow> rows;
-    for (auto& charge : All<Charge>(session, Relay::ChargeRecords)) {
+    for (auto& charge : All<Charge>(session)) {
         if (charge.OwnerKind == ChargeOwnerKind::Quote) continue;
         BillingRow row;
         std::optional<Booking> booking;
@@ -74,14 +74,14 @@ public:
     RelayAnswer<vt::ReadOnlyList<OrganizationRow>> OrganizationsAsync() override {
         using Result = vt::ReadOnlyList<OrganizationRow>;
         return m_store.Read([](Session& session) -> Result {
-            const auto contacts = All<ContactRecord>(session, "contact");
-            const auto lines = ById<ShippingLine>(session, "shippingLine");
-            const auto lineChoices = ById<LineChoice>(session, "line");
-            const auto drivers = ById<ZiverurDriver>(session, "driver");
-            const auto terminals = All<Terminal>(session, "terminal");
-            const auto links = All<LineTerminal>(session, "lineTerminal");
+            const auto contacts = All<ContactRecord>(session);
+            const auto lines = ById<ShippingLine>(session);
+            const auto lineChoices = ById<LineChoice>(session);
+            const auto drivers = ById<ZiverurDriver>(session);
+            const auto terminals = All<Terminal>(session);
+            const auto links = All<LineTerminal>(session);
             std::vector<OrganizationRow> rows;
-            for (const auto& organization : All<OrganizationSummary>(session, "organization")) {
+            for (const auto& organization : All<OrganizationSummary>(session)) {
                 std::vector<std::string> classes;
                 std::vector<ContactRecord> people;
                 std::vector<Terminal> operated;
@@ -124,15 +124,15 @@ public:
     RelayAnswer<vt::ReadOnlyList<ContactRow>> ContactsAsync() override {
         using Result = vt::ReadOnlyList<ContactRow>;
         return m_store.Read([](Session& session) -> Result {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
+            const auto organizations = ById<OrganizationSummary>(session);
             std::map<std::string, std::vector<ContactNomination>, std::less<>> nominations;
-            for (const auto& order : All<Order>(session, "order"))
+            for (const auto& order : All<Order>(session))
                 for (const auto& party : order.Parties)
                     if (!party.ContactId.empty())
                         nominations[party.ContactId].push_back(
                             ContactNomination{.Record = order.Ref, .Role = party.Role});
             std::vector<ContactRow> rows;
-            for (const auto& record : All<ContactRecord>(session, "contact"))
+            for (const auto& record : All<ContactRecord>(session))
                 for (const auto& at : record.ActsFor)
                     rows.push_back(ContactRow{.Contact = record.Contact,
                                               .At = at,

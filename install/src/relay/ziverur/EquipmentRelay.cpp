@@ -3,8 +3,8 @@
 
 #include "Install/Serving/Ziverur/Application/EquipmentCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/EquipmentQueriesHandler.h"
-#include "relay/Field.h"
-#include "relay/Ports.h"
+#include "relay/ziverur/Field.h"
+#include "relay/ziverur/Ports.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,7 @@ namespace {
 // The containers out on the road that the unit is under.
 std::vector<Container> UnderContainers(const Session& session, std::string_view num) {
     std::vector<Container> boxes;
-    for (auto& box : All<Container>(session, "container"))
+    for (auto& box : All<Container>(session))
         if ((box.Chassis == num || box.Genset == num) && box.Status != ContainerStatus::Returned)
             boxes.push_back(std::move(box));
     return boxes;
@@ -54,9 +54,9 @@ public:
         return Kept<Result>("equipment", [&]() -> Result {
             const auto day = Today();
             return m_store.Read([&](Session& session) -> Result {
-                const auto boxes = All<Container>(session, "container");
+                const auto boxes = All<Container>(session);
                 std::vector<EquipmentRow> rows;
-                for (const auto& unit : All<EquipmentUnit>(session, EquipmentRecords)) {
+                for (const auto& unit : All<EquipmentUnit>(session)) {
                     std::vector<Container> under;
                     std::ranges::copy_if(boxes, std::back_inserter(under), [&](const Container& box) {
                         return (box.Chassis == unit.Num || box.Genset == unit.Num) &&
@@ -84,7 +84,7 @@ public:
         if (unit.Rate < vt::Decimal(0))
             return EquipmentSaved{.Refusal = "The hire per day cannot be below 0."};
         return m_store.Write([&](Session& session) -> Result {
-            auto stored = One<EquipmentUnit>(session, EquipmentRecords, unit.Num);
+            auto stored = One<EquipmentUnit>(session, unit.Num);
             if (create && stored)
                 return EquipmentSaved{.Refusal = "Unit " + unit.Num + " is already on the books."};
             if (!create && !stored)
@@ -92,7 +92,7 @@ public:
             if (!create && unit.ChangedAt != stored->ChangedAt)
                 return EquipmentSaved{.Refusal = Stale("unit")};
             unit.ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt);
-            Keep(session, EquipmentRecords, unit.Num, unit);
+            Keep(session, unit.Num, unit);
             return EquipmentSaved{.Unit = unit};
         });
     }
@@ -101,7 +101,7 @@ public:
         using Result = EquipmentSaved;
         const auto num = Container::Normalise(numGiven);
         return m_store.Write([&](Session& session) -> Result {
-            auto unit = One<EquipmentUnit>(session, EquipmentRecords, num);
+            auto unit = One<EquipmentUnit>(session, num);
             if (!unit) return EquipmentSaved{.Refusal = "Unit " + num + " no longer exists."};
             if (unit->Status == to)
                 return EquipmentSaved{.Refusal =
@@ -120,7 +120,7 @@ public:
             if (to == EquipmentStatus::OffHireDue && !unit->ReturnBy) unit->ReturnBy = day.AddDays(2);
             unit->Status = to;
             unit->ChangedAt = Stamp(m_clock, unit->ChangedAt);
-            Keep(session, EquipmentRecords, num, *unit);
+            Keep(session, num, *unit);
             return EquipmentSaved{.Unit = unit};
         });
     }
@@ -129,7 +129,7 @@ public:
         using Result = EquipmentSaved;
         const auto num = Container::Normalise(numGiven);
         return m_store.Write([&](Session& session) -> Result {
-            auto unit = One<EquipmentUnit>(session, EquipmentRecords, num);
+            auto unit = One<EquipmentUnit>(session, num);
             if (!unit) return EquipmentSaved{.Refusal = "Unit " + num + " no longer exists."};
             if (!unit->OnHire()) return EquipmentSaved{.Refusal = "Unit " + num + " is not on hire."};
             if (auto refusal = UnderRefusal(session, *unit, "take it off hire"))
@@ -138,7 +138,7 @@ public:
             unit->OnHireSince = std::nullopt;
             unit->ReturnBy = std::nullopt;
             unit->ChangedAt = Stamp(m_clock, unit->ChangedAt);
-            Keep(session, EquipmentRecords, num, *unit);
+            Keep(session, num, *unit);
             return EquipmentSaved{.Unit = unit};
         });
     }
@@ -147,13 +147,13 @@ public:
         using Result = void;
         const auto num = Container::Normalise(numGiven);
         return m_store.Write([&](Session& session) -> Result {
-            auto unit = One<EquipmentUnit>(session, EquipmentRecords, num);
+            auto unit = One<EquipmentUnit>(session, num);
             if (!unit) throw Refused("Unit " + num + " no longer exists.");
             if (unit->OnHire())
                 throw Refused("Unit " + num + " is on hire; take it off hire before deleting it.");
             if (auto refusal = UnderRefusal(session, *unit, "delete it")) throw Refused(*refusal);
             GateOut(session, num);
-            session.Remove(EquipmentRecords, num);
+            Remove<Z::EquipmentUnit>(session, num);
             return Result();
         });
     }

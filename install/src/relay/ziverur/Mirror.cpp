@@ -1,4 +1,4 @@
-#include "relay/Mirror.h"
+#include "relay/ziverur/Mirror.h"
 
 namespace Vantrel::Install::Relay {
 
@@ -21,8 +21,9 @@ std::optional<T> Decode(std::string_view kind, std::string_view key, const std::
 } // namespace
 
 template <class T>
-void RecordMirror::Store(Table<T>& table, std::string_view kind, std::string_view key,
-                         const std::optional<std::string>& json, uint64_t version) {
+void RecordMirror::Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json,
+                         uint64_t version) {
+    constexpr std::string_view kind = StoreKind<T>;
     auto found = table.find(key);
     if (found != table.end()) table.erase(found);
     std::erase_if(Unreadable, [&](const auto& entry) {
@@ -35,7 +36,8 @@ void RecordMirror::Store(Table<T>& table, std::string_view kind, std::string_vie
 
 // Every record of a kind, decoded in slices side by side.
 template <class T>
-void RecordMirror::Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
+void RecordMirror::Fill(Table<T>& table, const Session& session, uint64_t version) {
+    constexpr std::string_view kind = StoreKind<T>;
     auto rows = session.List(kind);
     std::vector<std::optional<T>> records(rows.size());
     InSlices(rows.size(), [&](size_t begin, size_t end) {
@@ -65,29 +67,29 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
         changed->second = version;
     else
         KindChanged.emplace(kind, version);
-    if (kind == "organization") return Store(Organizations, kind, key, json, version);
-    if (kind == "lane") return Store(Lanes, kind, key, json, version);
-    if (kind == "terminal") return Store(Terminals, kind, key, json, version);
-    if (kind == "container") {
+    if (kind == StoreKind<OrganizationSummary>) return Store(Organizations, key, json, version);
+    if (kind == StoreKind<Lane>) return Store(Lanes, key, json, version);
+    if (kind == StoreKind<Terminal>) return Store(Terminals, key, json, version);
+    if (kind == StoreKind<Container>) {
         ContainerByNum.erase(key);
-        Store(Containers, kind, key, json, version);
+        Store(Containers, key, json, version);
         if (auto found = Containers.find(key); found != Containers.end())
             ContainerByNum.emplace(found->first, &found->second);
         return;
     }
-    if (kind == "order") return Store(Orders, kind, key, json, version);
-    if (kind == "booking") return Store(Bookings, kind, key, json, version);
-    if (kind == "charge") return Store(Charges, kind, key, json, version);
-    if (kind == "trip") return Store(Trips, kind, key, json, version);
-    if (kind == "driver") return Store(Drivers, kind, key, json, version);
-    if (kind == "yard") return Store(Yards, kind, key, json, version);
-    if (kind == "place") return Store(Places, kind, key, json, version);
-    if (kind == "bookingLine") {
+    if (kind == StoreKind<Order>) return Store(Orders, key, json, version);
+    if (kind == StoreKind<Booking>) return Store(Bookings, key, json, version);
+    if (kind == StoreKind<Charge>) return Store(Charges, key, json, version);
+    if (kind == StoreKind<Trip>) return Store(Trips, key, json, version);
+    if (kind == StoreKind<ZiverurDriver>) return Store(Drivers, key, json, version);
+    if (kind == StoreKind<Yard>) return Store(Yards, key, json, version);
+    if (kind == StoreKind<Place>) return Store(Places, key, json, version);
+    if (kind == StoreKind<BookingContainer>) {
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
             auto indexed = LineById.find(found->second.Record.Id());
             if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
         }
-        Store(BookingLines, kind, key, json, version);
+        Store(BookingLines, key, json, version);
         if (auto found = BookingLines.find(key); found != BookingLines.end())
             LineById[found->second.Record.Id()] = &found->second;
     }
@@ -97,18 +99,18 @@ void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
     Unreadable.clear();
-    Fill(Organizations, session, "organization", Generation);
-    Fill(Lanes, session, "lane", Generation);
-    Fill(Terminals, session, "terminal", Generation);
-    Fill(Containers, session, "container", Generation);
-    Fill(BookingLines, session, "bookingLine", Generation);
-    Fill(Orders, session, "order", Generation);
-    Fill(Bookings, session, "booking", Generation);
-    Fill(Charges, session, "charge", Generation);
-    Fill(Trips, session, "trip", Generation);
-    Fill(Drivers, session, "driver", Generation);
-    Fill(Yards, session, "yard", Generation);
-    Fill(Places, session, "place", Generation);
+    Fill(Organizations, session, Generation);
+    Fill(Lanes, session, Generation);
+    Fill(Terminals, session, Generation);
+    Fill(Containers, session, Generation);
+    Fill(BookingLines, session, Generation);
+    Fill(Orders, session, Generation);
+    Fill(Bookings, session, Generation);
+    Fill(Charges, session, Generation);
+    Fill(Trips, session, Generation);
+    Fill(Drivers, session, Generation);
+    Fill(Yards, session, Generation);
+    Fill(Places, session, Generation);
     for (const auto& [key, line] : BookingLines)
         LineById[line.Record.Id()] = &line;
     for (const auto& [num, box] : Containers)

@@ -1,4 +1,4 @@
-#include "relay/ChatStoreRelay.h"
+#include "relay/chat/ChatStoreRelay.h"
 
 #include "Install/ModuleRelays.h"
 

@@ -9,7 +9,7 @@
 #include "Install/Serving/Communications/Application/MessageStoreHandler.h"
 #include "Install/Serving/Communications/Application/SettingsCommandsHandler.h"
 #include "Install/Serving/Communications/Application/SettingsStoreHandler.h"
-#include "relay/ModuleRecords.h"
+#include "relay/communications/CommunicationsRecords.h"
 #include "relay/RelayKit.h"
 
 #include "Communications/Application/CommunicationsRelayJson.h"

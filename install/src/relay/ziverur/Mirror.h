@@ -83,9 +83,10 @@ template <class Work> void InSlices(size_t count, Work&& work) {
 }
 
 // The kinds the lists and refusals read through the mirror.
-constexpr std::array<std::string_view, 12> MirroredKinds{"organization", "lane",  "terminal", "container",
-                                                         "bookingLine",  "order", "booking",  "charge",
-                                                         "trip",         "driver", "yard",    "place"};
+constexpr std::array<std::string_view, 12> MirroredKinds{
+    StoreKind<OrganizationSummary>, StoreKind<Lane>, StoreKind<Terminal>, StoreKind<Container>,
+    StoreKind<BookingContainer>,    StoreKind<Order>, StoreKind<Booking>, StoreKind<Charge>,
+    StoreKind<Trip>,                StoreKind<ZiverurDriver>, StoreKind<Yard>, StoreKind<Place>};
 
 // The records the lists and refusals read, decoded once and brought up to date from the store's change
 // log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
@@ -122,11 +123,11 @@ struct RecordMirror {
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
                uint64_t version);
     void Load(const Session& session);
+    // One record of the table's kind as the store now has it (none: removed).
     template <class T>
-    void Store(Table<T>& table, std::string_view kind, std::string_view key,
-               const std::optional<std::string>& json, uint64_t version);
-    template <class T>
-    void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version);
+    void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version);
+    // Every record of the table's kind.
+    template <class T> void Fill(Table<T>& table, const Session& session, uint64_t version);
 
     // Brings the mirror to the session's generation: only the records changed since, or all of them
     // when the store no longer remembers that far back.
