@@ -192,13 +192,13 @@ class Output(unittest.TestCase):
 class ZiverurTable(unittest.TestCase):
     def test_ports_and_their_refusal_mappings(self):
         table = relaygen.load(os.path.join(ROOT, "modules/ziverur/contracts/ports/ZiverurPorts.relay"))
-        self.assertEqual(len(table.ports), 83)
+        self.assertEqual(len(table.ports), 84)
         names = [p.name for p in table.ports]
-        self.assertEqual(len(set(names)), 83)
+        self.assertEqual(len(set(names)), 84)
         maps = {p.name: p.maps for p in table.ports if p.maps}
         accounting = ["AccountingNotComposedException"]
         expected = {name: accounting for name in (
-            "IBookingQueries", "IBillingQueries", "IContainerQueries", "IDriverQueries", "IOrderQueries",
+            "IBookingQueries", "IBillingQueries", "IChargedRecordQueries", "IContainerQueries", "IDriverQueries", "IOrderQueries",
             "IPartyViews", "IQuoteQueries", "IRateQueries", "IShippingLineQueries", "ITariffQueries",
             "ITripQueries")}
         expected["ITerminalQueries"] = accounting + ["TerminalCatalogueUnavailableException"]
