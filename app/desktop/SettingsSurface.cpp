@@ -31,8 +31,9 @@ bool IsEditableValue(const SettingDefinition& definition) {
     return IsValueKind(definition.Kind) && !definition.ReadOnly;
 }
 
-std::shared_ptr<TextBlock> Text(std::string text, float size) {
-    auto block = TextOf(std::move(text), size);
+// A click on a setting's text is its row's.
+std::shared_ptr<TextBlock> Text(TextRole role, std::string text) {
+    auto block = TextOf(role, std::move(text));
     block->SetIsHitTestVisible(false);
     return block;
 }
@@ -129,10 +130,10 @@ SettingRow::SettingRow(std::shared_ptr<SettingDefinition> definition, std::share
       m_onAction(std::move(onAction)) {
     if (!m_definition) throw vt::ArgumentNullException("definition");
     if (!m_store) throw vt::ArgumentNullException("store");
-    m_description = Text(Heading(*m_definition), 12);
+    m_description = Text(TextRole::Body, Heading(*m_definition));
     m_description->SetLineSpacing(1.25f);
-    m_source = Text("", 10.5f); // a text block's own colour is the theme's muted text
-    m_problem = Text("", 10.5f);
+    m_source = Text(TextRole::Fine, ""); // a text block's own colour is the theme's muted text
+    m_problem = Text(TextRole::Fine, "");
     m_reset = std::make_shared<Button>();
     m_reset->SetText("Reset");
     m_reset->SetFontSize(10.5f);
@@ -184,14 +185,14 @@ std::shared_ptr<UiElement> SettingRow::BuildControl(const EditorFactory& editorF
     case SettingKind::Custom: {
         if (editorFactory)
             if (auto editor = editorFactory(definition)) return editor;
-        auto none = Text("(" + vt::text::ToLowerInvariant(vt::ToString(definition.Kind)) + " \u2014 no editor supplied)",
-                         11.5f);
+        auto none = Text(TextRole::Detail, "(" + vt::text::ToLowerInvariant(vt::ToString(definition.Kind)) +
+                                               " \u2014 no editor supplied)");
         none->SetColor(Theme().Colors.TextDisabled);
         return none;
     }
     default: break;
     }
-    if (definition.ReadOnly) return Text(m_store->GetString(definition.Id), 12);
+    if (definition.ReadOnly) return Text(TextRole::Body, m_store->GetString(definition.Id));
     switch (definition.Kind) {
     case SettingKind::Bool: {
         auto toggle = std::make_shared<ToggleSwitch>();
@@ -321,7 +322,7 @@ void SettingsRows::Show(const std::vector<std::shared_ptr<SettingDefinition>>* d
     const std::string* previous = nullptr;
     for (const auto& definition : *definitions) {
         if (!previous || *previous != definition->Category) {
-            auto heading = Text(vt::text::ToUpperInvariant(definition->Category), 11);
+            auto heading = Text(TextRole::Small, vt::text::ToUpperInvariant(definition->Category));
             heading->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 18));
             Children().Add(heading);
         }

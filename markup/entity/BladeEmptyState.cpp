@@ -1,5 +1,6 @@
 #include "Markup/Entity/BladeEmptyState.h"
 
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
@@ -12,10 +13,8 @@ namespace {
 constexpr float Margin = 16;
 constexpr float Gap = 4;
 
-std::shared_ptr<TextBlock> CentredBlock(float fontSize, bool bold) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetFontSize(fontSize);
-    block->SetBold(bold);
+std::shared_ptr<TextBlock> CentredBlock(TextRole role) {
+    auto block = TextOf(role);
     block->SetTextAlignment(Alignment::Center);
     return block;
 }
@@ -23,8 +22,8 @@ std::shared_ptr<TextBlock> CentredBlock(float fontSize, bool bold) {
 } // namespace
 
 BladeEmptyState::BladeEmptyState(AreaFunction area)
-    : m_area(std::move(area)), m_title(CentredBlock(13, true)), m_count(CentredBlock(12.5f, false)),
-      m_body(CentredBlock(12, false)) {
+    : m_area(std::move(area)), m_title(CentredBlock(TextRole::Heading)),
+      m_count(CentredBlock(TextRole::Lead)), m_body(CentredBlock(TextRole::Body)) {
     Children().Add(m_title);
     Children().Add(m_count);
     Children().Add(m_body);

@@ -11,6 +11,7 @@
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
@@ -34,12 +35,6 @@ std::shared_ptr<Button> HeadingButton(const std::string& text, ButtonVariant var
     button->SetAutoSize(true);
     button->SetBounds(Gfx::Rect::FromLTRB(0, 0, 0, 28));
     return button;
-}
-
-std::shared_ptr<TextBlock> Block(const std::string& text, float size) {
-    auto block = std::make_shared<TextBlock>(text);
-    block->SetFontSize(size);
-    return block;
 }
 
 // A key that says whether a kept row view still shows a row as it is now.
@@ -203,7 +198,7 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
         note->SetIsEnabled(false);
         bar->Children().Add(note);
     }
-    m_addRefusalText = Block("", 11.5f);
+    m_addRefusalText = TextOf(TextRole::Detail);
     m_addRefusalText->SetIsVisible(false);
     bar->Children().Add(m_addRefusalText);
     if (c.Authoring == "link" && c.Picker && !c.ReadOnly) {
@@ -263,7 +258,7 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
     auto frame = std::make_shared<TableFrame>();
     frame->Children().Add(m_table);
     Children().Add(frame);
-    m_totalText = Block("", 12.5f);
+    m_totalText = TextOf(TextRole::Lead);
     m_totalText->SetBold(true);
     m_totalText->SetTextAlignment(Alignment::End);
     m_totalText->SetIsVisible(false);
@@ -273,12 +268,13 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
     m_cellRefusalText->SetHorizontalAlignment(Alignment::Stretch);
     m_cellRefusalText->SetIsVisible(false);
     Children().Add(m_cellRefusalText);
-    m_emptyText = Block(m_parentSaved ? c.EmptyState.value_or("")
-                                      : "Nothing here yet. A line cannot exist without the record it belongs to.",
-                        12.5f);
+    m_emptyText =
+        TextOf(TextRole::Lead,
+               m_parentSaved ? c.EmptyState.value_or("")
+                             : "Nothing here yet. A line cannot exist without the record it belongs to.");
     Children().Add(m_emptyText);
     if (c.Rule && !c.Rule->empty()) {
-        m_ruleText = Block(*c.Rule, 11);
+        m_ruleText = TextOf(TextRole::Small, *c.Rule);
         m_ruleText->SetIsEnabled(false);
         Children().Add(m_ruleText);
     }
@@ -736,7 +732,7 @@ void CollectionTab::OpenDialog(int32_t index) {
         });
     }
     form->RefreshSave();
-    m_dialogRuleText = Block("", 11.5f);
+    m_dialogRuleText = TextOf(TextRole::Detail);
     m_dialogRuleText->SetIsVisible(false);
     auto button = [](const std::string& text, ButtonVariant variant) {
         auto b = std::make_shared<Button>(text);

@@ -5,6 +5,7 @@
 
 #include "Toolkit/Controls/Expander.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
@@ -36,14 +37,6 @@ public:
 private:
     bool m_disabled;
 };
-
-std::shared_ptr<TextBlock> Block(std::string text, float size, bool bold = false) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetText(std::move(text));
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    return block;
-}
 
 void ShiftRows(Grid& grid, int32_t from, int32_t by, const UiElement* except = nullptr) {
     for (const auto& child : grid.Children().Items()) {
@@ -500,7 +493,7 @@ std::shared_ptr<UiElement> MainViewFrame::SectionBody(const BladeSection& sectio
         return grid;
     }
     case BladeSectionKind::Rows: {
-        if (section.Rows.empty()) return Block(section.EmptyNote.value_or(std::string()), 11.5f);
+        if (section.Rows.empty()) return TextOf(TextRole::Detail, section.EmptyNote.value_or(std::string()));
         auto grid = std::make_shared<Grid>();
         grid->SetAutoSize(true);
         grid->SetColumnSpacing(8);
@@ -510,32 +503,32 @@ std::shared_ptr<UiElement> MainViewFrame::SectionBody(const BladeSection& sectio
         std::vector<GridLength> rows(section.Rows.size() + 1, GridLength::Auto());
         grid->SetRows(rows);
         for (size_t c = 0; c < section.Columns.size(); ++c)
-            grid->Add(Block(section.Columns[c], 11, true), 0, static_cast<int32_t>(c));
+            grid->Add(TextOf(TextRole::Overline, section.Columns[c]), 0, static_cast<int32_t>(c));
         for (size_t r = 0; r < section.Rows.size(); ++r)
             for (size_t c = 0; c < section.Columns.size(); ++c) {
                 const auto& cells = section.Rows[r];
-                grid->Add(Block(c < cells.size() ? cells[c] : std::string(), 11.5f), static_cast<int32_t>(r + 1),
-                          static_cast<int32_t>(c));
+                grid->Add(TextOf(TextRole::Detail, c < cells.size() ? cells[c] : std::string()),
+                          static_cast<int32_t>(r + 1), static_cast<int32_t>(c));
             }
         return grid;
     }
     case BladeSectionKind::Note:
-        return Block(section.Note.value_or(std::string()), 12);
+        return TextOf(TextRole::Body, section.Note.value_or(std::string()));
     case BladeSectionKind::Stanzas: {
-        if (section.Lines.empty()) return Block(section.EmptyNote.value_or(std::string()), 11.5f);
+        if (section.Lines.empty()) return TextOf(TextRole::Detail, section.EmptyNote.value_or(std::string()));
         auto stack = std::make_shared<StackPanel>();
         stack->SetSpacing(2);
         stack->SetStretchCross(true);
         stack->SetAutoSize(true);
         for (const auto& line : section.Lines)
-            stack->Children().Add(Block(line, 12));
+            stack->Children().Add(TextOf(TextRole::Body, line));
         return stack;
     }
     case BladeSectionKind::Component:
         if (section.Content) return section.Content;
-        return Block(section.Note.value_or(std::string()), 11.5f);
+        return TextOf(TextRole::Detail, section.Note.value_or(std::string()));
     }
-    return Block("", 12);
+    return TextOf(TextRole::Body);
 }
 
 void MainViewFrame::ShowSections(const std::vector<BladeSection>& sections) {

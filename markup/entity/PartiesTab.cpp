@@ -2,7 +2,7 @@
 
 #include "EntityCards.h"
 
-#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/LabelOf.h"
 
 #include "Markup/Entity/RecordForm.h"
 
@@ -33,10 +33,9 @@ public:
     }
 };
 
-std::shared_ptr<Label> Text(std::string text, float size, bool muted = false) {
-    auto label = std::make_shared<Label>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
+// A label as wide as its text; a muted one is disabled, as the card's secondary texts are.
+std::shared_ptr<Label> Text(TextRole role, std::string text, bool muted = false) {
+    auto label = LabelOf(role, std::move(text));
     label->SetAutoSize(true);
     if (muted) label->SetIsEnabled(false);
     return label;
@@ -83,14 +82,13 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     heading->SetColumnSpacing(10);
     heading->SetRows({GridLength::Auto()});
     heading->SetColumns({GridLength::Auto(), GridLength::Auto()});
-    auto title = Text(vt::text::ToUpperInvariant(role.Label), 11);
-    title->SetBold(true);
+    auto title = Text(TextRole::Overline, vt::text::ToUpperInvariant(role.Label));
     title->SetTracking(1.2f);
     std::string need = role.Required ? "required"
                        : role.WhenEmpty && !role.WhenEmpty->empty() ? "optional — empty, " + *role.WhenEmpty
                                                                     : "optional";
     heading->Add(title, 0, 0);
-    heading->Add(Text(std::move(need), 11, true), 0, 1);
+    heading->Add(Text(TextRole::Small, std::move(need), true), 0, 1);
     content->Children().Add(heading);
 
     auto pickers = std::make_shared<Grid>();
@@ -99,8 +97,8 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     pickers->SetRowSpacing(4);
     pickers->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, GridLength{1, GridUnitType::Star, 0, Largest}});
     pickers->SetRows({GridLength::Auto(), GridLength{30, GridUnitType::Pixel, 0, Largest}});
-    pickers->Add(Text("Organization", 11.5f), 0, 0);
-    pickers->Add(Text("Contact", 11.5f), 0, 1);
+    pickers->Add(Text(TextRole::Detail, "Organization"), 0, 0);
+    pickers->Add(Text(TextRole::Detail, "Contact"), 0, 1);
     pickers->Add(parts.Organization, 1, 0);
     pickers->Add(parts.Contact, 1, 1);
     content->Children().Add(pickers);
@@ -113,9 +111,9 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     int32_t row = 0;
     for (const auto& field : m_contract.CardFields) {
         facts->Rows().push_back(GridLength::Auto());
-        auto value = Text("—", 11.5f);
+        auto value = Text(TextRole::Detail, "—");
         value->SetMono(field.Mono);
-        facts->Add(Text(field.Label, 11.5f, true), row, 0);
+        facts->Add(Text(TextRole::Detail, field.Label, true), row, 0);
         facts->Add(value, row, 1);
         parts.Fields.emplace_back(field, value);
         ++row;

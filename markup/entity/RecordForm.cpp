@@ -11,12 +11,13 @@
 #include "Toolkit/Controls/DatePicker.h"
 #include "Toolkit/Controls/DropDownButton.h"
 #include "Toolkit/Controls/EndpointPicker.h"
-#include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/LookupBox.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/PostalCodePicker.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/LabelOf.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
@@ -41,17 +42,15 @@ GridLength Pixels(float value) {
     return GridLength{value, GridUnitType::Pixel, 0, Largest};
 }
 
-std::shared_ptr<Label> Text(std::string text, float size) {
-    auto label = std::make_shared<Label>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
+// A label as wide as its text.
+std::shared_ptr<Label> Text(TextRole role, std::string text) {
+    auto label = LabelOf(role, std::move(text));
     label->SetAutoSize(true);
     return label;
 }
 
 std::shared_ptr<TextBlock> Note(std::string_view text, float width) {
-    auto note = std::make_shared<TextBlock>(std::string(text));
-    note->SetFontSize(11.5f);
+    auto note = TextOf(TextRole::Detail, std::string(text));
     note->SetHorizontalAlignment(Alignment::Start);
     note->SetBounds(Gfx::Rect::FromLTRB(0, 0, width, 16));
     return note;
@@ -335,12 +334,11 @@ std::shared_ptr<SectionCard> RecordForm::Section(const RecordFormSection& sectio
         head->SetHorizontalAlignment(Alignment::Start);
         head->SetRows({GridLength::Auto()});
         head->SetColumns({GridLength::Auto()});
-        auto title = Text(section.Label, 13);
-        title->SetBold(true);
+        auto title = Text(TextRole::Heading, section.Label);
         head->Add(title, 0, 0);
         if (section.Kicker && !section.Kicker->empty()) {
             head->Columns().push_back(GridLength::Auto());
-            auto kicker = Text(*section.Kicker, 11);
+            auto kicker = Text(TextRole::Small, *section.Kicker);
             kicker->SetIsEnabled(false);
             head->Add(kicker, 0, 1);
         }
@@ -385,7 +383,7 @@ std::shared_ptr<StackPanel> RecordForm::Cell(const RecordFormSection& section, c
     cell->SetAutoSize(true);
     cell->SetHorizontalAlignment(Alignment::Start);
     cell->SetBounds(Gfx::Rect::FromLTRB(0, 0, width, 0));
-    if (field.Control != "CheckBox") cell->Children().Add(Text(field.Label, 11.5f));
+    if (field.Control != "CheckBox") cell->Children().Add(Text(TextRole::Detail, field.Label));
 
     std::shared_ptr<UiElement> control;
     if ((field.Control == "TokenList" || field.Control == "ChipList") && field.Derive && field.Key)

@@ -1,5 +1,7 @@
 #include "Workflows/Ui/WorkflowInspector.h"
 
+#include "Toolkit/Core/LabelOf.h"
+
 #include "vt/text.h"
 
 #include <fmt/format.h>
@@ -10,7 +12,6 @@ namespace Vantrel::Workflows::Ui {
 namespace {
 
 constexpr float Margin = 14;
-constexpr float CaptionSize = 10.5f;
 
 struct KindRow {
     WorkflowStepKind Kind;
@@ -30,9 +31,9 @@ constexpr KindRow KindRows[] = {
     {WorkflowStepKind::Output, "Output", "Returns"},
 };
 
+// The inspector's captions keep one grey in either theme.
 std::shared_ptr<Label> Caption(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(CaptionSize);
+    auto label = LabelOf(TextRole::Fine, std::move(text));
     label->SetColor(WorkflowInspector::CaptionColor);
     return label;
 }

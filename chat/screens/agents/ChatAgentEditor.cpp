@@ -1,10 +1,12 @@
 #include "Chat/Presentation/ChatAgentEditor.h"
 
 #include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/FocusRing.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -21,27 +23,6 @@ using Gfx::Rect;
 
 void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
 void Hide(UiElement& element) { Placement::Hide(element); }
-
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size, Gfx::Color ColorTokens::*token) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    label->SetColorToken(token);
-    return label;
-}
-
-std::shared_ptr<Label> FieldLabel(std::string text) {
-    return MakeLabel(std::move(text), 11.5f, &ColorTokens::TextMuted);
-}
-
-std::shared_ptr<Label> SectionLabel(std::string text) { return MakeLabel(std::move(text), 11, &ColorTokens::TextMuted); }
-
-std::shared_ptr<TextBlock> Caption(std::string text) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(10.5f);
-    block->SetLineSpacing(1.5f);
-    return block;
-}
 
 // A toggle or a link that Tab reaches and a key presses as a click does (the toolkit's own take no keys).
 template <class Control> class Keyed final : public Control {
@@ -189,62 +170,65 @@ ChatAgentEditor::ChatAgentEditor() : m_enabledDefaults(ChatToolPolicy::DefaultEn
     m_identityTab->Clicked.Add([this] { SetSelectedTab(0); });
     m_accessTab = TabButton("Access");
     m_accessTab->Clicked.Add([this] { SetSelectedTab(1); });
-    m_headerChip = MakeLabel("", 10.5f, &ColorTokens::TextMuted);
+    m_headerChip = LabelOf(TextRole::Fine, "", &ColorTokens::TextMuted);
 
-    m_nameLabel = FieldLabel("Name");
+    m_nameLabel = LabelOf(TextRole::Meta, "Name");
     m_nameBox = std::make_shared<TextBox>();
     m_nameBox->SetPlaceholder("Agent name");
-    m_nameError = MakeLabel("", 11, &ColorTokens::StatusFail);
-    m_modelLabel = FieldLabel("Model");
+    m_nameError = LabelOf(TextRole::Small, "", &ColorTokens::StatusFail);
+    m_modelLabel = LabelOf(TextRole::Meta, "Model");
     m_modelBox = std::make_shared<TextBox>();
     m_modelBox->SetPlaceholder("blank = the session's model");
-    m_instructionsLabel = FieldLabel("Instructions");
+    m_instructionsLabel = LabelOf(TextRole::Meta, "Instructions");
     m_instructionsBox = std::make_shared<TextArea>();
     m_instructionsBox->SetWordWrap(true);
-    m_instructionsCaption =
-        Caption("Appended to the settings prompt and the project MEMORY, never replacing them \u2014 \"always speak "
-                "Vantrel markup\" and \"you are a baseline triager\" are both true at once.");
+    m_instructionsCaption = SettingsBlocks::Caption(
+        "Appended to the settings prompt and the project MEMORY, never replacing them \u2014 \"always speak "
+        "Vantrel markup\" and \"you are a baseline triager\" are both true at once.");
 
-    m_runnerLabel = SectionLabel("RUNNER");
+    m_runnerLabel = LabelOf(TextRole::SectionLabel, "RUNNER");
     m_runnerBox = std::make_shared<ComboBox>();
-    m_reachNote = Caption("");
+    m_reachNote = SettingsBlocks::Caption("");
     m_runnerWarning = std::make_shared<InfoBar>();
     m_runnerWarning->SetSeverity(InfoBarSeverity::Warning);
     m_runnerWarning->SetMessage("");
 
-    m_projectsLabel = SectionLabel("PROJECTS");
+    m_projectsLabel = LabelOf(TextRole::SectionLabel, "PROJECTS");
     m_projectList = VerticalList();
     m_projectsCard = std::make_shared<BorderedSurface>();
     m_projectsCard->Children().Add(m_projectList);
-    m_projectWrites = FieldLabel("");
+    m_projectWrites = LabelOf(TextRole::Meta, "");
     m_defaultAgent = Toggle("Default agent in a project");
-    m_defaultCaption = Caption("");
+    m_defaultCaption = SettingsBlocks::Caption("");
 
-    m_toolsetsLabel = SectionLabel("TOOLSETS");
+    m_toolsetsLabel = LabelOf(TextRole::SectionLabel, "TOOLSETS");
     m_solutionTools = Toggle("Solution tools");
     m_folderTools = Toggle("Folders & documents");
-    m_toolsetsCaption = Caption("Families, not tools: most of the solution family \u2014 18 of vantrel-mcp's tools "
-                                "\u2014 has no catalog row, so nothing in the grant list can gate it.");
+    m_toolsetsCaption = SettingsBlocks::Caption(
+        "Families, not tools: most of the solution family \u2014 18 of vantrel-mcp's tools "
+        "\u2014 has no catalog row, so nothing in the grant list can gate it.");
 
-    m_modulesLabel = SectionLabel("MODULES");
+    m_modulesLabel = LabelOf(TextRole::SectionLabel, "MODULES");
     m_moduleList = VerticalList();
     m_modulesCard = std::make_shared<BorderedSurface>();
     m_modulesCard->Children().Add(m_moduleList);
-    m_modulesCaption = Caption("A module's tools mount only for an agent ticked into it. Its write tools still need a "
-                               "project, and a tool marked \"asks first\" stops on the module's question before "
-                               "every call.");
+    m_modulesCaption = SettingsBlocks::Caption(
+        "A module's tools mount only for an agent ticked into it. Its write tools still need a "
+        "project, and a tool marked \"asks first\" stops on the module's question before "
+        "every call.");
 
-    m_grantsLabel = SectionLabel("TOOL GRANTS");
+    m_grantsLabel = LabelOf(TextRole::SectionLabel, "TOOL GRANTS");
     m_grantsCard = std::make_shared<BorderedSurface>();
-    m_grantsCaption = Caption("");
+    m_grantsCaption = SettingsBlocks::Caption("");
 
-    m_skillsLabel = SectionLabel("SKILLS");
+    m_skillsLabel = LabelOf(TextRole::SectionLabel, "SKILLS");
     m_skillList = VerticalList();
     m_skillsCard = std::make_shared<BorderedSurface>();
     m_skillsCard->Children().Add(m_skillList);
-    m_skillsCaption = Caption("A ticked skill is ADVERTISED to this agent \u2014 name and description only, ~100 "
-                              "tokens each; the body loads on demand. Built-ins have no tick: they are on whenever "
-                              "the agent holds the tools they name. Skills never execute their scripts.");
+    m_skillsCaption = SettingsBlocks::Caption(
+        "A ticked skill is ADVERTISED to this agent \u2014 name and description only, ~100 "
+        "tokens each; the body loads on demand. Built-ins have no tick: they are on whenever "
+        "the agent holds the tools they name. Skills never execute their scripts.");
 
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
              m_identityTab, m_accessTab, m_headerChip, m_nameLabel, m_nameBox, m_nameError, m_modelLabel,
@@ -311,7 +295,8 @@ void ChatAgentEditor::SetSkills(vt::ReadOnlyList<ChatAgentSkillTick> skills) {
     for (const auto& skill : m_skills) {
         std::shared_ptr<UiElement> entry;
         if (skill.BuiltIn)
-            entry = MakeLabel(skill.Name + " \u2014 built in, always on with its tools", 11.5f, &ColorTokens::TextDisabled);
+            entry = LabelOf(TextRole::Detail, skill.Name + " \u2014 built in, always on with its tools",
+                            &ColorTokens::TextDisabled);
         else
             entry = Tick(skill.Name, skill.Ticked);
         entry->SetBounds(Rect::FromXYWH(0, 0, 0, ListEntryHeight));

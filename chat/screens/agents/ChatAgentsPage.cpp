@@ -1,6 +1,7 @@
 #include "Chat/Presentation/ChatAgentsPage.h"
 
 #include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"
@@ -20,13 +21,6 @@ namespace {
 using Gfx::Rect;
 
 void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
-
-std::shared_ptr<TextBlock> MakeText(std::string text, float size) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
-    block->SetLineSpacing(1.5f);
-    return block;
-}
 
 std::shared_ptr<StackPanel> VerticalList(float spacing) {
     auto list = std::make_shared<StackPanel>();
@@ -258,36 +252,38 @@ ChatAgentsPage::ChatAgentsPage() {
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetScrollSpeed(40);
     m_scroll->SetContent(m_cards);
-    m_empty = MakeText("No agents yet. An agent is instructions + access you reuse across chats \u2014 New agent "
-                       "creates one, and Identity alone is enough to save.",
-                       13);
+    m_empty = SettingsBlocks::Wrapping(
+        TextRole::Large, "No agents yet. An agent is instructions + access you reuse across chats "
+                         "\u2014 New agent creates one, and Identity alone is enough to save.");
     m_empty->SetTextAlignment(Alignment::Center);
-    m_emptyNote = MakeText("Everything here will be yours \u2014 there is no catalog to browse.", 11.5f);
+    m_emptyNote = SettingsBlocks::Wrapping(
+        TextRole::Detail, "Everything here will be yours \u2014 there is no catalog to browse.");
     m_emptyNote->SetTextAlignment(Alignment::Center);
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
              m_title, m_count, m_newAgent, m_scroll, m_empty, m_emptyNote})
         Children().Add(element);
 
-    m_scopeHeader = LabelOf("PROJECTS", 11);
-    m_scopeHeader->SetColorToken(&ColorTokens::TextMuted);
+    m_scopeHeader = LabelOf(TextRole::SectionLabel, "PROJECTS");
     m_tickList = VerticalList(0);
-    m_noProjects = MakeText("No projects yet. Until there is one, every agent is global.", 11);
+    m_noProjects = SettingsBlocks::Wrapping(TextRole::Small,
+                                            "No projects yet. Until there is one, every agent is global.");
     m_noProjects->SetLineSpacing(1.0f);
     m_tickCard = std::make_shared<BorderedSurface>();
     m_tickCard->Children().Add(m_tickList);
     m_tickCard->Children().Add(m_noProjects);
-    m_manyToMany = MakeText("Many-to-many: one agent serves several projects, one project offers several agents. "
-                            "Ticking a box is a single write to the AGENT record, so the assignment travels with "
-                            "the agent when it syncs.",
-                            10.5f);
+    m_manyToMany = SettingsBlocks::Wrapping(
+        TextRole::Fine, "Many-to-many: one agent serves several projects, one project offers several agents. "
+                        "Ticking a box is a single write to the AGENT record, so the assignment travels with "
+                        "the agent when it syncs.");
     m_globalIcon = std::make_shared<Icon>();
     m_globalIcon->SetGlyph(IconGlyph::Lock);
     m_globalIcon->SetStrokeWidth(1.6f);
     m_globalIcon->SetIsHitTestVisible(false);
-    m_globalText = MakeText("No projects ticked means global \u2014 offered everywhere, including standalone chats. "
-                            "A global agent may hold read-only grants only: with no named project its write blast "
-                            "radius is every folder you ever open.",
-                            10.5f);
+    m_globalText = SettingsBlocks::Wrapping(
+        TextRole::Fine,
+        "No projects ticked means global \u2014 offered everywhere, including standalone chats. "
+        "A global agent may hold read-only grants only: with no named project its write blast "
+        "radius is every folder you ever open.");
     m_globalCard = std::make_shared<BorderedSurface>();
     m_globalCard->Children().Add(m_globalIcon);
     m_globalCard->Children().Add(m_globalText);

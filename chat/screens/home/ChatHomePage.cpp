@@ -5,6 +5,7 @@
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -24,17 +25,6 @@ constexpr float Gap = 10;
 constexpr float RowStep = 44;
 constexpr float ChipHeight = 34;
 constexpr float SmallHeight = 28;
-
-std::shared_ptr<Label> MakeLabel(std::string text, float size, Gfx::Color ColorTokens::*token) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    label->SetColorToken(token);
-    return label;
-}
-
-std::shared_ptr<Label> ColumnHeader(std::string text) { return MakeLabel(std::move(text), 11, &ColorTokens::TextMuted); }
-
-std::shared_ptr<Label> Hint(std::string text) { return MakeLabel(std::move(text), 12, &ColorTokens::TextDisabled); }
 
 std::shared_ptr<KeyLink> Link(std::string text, float size, vt::Event<>& raised) {
     auto link = std::make_shared<KeyLink>(std::move(text));
@@ -98,8 +88,8 @@ std::string NameOf(const std::vector<ChatHomePage::ScopeOption>& options, const 
 // --- list rows ------------------------------------------------------------------------------------------
 
 HomeListRow::HomeListRow(std::string title, std::string detail, IconGlyph glyph)
-    : m_title(MakeLabel(std::move(title), 12.5f, &ColorTokens::Text)),
-      m_detail(MakeLabel(std::move(detail), 11.5f, &ColorTokens::TextMuted)), m_glyph(glyph) {
+    : m_title(LabelOf(TextRole::Lead, std::move(title))),
+      m_detail(LabelOf(TextRole::Meta, std::move(detail))), m_glyph(glyph) {
     SetCornerRadius(6);
     SetIsFocusable(true);
     SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, Height));
@@ -147,9 +137,8 @@ Gfx::Color HomeListRow::ResolveBackground(const ColorTokens& colors) const {
 // --- away rows ------------------------------------------------------------------------------------------
 
 HomeAwayRow::HomeAwayRow(ChatHomeAwayRun run)
-    : m_run(std::move(run)), m_verb(MakeLabel(m_run.Verb, 12.5f, &ColorTokens::Text)),
-      m_meta(MakeLabel(m_run.AgentName, 11.5f, &ColorTokens::TextMuted)),
-      m_stop(ScopeButton("Stop", IconGlyph::None, false)) {
+    : m_run(std::move(run)), m_verb(LabelOf(TextRole::Lead, m_run.Verb)),
+      m_meta(LabelOf(TextRole::Meta, m_run.AgentName)), m_stop(ScopeButton("Stop", IconGlyph::None, false)) {
     SetCornerRadius(8);
     SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, Height));
     if (!m_run.Detail.empty()) m_meta->SetText(m_run.AgentName + " \u00B7 " + m_run.Detail);
@@ -189,29 +178,33 @@ Gfx::Color HomeAwayRow::ResolveBackground(const ColorTokens& colors) const { ret
 // --- the page -------------------------------------------------------------------------------------------
 
 ChatHomePage::ChatHomePage()
-    : m_title(std::make_shared<Label>("Home")),
-      m_runnerLabel(MakeLabel("No runner", 11.5f, &ColorTokens::TextMuted)),
+    : m_title(std::make_shared<Label>("Home")), m_runnerLabel(LabelOf(TextRole::Meta, "No runner")),
       m_setUpLink(Link("Set one up", 11.5f, SetUpRunnerRequested)),
       m_projectScope(ScopeButton("No project", IconGlyph::Folder)),
       m_agentScope(ScopeButton("No agent", IconGlyph::Agent)),
-      m_modelChip(ScopeButton("no models yet", IconGlyph::None)), m_dictate(std::make_shared<HoldButton>("Dictate")),
+      m_modelChip(ScopeButton("no models yet", IconGlyph::None)),
+      m_dictate(std::make_shared<HoldButton>("Dictate")),
       m_attach(ScopeButton("Add", IconGlyph::AttachFile, false)),
-      m_linkFolders(ScopeButton("Link folders", IconGlyph::Folder, false)), m_composer(std::make_shared<TextArea>()),
-      m_send(std::make_shared<Button>()),
-      m_awayHeader(ColumnHeader("SINCE YOU WERE AWAY")),
-      m_awayCaption(MakeLabel("", 11.5f, &ColorTokens::TextDisabled)),
+      m_linkFolders(ScopeButton("Link folders", IconGlyph::Folder, false)),
+      m_composer(std::make_shared<TextArea>()), m_send(std::make_shared<Button>()),
+      m_awayHeader(LabelOf(TextRole::SectionLabel, "SINCE YOU WERE AWAY")),
+      m_awayCaption(LabelOf(TextRole::Detail, "", &ColorTokens::TextDisabled)),
       m_allRunsLink(Link("All runs", 11.5f, AllRunsRequested)), m_awayList(ListStack(10)),
-      m_pickUpHeader(ColumnHeader("PICK UP")), m_allChatsLink(Link("All chats", 11.5f, AllChatsRequested)),
-      m_pickUpList(ListStack(0)), m_projectsHeader(ColumnHeader("PROJECTS")),
+      m_pickUpHeader(LabelOf(TextRole::SectionLabel, "PICK UP")),
+      m_allChatsLink(Link("All chats", 11.5f, AllChatsRequested)), m_pickUpList(ListStack(0)),
+      m_projectsHeader(LabelOf(TextRole::SectionLabel, "PROJECTS")),
       m_manageLink(Link("Manage", 11.5f, ManageProjectsRequested)), m_projectsList(ListStack(0)),
-      m_agentsHeader(ColumnHeader("AGENTS")), m_libraryLink(Link("Library", 11.5f, AgentsLibraryRequested)),
-      m_chipsPanel(std::make_shared<Panel>()), m_newAgent(ScopeButton("New", IconGlyph::Plus, false)),
-      m_composerHint(Hint("Ask anything \u2014 replies render as markdown, and every tool an agent uses is "
+      m_agentsHeader(LabelOf(TextRole::SectionLabel, "AGENTS")),
+      m_libraryLink(Link("Library", 11.5f, AgentsLibraryRequested)), m_chipsPanel(std::make_shared<Panel>()),
+      m_newAgent(ScopeButton("New", IconGlyph::Plus, false)),
+      m_composerHint(LabelOf(
+          TextRole::Hint, "Ask anything \u2014 replies render as markdown, and every tool an agent uses is "
                           "narrated in the transcript.")),
-      m_emptyHint(Hint("Chats save themselves; projects, agents and runs appear here once they exist.")),
+      m_emptyHint(LabelOf(TextRole::Hint,
+                          "Chats save themselves; projects, agents and runs appear here once they exist.")),
       m_probeLink(Link("probe", 11, ProbeRequested)), m_settingsLink(Link("settings", 11, SettingsRequested)),
       m_modeLink(std::make_shared<HyperlinkButton>("mode: manual")),
-      m_probeText(MakeLabel("", 11, &ColorTokens::TextDisabled)) {
+      m_probeText(LabelOf(TextRole::Small, "", &ColorTokens::TextDisabled)) {
     m_title->SetFontSize(20);
     m_title->SetBold(true);
 

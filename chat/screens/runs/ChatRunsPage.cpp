@@ -6,6 +6,7 @@
 #include "Markup/PatternFrameV2.h"
 
 #include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -27,13 +28,6 @@ bool Agrees(const std::optional<std::string>& slot, const std::string& value) {
 
 std::string ButtonText(const std::string& kind, const std::optional<std::string>& value) {
     return kind + "  " + value.value_or("Any");
-}
-
-std::shared_ptr<TextBlock> SectionLabel(std::string text) {
-    auto label = std::make_shared<TextBlock>(std::move(text));
-    label->SetFontSize(11);
-    label->SetColor(std::nullopt);
-    return label;
 }
 
 // Drops whole characters from the end of a text.
@@ -506,7 +500,7 @@ void ChatRunsPage::SetRunsCore(const vt::ReadOnlyList<ChatRunRow>& rows, std::st
     size_t active = 0;
     for (const auto& row : rows)
         if (row.Outcome == ChatRunOutcome::Running) ++active;
-    m_list->AddElement(SectionLabel("ACTIVE  " + std::to_string(active)), 16);
+    m_list->AddElement(TextOf(TextRole::Small, "ACTIVE  " + std::to_string(active)), 16);
     if (active > 0) {
         for (const auto& row : rows)
             if (row.Outcome == ChatRunOutcome::Running) m_list->AddRow(row);
@@ -520,12 +514,12 @@ void ChatRunsPage::SetRunsCore(const vt::ReadOnlyList<ChatRunRow>& rows, std::st
     for (const auto& schedule : m_schedules)
         if (m_filter.Passes(schedule)) scheduled.push_back(schedule);
     if (!scheduled.empty()) {
-        m_list->AddElement(SectionLabel("SCHEDULED  " + std::to_string(scheduled.size())), 16);
+        m_list->AddElement(TextOf(TextRole::Small, "SCHEDULED  " + std::to_string(scheduled.size())), 16);
         for (auto& schedule : scheduled)
             m_list->AddElement(std::make_shared<ScheduleRowView>(std::move(schedule)), ScheduleRowView::Height);
     }
     if (active < rows.size()) {
-        m_list->AddElement(SectionLabel("HISTORY"), 16);
+        m_list->AddElement(TextOf(TextRole::Small, "HISTORY"), 16);
         for (const auto& row : rows)
             if (row.Outcome != ChatRunOutcome::Running) m_list->AddRow(row);
     }

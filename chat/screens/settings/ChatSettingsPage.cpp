@@ -42,9 +42,7 @@ std::shared_ptr<Slider> MakeSlider(float minimum, float maximum, float value) {
 }
 
 std::shared_ptr<Label> ValueLabel(bool bold) {
-    auto label = std::make_shared<Label>();
-    label->SetFontSize(12);
-    label->SetBold(bold);
+    auto label = LabelOf(bold ? TextRole::Strong : TextRole::Body);
     label->SetBounds(Rect::FromXYWH(0, 0, 0, 18));
     return label;
 }

@@ -1,6 +1,7 @@
 #include "Chat/Presentation/ChatSkillsSection.h"
 
 #include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"
@@ -19,13 +20,6 @@ constexpr float FileRowHeight = 28;
 
 // A panel filled with the theme's Surface.
 Gfx::Color SurfaceOf(const ColorTokens& colors) { return colors.Surface; }
-
-std::shared_ptr<TextBlock> MakeCaption(std::string text) {
-    auto caption = std::make_shared<TextBlock>(std::move(text));
-    caption->SetFontSize(10.5f);
-    caption->SetLineSpacing(1.5f);
-    return caption;
-}
 
 std::shared_ptr<Button> MakeButton(std::string text, ButtonVariant variant, IconGlyph glyph = IconGlyph::None) {
     auto button = std::make_shared<Button>();
@@ -332,8 +326,9 @@ ChatSkillsSection::ChatSkillsSection() {
     m_list->SetItemSpacing(6);
     m_list->SetPadding(0);
     m_list->SetBackground(Gfx::Colors::Transparent);
-    m_emptyCaption = MakeCaption("No skills of your own yet. Create one here, or drop a folder containing SKILL.md "
-                                 "into the skills root above \u2014 both arrive the same way.");
+    m_emptyCaption = SettingsBlocks::Caption(
+        "No skills of your own yet. Create one here, or drop a folder containing SKILL.md "
+        "into the skills root above \u2014 both arrive the same way.");
     m_disclosure = std::make_shared<InfoCard>(
         "Progressive disclosure.",
         "Only name + description are advertised to the model (~100 tokens per skill); the SKILL.md body loads "
@@ -376,8 +371,9 @@ ChatSkillsSection::ChatSkillsSection() {
     m_filesCard->SetPaddingX(12.0f);
     m_filesCard->SetPaddingY(8.0f);
     m_filesCard->Children().Add(m_files);
-    m_filesCaption = MakeCaption("Files are managed on disk; this list mirrors the folder. Built-in skills open "
-                                 "read-only \u2014 no Save.");
+    m_filesCaption = SettingsBlocks::Caption(
+        "Files are managed on disk; this list mirrors the folder. Built-in skills open "
+        "read-only \u2014 no Save.");
     m_bodyLabel = LabelOf("SKILL.MD BODY", 11);
     m_lines = LabelOf("", 10.5f);
     m_body = std::make_shared<TextArea>();

@@ -7,7 +7,7 @@
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
-#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/TextOf.h"
 
 namespace Vantrel::Accounting::Presentation {
 
@@ -20,13 +20,6 @@ constexpr float ControlTop = 22;
 constexpr float ControlBottom = 52;
 constexpr float NoteHeight = 36;
 constexpr float UnlaidWidth = 408;
-
-std::shared_ptr<TextBlock> Caption(const std::string& text) {
-    auto label = std::make_shared<TextBlock>();
-    label->SetText(text);
-    label->SetFontSize(12.5f);
-    return label;
-}
 
 std::shared_ptr<TextBox> Box(const std::string& placeholder) {
     auto box = std::make_shared<TextBox>();
@@ -51,7 +44,7 @@ TariffVersionDialog::Body::Body(const std::string& dateLabel, bool rateRows, boo
     m_date->SetPlaceholder("Pick a date...");
     m_date->SetFormat(DatePicker::LongForm);
     m_date->SetSelectedDate(today);
-    m_rows.emplace_back(Caption(dateLabel), m_date);
+    m_rows.emplace_back(TextOf(TextRole::Lead, dateLabel), m_date);
     if (note) {
         m_note = std::make_shared<TextBlock>();
         m_note->SetFontSize(12.5f);
@@ -59,8 +52,8 @@ TariffVersionDialog::Body::Body(const std::string& dateLabel, bool rateRows, boo
     if (rateRows) {
         m_rate = Box("455.00");
         m_unit = Box("move");
-        m_rows.emplace_back(Caption("Rate"), m_rate);
-        m_rows.emplace_back(Caption("Per"), m_unit);
+        m_rows.emplace_back(TextOf(TextRole::Lead, "Rate"), m_rate);
+        m_rows.emplace_back(TextOf(TextRole::Lead, "Per"), m_unit);
     }
     m_error = std::make_shared<InfoBar>();
     m_error->SetSeverity(InfoBarSeverity::Error);

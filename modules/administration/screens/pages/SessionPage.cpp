@@ -2,6 +2,7 @@
 
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "vt/text.h"
@@ -37,8 +38,7 @@ std::shared_ptr<StackPanel> ActionRowPanel() {
 }
 
 std::shared_ptr<TextBlock> NoteBlock(std::string text) {
-    auto note = std::make_shared<TextBlock>(std::move(text));
-    note->SetFontSize(11.5f);
+    auto note = TextOf(TextRole::Detail, std::move(text));
     note->SetBounds(Gfx::Rect::FromXYWH(0, 0, CardWidth, 32));
     return note;
 }

@@ -4,7 +4,8 @@
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
 #include "Toolkit/Controls/Card.h"
-#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/LabelOf.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Views/ViewItem.h"
 
 #include "vt/culture.h"
@@ -25,11 +26,9 @@ std::string Grouped(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());
 }
 
+// As wide as its text.
 std::shared_ptr<Label> SectionLabel(std::string text) {
-    auto label = std::make_shared<Label>();
-    label->SetText(std::move(text));
-    label->SetFontSize(11);
-    label->SetBold(true);
+    auto label = LabelOf(TextRole::Overline, std::move(text));
     label->SetAutoSize(true);
     return label;
 }
@@ -45,12 +44,6 @@ std::shared_ptr<Card> ChartCard(const std::string& title, std::shared_ptr<UiElem
     grid->Add(std::move(content), 1, 0);
     card->Children().Add(grid);
     return card;
-}
-
-std::shared_ptr<TextBlock> Note(std::string text) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(12.5f);
-    return block;
 }
 
 } // namespace
@@ -91,7 +84,7 @@ ReportingPage::ReportingPage(std::shared_ptr<Markup::ControlRegistry> controls)
     columns.push_back(Shared::ListColumns::Text<ModuleReport>("median", "Median latency", GridLength::Star(),
                                                               MedianText, right));
 
-    m_empty = Note("");
+    m_empty = TextOf(TextRole::Lead);
     m_empty->SetIsVisible(false);
 
     auto charts = std::make_shared<Grid>();
@@ -99,9 +92,11 @@ ReportingPage::ReportingPage(std::shared_ptr<Markup::ControlRegistry> controls)
     charts->SetColumnSpacing(12);
     charts->Add(ChartCard("Accepted and bounced by module", m_chart), 0, 0);
     charts->Add(
-        ChartCard("Where the failures come from",
-                  Note("Failure reasons are not classified yet. The message log's Failed filter lists every "
-                       "failed message.")),
+        ChartCard(
+            "Where the failures come from",
+            TextOf(TextRole::Lead,
+                   "Failure reasons are not classified yet. The message log's Failed filter lists every "
+                   "failed message.")),
         0, 1);
     auto body = std::make_shared<Grid>();
     body->SetRows({GridLength::Pixel(260), GridLength::Auto(), GridLength::Star(), GridLength::Auto()});
@@ -111,8 +106,10 @@ ReportingPage::ReportingPage(std::shared_ptr<Markup::ControlRegistry> controls)
     body->Add(m_grid, 2, 0);
     body->Add(m_empty, 2, 0);
     body->Add(
-        Note("Bounce rate is bounced over accepted for the period, not over attempted. A module that queues "
-             "a bad address twice appears twice."),
+        TextOf(
+            TextRole::Lead,
+            "Bounce rate is bounced over accepted for the period, not over attempted. A module that queues "
+            "a bad address twice appears twice."),
         3, 0);
 
     BuildFrame(body, toolbar);

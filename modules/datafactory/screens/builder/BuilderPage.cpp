@@ -7,6 +7,7 @@
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Views/FactsGrid.h"
 #include "Toolkit/Views/Notebook.h"
 #include "Toolkit/Views/NotebookQueue.h"
@@ -17,7 +18,6 @@
 namespace Vantrel::DataFactory::Presentation::Builder {
 
 using namespace Application;
-using Presentation::TextLine;
 using Presentation::ToolButton;
 
 namespace {
@@ -116,7 +116,7 @@ std::string BuilderPage::ValidationText(int32_t drafts) {
 
 BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     : m_dispatcher(std::move(dispatcher)), m_flow(std::make_shared<PipelineFlow>()), m_boundId(Unbound) {
-    m_heading = TextLine(11, "ACTIVITIES");
+    m_heading = TextOf(TextRole::Small, "ACTIVITIES");
     m_heading->SetBold(true);
     m_askChat = ToolButton("Ask Chat", ButtonVariant::Secondary, IconGlyph::Chat);
     m_undo = ToolButton("Undo", ButtonVariant::Subtle);
@@ -125,7 +125,7 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     m_zoomIn = ToolButton("+", ButtonVariant::Subtle);
     m_fit = ToolButton("Fit", ButtonVariant::Subtle);
     m_collapse = ToolButton("\u203a", ButtonVariant::Subtle);
-    m_zoomLabel = TextLine(12);
+    m_zoomLabel = TextOf(TextRole::Body);
 
     m_ioFacts = std::make_shared<FactsGrid>();
     m_ioFacts->SetLabelWidth(120);
@@ -147,9 +147,9 @@ BuilderPage::BuilderPage(std::shared_ptr<FrameDispatcher> dispatcher)
     clear->SetTooltip("Clear outputs");
     m_notebookButtons = {ToolButton("Run all", ButtonVariant::Secondary, IconGlyph::Play),
                          ToolButton("Interrupt", ButtonVariant::Subtle, IconGlyph::Pause), restart, clear};
-    m_notebookStatus = TextLine(12.5f);
-    m_validation = TextLine(12.5f);
-    m_variables = TextLine(12.5f, "No variables declared.");
+    m_notebookStatus = TextOf(TextRole::Lead);
+    m_validation = TextOf(TextRole::Lead);
+    m_variables = TextOf(TextRole::Lead, "No variables declared.");
 
     m_inspector = std::make_shared<TabControl>();
     m_inspector->Tabs() = {
@@ -284,8 +284,8 @@ void BuilderPage::Rebind() {
     int32_t drafts = 0;
     for (const auto& node : graph.Nodes) {
         if (node.IsDraft()) ++drafts;
-        auto row =
-            TextLine(12.5f, node.Title + "   " + (node.IsDraft() ? std::string("draft") : node.ClassName));
+        auto row = TextOf(TextRole::Lead,
+                          node.Title + "   " + (node.IsDraft() ? std::string("draft") : node.ClassName));
         m_rows.push_back(row);
         Children().Add(row);
     }

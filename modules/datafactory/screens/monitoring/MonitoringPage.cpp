@@ -5,6 +5,7 @@
 #include "Markup/Entity/GridRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Views/ViewItem.h"
 
 #include "vt/culture.h"
@@ -26,14 +27,9 @@ constexpr float Margin = 12;
 constexpr float TileGap = 8;
 constexpr float TileRowHeight = 72;
 constexpr float LineHeight = 26;
-constexpr float LineTextSize = 12.5f;
 
 std::string Number(int64_t value) {
     return vt::ToString(value, "N0", vt::CultureInfo::CurrentCulture());
-}
-
-std::shared_ptr<TextBlock> Line(std::string text) {
-    return Presentation::TextLine(LineTextSize, std::move(text));
 }
 
 std::shared_ptr<Panel> Holding(const std::shared_ptr<UiElement>& child) {
@@ -117,8 +113,8 @@ MonitoringPage::MonitoringPage(std::shared_ptr<MonitoringService> service,
                                           [](const auto& f) { return f.Verdict(); }));
 
     m_live = Holding(nullptr);
-    m_agentText = Line("No agent activity in this window.");
-    m_referralsText = Line("No referrals in this window.");
+    m_agentText = TextOf(TextRole::Lead, "No agent activity in this window.");
+    m_referralsText = TextOf(TextRole::Lead, "No referrals in this window.");
     m_tabs = std::make_shared<TabControl>();
     m_tabs->Tabs() = {std::make_shared<TabItem>("Live", m_live), std::make_shared<TabItem>("Runs", m_runs),
                       std::make_shared<TabItem>("Data", m_freshness),
@@ -168,7 +164,8 @@ vt::Task<> MonitoringPage::RefreshAsync(int32_t servicesReachable, int32_t servi
         m_live->Children().Remove(line.get());
     m_lines.clear();
     for (const auto& event : live) {
-        auto line = Line(vt::ToString(event.At, "HH:mm") + "   " + event.Actor + "   " + event.Text);
+        auto line = TextOf(TextRole::Lead,
+                           vt::ToString(event.At, "HH:mm") + "   " + event.Actor + "   " + event.Text);
         m_live->Children().Add(line);
         m_lines.push_back(std::move(line));
     }

@@ -2,7 +2,7 @@
 
 #include "DataFactory/Presentation/Pipelines/PipelinesPage.h"
 
-#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/StackPanel.h"
 
 #include "vt/culture.h"
@@ -19,9 +19,7 @@ namespace {
 constexpr const char* Dash = "\u2014";
 
 std::shared_ptr<Label> SectionTitle(std::string text) {
-    auto title = std::make_shared<Label>(std::move(text));
-    title->SetFontSize(13);
-    title->SetBold(true);
+    auto title = LabelOf(TextRole::Heading, std::move(text));
     title->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 18));
     return title;
 }

@@ -2,13 +2,6 @@
 
 namespace Vantrel::DataFactory::Presentation {
 
-std::shared_ptr<TextBlock> TextLine(float size, std::string text) {
-    auto line = std::make_shared<TextBlock>();
-    line->SetFontSize(size);
-    line->SetText(std::move(text));
-    return line;
-}
-
 std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant, IconGlyph glyph) {
     auto button = std::make_shared<Button>(std::move(text));
     button->SetVariant(variant);

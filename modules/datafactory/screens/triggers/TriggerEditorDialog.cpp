@@ -4,7 +4,7 @@
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/IDialogContent.h"
-#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Panel.h"
 
 #include "vt/text.h"
@@ -19,11 +19,6 @@ constexpr float LabelHeight = 16;
 constexpr float FieldHeight = 30;
 constexpr float FieldsHeight = 230;
 
-std::shared_ptr<Label> FieldLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(12.5f);
-    return label;
-}
 } // namespace
 
 // Three labelled fields, the "Enabled" row and the error bar, which adds its own height when shown.
@@ -33,8 +28,8 @@ public:
          std::shared_ptr<InfoBar> error)
         : m_fields(std::move(fields)), m_enabled(std::move(enabled)), m_error(std::move(error)) {
         for (const char* text : {"Name", "Type", "Recurrence"})
-            m_labels.push_back(FieldLabel(text));
-        m_enabledLabel = FieldLabel("Enabled");
+            m_labels.push_back(LabelOf(TextRole::Lead, text));
+        m_enabledLabel = LabelOf(TextRole::Lead, "Enabled");
         for (size_t i = 0; i < m_fields.size(); ++i) {
             Children().Add(m_labels[i]);
             Children().Add(m_fields[i]);

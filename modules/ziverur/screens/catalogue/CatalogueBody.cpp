@@ -4,6 +4,7 @@
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/TextOf.h"
 
 #include "vt/exception.h"
 
@@ -11,22 +12,12 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-namespace {
-
-std::shared_ptr<TextBlock> Line(float fontSize) {
-    auto line = std::make_shared<TextBlock>();
-    line->SetFontSize(fontSize);
-    return line;
-}
-
-} // namespace
-
 CatalogueBody::CatalogueBody(const std::vector<Filter>* filters, std::string hint,
                              std::shared_ptr<Button> cancel, std::shared_ptr<Button> add)
     : m_cancel(std::move(cancel)), m_add(std::move(add)) {
     if (!filters) throw vt::ArgumentNullException("filters");
     m_filters = *filters;
-    m_lead = Line(12.5f);
+    m_lead = TextOf(TextRole::Lead);
     m_search = std::make_shared<SearchBox>();
     m_grid = std::make_shared<DataGrid>();
     m_grid->SetCanTick(true);
@@ -34,8 +25,8 @@ CatalogueBody::CatalogueBody(const std::vector<Filter>* filters, std::string hin
     m_grid->SetShowColumnChooser(false);
     m_pager = std::make_shared<Pagination>();
     m_pager->SetPageSize(50);
-    m_footer = Line(11.5f);
-    m_hint = Line(11);
+    m_footer = TextOf(TextRole::Detail);
+    m_hint = TextOf(TextRole::Small);
     m_hint->SetText(std::move(hint));
     Children().Add(m_lead);
     for (const auto& [element, width] : m_filters)

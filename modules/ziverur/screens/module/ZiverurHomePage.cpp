@@ -8,6 +8,7 @@
 #include "Toolkit/Controls/PageHost.h"
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/TextOf.h"
@@ -42,16 +43,8 @@ constexpr float TripCardHeight = ZiverurHomePage::ShownTrips * TripRowHeight +
 
 std::string FigureText(const std::optional<int32_t>& value) { return value ? Count(*value) : std::string(Dash); }
 
-std::shared_ptr<Label> MakeLabel(float size, bool bold = false) {
-    auto label = std::make_shared<Label>();
-    label->SetFontSize(size);
-    label->SetBold(bold);
-    return label;
-}
-
 std::shared_ptr<Label> Caption(const std::string& text) {
-    auto caption = MakeLabel(11, true);
-    caption->SetText(vt::text::ToUpperInvariant(text));
+    auto caption = LabelOf(TextRole::Overline, vt::text::ToUpperInvariant(text));
     caption->SetTracking(0.6f);
     return caption;
 }
@@ -103,15 +96,14 @@ ZiverurHomePage::ExceptionCard::ExceptionCard(std::string title) : m_title(std::
     dotCell->Add(m_dot, 1, 0);
     grid->Add(dotCell, 0, 0);
 
-    auto heading = MakeLabel(12.5f, true);
-    heading->SetText(m_title);
+    auto heading = LabelOf(TextRole::CardTitle, m_title);
     grid->Add(heading, 0, 1);
 
     auto figureRow = std::make_shared<StackPanel>();
     figureRow->SetOrientation(Orientation::Horizontal);
     figureRow->SetSpacing(Spacing8);
-    m_figure = MakeLabel(24, true);
-    m_unit = MakeLabel(11.5f);
+    m_figure = LabelOf(TextRole::Figure);
+    m_unit = LabelOf(TextRole::Detail);
     for (const auto& label : {m_figure, m_unit}) {
         label->SetAutoSize(true);
         label->SetVerticalAlignment(Alignment::End);
@@ -187,10 +179,9 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
     header->SetRowSpacing(4);
     header->SetColumns({GridLength::Star(), GridLength::Pixel(150)});
     header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
-    auto title = MakeLabel(15, true);
-    title->SetText("Operations");
+    auto title = LabelOf(TextRole::PageTitle, "Operations");
     header->Add(title, 0, 0);
-    m_summary = MakeLabel(12);
+    m_summary = LabelOf(TextRole::Body);
     header->Add(m_summary, 1, 0);
     m_openDispatch = BoardButton("Open dispatch", "alt_route");
     m_dispatchToken = m_openDispatch->Clicked.Add([this] { NavigateRequested.Raise(std::string("Dispatch")); });
@@ -240,7 +231,7 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
     footer->SetPadding(4);
     footer->SetColumns({GridLength::Pixel(12), GridLength::Star()});
     footer->SetRows({GridLength::Star()});
-    m_status = MakeLabel(11.5f);
+    m_status = LabelOf(TextRole::Detail);
     footer->Add(m_status, 0, 1);
     board->Add(footer, 2);
     return board;
@@ -285,11 +276,10 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildUnbilled() {
     int32_t row = 0;
     for (const auto& label : BarLabels()) {
         rows.insert(rows.end(), {GridLength::Pixel(12), GridLength::Pixel(4), GridLength::Pixel(6), GridLength::Pixel(12)});
-        auto name = MakeLabel(12);
-        name->SetText(label);
+        auto name = LabelOf(TextRole::Body, label);
         bars->Add(name, row, 0);
         BarRow bar;
-        bar.Amount = MakeLabel(12);
+        bar.Amount = LabelOf(TextRole::Body);
         bar.Amount->SetHorizontalAlignment(Alignment::End);
         bar.Amount->SetAutoSize(true);
         bars->Add(bar.Amount, row, 1);

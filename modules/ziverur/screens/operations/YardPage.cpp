@@ -5,10 +5,11 @@
 
 #include "vt/exception.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/VirtualWrapPanel.h"
-#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/LabelOf.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "vt/culture.h"
@@ -23,23 +24,6 @@ using Application::YardDot;
 using Application::YardTile;
 
 namespace {
-
-std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    return block;
-}
-
-// A label in one of the theme's colours (taken as it draws), or the theme's text colour without.
-std::shared_ptr<Label> LabelOf(std::string text, float size, bool bold = false,
-                               Gfx::Color ColorTokens::*tone = nullptr) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(size);
-    label->SetBold(bold);
-    label->SetColorToken(tone);
-    return label;
-}
 
 // A flat, bordered card with rounded corners around the content.
 std::shared_ptr<Card> BorderedCard(std::shared_ptr<UiElement> content, float padding) {
@@ -67,8 +51,8 @@ YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std
     header->SetRowSpacing(4);
     header->SetColumns({GridLength::Star(1), GridLength::Pixel(100), GridLength::Pixel(220)});
     header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
-    header->Add(Text(Title, 15, true), 0, 0);
-    m_headerText = Text(std::string(), 12);
+    header->Add(TextOf(TextRole::PageTitle, Title), 0, 0);
+    m_headerText = TextOf(TextRole::Body);
     header->Add(m_headerText, 1, 0);
     m_yardsButton = std::make_shared<Button>("Yards");
     m_yardsButton->SetVariant(ButtonVariant::Secondary);
@@ -119,7 +103,7 @@ YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std
     status->SetPadding(4);
     status->SetColumns({GridLength::Pixel(12), GridLength::Star(1)});
     status->SetRows({GridLength::Star(1)});
-    m_statusText = Text(std::string(), 11.5f);
+    m_statusText = TextOf(TextRole::Detail);
     status->Add(m_statusText, 0, 1);
 
     m_root = std::make_shared<Grid>();
@@ -230,7 +214,7 @@ void YardPage::DrawBlocks() {
     if (!m_board || !m_board->Yard) return;
     std::weak_ptr<YardPage> weak = SelfAs<YardPage>();
     for (const auto& block : m_board->Blocks) {
-        auto caption = Text(Caption(block), 11, true);
+        auto caption = TextOf(TextRole::Overline, Caption(block));
         caption->SetTracking(0.6f);
         m_blocks->Children().Add(caption);
         for (const auto& tile : block.Tiles)
@@ -270,7 +254,7 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
     lines->SetRowSpacing(2);
     lines->SetColumns({GridLength::Star(1), GridLength::Pixel(10)});
     lines->SetRows({GridLength::Pixel(13), GridLength::Pixel(15), GridLength::Pixel(14)});
-    lines->Add(LabelOf(tile.Position, 10.5f, false, &ColorTokens::TextMuted), 0, 0);
+    lines->Add(LabelOf(TextRole::Fine, tile.Position, &ColorTokens::TextMuted), 0, 0);
     Gfx::Color ColorTokens::*dot = &ColorTokens::TextMuted;
     switch (tile.Dot) {
     case YardDot::Pass:
@@ -284,12 +268,14 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
         break;
     default: break;
     }
-    lines->Add(LabelOf("\u25CF", 9, false, dot), 0, 1);
+    auto marker = LabelOf("\u25CF", 9);
+    marker->SetColorToken(dot);
+    lines->Add(marker, 0, 1);
     if (tile.Unit)
-        lines->Add(LabelOf(*tile.Unit, 12, true), 1, 0, 1, 2);
+        lines->Add(LabelOf(TextRole::Strong, *tile.Unit), 1, 0, 1, 2);
     else
-        lines->Add(LabelOf("open", 12, false, &ColorTokens::TextMuted), 1, 0, 1, 2);
-    lines->Add(LabelOf(tile.Detail, 10.5f), 2, 0, 1, 2);
+        lines->Add(LabelOf(TextRole::Body, "open", &ColorTokens::TextMuted), 1, 0, 1, 2);
+    lines->Add(LabelOf(TextRole::Fine, tile.Detail), 2, 0, 1, 2);
 
     auto card = BorderedCard(lines, 8);
     PickableCards::PassThrough(*card);
@@ -332,12 +318,12 @@ void YardPage::Pick(std::optional<std::string> positionId) {
     }
     std::vector<GridLength> rows(pairs.size() + 1, GridLength::Pixel(20));
     m_details->SetRows(std::move(rows));
-    m_detailTitle = Text(std::move(title), 13, m_picked.has_value());
+    m_detailTitle = TextOf(m_picked ? TextRole::Heading : TextRole::Large, std::move(title));
     m_details->Add(m_detailTitle, 0, 0, 1, 2);
     int32_t row = 1;
     for (auto& [label, value] : pairs) {
-        m_details->Add(LabelOf(label, 11.5f, false, &ColorTokens::TextMuted), row, 0);
-        m_details->Add(LabelOf(value, 11.5f), row, 1);
+        m_details->Add(LabelOf(TextRole::Meta, label), row, 0);
+        m_details->Add(LabelOf(TextRole::Detail, value), row, 1);
         ++row;
     }
 }

@@ -9,7 +9,9 @@
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include <memory>
@@ -20,27 +22,27 @@ namespace Vantrel::Chat::Presentation::SettingsBlocks {
 inline void Put(UiElement& element, const Gfx::Rect& rect) { Placement::Show(element, rect); }
 
 inline std::shared_ptr<Label> FieldLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11.5f);
-    return label;
+    return LabelOf(TextRole::Detail, std::move(text));
 }
 
 // Section names are written in capitals.
 inline std::shared_ptr<Label> SectionLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11);
-    return label;
+    return LabelOf(TextRole::Small, std::move(text));
 }
 
-inline std::shared_ptr<TextBlock> Wrapping(std::string text, float size) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
+// The chat's paragraphs run at a looser line spacing than the toolkit's.
+inline std::shared_ptr<TextBlock> Wrapping(TextRole role, std::string text) {
+    auto block = TextOf(role, std::move(text));
     block->SetLineSpacing(1.5f);
     return block;
 }
 
-inline std::shared_ptr<TextBlock> Caption(std::string text) { return Wrapping(std::move(text), 10.5f); }
-inline std::shared_ptr<TextBlock> Hint(std::string text) { return Wrapping(std::move(text), 11.5f); }
+inline std::shared_ptr<TextBlock> Caption(std::string text) {
+    return Wrapping(TextRole::Fine, std::move(text));
+}
+inline std::shared_ptr<TextBlock> Hint(std::string text) {
+    return Wrapping(TextRole::Detail, std::move(text));
+}
 
 inline std::shared_ptr<ToggleSwitch> Toggle(std::string text, bool on) {
     auto toggle = std::make_shared<ToggleSwitch>();

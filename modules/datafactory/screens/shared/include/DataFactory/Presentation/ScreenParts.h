@@ -4,15 +4,12 @@
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/IconGlyph.h"
-#include "Toolkit/Core/TextBlock.h"
 
 #include <memory>
 #include <string>
 
 namespace Vantrel::DataFactory::Presentation {
 
-// A line of text at the size.
-std::shared_ptr<TextBlock> TextLine(float size, std::string text = {});
 // A button of the variant, the glyph (none by default) before its text.
 std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant,
                                    IconGlyph glyph = IconGlyph::None);
