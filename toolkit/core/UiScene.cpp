@@ -131,6 +131,26 @@ void UiScene::AttachJoined(const UiElement& parent, UiElement& child) {
     Attach(child, parent.m_isEffectivelyEnabled, parent.m_isEffectivelyShown && parent.ShowsChild(child));
 }
 
+void UiScene::WhenNoLongerShown(const std::shared_ptr<UiElement>& element, std::function<void()> left) {
+    if (!element || !left) return;
+    m_shownWatches.push_back({element, std::move(left)});
+}
+
+void UiScene::CallNoLongerShown() {
+    if (m_shownWatches.empty()) return;
+    std::vector<std::function<void()>> due;
+    std::erase_if(m_shownWatches, [&](ShownWatch& watch) {
+        const auto element = watch.Element.lock();
+        if (!element) return true;
+        if (IsAttachedThisFrame(*element) && element->IsEffectivelyShown()) return false;
+        due.push_back(std::move(watch.Left));
+        return true;
+    });
+    // Called once the list is settled: a call may watch again.
+    for (const auto& left : due)
+        left();
+}
+
 bool UiScene::IsAttachedThisFrame(const UiElement& element) const {
     return element.m_sceneIdentity == this && element.m_attachStamp == m_frameNumber;
 }
@@ -228,6 +248,7 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
         SetFocus(nullptr);
     if ((m_hovered && !IsAttachedThisFrame(*m_hovered)) || (m_pressed && !IsAttachedThisFrame(*m_pressed)))
         ReleaseDetached();
+    CallNoLongerShown();
 
     AdvanceKeyRepeat(dt);
     m_tooltip.Advance(dt, m_hovered.get());

@@ -8,6 +8,7 @@
 
 #include "Toolkit/Core/Elevation.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Font.h"
@@ -263,6 +264,17 @@ public:
             m_bytes -= Bytes(*m_free.front());
             m_free.erase(m_free.begin());
         }
+    }
+
+    // Lets every kept surface go: a view that stands still draws nothing again until it moves.
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_free.clear();
+        m_bytes = 0;
+    }
+    size_t KeptBytes() {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
     }
 
 private:
@@ -579,6 +591,34 @@ void MapView::Update(float dt) {
         (m_raster && (m_raster->Job || m_raster->Scaled)))
         RequestFrame();
     UiElement::Update(dt);
+}
+
+// A page left behind keeps its map: the raster and the surfaces for its redraws go until it shows again,
+// when it is drawn at once.
+void MapView::LetRasterGo() {
+    m_watchingShown = false;
+    auto& r = *m_raster;
+    r.Bands.clear();
+    r.PlacedValid = false;
+    r.Scaled = false;
+    if (r.Job && r.Job->IsCompleted()) {
+        if (r.Job->IsFaulted()) (void)r.Job->Exception();
+        r.Job.reset();
+    }
+    r.Surfaces->Clear();
+}
+
+size_t MapView::ShownRasterBytes() const {
+    size_t bytes = 0;
+    for (const auto& band : m_raster->Bands) {
+        bytes += size_t(band.Image->Width()) * size_t(band.Image->Height()) * 4;
+        if (band.Under != band.Image) bytes += size_t(band.Under->Width()) * size_t(band.Under->Height()) * 4;
+    }
+    return bytes;
+}
+
+size_t MapView::KeptSurfaceBytes() const {
+    return m_raster->Surfaces->KeptBytes();
 }
 
 int32_t MapView::AbandonedRequestCount() const {
@@ -1249,6 +1289,10 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         // Panning: the shown raster is offset while the thread pool draws the view as it is now, once
         // the pan has gone half the margin or has stopped.
         startJob(full, false);
+    } else if (current && !r.Job) {
+        // The shown raster is the view as it stands and nothing is being drawn: the surfaces kept for
+        // redraws go, or a map on a page left behind would hold a raster's worth of them for good.
+        r.Surfaces->Clear();
     }
 
     if (!scaled) {
@@ -1280,6 +1324,14 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         DrawLayers(nullptr, &unused, MakeFrame(b), tilesOn, labels, hatched, &canvas);
     }
     m_hatched = r.Hatched;
+    if (!m_watchingShown && !r.Bands.empty()) {
+        if (auto scene = Scene()) {
+            m_watchingShown = true;
+            scene->WhenNoLongerShown(shared_from_this(), [weak = weak_from_this()] {
+                if (auto alive = weak.lock()) static_cast<MapView&>(*alive).LetRasterGo();
+            });
+        }
+    }
     DrawHover(canvas, tilesOn);
     DrawLabels(canvas, float(scale), float(shiftX), float(shiftY));
 }

@@ -209,14 +209,19 @@ TEST(MapDrawingTest, FadedLayerDisappearsOverImageryAndImageryStyleWins) {
     EXPECT_EQ(map.Resolve(MapTone::StatusFail), map.Pixel(200, 150));
 }
 
-TEST(MapDrawingTest, PanOffsetsTheLayersAtOnceAndSettlesOnTheRedrawnRaster) {
-    Scene map;
+// One solid box in the accent tone from (100, 100) to (200, 200).
+void ShowAccentBox(Scene& map) {
     PolygonStyle solid = PolygonStyle::Default();
     solid.Fill = MapTone::Accent;
     solid.StrokeWidth = 0;
     auto layer = std::make_shared<PolygonLayer>("zones", ListOf({map.Box("z", 100, 100, 200, 200)}));
     layer->Style = solid;
     map.View->Layers = {layer};
+}
+
+TEST(MapDrawingTest, PanOffsetsTheLayersAtOnceAndSettlesOnTheRedrawnRaster) {
+    Scene map;
+    ShowAccentBox(map);
     map.Frame();
     const auto accent = map.Resolve(MapTone::Accent);
     EXPECT_EQ(accent, map.Pixel(105, 150));
@@ -230,6 +235,26 @@ TEST(MapDrawingTest, PanOffsetsTheLayersAtOnceAndSettlesOnTheRedrawnRaster) {
     }
     EXPECT_EQ(accent, map.Pixel(225, 150));
     EXPECT_EQ(accent, map.Pixel(135, 150));
+}
+
+// The surfaces a map keeps for its redraws go once it stands still with its raster drawn, so a map on a
+// page left behind holds only the picture it shows; a pan after that still draws as before.
+TEST(MapDrawingTest, AStillMapKeepsNoSurfacesForRedraws) {
+    Scene map;
+    ShowAccentBox(map);
+    map.Frame();
+    EXPECT_GT(map.View->KeptSurfaceBytes(), 0u) << "the first drawing gives its band surfaces back";
+    map.Frame();
+    EXPECT_EQ(0u, map.View->KeptSurfaceBytes());
+    const auto accent = map.Resolve(MapTone::Accent);
+    map.View->PanBy(30, 0);
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        map.Frame();
+    }
+    EXPECT_EQ(accent, map.Pixel(135, 150));
+    EXPECT_EQ(accent, map.Pixel(225, 150));
+    EXPECT_EQ(0u, map.View->KeptSurfaceBytes());
 }
 
 TEST(MapDrawingTest, LinesAndPinsFollowTheirRules) {

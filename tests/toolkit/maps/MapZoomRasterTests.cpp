@@ -187,3 +187,30 @@ TEST(MapZoomRaster, WhatTheRasterCannotShowIsDrawnAtOnce) {
 }
 
 } // namespace
+
+// A map that leaves the scene's tree, or is hidden in it, lets its raster go in the next frame, and
+// draws exactly what a fresh drawing shows once it is back.
+TEST(MapZoomRaster, AMapNoLongerShownLetsItsRasterGo) {
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "taken out of the tree" : "hidden");
+        ZoomScene map;
+        map.Frame();
+        EXPECT_GT(map.View->ShownRasterBytes(), 0u);
+        auto root = map.Scene->Root();
+        if (removed)
+            root->Children().Remove(map.View);
+        else
+            map.View->SetIsVisible(false);
+        map.Frame();
+        EXPECT_EQ(0u, map.View->ShownRasterBytes());
+        EXPECT_EQ(0u, map.View->KeptSurfaceBytes());
+        if (removed)
+            root->Children().Add(map.View);
+        else
+            map.View->SetIsVisible(true);
+        ASSERT_TRUE(map.FramesUntilSettled());
+        EXPECT_GT(map.View->ShownRasterBytes(), 0u);
+        const auto fresh = ZoomScene::FreshLike(*map.View);
+        EXPECT_TRUE(SamePixels(*fresh->Surface, *map.Surface));
+    }
+}

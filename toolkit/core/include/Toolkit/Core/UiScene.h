@@ -189,6 +189,11 @@ public:
     void CloseDialog(std::shared_ptr<UiElement> element);
     void OpenContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items, Gfx::Point point);
 
+    // Calls left once, on the frame thread, in the first frame that finds element out of the scene's
+    // tree or no longer shown: for what an element keeps only while it shows (pictures of itself). An
+    // element gone by then is forgotten without a call.
+    void WhenNoLongerShown(const std::shared_ptr<UiElement>& element, std::function<void()> left);
+
 private:
     // Sets Scene and effective enablement down a tree.
     void Attach(UiElement& root, bool enabled = true, bool shown = true);
@@ -215,6 +220,7 @@ private:
     void ReleaseDetached();
     bool IsAttachedThisFrame(const UiElement& element) const;
     bool IsReachable(const UiElement* element) const;
+    void CallNoLongerShown();
 
     // The tree and the frame.
     std::shared_ptr<UiElement> m_root;
@@ -246,6 +252,11 @@ private:
     bool m_focusVisible = false;
     std::shared_ptr<UiElement> m_hovered;
     std::shared_ptr<UiElement> m_pressed;
+    struct ShownWatch {
+        std::weak_ptr<UiElement> Element;
+        std::function<void()> Left;
+    };
+    std::vector<ShownWatch> m_shownWatches;
     CursorType m_currentCursor = CursorType::Arrow;
     Gfx::Point m_lastPointer;
     KeyRepeat m_keyRepeat;

@@ -31,6 +31,8 @@
 #include "Gfx/Point.h"
 #include "Gfx/Rect.h"
 
+#include <cstddef>
+
 #include "vt/cancellation.h"
 #include "vt/event.h"
 #include "vt/task.h"
@@ -141,6 +143,12 @@ public:
     void InvalidateFeatures();
     // Cancelled requests of every layer that are still running.
     int32_t AbandonedRequestCount() const;
+    // Bytes of the raster surfaces kept for the next redraws; none once the view has stood still for a
+    // frame with nothing left to draw.
+    size_t KeptSurfaceBytes() const;
+    // Bytes of the raster of the layers the view shows; none once it has left the scene or is hidden,
+    // until it is drawn again.
+    size_t ShownRasterBytes() const;
 
     vt::Event<const std::optional<MapFeatureRef>&> SelectionChanged;
     vt::Event<GeoPoint> Clicked;
@@ -252,6 +260,9 @@ private:
     const void* m_labelFontsOf = nullptr;
     std::unique_ptr<VectorRaster> m_raster;
     bool m_settleNow = false;
+    // The scene lets the view know when it no longer shows, to let go of its raster.
+    bool m_watchingShown = false;
+    void LetRasterGo();
     struct TileRaster;
     std::unique_ptr<TileRaster> m_tileRaster;
     struct PinSprites;
