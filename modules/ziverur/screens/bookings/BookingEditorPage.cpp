@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/BookingEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Ziverur/Application/BookingRow.h"

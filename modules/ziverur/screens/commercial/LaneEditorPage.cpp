@@ -25,7 +25,7 @@ using namespace Vantrel::Ziverur::Application;
 LaneEditorPage::LaneEditorPage(std::shared_ptr<ILaneQueries> service, std::optional<Lane> lane,
                                std::shared_ptr<ILaneCommands> commands,
                                const Markup::CarriedContracts& contracts, int32_t activeRates)
-    : RecordEditorOf(contracts, EditorSpec(FormFile, "lanes.view.json", "lane", !lane), std::move(lane), std::move(service),
+    : RecordEditorOf(contracts, EditorShape(FormFile, "lanes.view.json", "lane", !lane), std::move(lane), std::move(service),
                      std::move(commands)),
       m_activeRates(activeRates) {
     Require<ILaneCommands>("commands", "writes go through ILaneCommands (AB#3895)");

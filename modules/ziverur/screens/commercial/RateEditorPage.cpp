@@ -83,7 +83,7 @@ RateReturnType ReturnOf(std::string_view text) {
 RateEditorPage::RateEditorPage(std::shared_ptr<IRateQueries> service, std::optional<Rate> rate,
                                std::optional<std::string> presetTariff, std::shared_ptr<IRateCommands> saves,
                                const Markup::CarriedContracts& contracts)
-    : RecordEditorOf(contracts, EditorSpec(FormFile, "rates.view.json", "rate", !rate), std::move(rate), std::move(service),
+    : RecordEditorOf(contracts, EditorShape(FormFile, "rates.view.json", "rate", !rate), std::move(rate), std::move(service),
                      std::move(saves)) {
     Require<IRateCommands>("saves");
     Require<IRateQueries>("service");

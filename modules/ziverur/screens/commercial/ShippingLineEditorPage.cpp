@@ -64,7 +64,7 @@ std::string ShippingLineEditorPage::State() const {
 }
 
 Markup::RecordEditorPage::Spec ShippingLineEditorPage::SpecOf(const std::optional<ShippingLineRow>& row) {
-    return EditorSpec(FormFile, ShippingLinesPage::ContractFile, "shipping line", !row);
+    return EditorShape(FormFile, ShippingLinesPage::ContractFile, "shipping line", !row);
 }
 
 void ShippingLineEditorPage::Wired() {

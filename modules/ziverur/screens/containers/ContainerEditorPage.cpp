@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/ContainerEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/FormDate.h"
 
 #include "Ziverur/Application/ContainerRow.h"

@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/DriverEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Ziverur/Application/DriverRules.h"
 #include "Ziverur/Presentation/ChargesTab.h"
@@ -45,7 +45,7 @@ std::optional<std::string> NoneIfEmpty(const std::string& text) {
 DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std::optional<DriverRow> row,
                                    bool subcontractor, std::shared_ptr<IDriverCommands> commands,
                                    const Markup::CarriedContracts& contracts)
-    : RecordEditorOf(contracts, EditorSpec(FormFile, "drivers.view.json", "driver", !row), std::move(row), std::move(service),
+    : RecordEditorOf(contracts, EditorShape(FormFile, "drivers.view.json", "driver", !row), std::move(row), std::move(service),
                      std::move(commands)),
       m_subcontractor(subcontractor) {
     Require<IDriverCommands>("commands", "writes go through IDriverCommands (AB#3895)");

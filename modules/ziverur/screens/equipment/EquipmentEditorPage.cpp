@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/EquipmentEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/FormDate.h"
 
 #include "Ziverur/Application/EquipmentUnit.h"

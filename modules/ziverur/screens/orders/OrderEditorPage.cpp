@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/OrderEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Ziverur/Application/Lifecycle.h"
@@ -51,7 +51,7 @@ OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::op
                                  std::shared_ptr<IOrderCommands> commands,
                                  std::shared_ptr<IOrderTransitions> transitions,
                                  const Markup::CarriedContracts& contracts)
-    : RecordEditorOf(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order), std::move(order),
+    : RecordEditorOf(contracts, EditorShape(FormFile, "orders.view.json", "order", !order), std::move(order),
                      std::move(service), std::move(trips), std::move(commands), std::move(transitions)) {
     Require<IOrderTransitions>("transitions");
     Require<IOrderQueries>("service");

@@ -29,7 +29,7 @@ PlaceEditorPage::PlaceEditorPage(std::shared_ptr<IPlaceQueries> service,
                                  std::vector<std::string> terminalLines,
                                  std::shared_ptr<IPlaceCommands> commands,
                                  const Markup::CarriedContracts& contracts)
-    : RecordEditorOf(contracts, EditorSpec(FormFile, "ports.view.json", "port", !place), std::move(place), std::move(service),
+    : RecordEditorOf(contracts, EditorShape(FormFile, "ports.view.json", "port", !place), std::move(place), std::move(service),
                      std::move(commands)) {
     Require<IPlaceCommands>("commands", "writes go through IPlaceCommands (AB#3895)");
     Require<IPlaceQueries>("service");

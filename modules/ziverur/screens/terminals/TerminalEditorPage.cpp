@@ -28,7 +28,7 @@ bool IsNew(const std::optional<Terminal>& terminal) {
 } // namespace
 
 Markup::RecordEditorPage::Spec TerminalEditorPage::SpecOf(const std::optional<Terminal>& terminal) {
-    return EditorSpec(FormFile, "terminals.view.json", "terminal", IsNew(terminal));
+    return EditorShape(FormFile, "terminals.view.json", "terminal", IsNew(terminal));
 }
 
 void TerminalEditorPage::Wired() {

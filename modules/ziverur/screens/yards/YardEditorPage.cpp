@@ -1,5 +1,5 @@
 #include "Ziverur/Presentation/YardEditorPage.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Ziverur/Application/YardBoard.h"
 #include "Ziverur/Application/Yards.h"

@@ -20,7 +20,7 @@
 #include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
 #include "Toolkit/Controls/StatusTone.h"
@@ -74,7 +74,7 @@ public:
     // transitions, the saves and the contracts; the saves are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::Booking>& booking) {
-        return EditorSpec(FormFile, "bookings.view.json", "booking", !booking);
+        return EditorShape(FormFile, "bookings.view.json", "booking", !booking);
     }
 
     // A new order is to be raised from this stored booking (its reference).

@@ -10,7 +10,7 @@
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/Lane.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "vt/cancellation.h"
 #include "vt/task.h"

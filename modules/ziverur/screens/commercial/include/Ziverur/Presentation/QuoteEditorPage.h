@@ -15,7 +15,7 @@
 #include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
 #include "Toolkit/Controls/StatusTone.h"
@@ -52,7 +52,7 @@ public:
     // transitions, the saves and the contracts; the saves are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::Quote>& quote) {
-        return EditorSpec(FormFile, "quotes.view.json", "quote", !quote);
+        return EditorShape(FormFile, "quotes.view.json", "quote", !quote);
     }
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;

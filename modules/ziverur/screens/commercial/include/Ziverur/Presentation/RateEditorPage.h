@@ -13,7 +13,7 @@
 #include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/Rate.h"
 #include "Ziverur/Application/Rates.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "vt/cancellation.h"
 #include "vt/decimal.h"

@@ -15,7 +15,7 @@
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Markup/Entity/CollectionTab.h"
 

@@ -11,7 +11,7 @@
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"
 #include "Ziverur/Application/Tariffs.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 
@@ -42,7 +42,7 @@ public:
     // are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::Tariff>& tariff) {
-        return EditorSpec(FormFile, "tariffs.view.json", "tariff", !tariff);
+        return EditorShape(FormFile, "tariffs.view.json", "tariff", !tariff);
     }
 
     // A new rate is asked for under the stored tariff.

@@ -11,7 +11,7 @@
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
 #include "Ziverur/Presentation/ContainerStatusBadge.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 
@@ -41,7 +41,7 @@ public:
     // contracts; the saves are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::Container>& container) {
-        return EditorSpec(FormFile, "containers.view.json", "container", !container);
+        return EditorShape(FormFile, "containers.view.json", "container", !container);
     }
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;

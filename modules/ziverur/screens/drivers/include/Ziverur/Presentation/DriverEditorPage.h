@@ -10,7 +10,7 @@
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/LookupBox.h"

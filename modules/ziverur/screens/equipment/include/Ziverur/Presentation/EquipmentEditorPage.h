@@ -8,7 +8,7 @@
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Controls/StatusTone.h"
 
@@ -36,7 +36,7 @@ public:
     // commands are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::EquipmentUnit>& unit) {
-        return EditorSpec(FormFile, "equipment.view.json", "unit", !unit);
+        return EditorShape(FormFile, "equipment.view.json", "unit", !unit);
     }
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;

@@ -9,7 +9,7 @@
 #include "Markup/CarriedContracts.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiElement.h"

@@ -11,7 +11,7 @@
 #include "Application/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/PartiesBinding.h"

@@ -15,7 +15,7 @@
 
 #include "Application/PendingWork.h"
 #include "Ziverur/Application/Charge.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "vt/event.h"

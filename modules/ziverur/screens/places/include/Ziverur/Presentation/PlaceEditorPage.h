@@ -10,7 +10,7 @@
 #include "Ziverur/Application/IPlaceCommands.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Views/ListBox.h"

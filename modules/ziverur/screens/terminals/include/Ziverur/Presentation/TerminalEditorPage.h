@@ -12,7 +12,7 @@
 #include "Ziverur/Application/ITerminalCommands.h"
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Core/TextBlock.h"
 

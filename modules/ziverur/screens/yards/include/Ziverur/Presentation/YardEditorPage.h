@@ -10,7 +10,7 @@
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "vt/cancellation.h"
 #include "vt/event.h"
@@ -38,7 +38,7 @@ public:
     // the commands are tested first.
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::YardRow>& row) {
-        return EditorSpec(FormFile, "yard.view.json", "yard", !row);
+        return EditorShape(FormFile, "yard.view.json", "yard", !row);
     }
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;

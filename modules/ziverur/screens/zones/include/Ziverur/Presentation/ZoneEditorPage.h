@@ -15,7 +15,7 @@
 #include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/Zone.h"
 #include "Ziverur/Application/ZoneHolding.h"
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/ZoneEditCells.h"
 
 #include "Toolkit/Controls/PostalCodePicker.h"
@@ -68,7 +68,7 @@ public:
     // contracts. Queries and commands are required; cities and map may be null (no picker rows, no map).
     using RecordEditorOf::RecordEditorOf;
     static Spec SpecOf(const std::optional<Application::Zone>& zone) {
-        return EditorSpec(FormFile, "zones.view.json", "zone", !zone);
+        return EditorShape(FormFile, "zones.view.json", "zone", !zone);
     }
 
     vt::Task<> CheckAsync(vt::CancellationToken token = {});

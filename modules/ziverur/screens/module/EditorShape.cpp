@@ -1,10 +1,10 @@
-#include "Ziverur/Presentation/EditorSpec.h"
+#include "Ziverur/Presentation/EditorShape.h"
 
 #include "Ziverur/Presentation/PageHelpers.h"
 
 namespace Vantrel::Ziverur::Presentation {
 
-Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
+Markup::RecordEditorPage::Spec EditorShape(std::string formFile, std::string viewFile, std::string noun,
                                           bool isNew) {
     return {.FormFile = std::move(formFile),
             .ViewFile = std::move(viewFile),
