@@ -102,6 +102,9 @@ template <class Adapter, class T, class Names = Adapter> class TypedRecords : pu
 public:
     using Record = T;
 
+    // Whether the key is one of the adapter's columns.
+    static constexpr bool Listed(std::string_view key) { return IndexOf(key) < std::size(Adapter::Columns); }
+
     static const T* TryOf(const Row& row) { return RowRecords<Names, T>::TryOf(row); }
     static const T& Of(const Row& row) { return RowRecords<Names, T>::Of(row); }
 
@@ -116,13 +119,11 @@ public:
     }
     // A record's cell under a key of the table; a key the table does not hold names no function.
     template <ColumnKey Key>
-        requires(IndexOf(Key.View()) < std::size(Adapter::Columns))
+        requires(Listed(Key.View()))
     std::string CellOf(const T& record) const {
         return Read(Adapter::Columns[IndexOf(Key.View())], record);
     }
     bool KnowsCell(const std::string& key) override { return Listed(key); }
-    // Whether the key is one of the adapter's columns.
-    static bool Listed(std::string_view key) { return IndexOf(key) < std::size(Adapter::Columns); }
     std::optional<std::string> Identity(const Row& row) override {
         if constexpr (requires(const T& record) { Adapter::IdentityOf(record); }) {
             if (const T* record = TryOf(row)) return Adapter::IdentityOf(*record);
