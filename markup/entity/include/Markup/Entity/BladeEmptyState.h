@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace Vantrel {
-struct ThemeData;
+class ThemeData;
 }
 
 namespace Vantrel::Markup {
