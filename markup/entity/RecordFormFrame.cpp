@@ -27,13 +27,20 @@
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "Toolkit/Controls/TokenBox.h"
 #include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
+
+#include "Gfx/Canvas.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Vantrel::Markup {
@@ -88,6 +95,110 @@ private:
     std::shared_ptr<TabControl> m_tabs;
 };
 
+// The footer's sentence when it is wider than the room the buttons leave it. The hint label keeps the
+// text the footer's input writes and steps aside; this block, in the same cell, shows the sentence
+// wrapped to that room and grows the page's footer row to its lines. A sentence that fits stays the
+// label's, drawn as it always was.
+class RecordFormFrame::FootLines final : public TextBlock {
+public:
+    FootLines(const std::shared_ptr<Label>& hint, const std::shared_ptr<Grid>& footer,
+              const std::shared_ptr<Grid>& page, size_t row)
+        : m_hint(hint), m_footer(footer), m_page(page), m_row(row) {
+        if (row < page->Rows().size()) m_rowLength = page->Rows()[row];
+        SetFontSize(hint->FontSize());
+        SetVerticalAlignment(Alignment::Center);
+    }
+
+    void SetTone(Gfx::Color ColorTokens::*tone) { m_tone = tone; }
+
+    void Layout() override {
+        auto hint = m_hint.lock();
+        const auto& b = Bounds();
+        const float scale = Theme().Typography.Scale;
+        const std::string& text = hint ? hint->Text() : m_source;
+        // Measured again only when the sentence, its room or the type scale changed.
+        if (text != m_source || std::fabs(b.Width() - m_sourceWidth) > 0.5f || scale != m_sourceScale) {
+            m_source = text;
+            m_sourceWidth = b.Width();
+            m_sourceScale = scale;
+            Fit(hint.get());
+        }
+        TextBlock::Layout();
+        GrowRow();
+    }
+
+    void OnDraw(Gfx::Canvas& canvas) override {
+        if (Lines().empty()) return;
+        SetColor(Theme().Colors.*m_tone);
+        // A word longer than the room (a path, an address) is cut at the room's edge, never drawn
+        // under the buttons; the tooltip holds it whole.
+        const auto& b = Bounds();
+        canvas.Save();
+        canvas.ClipRect(Gfx::Rect{b.Left, b.Top - LineHeight(), b.Right, b.Bottom + LineHeight()});
+        TextBlock::OnDraw(canvas);
+        canvas.Restore();
+    }
+
+private:
+    void Fit(Label* hint) {
+        const float room = m_sourceWidth;
+        const bool wraps = hint && !m_source.empty() && room > 0 && hint->Measure().Width > room;
+        if (hint && hint->IsVisible() == wraps) hint->SetIsVisible(!wraps);
+        SetTooltip(std::nullopt);
+        SetText(wraps ? m_source : std::string());
+        if (!wraps) return;
+        TextBlock::Layout();
+        const Gfx::Font font = Theme().Typography.Font(FontSize());
+        const auto& lines = Lines();
+        bool cut = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return GlyphFallback::Measure(line, font) > room;
+        });
+        if (lines.size() > FooterLines) {
+            // The lines past the last kept one are folded into it, and it ends in an ellipsis.
+            std::string shown, last;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                std::string& into = i + 1 < FooterLines ? shown : last;
+                if (!into.empty()) into += ' ';
+                into += lines[i];
+            }
+            if (auto fitted = TextElide::Fit(last, font, room)) {
+                if (!shown.empty()) shown += ' ';
+                shown += *fitted;
+            }
+            SetText(std::move(shown));
+            cut = true;
+        }
+        if (cut) SetTooltip(m_source);
+    }
+
+    // The footer row is as tall as the page's pattern says, or as the wrapped lines and the footer's
+    // padding when they need more.
+    void GrowRow() {
+        auto page = m_page.lock();
+        auto footer = m_footer.lock();
+        if (!page || !footer || m_row >= page->Rows().size() || m_rowLength.Type != GridUnitType::Pixel)
+            return;
+        float height = m_rowLength.Value;
+        if (!Text().empty())
+            height = std::max(height, std::ceil(Bounds().Height() + footer->TopPad() + footer->BottomPad()));
+        auto& row = page->Rows()[m_row];
+        if (row.Type == GridUnitType::Pixel && std::fabs(row.Value - height) < 0.5f) return;
+        row = m_rowLength;
+        row.Value = height;
+        RequestFrame();
+    }
+
+    std::weak_ptr<Label> m_hint;
+    std::weak_ptr<Grid> m_footer;
+    std::weak_ptr<Grid> m_page;
+    size_t m_row;
+    GridLength m_rowLength = GridLength::Auto();
+    Gfx::Color ColorTokens::*m_tone = &ColorTokens::TextMuted;
+    std::string m_source;
+    float m_sourceWidth = -1;
+    float m_sourceScale = 0;
+};
+
 const std::vector<std::string>& RecordFormFrame::DiscardButtons() {
     static const std::vector<std::string> buttons = {"Keep editing", "Discard"};
     return buttons;
@@ -119,6 +230,7 @@ std::shared_ptr<RecordFormFrame> RecordFormFrame::Build(std::shared_ptr<UiElemen
     });
     if (auto slot = frame->m_pattern->Slot("body")) slot->SetContent(body);
     frame->SpanBody();
+    frame->FitFooter();
     frame->ShowDirty(false);
 
     if (auto back = Named<Button>(header, "backButton"))
@@ -337,7 +449,7 @@ void RecordFormFrame::ShowFooter(const std::string& hint, bool canSave) {
     std::string error;
     if (auto footer = Footer()) footer->TrySetInputFromText("hint", hint, error);
     m_footerRefusal = false;
-    if (auto label = Named<Label>(Footer(), "hintLabel")) label->SetColorToken(&ColorTokens::TextMuted);
+    ToneFooter(&ColorTokens::TextMuted);
     m_saveAllowed = canSave;
     ApplySave();
 }
@@ -346,7 +458,38 @@ void RecordFormFrame::ShowRefusal(const std::string& refusal, bool canSave) {
     ShowFooter(refusal, canSave);
     if (refusal.empty()) return;
     m_footerRefusal = true;
-    if (auto label = Named<Label>(Footer(), "hintLabel")) label->SetColorToken(&ColorTokens::StatusFail);
+    ToneFooter(&ColorTokens::StatusFail);
+}
+
+void RecordFormFrame::ToneFooter(Gfx::Color ColorTokens::*tone) {
+    if (auto label = Named<Label>(Footer(), "hintLabel")) label->SetColorToken(tone);
+    if (m_footLines) m_footLines->SetTone(tone);
+}
+
+// The hint's column takes the room the footer's commands and buttons leave, rather than the hint's
+// own width (which a long sentence would make wider than the page, pushing Save past its edge); the
+// commands sit at their own width beside the buttons. The wrapping block shares the hint's cell.
+void RecordFormFrame::FitFooter() {
+    auto footer = Footer();
+    auto hint = Named<Label>(footer, "hintLabel");
+    auto grid = footer ? std::dynamic_pointer_cast<Grid>(footer->Content()) : nullptr;
+    auto region = m_pattern->Regions().find("footer");
+    if (!hint || !grid || region == m_pattern->Regions().end()) return;
+    auto& columns = grid->Columns();
+    const auto at = static_cast<size_t>(std::max(0, hint->GridColumn()));
+    if (at >= columns.size()) return;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == at)
+            columns[i] = GridLength::Star(1);
+        else if (columns[i].Type == GridUnitType::Star)
+            columns[i] = GridLength::Auto();
+    m_footLines = std::make_shared<FootLines>(hint, grid, Root(),
+                                              static_cast<size_t>(std::max(0, region->second->GridRow())));
+    grid->Add(m_footLines, hint->GridRow(), hint->GridColumn());
+}
+
+std::shared_ptr<TextBlock> RecordFormFrame::FooterText() const {
+    return m_footLines;
 }
 
 void RecordFormFrame::MarkSaved() {

@@ -5,10 +5,12 @@
 #include "Markup/Entity/TypedRecords.h"
 #include "TempDirectory.h"
 
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Gfx/Surface.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
@@ -167,6 +169,11 @@ vt::Task<> Fine() {
     co_return;
 }
 
+vt::Task<> FailingWith(std::string message) {
+    throw std::runtime_error(message);
+    co_return;
+}
+
 class RecordEditorKit : public ::testing::Test {
 protected:
     RecordEditorKit() {
@@ -251,6 +258,94 @@ TEST_F(RecordEditorKit, AFailedLoadSaysSoShutsSaveAndStillFailsItsTask) {
     EXPECT_TRUE(closed.empty()) << "a form that never filled is not saved over the record";
     EXPECT_EQ(editor->Refusal(), "The crate could not be loaded: the store is gone");
     EXPECT_FALSE(editor->Form()->Frame()->SaveEnabled());
+}
+
+// A failed load's sentence at a 1024 wide window: Cancel and Save keep their place inside the page,
+// the sentence wraps in the room they leave without reaching them, every word of it shown, and the
+// footer grows to its lines; a short sentence is the one-line hint again in a footer of its own height.
+TEST_F(RecordEditorKit, ALongFooterSentenceWrapsBesideTheButtonsAndNeverPushesThemOff) {
+    using Vantrel::Gfx::Rect;
+    struct Shown {
+        std::shared_ptr<CrateEditor> Editor;
+        std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
+        std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(1024, 700);
+        void Draw() {
+            for (int i = 0; i < 4; ++i)
+                Scene->Render(Surface->GetCanvas(), 0.016f);
+        }
+        std::shared_ptr<Vantrel::Button> Button(const char* name) const {
+            return Editor->Form()->Frame()->Footer()->Component().Find<Vantrel::Button>(name);
+        }
+        // Pixels of the two buttons, each read from its own box, as they are drawn now.
+        std::vector<Vantrel::Gfx::Color> ButtonPixels() {
+            std::vector<Vantrel::Gfx::Color> pixels;
+            for (const char* name : {"cancelButton", "saveButton"}) {
+                const auto b = Button(name)->Bounds();
+                for (int y = int(b.Top); y < int(b.Bottom); ++y)
+                    for (int x = int(b.Left); x < int(b.Right); ++x)
+                        pixels.push_back(Surface->PixelAt(x, y));
+            }
+            return pixels;
+        }
+    };
+    auto show = [&](const std::string& message) {
+        Shown shown{CrateEditor::Create(Contracts())};
+        auto root = std::make_shared<Vantrel::Panel>();
+        root->SetBounds(Rect::FromXYWH(0, 0, 1024, 700));
+        shown.Editor->SetBounds(Rect::FromXYWH(0, 0, 1024, 700));
+        root->Children().Add(shown.Editor);
+        shown.Scene->SetRoot(root);
+        EXPECT_THROW(shown.Editor->LoadAsync(FailingWith(message)).GetResult(), std::runtime_error);
+        shown.Draw();
+        return shown;
+    };
+    const std::string twoLines =
+        "the local install at http://127.0.0.1:5271 did not answer within 30 seconds; start it again from "
+        "the launcher, or connect to another install in Settings, and open the crate once more";
+    const std::string manyLines = twoLines + ". " + twoLines;
+    auto quiet = show("");
+    const auto plainHeight = quiet.Editor->Form()->Frame()->Footer()->Bounds().Height();
+
+    for (const auto& message : {twoLines, manyLines}) {
+        SCOPED_TRACE(message.size());
+        auto shown = show(message);
+        const auto frame = shown.Editor->Form()->Frame();
+        const auto footer = frame->Footer()->Bounds();
+        const auto cancel = shown.Button("cancelButton")->Bounds();
+        const auto save = shown.Button("saveButton")->Bounds();
+        for (const auto& button : {cancel, save}) {
+            EXPECT_GE(button.Left, 0);
+            EXPECT_LE(button.Right, 1024);
+            EXPECT_GE(button.Top, footer.Top);
+            EXPECT_LE(button.Bottom, std::min(footer.Bottom, 700.0f));
+        }
+        EXPECT_LT(cancel.Right, save.Left);
+        const auto lines = frame->FooterText();
+        ASSERT_TRUE(lines);
+        EXPECT_LE(lines->Bounds().Right, cancel.Left) << "the sentence reaches under Cancel";
+        EXPECT_GE(lines->Bounds().Top, footer.Top);
+        EXPECT_LE(lines->Bounds().Bottom, footer.Bottom);
+        EXPECT_GE(lines->Lines().size(), 2u);
+        std::string joined;
+        for (const auto& line : lines->Lines())
+            joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_EQ(joined, "The crate could not be loaded: " + message);
+        EXPECT_FALSE(frame->Footer()->Component().Find<Vantrel::Label>("hintLabel")->IsVisible());
+        if (message == twoLines) {
+            // Two lines fit the footer as it is: the buttons draw exactly as beside no sentence at all.
+            EXPECT_FLOAT_EQ(footer.Height(), plainHeight);
+            EXPECT_TRUE(shown.ButtonPixels() == quiet.ButtonPixels())
+                << "the sentence is drawn over a button";
+        } else {
+            EXPECT_GT(footer.Height(), plainHeight);
+        }
+
+        shown.Editor->Form()->Frame()->ShowRefusal("Codes are unique.", true);
+        shown.Draw();
+        EXPECT_TRUE(frame->Footer()->Component().Find<Vantrel::Label>("hintLabel")->IsVisible());
+        EXPECT_TRUE(lines->Lines().empty());
+        EXPECT_FLOAT_EQ(frame->Footer()->Bounds().Height(), plainHeight);
+    }
 }
 
 TEST_F(RecordEditorKit, RefusedFieldsAreMarkedWithTheirSentencesAndHoldSaveUntilEachIsMended) {

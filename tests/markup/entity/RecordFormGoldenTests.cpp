@@ -3,11 +3,13 @@
 
 #include "TestSupport/GoldenImage.h"
 
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/ColorTokens.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -15,6 +17,8 @@
 #include "TestSupport/TestControls.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace Vantrel::Markup {
 namespace {
@@ -121,6 +125,51 @@ TEST(RecordFormFooter, RefusalsReadAsErrorsAndHintsAsHelp) {
     shown.Draw();
     EXPECT_FALSE(shown.Form->Frame()->FooterShowsRefusal());
     EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(tokens.TextMuted));
+}
+
+// What the footer cannot hold whole stays readable in its tooltip: a sentence of more lines than the
+// footer grows to ends its last kept line in an ellipsis, and a word longer than the room (an address)
+// is cut at the room's edge, never drawn under the buttons.
+TEST(RecordFormFooter, WhatDoesNotFitIsCutAtTheRoomAndKeptWholeInTheTooltip) {
+    const std::string clause = "the install refused the record because its reference is already held by "
+                               "another order of the same customer in the same week";
+    std::string many = "Not saved:";
+    for (int i = 0; i < 8; ++i)
+        many += " " + clause + ";";
+    const std::string address = "Not saved: http://127.0.0.1:5271/relay/" + std::string(300, 'x');
+    for (const auto& sentence : {many, address}) {
+        SCOPED_TRACE(sentence.substr(0, 40));
+        auto shown = ShowNew(760);
+        auto plain = ShowNew(760);
+        shown.Form->Frame()->ShowRefusal(sentence, true);
+        plain.Form->Frame()->ShowRefusal("", true);
+        shown.Draw();
+        plain.Draw();
+        const auto lines = shown.Form->Frame()->FooterText();
+        ASSERT_TRUE(lines);
+        ASSERT_FALSE(lines->Lines().empty());
+        EXPECT_LE(lines->Lines().size(), RecordFormFrame::FooterLines);
+        EXPECT_EQ(lines->Tooltip(), std::optional<std::string>(sentence));
+        const auto footer = shown.Form->Frame()->Footer();
+        const auto cancel = footer->Component().Find<Button>("cancelButton")->Bounds();
+        const auto save = footer->Component().Find<Button>("saveButton")->Bounds();
+        EXPECT_LE(save.Right, 760);
+        EXPECT_LE(lines->Bounds().Right, cancel.Left);
+        if (sentence == many) {
+            EXPECT_EQ(lines->Lines().size(), RecordFormFrame::FooterLines);
+            EXPECT_TRUE(lines->Lines().back().ends_with("\u2026")) << lines->Lines().back();
+            EXPECT_LE(footer->Bounds().Bottom, 760);
+        } else {
+            // The footer keeps its height here, so the buttons and the room right of the sentence draw
+            // exactly as beside an empty footer.
+            const auto b = footer->Bounds();
+            int differing = 0;
+            for (int y = int(b.Top); y < int(b.Bottom); ++y)
+                for (int x = int(std::ceil(lines->Bounds().Right)); x < int(b.Right); ++x)
+                    if (!(shown.Surface->PixelAt(x, y) == plain.Surface->PixelAt(x, y))) ++differing;
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 TEST(RecordFormGolden, Desktop) {

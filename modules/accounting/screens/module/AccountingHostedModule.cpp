@@ -43,6 +43,12 @@ AccountingHostedModule::AccountingHostedModule(
     vt::ArgumentException::ThrowIfNull(navigatorFor, "navigatorFor");
     vt::ArgumentException::ThrowIfNull(clock, "clock");
     vt::ArgumentException::ThrowIfNull(m_useCases->Contracts, "useCases.Contracts");
+    // The invoice editor opens over these whenever the user asks for it: a bundle without one is
+    // refused here rather than failing the user's click.
+    vt::ArgumentException::ThrowIfNull(m_useCases->InvoiceQueries, "useCases.InvoiceQueries");
+    vt::ArgumentException::ThrowIfNull(m_useCases->Invoices, "useCases.Invoices");
+    vt::ArgumentException::ThrowIfNull(m_useCases->ChargeCodeQueries, "useCases.ChargeCodeQueries");
+    vt::ArgumentException::ThrowIfNull(m_useCases->ContactQueries, "useCases.ContactQueries");
     m_today = vt::DateOnly::FromDateTime(clock->GetLocalNow().DateTime());
     m_app.Shell = std::make_shared<AccountingShell>(std::move(shellDescription));
     if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_app.Shell);
@@ -280,12 +286,6 @@ void AccountingHostedModule::Left() {
 }
 
 void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> invoice) {
-    if (!m_useCases->ChargeCodeQueries || !m_useCases->ContactQueries) {
-        m_host->Notify("The invoice editor needs the charge codes and contacts of the books, which this host "
-                       "does not compose.",
-                       2);
-        return;
-    }
     OpenInPlace(InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
                                           m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
                                           m_today, std::move(invoice), Contracts()),

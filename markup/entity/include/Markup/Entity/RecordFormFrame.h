@@ -5,12 +5,18 @@
 // (hint, Save, Cancel), the tab strip, and the body whose section frames flow into the section
 // columns that fit the page. It tracks edits in the body, asks before changes are discarded, and
 // shows "Created" or "Saved" only after a save the host confirmed.
+//
+// The footer's buttons keep their place at its right edge whatever the hint says: the hint has the
+// room they leave, and a sentence wider than that room wraps onto more lines, the footer growing to
+// hold them.
 
 #include "Markup/PatternFrameV2.h"
 
 #include "Toolkit/Controls/BreadcrumbTrail.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Core/Grid.h"
+
+#include "Gfx/Color.h"
 
 #include "vt/event.h"
 
@@ -21,6 +27,11 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Vantrel {
+struct ColorTokens;
+class TextBlock;
+} // namespace Vantrel
 
 namespace Vantrel::Markup {
 
@@ -70,6 +81,11 @@ public:
     // read as help text.
     void ShowRefusal(const std::string& refusal, bool canSave);
     bool FooterShowsRefusal() const { return m_footerRefusal; }
+    // The footer's sentence wrapped to the room beside the buttons, while it does not fit on one line
+    // (the hint label then steps aside); empty while the hint label shows it. At most FooterLines
+    // lines: past them the last ends in an ellipsis and the whole sentence is the block's tooltip.
+    static constexpr size_t FooterLines = 4;
+    std::shared_ptr<TextBlock> FooterText() const;
     void ApplySave();
 
     const std::string& RecordNoun() const { return m_recordNoun; }
@@ -111,6 +127,7 @@ public:
 private:
     class RecordHost;
     class RecordMounts;
+    class FootLines;
 
     RecordFormFrame() = default;
     void SpanBody();
@@ -118,11 +135,14 @@ private:
     void Edited();
     bool Subscribe(const std::shared_ptr<UiElement>& element);
     void SetHeaderText(std::string_view input, const std::string& text);
+    void FitFooter();
+    void ToneFooter(Gfx::Color ColorTokens::*tone);
 
     std::shared_ptr<PatternFrameV2> m_pattern;
     std::shared_ptr<TabControl> m_tabs;
     std::shared_ptr<UiElement> m_body;
     std::shared_ptr<BreadcrumbTrail> m_trail;
+    std::shared_ptr<FootLines> m_footLines;
     std::map<const Grid*, std::vector<std::pair<std::shared_ptr<UiElement>, int32_t>>> m_flow;
     std::set<const UiElement*> m_tracked;
     std::string m_recordNoun = "record";

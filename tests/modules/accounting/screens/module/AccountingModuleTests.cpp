@@ -8,7 +8,11 @@
 #include "EveryPort.h"
 #include "TestSupport/GoldenImage.h"
 
+#include "vt/exception.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace Vantrel::Accounting::Presentation {
 namespace {
@@ -203,6 +207,28 @@ TEST(AccountingModuleTests, AMissingPortFailsTheCompositionNamingIt) {
         FAIL() << "the module was composed without its book";
     } catch (const vt::InvalidOperationException& e) {
         EXPECT_NE(e.Message().find("IBookReads"), std::string::npos) << e.Message();
+    }
+}
+
+// The invoice editor opens over four ports at the user's click: a module made without one of them is
+// refused when it is made, naming the missing one, so that no click can find it missing.
+TEST(AccountingModuleTests, AModuleWithoutTheInvoiceEditorsPortsIsRefusedNamingIt) {
+    const std::vector<std::pair<std::string, std::function<void(AccountingUseCases&)>>> cases = {
+        {"useCases.InvoiceQueries", [](AccountingUseCases& u) { u.InvoiceQueries = nullptr; }},
+        {"useCases.Invoices", [](AccountingUseCases& u) { u.Invoices = nullptr; }},
+        {"useCases.ChargeCodeQueries", [](AccountingUseCases& u) { u.ChargeCodeQueries = nullptr; }},
+        {"useCases.ContactQueries", [](AccountingUseCases& u) { u.ContactQueries = nullptr; }}};
+    for (const auto& [name, drop] : cases) {
+        auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
+        drop(*useCases);
+        try {
+            AccountingHostedModule(useCases, std::make_shared<Host>(),
+                                   std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today),
+                                   NoPermissions());
+            ADD_FAILURE() << "a module was made without " << name;
+        } catch (const vt::ArgumentNullException& e) {
+            EXPECT_EQ(e.ParamName(), name);
+        }
     }
 }
 

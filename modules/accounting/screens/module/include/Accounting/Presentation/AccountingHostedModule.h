@@ -126,10 +126,11 @@ class AccountingHostedModule final : public Vantrel::Application::IHostedModule 
 public:
     static constexpr std::string_view FullName = "Vantrel.Accounting.AccountingHostedModule";
 
-    // A missing use case bundle, host, navigator factory, clock or contract reader (useCases.Contracts)
-    // is refused (ArgumentNullException naming it). Today is the clock's local date when the module is
-    // made, and stays so while it lives; the first of the permission sources is the module's, and the
-    // shell is made from the description when there is one.
+    // A missing use case bundle, host, navigator factory, clock or contract reader (useCases.Contracts),
+    // or a bundle without the invoice editor's ports (its invoice reads and commands, charge code and
+    // contact reads), is refused (ArgumentNullException naming it). Today is the clock's local date
+    // when the module is made, and stays so while it lives; the first of the permission sources is the
+    // module's, and the shell is made from the description when there is one.
     AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
