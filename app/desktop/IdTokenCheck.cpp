@@ -154,7 +154,8 @@ vt::json::Value CheckIdToken(std::string_view token, const OpenIdProvider& provi
     CheckAudience(*claims, rules.ClientId);
 
     const auto expires = NumberClaim(*claims, "exp");
-    if (!expires || *expires + ClockSkewSeconds <= rules.NowSeconds)
+    // Compared on the clock's side, so that a time at the end of the range does not overflow.
+    if (!expires || *expires <= rules.NowSeconds - ClockSkewSeconds)
         throw SignInException(
             "The identity service's answer had already expired, so it was not used. Check this computer's "
             "date and time, then sign in again.");

@@ -180,7 +180,10 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
     if (bytes) return std::nullopt;
     for (const auto& member : args.EnumerateObject()) {
         const bool text = member.Value.ValueKind() == vt::json::JsonValueKind::String;
-        const auto allowed = text ? ShortArgumentBytes : RecordTextBytes;
+        // A page's continuation is a key this install sent, and a key ("<kind>:<id>" for a tombstone)
+        // may be longer than an id.
+        const bool key = text && member.Name == "continuation";
+        const auto allowed = text && !key ? ShortArgumentBytes : RecordTextBytes;
         if (LongestText(member.Value) > allowed)
             return "The argument '" + member.Name.substr(0, 64) + "' is longer than this install takes (" +
                    std::to_string(allowed >> 10) + " KiB).";

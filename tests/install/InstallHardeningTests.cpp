@@ -13,11 +13,14 @@
 #include "Install/TokenKeys.h"
 
 #include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Chat/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 
 #include "Ziverur/Application/ContainerTransitionsRelayClient.h"
 #include "Ziverur/Application/QuoteCommandsRelayClient.h"
+
+#include "vt/json_reader.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -448,6 +451,37 @@ TEST_F(InstallHardening, AnIdLongerThanTheInstallTakesIsRefusedOnSave) {
     const auto listed = save("ListSessionsAsync", Contract::ListSessionsAsync, "{}");
     ASSERT_TRUE(listed);
     EXPECT_NE(listed->body.find(std::string(4096, 's')), std::string::npos);
+}
+
+// A page's continuation is the last key it sent, and a tombstone's key is its kind and its id: one for
+// an id as long as the install takes is longer than an id, and still goes back to the install.
+TEST_F(InstallHardening, TheTombstonesOfTheLongestIdsAreListedPageByPage) {
+    Vantrel::Install::InstallServer server({.DataFolder = Data(), .DemoData = false});
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    using Pages = Vantrel::Chat::Storage::ChatStorePagesRelayClient::Contract;
+    const std::vector<std::string> ids{std::string(4096, 'a'), std::string(4096, 'b')};
+    for (const auto& id : ids) {
+        const auto deleted = Relay(server, Data(), "chat", "IChatStore", "DeleteSessionAsync",
+                                   Contract::DeleteSessionAsync, R"({"id":")" + id + R"("})");
+        ASSERT_TRUE(deleted);
+        ASSERT_EQ(deleted->status, 200) << deleted->body.substr(0, 300);
+    }
+    std::vector<std::string> listed;
+    std::string continuation = "null";
+    for (int page = 0; page < 3; ++page) {
+        const auto answer = Relay(server, Data(), "chat", "IChatStorePages", "ListTombstonesPageAsync",
+                                  Pages::ListTombstonesPageAsync,
+                                  R"({"pageSize":1,"continuation":)" + continuation + "}");
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200) << "page " << page << ": " << answer->body.substr(0, 300);
+        const auto value = vt::json::Parse(answer->body).GetProperty("value");
+        for (const auto& item : value.GetProperty("items").EnumerateArray())
+            listed.push_back(item.GetProperty("id").GetString());
+        const auto& next = value.GetProperty("continuation");
+        if (next.IsNull()) break;
+        continuation = next.GetRawText();
+    }
+    EXPECT_EQ(listed, ids);
 }
 
 TEST_F(InstallHardening, AStoreMadeByANewerBuildIsLeftAsItIs) {

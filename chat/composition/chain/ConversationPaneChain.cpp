@@ -1,6 +1,7 @@
 #include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Agents/AgentChat.h"
+#include "Chat/Agents/ApprovalPolicy.h"
 #include "Chat/Agents/ChatSkillsProvider.h"
 #include "Chat/Agents/DocumentToolset.h"
 #include "Chat/Agents/FolderToolset.h"
@@ -53,6 +54,8 @@ struct ConversationPaneChain::PaneState {
     std::mutex lock;
     std::optional<std::string> session;
     std::string model;
+    // The interaction mode of the pane's latest turn.
+    ChatInteractionMode mode = ChatInteractionMode::Manual;
 
     std::optional<std::string> Session() {
         std::scoped_lock guard(lock);
@@ -61,6 +64,10 @@ struct ConversationPaneChain::PaneState {
     std::string Model() {
         std::scoped_lock guard(lock);
         return model;
+    }
+    ChatInteractionMode Mode() {
+        std::scoped_lock guard(lock);
+        return mode;
     }
 };
 
@@ -131,6 +138,25 @@ vt::Task<std::string> TextOf(vt::AsyncGenerator<ChatDelta> stream) {
     co_return text;
 }
 
+// The text of an agent turn run inside another one (the /iterate draft), whose questions no one sees:
+// each is settled at once by the pane's mode, and one the mode would put to the user is denied, so the
+// turn goes on instead of waiting for an answer that cannot come.
+vt::Task<std::string> UnaskedTextOf(vt::AsyncGenerator<ChatDelta> stream, ChatInteractionMode mode) {
+    std::string text;
+    auto it = stream.GetAsyncEnumerator();
+    while (co_await it.MoveNextAsync()) {
+        const ChatDelta& delta = it.Current();
+        if (delta.TextDelta) text += *delta.TextDelta;
+        const auto& approval = delta.Approval;
+        if (!approval || approval->IsAnswered()) continue;
+        if (ApprovalPolicy::Settle(*approval, mode, false, false) == ApprovalSettlement::Approve)
+            approval->Approve();
+        else
+            approval->TryDeny();
+    }
+    co_return text;
+}
+
 ChatRequest OneUserMessage(std::string model, std::string text, std::vector<ChatImage> images = {}) {
     ChatMessage message{ChatRole::User, std::move(text), nullptr};
     if (!images.empty()) message.Images = vt::ReadOnlyList<ChatImage>(std::move(images));
@@ -159,6 +185,7 @@ ChatStreamer RecordingModel(std::shared_ptr<ConversationPaneChain::PaneState> st
         {
             std::scoped_lock guard(state->lock);
             state->model = request.Model;
+            state->mode = request.Mode;
         }
         return inner(std::move(request), token);
     };
@@ -527,8 +554,12 @@ void ConversationPaneChain::BuildAgent(const std::shared_ptr<ChatPanel>& pane, c
                                                        std::nullopt, {}, m_in.AgentChatClients);
     auto state = StateOf(pane);
     std::weak_ptr<ConversationPaneChain> weak = weak_from_this();
+    // The draft runs in the mode of the turn that asked for it: plan mode's refusals hold in it too.
     auto ask = [agent, state](std::string prompt, vt::CancellationToken token) {
-        return TextOf(agent->StreamAsync(OneUserMessage(state->Model(), std::move(prompt)), token));
+        auto request = OneUserMessage(state->Model(), std::move(prompt));
+        request.Mode = state->Mode();
+        const auto mode = request.Mode;
+        return UnaskedTextOf(agent->StreamAsync(std::move(request), token), mode);
     };
     auto render = [solution](std::string form,
                              vt::CancellationToken token) -> vt::Task<std::optional<std::vector<uint8_t>>> {

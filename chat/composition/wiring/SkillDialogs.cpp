@@ -60,7 +60,8 @@ std::shared_ptr<Dialog> SkillDialogs::ShowNewSkill(const std::shared_ptr<ChatApp
         if (!current || !shown || !shown->IsValid()) return;
         const std::string name = shown->Name();
         const std::string description = shown->DescriptionArea()->Text();
-        if (auto open = weakDialog.lock()) open->Close();
+        // The dialog stays open with what was typed in it until the skill is made, so that a failure
+        // told over it can be put right and tried again.
         SkillCreation created;
         if (!Attempt(*current, CreateFailedTitle, [&] { created = current->Skills->Create(name, description); }))
             return;
@@ -69,6 +70,7 @@ std::shared_ptr<Dialog> SkillDialogs::ShowNewSkill(const std::shared_ptr<ChatApp
                 MessageBox::Show(scene, std::string(CreateFailedTitle), *created.Error, {}, {"OK"});
             return;
         }
+        if (auto open = weakDialog.lock()) open->Close();
         current->RefreshSkills();
         (void)Attempt(*current, OpenFailedTitle, [&] {
             for (const auto& skill : current->Skills->Library().Skills)

@@ -5,6 +5,7 @@
 #include "vt/exception.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,14 +31,16 @@ PagedChatStore::PagedChatStore(std::shared_ptr<IChatStore> store, std::shared_pt
         throw vt::ArgumentOutOfRangeException("pageSize", std::to_string(pageSize), "A page holds at least one record.");
 }
 
-// Asks for pages until one gives no continuation. A continuation that does not move on would ask for
-// the same page for ever: the listing stops with a sentence instead.
+// Asks for pages until one gives no continuation. A continuation that does not move on, or that leads
+// back to a page already read, would ask for the same pages for ever: the listing stops with a sentence
+// instead.
 template <class T, class PageCall, class WholeCall>
 vt::Task<vt::ReadOnlyList<T>> PagedChatStore::FollowPages(PageCall page, WholeCall whole,
                                                           vt::CancellationToken cancellation) {
     if (m_paged.load(std::memory_order_relaxed)) {
         std::vector<T> items;
         std::optional<std::string> continuation;
+        std::set<std::string> followed;
         bool unpaged = false;
         try {
             do {
@@ -45,7 +48,7 @@ vt::Task<vt::ReadOnlyList<T>> PagedChatStore::FollowPages(PageCall page, WholeCa
                 auto next = co_await page(m_pageSize, continuation, cancellation);
                 for (const auto& item : next.Items)
                     items.push_back(item);
-                if (next.Continuation && continuation && *next.Continuation == *continuation)
+                if (next.Continuation && !followed.insert(*next.Continuation).second)
                     throw vt::InvalidOperationException(
                         "The install answered the same page twice while listing chat records; try again later.");
                 if (next.Continuation && next.Items.empty())

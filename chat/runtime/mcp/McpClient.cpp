@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 extern char** environ;
 
@@ -312,6 +313,8 @@ vt::Task<std::vector<McpTool>> McpClient::ListToolsAsync(vt::CancellationToken c
     auto connection = m_connection;
     std::vector<McpTool> tools;
     std::optional<std::string> cursor;
+    // A server whose pages lead back to one already read would be asked for ever.
+    std::set<std::string> followed;
     do {
         Value parameters = Value::Object();
         if (cursor) parameters.Add("cursor", Value::String(*cursor));
@@ -334,8 +337,13 @@ vt::Task<std::vector<McpTool>> McpClient::ListToolsAsync(vt::CancellationToken c
             }
         }
         if (const Value* next = page.TryGetProperty("nextCursor");
-            next && next->ValueKind() == JsonValueKind::String && !next->GetString().empty())
+            next && next->ValueKind() == JsonValueKind::String && !next->GetString().empty()) {
+            if (!followed.insert(next->GetString()).second)
+                throw vt::InvalidOperationException("The MCP server '" + connection->command.Name +
+                                                    "' listed its tools in pages that lead back to one it "
+                                                    "had already sent, so its tools were not read.");
             cursor = next->GetString();
+        }
     } while (cursor);
     co_return tools;
 }

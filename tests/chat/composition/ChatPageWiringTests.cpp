@@ -638,7 +638,8 @@ TEST_F(ChatPageWiringTest, ASkillWhoseFilesFailIsToldWhereItWasClickedAndTheProg
     EXPECT_EQ(DialogCount(), 0u);
     EXPECT_NE(vt::File::ReadAllText(skillFile(locked)).find("What I typed."), std::string::npos);
 
-    // Creating on a full disk leaves no folder that would block the name.
+    // Creating on a full disk leaves no folder that would block the name, and the dialog keeps what was
+    // typed in it, so the same click makes the skill once there is room.
     {
         vt::FileFaults::Scope full(refusing(state->Skills->Root(), ENOSPC, vt::FileFaults::Access::Write));
         skills->NewSkillButton()->Clicked.Raise();
@@ -648,8 +649,15 @@ TEST_F(ChatPageWiringTest, ASkillWhoseFilesFailIsToldWhereItWasClickedAndTheProg
         Press("Create skill");
         EXPECT_NE(told(SkillDialogs::CreateFailedTitle).find(std::strerror(ENOSPC)), std::string::npos);
         EXPECT_FALSE(vt::Directory::Exists(vt::Path::Combine(state->Skills->Root(), "chassis-pool")));
+        ASSERT_TRUE(TopDialog());
+        EXPECT_EQ(TopDialog()->Title(), "New skill");
+        EXPECT_EQ(body->NameBox()->Text(), "chassis-pool");
+        EXPECT_EQ(body->DescriptionArea()->Text(), "Hired chassis and where they are.");
     }
-    EXPECT_TRUE(make("chassis-pool").FolderPath.has_value());
+    Press("Create skill");
+    EXPECT_EQ(DialogCount(), 0u);
+    skills->CancelButton()->Clicked.Raise();
+    EXPECT_TRUE(listed("chassis-pool"));
 
     // Removing a skill whose folder went away meanwhile.
     std::filesystem::remove_all(*locked.FolderPath);

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace Vantrel::Chat::Testing {
 namespace {
@@ -346,6 +349,73 @@ TEST_F(PaneChainTest, TheRenderCheckerCountsALeadingSpacedDoneAndCutsItsNoteAt30
     critique = chain->CheckRender("a blue button", {1}).GetResult();
     EXPECT_FALSE(critique.Done);
     EXPECT_EQ(critique.Text.size(), 300u);
+}
+
+// The /iterate draft is an agent turn no one watches: a question it raises is settled by the mode of the
+// turn that asked for it (a write the user would be asked about is not made), so the loop goes on and
+// ends with its sentences in every mode instead of waiting for an answer.
+TEST_F(PaneChainTest, AnIterateDraftNeverWaitsOnAQuestionNoOneSeesAndKeepsThePanesMode) {
+    std::filesystem::create_directories(temp / "work");
+    const auto written = temp / "work" / "login.txt";
+    ChatProjectData project;
+    project.Id = "p1";
+    project.Name = "Ops";
+    project.Folders = vt::ReadOnlyList<Storage::LinkedFolder>({{(temp / "work").string(), true}});
+    store->SaveProjectAsync(project).GetResult();
+    workbench->ProjectSource = [] { return std::vector<Presentation::ChatWorkbench::Project>{{"p1", "Ops"}}; };
+    workbench->RefreshSessions();
+    workbench->ScopeToProject(std::string("p1"));
+    std::optional<ChatAgentData> filer = ChatAgentData{.Id = "a2", .Name = "Filer", .FolderTools = true};
+    // An agent of the project may write in its folders.
+    filer->ProjectIds = vt::ReadOnlyList<std::string>(std::vector<std::string>{"p1"});
+
+    for (const auto mode : {ChatInteractionMode::Manual, ChatInteractionMode::Auto, ChatInteractionMode::Plan}) {
+        const int shown = static_cast<int>(mode);
+        ScriptedModelServer server;
+        server.Script(ToolCallAnswer("write_file", R"({"path":")" + written.string() + R"(","content":"tidy"})"));
+        server.Script(TextAnswer({"Left the form as it was."}));
+        auto in = Inputs();
+        in.AgentEndpoint = ModelEndpoint{server.BaseUrl()};
+        in.SelectedAgent = [&] { return filer; };
+        pane->SetModel("qwen3:8b");
+        Build(in);
+        chain->DressPane(pane);
+        chain->RebuildAgent();
+        ASSERT_TRUE(chain->AgentModeActive());
+
+        auto request = Conversation({"/iterate login tidy up"});
+        request.Mode = mode;
+        // A turn that waited would be given up after a while and say so as a failed draft.
+        auto streamer = pane->Streamer();
+        auto reading = vt::Run([streamer, request]() -> vt::Task<std::vector<ChatDelta>> {
+            vt::CancellationTokenSource patience;
+            patience.CancelAfter(vt::TimeSpan::FromSeconds(15));
+            std::vector<ChatDelta> deltas;
+            auto it = streamer(request, patience.Token()).GetAsyncEnumerator();
+            while (co_await it.MoveNextAsync())
+                deltas.push_back(it.Current());
+            co_return deltas;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reading.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(reading.IsCompleted()) << shown;
+        std::vector<std::string> activity;
+        for (const auto& delta : reading.GetResult())
+            if (delta.Tool) activity.push_back(delta.Tool->Name + ": " + delta.Tool->Detail);
+        EXPECT_EQ(activity, (std::vector<std::string>{"iterate 1/3: drafting — tidy up",
+                                                      "iterate 1/3: Left the form as it was.",
+                                                      "render 1: render unavailable — stopping the loop"}))
+            << shown;
+        EXPECT_FALSE(std::filesystem::exists(written)) << shown;
+        const auto bodies = server.ChatBodies();
+        ASSERT_EQ(bodies.size(), 2u) << shown;
+        const auto told = bodies[1].GetProperty("messages").GetRawText();
+        EXPECT_NE(told.find(mode == ChatInteractionMode::Plan ? "plan mode" : "DENIED"), std::string::npos)
+            << shown << ": " << told;
+    }
 }
 
 TEST_F(PaneChainTest, UnlinkingAFolderActsOnlyOnAPaneWithASavedChat) {

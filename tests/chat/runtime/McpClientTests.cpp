@@ -181,6 +181,26 @@ TEST_F(McpClientTest, CallsRunConcurrentlyAndEachHasItsOwnLimit) {
     client->DisposeAsync().GetResult();
 }
 
+TEST_F(McpClientTest, ToolPagesThatLeadBackToAnEarlierPageEndTheListingWithASentence) {
+    auto client = McpClient::ConnectAsync({.Name = "fake",
+                                           .FileName = "dotnet",
+                                           .Arguments = {"server.dll", "--solution", "a.solution.json",
+                                                         "--looping-pages"}},
+                                          vt::TimeSpan::FromSeconds(20))
+                      .GetResult();
+    try {
+        (void)client->ListToolsAsync().GetResult();
+        ADD_FAILURE() << "the listing went on";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_NE(std::string(e.what()).find("The MCP server 'fake' listed its tools in pages that lead back"),
+                  std::string::npos)
+            << e.what();
+    }
+    // The connection itself goes on.
+    EXPECT_EQ(TextOf(client->CallToolAsync("edit_form", Value::Object()).GetResult()), "edit_form done: {}");
+    client->DisposeAsync().GetResult();
+}
+
 TEST_F(McpClientTest, AServerThatEndsMidCallFailsEveryWaitingCall) {
     auto client = Connect();
     auto waiting = client->CallToolAsync("slow", Value::Object().Add("seconds", Value::Number(10)));

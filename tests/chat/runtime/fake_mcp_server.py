@@ -13,6 +13,8 @@ import threading
 import time
 
 SOLUTION = sys.argv[sys.argv.index("--solution") + 1] if "--solution" in sys.argv else ""
+# With --looping-pages the second page names the first as the one after it, for ever.
+LOOPING = "--looping-pages" in sys.argv
 PNG = bytes([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A])
 lock = threading.Lock()
 
@@ -93,6 +95,8 @@ def handle(message):
             result = {"tools": PAGES[page]}
             if page + 1 < len(PAGES):
                 result["nextCursor"] = str(page + 1)
+            elif LOOPING:
+                result["nextCursor"] = "0"
         elif method == "tools/call":
             result = call(message["params"]["name"], message["params"].get("arguments", {}))
         else:

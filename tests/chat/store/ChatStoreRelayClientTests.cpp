@@ -211,4 +211,31 @@ TEST(PagedChatStore, FailuresPartWayEndTheListing) {
                  vt::ArgumentOutOfRangeException);
 }
 
+// An install whose pages of projects lead round in a circle: p1, p2, p1, ... (it gives up after 40
+// pages, so a listing that does not notice ends with the same records many times over).
+class CirclingInstall final : public Vantrel::Application::Relay::IRelayTransport {
+public:
+    int Pages = 0;
+
+    vt::Task<Vantrel::Application::Relay::RelayReply> SendAsync(Vantrel::Application::Relay::RelayCall call,
+                                                                vt::CancellationToken) override {
+        using Vantrel::Application::Relay::RelayReply;
+        if (call.Method != "ListProjectsPageAsync")
+            co_return RelayReply::Failed({.Code = "unknown_method", .Message = "This install has no " + call.Method + "."});
+        const auto* after = call.Args.TryGetProperty("continuation");
+        const std::string id = after && !after->IsNull() && after->GetString() == "p1" ? "p2" : "p1";
+        const std::string next = ++Pages >= 40 ? "null" : "\"" + id + "\"";
+        co_return RelayReply{.Value = vt::json::Parse(R"({"items":[{"id":")" + id + R"(","name":"P"}],"continuation":)" +
+                                                      next + "}")};
+    }
+};
+
+TEST(PagedChatStore, PagesThatLeadBackToAnEarlierOneEndTheListing) {
+    auto install = std::make_shared<CirclingInstall>();
+    auto relay = std::make_shared<RelayClient>(install, "dev");
+    PagedChatStore store(std::make_shared<ChatStoreRelayClient>(relay), std::make_shared<ChatStorePagesRelayClient>(relay));
+    EXPECT_THROW(store.ListProjectsAsync().GetResult(), vt::InvalidOperationException);
+    EXPECT_EQ(install->Pages, 3) << "p1 and p2 read, then the page after p2 leads back to p1";
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include <arpa/inet.h>
@@ -231,6 +232,11 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
         {"azp another app", [](FakeIdentityServer& s) { s.IdAzp = "other-app"; }, otherApp},
         {"expired", [](FakeIdentityServer& s) { s.IdLifetime = -400; }, expired},
         {"expired within the clock skew", [](FakeIdentityServer& s) { s.IdLifetime = -100; }, std::nullopt},
+        {"expires at the end of the clock's range",
+         [](FakeIdentityServer& s) {
+             s.IdLifetime = std::numeric_limits<int64_t>::max() - s.Clock->GetUtcNow().ToUnixTimeSeconds();
+         },
+         std::nullopt},
         {"issued ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; }, future},
         {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; }, std::nullopt},
         {"no configuration", [](FakeIdentityServer& s) { s.DiscoveryFails = true; },
