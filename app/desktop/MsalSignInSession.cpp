@@ -172,11 +172,21 @@ void OpenWithXdg(const std::string& address) {
     if (code != 0) throw vt::InvalidOperationException(fmt::format("xdg-open ended with code {}.", code));
 }
 
+// A service's description cut to MaxDescriptionLength bytes at the start of a character, so that a
+// sentence shown never ends in half of one.
+std::string Shortened(std::string shown) {
+    if (shown.size() <= MaxDescriptionLength) return shown;
+    size_t end = MaxDescriptionLength;
+    while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
+        --end;
+    return shown.substr(0, end) + "…";
+}
+
 // The error reply of the token endpoint as one sentence; the service's description is its own text and
 // never holds a token.
 std::string RefusalSentence(const std::string& error, const std::string& description) {
     std::string shown = vt::text::Trim(description.substr(0, description.find_first_of("\r\n")));
-    if (shown.size() > MaxDescriptionLength) shown = shown.substr(0, MaxDescriptionLength) + "…";
+    shown = Shortened(std::move(shown));
     if (shown.empty()) return fmt::format("The identity service refused the sign-in ({}).", error);
     return fmt::format("The identity service refused the sign-in ({}): {}", error, shown);
 }
@@ -190,7 +200,7 @@ bool NeedsInteraction(const std::string& error) {
 // consent refused, a policy): a refusal to say, not a cancel.
 std::string DeniedSentence(const std::string& description) {
     std::string shown = vt::text::Trim(description.substr(0, description.find_first_of("\r\n")));
-    if (shown.size() > MaxDescriptionLength) shown = shown.substr(0, MaxDescriptionLength) + "…";
+    shown = Shortened(std::move(shown));
     if (!shown.empty() && shown.back() != '.') shown += '.';
     return "The identity service did not let this account sign in" + (shown.empty() ? "." : ": " + shown) +
            " Sign in with another account, or ask your administrator for access.";

@@ -132,7 +132,8 @@ TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
           "http://127.0.0.1:/", "http://[::1/", "https://127.0.0.1:1/", "http://evil.example/",
           "http://127.0.0.1:1/\r\nX-Evil: 1", "http://127.0.0.1:1/a b", "http://127.0.0.1\\@evil.example/",
           "http://127.0.0.1:123456/", "http://127.0.0.1:99999/", "http://localhost:65536/cb",
-          "http://[::1]:0/", "http://127.0.0.1:00000/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
+          "http://[::1]:0/", "http://127.0.0.1:00000/", "", "http:/127.0.0.1/", "//127.0.0.1:1/",
+          "http://127.0.0.1:1/cb#done", "http://127.0.0.1:1#x"})
         EXPECT_FALSE(IdentityService::SendsBackToThisMachine(uri)) << uri;
 }
 

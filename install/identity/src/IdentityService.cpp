@@ -89,6 +89,8 @@ bool IdentityService::SendsBackToThisMachine(std::string_view uri) {
     if (std::ranges::any_of(
             uri, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '\\'; }))
         return false;
+    // A redirect address holds no fragment: the code put after one would never reach the listener.
+    if (uri.find('#') != std::string_view::npos) return false;
     constexpr std::string_view Scheme = "http://";
     if (uri.size() < Scheme.size() || !Lower(uri.substr(0, Scheme.size()), Scheme)) return false;
     const auto rest = uri.substr(Scheme.size());

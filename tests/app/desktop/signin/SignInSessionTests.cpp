@@ -477,6 +477,19 @@ TEST(MsalSignInSession, ATokenEndpointErrorBecomesTheMessage) {
             "The identity service refused the sign-in (invalid_client): AADSTS70000: The code was refused."));
 }
 
+TEST(MsalSignInSession, ALongRefusalIsCutBetweenCharacters) {
+    SessionFixture f;
+    f.identity.TokenError = "invalid_client";
+    // The 300th byte is the first of a two-byte character: the cut comes before it.
+    f.identity.TokenErrorDescription = std::string(299, 'x') + "\u00E9 and more";
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->Message(), std::optional<std::string>("The identity service refused the sign-in "
+                                                             "(invalid_client): " +
+                                                             std::string(299, 'x') + "\u2026"));
+}
+
 TEST(MsalSignInSession, CancelingEndsSignedOutWithoutAMessage) {
     SessionFixture f;
     f.browser.Follow = false;

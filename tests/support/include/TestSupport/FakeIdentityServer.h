@@ -49,6 +49,7 @@ public:
     // Tamper switches for the error paths.
     bool WrongState = false;
     std::string TokenError;      // answered by the code exchange
+    std::string TokenErrorDescription = "AADSTS70000: The code was refused.";
     bool RefreshRefused = false; // the refresh token has expired
     // Each refresh token renews once, as the install's do, after this long.
     bool SingleUseRefresh = false;
@@ -179,7 +180,7 @@ private:
         auto grant = q.get_param_value("grant_type");
         std::string nonce;
         if (grant == "authorization_code") {
-            if (!TokenError.empty()) return Error(r, TokenError, "AADSTS70000: The code was refused.");
+            if (!TokenError.empty()) return Error(r, TokenError, TokenErrorDescription);
             Grant g;
             {
                 std::scoped_lock lock(m_gate);
