@@ -1,7 +1,6 @@
 #include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Agents/AgentChat.h"
-#include "Chat/Agents/ApprovalPolicy.h"
 #include "Chat/Agents/ChatSkillsProvider.h"
 #include "Chat/Agents/DocumentToolset.h"
 #include "Chat/Agents/FolderToolset.h"
@@ -135,25 +134,6 @@ vt::Task<std::string> TextOf(vt::AsyncGenerator<ChatDelta> stream) {
     auto it = stream.GetAsyncEnumerator();
     while (co_await it.MoveNextAsync())
         if (it.Current().TextDelta) text += *it.Current().TextDelta;
-    co_return text;
-}
-
-// The text of an agent turn run inside another one (the /iterate draft), whose questions no one sees:
-// each is settled at once by the pane's mode, and one the mode would put to the user is denied, so the
-// turn goes on instead of waiting for an answer that cannot come.
-vt::Task<std::string> UnaskedTextOf(vt::AsyncGenerator<ChatDelta> stream, ChatInteractionMode mode) {
-    std::string text;
-    auto it = stream.GetAsyncEnumerator();
-    while (co_await it.MoveNextAsync()) {
-        const ChatDelta& delta = it.Current();
-        if (delta.TextDelta) text += *delta.TextDelta;
-        const auto& approval = delta.Approval;
-        if (!approval || approval->IsAnswered()) continue;
-        if (ApprovalPolicy::Settle(*approval, mode, false, false) == ApprovalSettlement::Approve)
-            approval->Approve();
-        else
-            approval->TryDeny();
-    }
     co_return text;
 }
 
@@ -554,12 +534,13 @@ void ConversationPaneChain::BuildAgent(const std::shared_ptr<ChatPanel>& pane, c
                                                        std::nullopt, {}, m_in.AgentChatClients);
     auto state = StateOf(pane);
     std::weak_ptr<ConversationPaneChain> weak = weak_from_this();
-    // The draft runs in the mode of the turn that asked for it: plan mode's refusals hold in it too.
+    // The draft runs in the mode of the turn that asked for it, so plan mode's refusals hold in it too,
+    // and the questions its tools put reach the pane through the loop's stream, where they are settled
+    // by the pane's mode or asked, as in any agent turn.
     auto ask = [agent, state](std::string prompt, vt::CancellationToken token) {
         auto request = OneUserMessage(state->Model(), std::move(prompt));
         request.Mode = state->Mode();
-        const auto mode = request.Mode;
-        return UnaskedTextOf(agent->StreamAsync(std::move(request), token), mode);
+        return agent->StreamAsync(std::move(request), token);
     };
     auto render = [solution](std::string form,
                              vt::CancellationToken token) -> vt::Task<std::optional<std::vector<uint8_t>>> {

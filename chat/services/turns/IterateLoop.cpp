@@ -32,8 +32,16 @@ ChatDelta FinalText(std::string text) {
     return delta;
 }
 
+// A draft that answers with its text alone, as a stream of that one text.
+vt::AsyncGenerator<ChatDelta> TextStream(IterateLoop::Draft draft, std::string prompt,
+                                         vt::CancellationToken cancellation) {
+    ChatDelta text;
+    text.TextDelta = co_await draft(std::move(prompt), cancellation);
+    co_yield text;
+}
+
 struct Operations {
-    IterateLoop::Draft draft;
+    IterateLoop::DraftStream draft;
     IterateLoop::Render render;
     IterateLoop::Critique critique;
     int32_t limit;
@@ -48,7 +56,19 @@ vt::AsyncGenerator<ChatDelta> Run(Operations operations, std::string form, std::
         std::optional<std::string> reply;
         std::string failure;
         try {
-            reply = co_await operations.draft(IterateLoop::Prompt(form, goal, lastCritique), cancellation);
+            std::string text;
+            auto draft = operations.draft(IterateLoop::Prompt(form, goal, lastCritique), cancellation);
+            auto it = draft.GetAsyncEnumerator();
+            while (co_await it.MoveNextAsync()) {
+                const ChatDelta& delta = it.Current();
+                if (delta.TextDelta) text += *delta.TextDelta;
+                if (delta.Approval) {
+                    ChatDelta question;
+                    question.Approval = delta.Approval;
+                    co_yield question;
+                }
+            }
+            reply = std::move(text);
         } catch (const std::exception& error) {
             failure = error.what();
         }
@@ -85,6 +105,13 @@ vt::AsyncGenerator<ChatDelta> Run(Operations operations, std::string form, std::
 } // namespace
 
 IterateLoop::IterateLoop(Draft draft, Render render, Critique critique, int32_t roundLimit)
+    : IterateLoop(draft ? DraftStream([draft](std::string prompt, vt::CancellationToken cancellation) {
+                      return TextStream(draft, std::move(prompt), cancellation);
+                  })
+                        : DraftStream(),
+                  std::move(render), std::move(critique), roundLimit) {}
+
+IterateLoop::IterateLoop(DraftStream draft, Render render, Critique critique, int32_t roundLimit)
     : m_draft(std::move(draft)), m_render(std::move(render)), m_critique(std::move(critique)),
       m_roundLimit(roundLimit) {
     if (!m_draft) throw vt::ArgumentNullException("draft");

@@ -354,7 +354,7 @@ TEST_F(PaneChainTest, TheRenderCheckerCountsALeadingSpacedDoneAndCutsItsNoteAt30
 // The /iterate draft is an agent turn no one watches: a question it raises is settled by the mode of the
 // turn that asked for it (a write the user would be asked about is not made), so the loop goes on and
 // ends with its sentences in every mode instead of waiting for an answer.
-TEST_F(PaneChainTest, AnIterateDraftNeverWaitsOnAQuestionNoOneSeesAndKeepsThePanesMode) {
+TEST_F(PaneChainTest, AnIterateDraftPutsItsQuestionsToThePaneAndKeepsThePanesMode) {
     std::filesystem::create_directories(temp / "work");
     const auto written = temp / "work" / "login.txt";
     ChatProjectData project;
@@ -383,17 +383,25 @@ TEST_F(PaneChainTest, AnIterateDraftNeverWaitsOnAQuestionNoOneSeesAndKeepsThePan
         chain->RebuildAgent();
         ASSERT_TRUE(chain->AgentModeActive());
 
+        std::filesystem::remove(written);
         auto request = Conversation({"/iterate login tidy up"});
         request.Mode = mode;
-        // A turn that waited would be given up after a while and say so as a failed draft.
+        // The reader stands for the pane: it answers each question it reads as the user would, and a
+        // draft that waited on one it never read would be given up after a while as a failed draft.
         auto streamer = pane->Streamer();
-        auto reading = vt::Run([streamer, request]() -> vt::Task<std::vector<ChatDelta>> {
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        auto reading = vt::Run([streamer, request, asked]() -> vt::Task<std::vector<ChatDelta>> {
             vt::CancellationTokenSource patience;
             patience.CancelAfter(vt::TimeSpan::FromSeconds(15));
             std::vector<ChatDelta> deltas;
             auto it = streamer(request, patience.Token()).GetAsyncEnumerator();
-            while (co_await it.MoveNextAsync())
+            while (co_await it.MoveNextAsync()) {
+                if (const auto& approval = it.Current().Approval) {
+                    ++*asked;
+                    approval->Approve();
+                }
                 deltas.push_back(it.Current());
+            }
             co_return deltas;
         });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -409,12 +417,16 @@ TEST_F(PaneChainTest, AnIterateDraftNeverWaitsOnAQuestionNoOneSeesAndKeepsThePan
                                                       "iterate 1/3: Left the form as it was.",
                                                       "render 1: render unavailable — stopping the loop"}))
             << shown;
-        EXPECT_FALSE(std::filesystem::exists(written)) << shown;
+        const bool plan = mode == ChatInteractionMode::Plan;
+        // Plan refuses the write without a question; otherwise the question reached the pane and the
+        // file was written once it was allowed.
+        EXPECT_EQ(asked->load(), plan ? 0 : 1) << shown;
+        EXPECT_EQ(std::filesystem::exists(written), !plan) << shown;
         const auto bodies = server.ChatBodies();
         ASSERT_EQ(bodies.size(), 2u) << shown;
         const auto told = bodies[1].GetProperty("messages").GetRawText();
-        EXPECT_NE(told.find(mode == ChatInteractionMode::Plan ? "plan mode" : "DENIED"), std::string::npos)
-            << shown << ": " << told;
+        EXPECT_EQ(told.find("plan mode") != std::string::npos, plan) << shown << ": " << told;
+        EXPECT_EQ(told.find("DENIED"), std::string::npos) << shown << ": " << told;
     }
 }
 

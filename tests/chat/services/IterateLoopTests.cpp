@@ -1,4 +1,5 @@
 #include "Chat/Application/IterateRouting.h"
+#include "Chat/ChatApproval.h"
 
 #include "vt/exception.h"
 
@@ -123,6 +124,48 @@ TEST(IterateLoopTest, AFailedDraftOrAMissingRenderEndsTheLoop) {
     ASSERT_EQ(deltas.size(), 3u);
     EXPECT_EQ(deltas.back(), "render 1|render unavailable — stopping the loop|2");
     EXPECT_EQ(blind->critiqued, 0);
+}
+
+TEST(IterateLoopTest, ADraftsQuestionReachesTheStreamAndTheDraftGoesOnWithItsAnswer) {
+    for (const bool approved : {true, false}) {
+        auto question = std::make_shared<ChatApproval>("Write Forms/login.form.json?");
+        IterateLoop loop(
+            [question](std::string, vt::CancellationToken) -> vt::AsyncGenerator<ChatDelta> {
+                ChatDelta asking;
+                asking.Approval = question;
+                co_yield asking;
+                ChatDelta text;
+                text.TextDelta = co_await question->Decision() ? "Wrote it." : "Was not let.";
+                co_yield text;
+            },
+            [](std::string, vt::CancellationToken) -> vt::Task<std::optional<std::vector<uint8_t>>> {
+                co_return std::nullopt;
+            },
+            [](std::string, std::vector<uint8_t>, vt::CancellationToken) -> vt::Task<IterateCritique> {
+                co_return IterateCritique{};
+            },
+            3);
+        // The pane answers the question when it reads it; the draft waits for that answer.
+        auto lines = [](vt::AsyncGenerator<ChatDelta> s, bool approve) -> vt::Task<std::vector<std::string>> {
+            std::vector<std::string> seen;
+            auto it = s.GetAsyncEnumerator();
+            while (co_await it.MoveNextAsync()) {
+                const auto& d = it.Current();
+                if (d.Approval) {
+                    seen.push_back("asked:" + d.Approval->Question());
+                    approve ? d.Approval->Approve() : d.Approval->Deny();
+                } else if (d.Tool) {
+                    seen.push_back(d.Tool->Name + "|" + d.Tool->Detail);
+                }
+            }
+            co_return seen;
+        }(loop.RunAsync("login", "tidy"), approved)
+                         .GetResult();
+        EXPECT_EQ(lines, (std::vector<std::string>{"iterate 1/3|drafting — tidy",
+                                                   "asked:Write Forms/login.form.json?",
+                                                   std::string("iterate 1/3|") + (approved ? "Wrote it." : "Was not let."),
+                                                   "render 1|render unavailable — stopping the loop"}));
+    }
 }
 
 TEST(IterateLoopTest, TheCommandIsRecognisedOnlyInTheLastUserMessage) {

@@ -23,12 +23,17 @@ struct IterateCritique {
 class IterateLoop {
 public:
     using Draft = std::function<vt::Task<std::string>(std::string prompt, vt::CancellationToken)>;
+    // A draft read as the agent's own stream: its text is the draft's reply, and a question it puts
+    // (a tool that needs the user's approval) is passed on in the loop's stream for the pane to settle
+    // or ask, while the draft waits for the answer.
+    using DraftStream = std::function<vt::AsyncGenerator<ChatDelta>(std::string prompt, vt::CancellationToken)>;
     using Render =
         std::function<vt::Task<std::optional<std::vector<uint8_t>>>(std::string form, vt::CancellationToken)>;
     using Critique = std::function<vt::Task<IterateCritique>(std::string goal, std::vector<uint8_t> png,
                                                              vt::CancellationToken)>;
 
     IterateLoop(Draft draft, Render render, Critique critique, int32_t roundLimit);
+    IterateLoop(DraftStream draft, Render render, Critique critique, int32_t roundLimit);
 
     // Lazy: nothing runs until the stream is read; one operation at a time.
     vt::AsyncGenerator<ChatDelta> RunAsync(std::string form, std::string goal,
@@ -39,7 +44,7 @@ public:
                               const std::string& lastCritique);
 
 private:
-    Draft m_draft;
+    DraftStream m_draft;
     Render m_render;
     Critique m_critique;
     int32_t m_roundLimit;
