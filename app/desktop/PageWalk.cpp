@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Vantrel::Desktop {
 
 namespace {
@@ -21,6 +25,18 @@ namespace {
 // text, its pictures) is made as a user looking at it would have it made.
 constexpr int32_t FramesPerPage = 3;
 constexpr int32_t DefaultRounds = 2;
+
+// What the allocator holds at the end of a round, in KiB: in use, free inside the arenas, in blocks
+// with pages of their own. Growth that is not in use is the arenas' keeping, not the program's.
+std::string HeapFigures() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return fmt::format("heap used {} free {} mapped {} arenas {}", info.uordblks / 1024, info.fordblks / 1024,
+                       info.hblkhd / 1024, info.arena / 1024);
+#else
+    return "heap";
+#endif
+}
 
 } // namespace
 
@@ -116,6 +132,7 @@ void PageWalk::Step(ZiverurStartup& startup) {
         ++m_round;
         m_next = 0;
         Write(fmt::format("round {} {}", m_round, m_pages));
+        Write(HeapFigures());
         if (m_round >= m_rounds) {
             m_done = true;
             Write("done");

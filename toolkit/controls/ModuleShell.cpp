@@ -2,6 +2,7 @@
 
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/ShellTrailStrip.h"
+#include "Toolkit/Core/FreedMemory.h"
 
 #include "vt/exception.h"
 
@@ -106,6 +107,8 @@ void ModuleShell::ShowPage(const std::shared_ptr<UiElement>& page) {
     MountPage(m_mounted);
     Layout();
     OnPageShown(page);
+    // What the page left behind was freed with it.
+    GiveBackFreedMemory();
 }
 
 std::shared_ptr<UiElement> ModuleShell::TrailForm(const std::shared_ptr<UiElement>& page) {

@@ -697,6 +697,12 @@ MapView::FrameGeometry MapView::MakeFrame(const Gfx::Rect& view) {
 }
 
 void MapView::PruneShapes() {
+    // A shape whose feature nothing but this cache holds any more is of features the layers have let
+    // go (a page shown again asks its sources afresh and gets new ones): it is never asked for again,
+    // and keeping it would keep the feature too.
+    std::erase_if(m_shapes, [&](const auto& entry) {
+        return entry.second->LastUse != m_frameNumber && entry.second->Feature.use_count() == 1;
+    });
     size_t used = 0;
     for (const auto& [key, shape] : m_shapes)
         used += shape->LastUse == m_frameNumber ? 1 : 0;

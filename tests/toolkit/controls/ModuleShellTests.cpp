@@ -5,10 +5,13 @@
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/PageHost.h"
 #include "Toolkit/Controls/ShellTrailStrip.h"
+#include "Toolkit/Core/FreedMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::Testing {
@@ -114,6 +117,30 @@ TEST_F(ModuleShellTest, ShowPageSwapsPagesInOrderAndIgnoresTheCurrentOne) {
     // The page fills column 1, right of the 220-wide expanded rail.
     EXPECT_EQ(first->Bounds(), Gfx::Rect::FromLTRB(220, 0, 400, 300));
     EXPECT_THROW(shell->ShowPage(nullptr), vt::ArgumentNullException);
+}
+
+// Leaving a page gives freed memory back on a pool thread; a burst of page changes (a user clicking
+// down the rail) costs one trim, and the next page a moment later another.
+TEST_F(ModuleShellTest, PagesLeftGiveFreedMemoryBackOnceABurst) {
+    using namespace std::chrono_literals;
+    const auto trimsReach = [](int64_t count) {
+        for (int i = 0; i < 500 && FreedMemoryTrims() < count; ++i)
+            std::this_thread::sleep_for(10ms);
+        return FreedMemoryTrims();
+    };
+    auto shell = MakeShell({"Dashboard", "Invoices"});
+    auto first = std::make_shared<Swatch>(0xFF000001);
+    auto second = std::make_shared<Swatch>(0xFF000002);
+    // Clear of any trim an earlier page change asked for.
+    std::this_thread::sleep_for(400ms);
+    const int64_t before = trimsReach(0);
+    for (int i = 0; i < 20; ++i)
+        shell->ShowPage(i % 2 ? second : first);
+    EXPECT_EQ(before + 1, trimsReach(before + 1));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(before + 1, FreedMemoryTrims());
+    shell->ShowPage(first);
+    EXPECT_EQ(before + 2, trimsReach(before + 2));
 }
 
 TEST_F(ModuleShellTest, TrailGridGrowsItsStripRowWithTheTrail) {

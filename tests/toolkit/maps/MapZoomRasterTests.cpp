@@ -214,3 +214,32 @@ TEST(MapZoomRaster, AMapNoLongerShownLetsItsRasterGo) {
         EXPECT_TRUE(SamePixels(*fresh->Surface, *map.Surface));
     }
 }
+
+// A layer whose source answers with new features each time (as a page shown again asks afresh) lets
+// the old ones go: the map keeps no projected shape of a feature nothing else holds.
+TEST(MapZoomRaster, FeaturesALayerLetGoAreNotKeptByTheMap) {
+    ZoomScene map;
+    ASSERT_TRUE(map.FramesUntilSettled());
+    std::vector<std::weak_ptr<const MapFeature>> earlier;
+    for (int answer = 0; answer < 5; ++answer) {
+        std::vector<std::shared_ptr<const MapFeature>> squares;
+        for (int i = 0; i < 4; ++i) {
+            squares.push_back(Square("a" + std::to_string(answer) + "s" + std::to_string(i),
+                                     {Here.Latitude + 0.01 * (i / 2) - 0.005, Here.Longitude + 0.01 * (i % 2)},
+                                     0.003));
+            earlier.push_back(squares.back());
+        }
+        map.Zones->SetSource(ListOf(std::move(squares)));
+        ASSERT_TRUE(map.FramesUntilSettled());
+    }
+    // The last answer is still the layer's; every one before it is gone.
+    for (size_t i = 0; i + 4 < earlier.size(); ++i)
+        EXPECT_TRUE(earlier[i].expired()) << "feature " << i;
+    for (size_t i = earlier.size() - 4; i < earlier.size(); ++i)
+        EXPECT_FALSE(earlier[i].expired()) << "feature " << i;
+    // And the map draws the last answer as a map given only that answer does.
+    ZoomScene fresh(map.View->Zoom(), map.View->Center());
+    fresh.Zones->SetSource(map.Zones->Source());
+    ASSERT_TRUE(fresh.FramesUntilSettled());
+    EXPECT_TRUE(SamePixels(*fresh.Surface, *map.Surface));
+}

@@ -5,7 +5,8 @@
 // and its first loads are done, the walk goes round every hosted module: it shows the module, then
 // reaches each rail row as a click reaches it, waits for the work the row started, lets the window
 // draw the page, and goes on to the next; the host's Settings row ends a round. After each round it
-// appends "round <n> <pages visited so far>" to the file; after CARROWEN_PAGE_WALK_ROUNDS rounds
+// appends "round <n> <pages visited so far>" to the file, and a line of what the allocator holds
+// ("heap used … free … mapped … arenas …", KiB); after CARROWEN_PAGE_WALK_ROUNDS rounds
 // (2 when unset or unreadable) it appends "done" and stops; the window stays open until closed.
 //
 // Step runs on the frame thread, before each frame is drawn; it asks for the next frame itself, so
