@@ -166,8 +166,9 @@ void FiveComposedAndDisposedApps(benchmark::State& state) {
             malloc_trim(0);
             after.push_back(ResidentMiB());
         }
-        state.counters["after1_MiB"] = after.front();
-        state.counters["after5_MiB"] = after.back();
+        // Each app's figure, to tell caches that fill once from what every app leaves.
+        for (size_t app = 0; app < after.size(); ++app)
+            state.counters["after" + std::to_string(app + 1) + "_MiB"] = after[app];
         state.counters["growth_MiB"] = after.back() - after.front();
     }
 }
