@@ -40,15 +40,40 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 // The picture of the viewport a surface keeps while what it draws stays the same: its pixels, where
 // they sit on the device, and the content's offset they were drawn at.
 struct ZoomPanSurface::KeptPicture {
+    // A surface and its pixels as an image, shared rather than copied.
+    struct Buffer {
+        std::unique_ptr<Gfx::Surface> Surface;
+        std::shared_ptr<Gfx::Image> Image;
+    };
     uint64_t Look = 0;
     bool HasLook = false;
+    // The picture kept; null until one is drawn.
     std::shared_ptr<Gfx::Image> Image;
     // The viewport's device pixels.
     int Left = 0, Top = 0, Width = 0, Height = 0;
     float Scale = 0;
     float OffsetX = 0, OffsetY = 0;
-    // The surface the next picture is drawn on, kept from frame to frame.
-    std::unique_ptr<Gfx::Surface> Spare;
+    // The kept picture's buffer, and the one the next picture is drawn on: the two change places each
+    // time, so that a pan moves the picture across once and copies nothing else.
+    Buffer Kept;
+    Buffer Spare;
+
+    // The spare buffer, ready to draw on at the size: made afresh when it has none of that size, or
+    // when its pixels are still held elsewhere (a banded frame not yet drawn out that shows them).
+    Gfx::Surface& SpareSurface(int w, int h) {
+        if (!Spare.Surface || Spare.Surface->Width() != w || Spare.Surface->Height() != h ||
+            Spare.Image.use_count() > 1 || Spare.Surface->PixelHolders() > 1) {
+            Spare.Surface = Gfx::Surface::MakeRaster(w, h, 1);
+            Spare.Image = Spare.Surface->ShareAsImage();
+        }
+        return *Spare.Surface;
+    }
+    // The spare buffer, drawn, becomes the kept picture.
+    void KeepSpare() {
+        Spare.Surface->Flush();
+        std::swap(Kept, Spare);
+        Image = Kept.Image;
+    }
 };
 
 ZoomPanSurface::ZoomPanSurface() {
@@ -281,9 +306,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
         return forget();
     const double dx = double(content.TransX) - k.OffsetX, dy = double(content.TransY) - k.OffsetY;
     if (!k.Image || dx != 0 || dy != 0) {
-        if (!k.Spare || k.Spare->Width() != w || k.Spare->Height() != h)
-            k.Spare = Gfx::Surface::MakeRaster(w, h, 1);
-        auto& c = k.Spare->GetCanvas();
+        auto& c = k.SpareSurface(w, h).GetCanvas();
         const int saved = c.Save();
         if (moved) {
             Gfx::Paint copy;
@@ -314,7 +337,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
             DrawPicture(c, onPicture(device), picture);
         }
         c.RestoreToCount(saved);
-        k.Image = k.Spare->Snapshot();
+        k.KeepSpare();
         k.OffsetX = content.TransX;
         k.OffsetY = content.TransY;
     }
