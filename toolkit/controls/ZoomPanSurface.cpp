@@ -222,25 +222,33 @@ bool ZoomPanSurface::PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect
     const double perPan = double(content.ScaleX);
     if (!(perPan > 0)) return false;
     const auto settle = [&](float pan, float offset, double kept, bool across) -> std::optional<float> {
-        const double wanted = kept + std::round(double(offset) - kept);
-        if (double(offset) == wanted) return pan;
+        const double nearest = std::round(double(offset) - kept);
+        if (double(offset) == kept + nearest) return pan;
         const auto offsetAt = [&](float p) {
             const auto m = ContentMatrix(device, viewport, across ? Gfx::Point{p, m_pan.Y} : Gfx::Point{m_pan.X, p});
             return double(across ? m.TransX : m.TransY);
         };
-        float p = float(double(pan) + (double(offset) - wanted) / perPan);
-        for (int i = 0; i < 16 && std::isfinite(p); ++i) {
-            const double at = offsetAt(p);
-            if (at == wanted) return p;
-            p = std::nextafter(p, at > wanted ? std::numeric_limits<float>::infinity()
-                                              : -std::numeric_limits<float>::infinity());
-        }
-        return std::nullopt;
+        const auto reach = [&](double wanted) -> std::optional<float> {
+            float p = float(double(pan) + (double(offset) - wanted) / perPan);
+            for (int i = 0; i < 16 && std::isfinite(p); ++i) {
+                const double at = offsetAt(p);
+                if (at == wanted) return p;
+                p = std::nextafter(p, at > wanted ? std::numeric_limits<float>::infinity()
+                                                  : -std::numeric_limits<float>::infinity());
+            }
+            return std::nullopt;
+        };
+        // Floats step more coarsely through some pans than through the offsets they give, and then miss
+        // some whole moves: the next nearest then serves, less than a device pixel from the one asked
+        // for, rather than drawing the whole picture again.
+        if (auto p = reach(kept + nearest)) return p;
+        const double next = double(offset) - kept > nearest ? nearest + 1 : nearest - 1;
+        return reach(kept + next);
     };
     const auto x = settle(m_pan.X, content.TransX, keptX, true);
     const auto y = settle(m_pan.Y, content.TransY, keptY, false);
     if (!x || !y) return false;
-    // Less than half a device pixel from where it was asked for, and the pan says so, so that the
+    // Less than a device pixel from where it was asked for, and the pan says so, so that the
     // content lands where a fresh drawing at this pan puts it.
     SetPan({*x, *y});
     content = ContentMatrix(device, viewport, m_pan);
@@ -292,7 +300,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
         return false;
     }
     // The kept picture can be moved only by whole device pixels: a pan a fraction away from that is
-    // settled on the nearest whole move, which is then the pan.
+    // settled on a whole move less than a pixel away, which is then the pan.
     const bool near = k.Image && std::abs(double(content.TransX) - k.OffsetX) < w &&
                       std::abs(double(content.TransY) - k.OffsetY) < h;
     const bool moved = near && PanToWholePixels(device, viewport, content, k.OffsetX, k.OffsetY);
