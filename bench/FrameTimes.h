@@ -1,7 +1,8 @@
 #pragma once
 
-// Frame timing for the frame benchmarks: every iteration's time is kept, and the mean and the 95th
-// percentile (the figure the frame budget is stated in) are reported as counters in milliseconds.
+// Frame timing for the frame benchmarks: every iteration's time is kept, and the mean, the median and
+// the 95th percentile (the figure the frame budget is stated in) are reported as counters in
+// milliseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,14 @@
 
 namespace bench {
 
-// Reports the mean and the 95th percentile of frame times in milliseconds (sorts them).
+// Reports the mean, the median and the 95th percentile of frame times in milliseconds (sorts them).
 inline void ReportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
     double sum = 0;
     for (double v : ms)
         sum += v;
     state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p50_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
     state.counters["p95_ms"] =
         ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
 }

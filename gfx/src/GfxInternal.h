@@ -95,6 +95,8 @@ struct Surface::Impl {
     cairo_surface_t* surface = nullptr;
     float density = 1;
     std::unique_ptr<Canvas> canvas;
+    // The references to the pixels the surface holds itself (its own and its canvas's).
+    unsigned int ownReferences = 1;
     // While drawing in bands: what the canvas has recorded since the bands last drew, and the bands.
     std::unique_ptr<Recording> recording;
     std::unique_ptr<BandPainter> bands;

@@ -50,6 +50,7 @@ std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, 
     impl->density = density;
     std::unique_ptr<Surface> surface(new Surface(std::move(impl)));
     surface->m_impl->canvas = std::make_unique<Canvas>(*surface);
+    surface->m_impl->ownReferences = cairo_surface_get_reference_count(surface->m_impl->surface);
     if (EveryRasterInBands())
         surface->DrawInBands(std::max(2, ChooseBandCount(heightPixels, MinCheckedBandRows)));
     return surface;
@@ -110,6 +111,16 @@ std::shared_ptr<Image> Surface::Snapshot() {
     std::size_t rowBytes = RowBytes();
     auto bytes = Pixels();
     return Image::FromPixels(Width(), Height(), bytes, rowBytes);
+}
+
+std::shared_ptr<Image> Surface::ShareAsImage() {
+    Flush();
+    cairo_surface_flush(m_impl->surface);
+    return ImageFromCairo(cairo_surface_reference(m_impl->surface));
+}
+
+int Surface::PixelHolders() const {
+    return int(cairo_surface_get_reference_count(m_impl->surface) - m_impl->ownReferences);
 }
 
 Color Surface::PixelAt(int x, int y) {

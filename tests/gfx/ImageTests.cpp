@@ -164,3 +164,25 @@ TEST(ImageTest, ColorMatrixMapsStraightColoursAndKeepsTransparency) {
     EXPECT_EQ(255, lifted.Red());
     EXPECT_NEAR(128, lifted.Green(), 1);
 }
+
+// A surface's shared image shows its pixels as they are, and the surface counts who holds them: the
+// image while it lives, and a banded canvas's drawing of it until the bands draw it.
+TEST(ImageTest, ASharedImageShowsTheSurfaceAndIsCountedWhileHeld) {
+    auto source = Surface::MakeRaster(8, 8);
+    EXPECT_EQ(source->PixelHolders(), 0);
+    auto shared = source->ShareAsImage();
+    EXPECT_EQ(source->PixelHolders(), 1);
+    source->GetCanvas().Clear(Color(0xFF336699));
+    source->Flush();
+    EXPECT_EQ(shared->PixelAt(3, 3), Color(0xFF336699));
+
+    auto target = Surface::MakeRaster(8, 32);
+    ASSERT_GT(target->DrawInBands(2), 1);
+    target->GetCanvas().DrawImage(*shared, 0, 0);
+    EXPECT_EQ(source->PixelHolders(), 2);
+    target->Flush();
+    EXPECT_EQ(source->PixelHolders(), 1);
+    EXPECT_EQ(target->PixelAt(7, 7), Color(0xFF336699));
+    shared.reset();
+    EXPECT_EQ(source->PixelHolders(), 0);
+}

@@ -40,15 +40,40 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 // The picture of the viewport a surface keeps while what it draws stays the same: its pixels, where
 // they sit on the device, and the content's offset they were drawn at.
 struct ZoomPanSurface::KeptPicture {
+    // A surface and its pixels as an image, shared rather than copied.
+    struct Buffer {
+        std::unique_ptr<Gfx::Surface> Surface;
+        std::shared_ptr<Gfx::Image> Image;
+    };
     uint64_t Look = 0;
     bool HasLook = false;
+    // The picture kept; null until one is drawn.
     std::shared_ptr<Gfx::Image> Image;
     // The viewport's device pixels.
     int Left = 0, Top = 0, Width = 0, Height = 0;
     float Scale = 0;
     float OffsetX = 0, OffsetY = 0;
-    // The surface the next picture is drawn on, kept from frame to frame.
-    std::unique_ptr<Gfx::Surface> Spare;
+    // The kept picture's buffer, and the one the next picture is drawn on: the two change places each
+    // time, so that a pan moves the picture across once and copies nothing else.
+    Buffer Kept;
+    Buffer Spare;
+
+    // The spare buffer, ready to draw on at the size: made afresh when it has none of that size, or
+    // when its pixels are still held elsewhere (a banded frame not yet drawn out that shows them).
+    Gfx::Surface& SpareSurface(int w, int h) {
+        if (!Spare.Surface || Spare.Surface->Width() != w || Spare.Surface->Height() != h ||
+            Spare.Image.use_count() > 1 || Spare.Surface->PixelHolders() > 1) {
+            Spare.Surface = Gfx::Surface::MakeRaster(w, h, 1);
+            Spare.Image = Spare.Surface->ShareAsImage();
+        }
+        return *Spare.Surface;
+    }
+    // The spare buffer, drawn, becomes the kept picture.
+    void KeepSpare() {
+        Spare.Surface->Flush();
+        std::swap(Kept, Spare);
+        Image = Kept.Image;
+    }
 };
 
 ZoomPanSurface::ZoomPanSurface() {
@@ -197,25 +222,33 @@ bool ZoomPanSurface::PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect
     const double perPan = double(content.ScaleX);
     if (!(perPan > 0)) return false;
     const auto settle = [&](float pan, float offset, double kept, bool across) -> std::optional<float> {
-        const double wanted = kept + std::round(double(offset) - kept);
-        if (double(offset) == wanted) return pan;
+        const double nearest = std::round(double(offset) - kept);
+        if (double(offset) == kept + nearest) return pan;
         const auto offsetAt = [&](float p) {
             const auto m = ContentMatrix(device, viewport, across ? Gfx::Point{p, m_pan.Y} : Gfx::Point{m_pan.X, p});
             return double(across ? m.TransX : m.TransY);
         };
-        float p = float(double(pan) + (double(offset) - wanted) / perPan);
-        for (int i = 0; i < 16 && std::isfinite(p); ++i) {
-            const double at = offsetAt(p);
-            if (at == wanted) return p;
-            p = std::nextafter(p, at > wanted ? std::numeric_limits<float>::infinity()
-                                              : -std::numeric_limits<float>::infinity());
-        }
-        return std::nullopt;
+        const auto reach = [&](double wanted) -> std::optional<float> {
+            float p = float(double(pan) + (double(offset) - wanted) / perPan);
+            for (int i = 0; i < 16 && std::isfinite(p); ++i) {
+                const double at = offsetAt(p);
+                if (at == wanted) return p;
+                p = std::nextafter(p, at > wanted ? std::numeric_limits<float>::infinity()
+                                                  : -std::numeric_limits<float>::infinity());
+            }
+            return std::nullopt;
+        };
+        // Floats step more coarsely through some pans than through the offsets they give, and then miss
+        // some whole moves: the next nearest then serves, less than a device pixel from the one asked
+        // for, rather than drawing the whole picture again.
+        if (auto p = reach(kept + nearest)) return p;
+        const double next = double(offset) - kept > nearest ? nearest + 1 : nearest - 1;
+        return reach(kept + next);
     };
     const auto x = settle(m_pan.X, content.TransX, keptX, true);
     const auto y = settle(m_pan.Y, content.TransY, keptY, false);
     if (!x || !y) return false;
-    // Less than half a device pixel from where it was asked for, and the pan says so, so that the
+    // Less than a device pixel from where it was asked for, and the pan says so, so that the
     // content lands where a fresh drawing at this pan puts it.
     SetPan({*x, *y});
     content = ContentMatrix(device, viewport, m_pan);
@@ -267,7 +300,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
         return false;
     }
     // The kept picture can be moved only by whole device pixels: a pan a fraction away from that is
-    // settled on the nearest whole move, which is then the pan.
+    // settled on a whole move less than a pixel away, which is then the pan.
     const bool near = k.Image && std::abs(double(content.TransX) - k.OffsetX) < w &&
                       std::abs(double(content.TransY) - k.OffsetY) < h;
     const bool moved = near && PanToWholePixels(device, viewport, content, k.OffsetX, k.OffsetY);
@@ -281,9 +314,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
         return forget();
     const double dx = double(content.TransX) - k.OffsetX, dy = double(content.TransY) - k.OffsetY;
     if (!k.Image || dx != 0 || dy != 0) {
-        if (!k.Spare || k.Spare->Width() != w || k.Spare->Height() != h)
-            k.Spare = Gfx::Surface::MakeRaster(w, h, 1);
-        auto& c = k.Spare->GetCanvas();
+        auto& c = k.SpareSurface(w, h).GetCanvas();
         const int saved = c.Save();
         if (moved) {
             Gfx::Paint copy;
@@ -314,7 +345,7 @@ bool ZoomPanSurface::DrawKept(Gfx::Canvas& canvas, const Gfx::Matrix& device, co
             DrawPicture(c, onPicture(device), picture);
         }
         c.RestoreToCount(saved);
-        k.Image = k.Spare->Snapshot();
+        k.KeepSpare();
         k.OffsetX = content.TransX;
         k.OffsetY = content.TransY;
     }

@@ -562,6 +562,41 @@ bool WorkflowCanvas::OnKeyDown(const KeyEvent& e) {
 
 // --- drawing -----------------------------------------------------------------------------------------
 
+void WorkflowCanvas::Draw(Gfx::Canvas& canvas) {
+    // The look this frame works out holds for every pass of its drawing (the strips a pan uncovers
+    // included), and for them only.
+    struct Drawing {
+        WorkflowCanvas& canvas;
+        ~Drawing() {
+            canvas.m_drawing = false;
+            canvas.m_frameLook.reset();
+        }
+    } drawing{*this};
+    m_drawing = true;
+    ZoomPanSurface::Draw(canvas);
+}
+
+const WorkflowCanvas::DrawnLook& WorkflowCanvas::Drawn() {
+    const bool same = m_frameLook && m_drawn.Look && *m_drawn.Look == *m_frameLook &&
+                      m_drawn.Graph == m_graph.get() && m_drawn.Curves.size() == m_graph->Edges.size();
+    if (same) return m_drawn;
+    // Curves are kept by edge id and never dropped, so the pointers hold while the look does.
+    m_drawn.Look = m_frameLook;
+    m_drawn.Graph = m_graph.get();
+    m_drawn.Curves.clear();
+    m_drawn.Curves.reserve(m_graph->Edges.size());
+    for (const auto& edge : m_graph->Edges) m_drawn.Curves.push_back(&Curve(edge));
+    m_drawn.Labels.clear();
+    m_drawn.LabelEdges.clear();
+    if (LabelsVisible()) {
+        std::unordered_map<std::string_view, size_t> edgeIndex;
+        for (size_t i = 0; i < m_graph->Edges.size(); ++i) edgeIndex.emplace(m_graph->Edges[i].Id, i);
+        m_drawn.Labels = ConditionLabels();
+        for (const auto& label : m_drawn.Labels) m_drawn.LabelEdges.push_back(edgeIndex.at(label.EdgeId));
+    }
+    return m_drawn;
+}
+
 void WorkflowCanvas::DrawContent(Gfx::Canvas& canvas) {
     // What lies outside the view, or outside the part of it being drawn (the strip a pan uncovers), is
     // left out.
@@ -571,12 +606,13 @@ void WorkflowCanvas::DrawContent(Gfx::Canvas& canvas) {
     visible = visible.Intersect(Gfx::Rect::FromLTRB(clip.Left - margin, clip.Top - margin, clip.Right + margin,
                                                     clip.Bottom + margin));
     if (visible.IsEmpty()) return;
-    for (const auto& edge : m_graph->Edges) DrawEdge(canvas, edge, visible);
+    // Curves and labels stay what they were while the look does: a pan's strips find them ready.
+    const auto& drawn = Drawn();
+    const auto& edges = m_graph->Edges;
+    for (size_t i = 0; i < edges.size(); ++i) DrawEdge(canvas, edges[i], *drawn.Curves[i], visible);
     // The conditions over every line, so that no later connection is drawn across an earlier label.
-    if (LabelsVisible())
-        for (const auto& label : ConditionLabels())
-            if (label.Box.Intersects(visible))
-                if (const auto* edge = m_graph->Edge(label.EdgeId)) DrawConditionLabel(canvas, *edge, label);
+    for (size_t i = 0; i < drawn.Labels.size(); ++i)
+        if (drawn.Labels[i].Box.Intersects(visible)) DrawConditionLabel(canvas, edges[drawn.LabelEdges[i]], drawn.Labels[i]);
     for (const auto& node : m_graph->Nodes) DrawNode(canvas, node, visible);
 }
 
@@ -616,11 +652,12 @@ std::optional<uint64_t> WorkflowCanvas::ContentLook() {
     mix(m_selectedNodes.size());
     for (const auto& id : m_selectedEdges) text(id);
     mix(m_selectedEdges.size());
+    if (m_drawing) m_frameLook = seed;
     return seed;
 }
 
-void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible) {
-    const auto& curve = Curve(edge);
+void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const CachedCurve& curve,
+                              const Gfx::Rect& visible) {
     const auto& points = curve.Points;
     if (points.size() < 2) return;
     // A connection reaches beyond its sampled points by its arrowhead; its label is drawn on its own.

@@ -51,6 +51,14 @@ public:
 
     // A copy of the current pixels.
     std::shared_ptr<Image> Snapshot();
+    // The pixels as an image without a copy: the image shows whatever the surface holds when it is
+    // drawn, so the owner draws on the surface again only while PixelHolders says that nothing but its
+    // own image holds them, as with a picture kept from frame to frame. For drawing at its own size:
+    // halvings made for a shrunk drawing are not made again when the pixels change.
+    std::shared_ptr<Image> ShareAsImage();
+    // What holds the pixels besides the surface: the images ShareAsImage gave that are still alive,
+    // and the drawings of them recorded on a banded canvas and not yet done.
+    int PixelHolders() const;
     // The colour of one pixel, not premultiplied.
     Color PixelAt(int x, int y);
     // The pixels in place (premultiplied BGRA, RowBytes() apart), after pending drawing is finished;

@@ -485,6 +485,9 @@ TEST(WorkflowCanvasPicture, APanDrawsTheSamePixelsAsDrawingAfresh) {
         {{-3, 1}, 1.25f, "a step renamed in place"},
         {{4, -2}, 1.25f, "the theme changed"},
         {{4, -2}, 1.25f, "a run state posted"},
+        {{-1900, -800}, 1.25f, "a step moved in place"},
+        {{-6, -2}, 1.25f, "a condition rewritten in place"},
+        {{5, 3}, 1.25f, "over the moved step and the new condition"},
     };
     for (const float density : {1.0f, 2.0f}) {
         const auto graph = Grid(6, 8);
@@ -496,6 +499,9 @@ TEST(WorkflowCanvasPicture, APanDrawsTheSamePixelsAsDrawingAfresh) {
             const std::string what = move.What;
             if (what == "the selection changed") kept.Canvas->SetSelection({vt::ReadOnlyList<std::string>({"s9"}), {}});
             if (what == "a step renamed in place") graph->Nodes[9].Title = "Renamed by the inspector";
+            // Its connections and their labels follow it, though nothing told the canvas.
+            if (what == "a step moved in place") graph->Nodes[8].Y += 130;
+            if (what == "a condition rewritten in place") graph->Edges[16].Condition = "count >= 12";
             if (what == "the theme changed") {
                 dark = true;
                 kept.Scene->SetTheme(ThemeData::Dark());

@@ -113,8 +113,9 @@ protected:
     // that changes whenever anything it draws changes, and the surface then keeps its drawn picture while
     // that value and the zoom stay, so that a pan draws only the strip it uncovers (the rest is the kept
     // picture moved). A kept picture moves by whole device pixels only: a pan a fraction of one away from
-    // that is settled on the nearest whole move and the pan then says so, so that the moved picture is
-    // what drawing afresh at the pan gives. None (the default): drawn afresh every frame.
+    // that is settled on the nearest whole move (the next nearest where floats cannot say the nearest)
+    // and the pan then says so, so that the moved picture is what drawing afresh at the pan gives. None
+    // (the default): drawn afresh every frame.
     virtual std::optional<uint64_t> ContentLook() { return std::nullopt; }
     // Drawn over the content every frame, never kept (a gesture's preview); in content coordinates.
     virtual void DrawContentOverlay(Gfx::Canvas&) {}
@@ -125,9 +126,9 @@ private:
 
     // The content's transform on the device at a pan.
     Gfx::Matrix ContentMatrix(const Gfx::Matrix& device, const Gfx::Rect& viewport, Gfx::Point pan) const;
-    // Moves the pan by less than half a device pixel so that the content's offset lies a whole number of
-    // device pixels from the kept one, and gives the content's transform there; false when that cannot be
-    // said exactly in floats.
+    // Moves the pan by less than a device pixel (half of one unless floats cannot say that move) so that
+    // the content's offset lies a whole number of device pixels from the kept one, and gives the content's
+    // transform there; false when that cannot be said exactly in floats.
     bool PanToWholePixels(const Gfx::Matrix& device, const Gfx::Rect& viewport, Gfx::Matrix& content, double keptX,
                           double keptY);
     // The surface's fill, its grid and its content, as drawn in the viewport.

@@ -125,6 +125,7 @@ public:
     void OnContentPointerUp(const PointerEvent& e, Gfx::Point contentPoint) override;
     void OnMarqueeCommitted(const Gfx::Rect& contentRect) override;
     void ClearSelection() override;
+    void Draw(Gfx::Canvas& canvas) override;
     void DrawContent(Gfx::Canvas& canvas) override;
     void DrawContentOverlay(Gfx::Canvas& canvas) override;
     // Changes with every step, connection, selection, mark and run state the canvas draws, and with the
@@ -165,7 +166,19 @@ private:
     const CachedCurve& Curve(const WorkflowGraphEdge& edge);
     // The content area the viewport shows, widened so that strokes and labels at its edges still draw.
     Gfx::Rect VisibleContent() const;
-    void DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible);
+    // What the drawing of one look needs of every connection: its curve (in the graph's order) and the
+    // condition labels with the index of the connection each belongs to.
+    struct DrawnLook {
+        std::optional<uint64_t> Look;
+        const WorkflowGraph* Graph = nullptr;
+        std::vector<const CachedCurve*> Curves;
+        std::vector<ConditionLabel> Labels;
+        std::vector<size_t> LabelEdges;
+    };
+    // Worked out again unless this frame's look is the one they were worked out for.
+    const DrawnLook& Drawn();
+    void DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const CachedCurve& curve,
+                  const Gfx::Rect& visible);
     void DrawConditionLabel(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const ConditionLabel& label);
     void DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible);
     void DrawConnectionPreview(Gfx::Canvas& canvas);
@@ -187,6 +200,10 @@ private:
     WorkflowPort m_connectionSource;
     Gfx::Point m_connectionPointer;
     std::unordered_map<std::string, CachedCurve> m_curves;
+    // While the canvas draws: the look of this frame, once worked out.
+    bool m_drawing = false;
+    std::optional<uint64_t> m_frameLook;
+    DrawnLook m_drawn;
     std::unordered_map<std::string, WorkflowIssueSeverity> m_issues;
 
     std::mutex m_runStateLock;
