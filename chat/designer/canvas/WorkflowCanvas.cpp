@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_set>
 
 namespace Vantrel::Workflows::Ui {
 namespace {
@@ -580,7 +581,14 @@ const WorkflowCanvas::DrawnLook& WorkflowCanvas::Drawn() {
     const bool same = m_frameLook && m_drawn.Look && *m_drawn.Look == *m_frameLook &&
                       m_drawn.Graph == m_graph.get() && m_drawn.Curves.size() == m_graph->Edges.size();
     if (same) return m_drawn;
-    // Curves are kept by edge id and never dropped, so the pointers hold while the look does.
+    // Curves are kept by edge id; those of connections no longer in the graph are dropped here, before
+    // the pointers are taken, so that the pointers hold while the look does and a long editing session
+    // does not keep every connection it ever drew.
+    if (m_curves.size() > m_graph->Edges.size()) {
+        std::unordered_set<std::string_view> live;
+        for (const auto& edge : m_graph->Edges) live.insert(edge.Id);
+        std::erase_if(m_curves, [&](const auto& entry) { return !live.contains(entry.first); });
+    }
     m_drawn.Look = m_frameLook;
     m_drawn.Graph = m_graph.get();
     m_drawn.Curves.clear();

@@ -67,6 +67,21 @@ protected:
 
 using Ids = std::vector<std::string>;
 
+TEST_F(WorkflowCanvasTest, CurvesOfConnectionsNoLongerInTheGraphAreLetGoWhenItIsDrawnAgain) {
+    EXPECT_EQ(canvas->KeptCurves(), 2u);
+    // Connections made and removed one after another, as a long editing session does.
+    for (int i = 0; i < 20; ++i) {
+        Graph().Edges.push_back(Link("x" + std::to_string(i), "b", 0, "c"));
+        canvas->SetGraph(canvas->Graph());
+        Frame();
+        Graph().Edges.pop_back();
+        canvas->SetGraph(canvas->Graph());
+        Frame();
+    }
+    EXPECT_EQ(canvas->KeptCurves(), 2u);
+    EXPECT_NE(canvas->EdgeAt({240, 65}), nullptr);
+}
+
 TEST_F(WorkflowCanvasTest, PressOnAnInputPortInsideDragsButAnOutputPortJustOutsideConnects) {
     // b's input port sits on its left edge at (300, 67); the press is just inside.
     Drag({303, 67}, {343, 67});

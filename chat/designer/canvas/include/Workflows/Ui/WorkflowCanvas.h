@@ -110,6 +110,8 @@ public:
     std::optional<WorkflowPort> PortAt(Gfx::Point point) const;
     const WorkflowGraphNode* NodeAt(Gfx::Point point) const;
     const WorkflowGraphEdge* EdgeAt(Gfx::Point point);
+    // How many connections' curves the canvas keeps worked out.
+    size_t KeptCurves() const { return m_curves.size(); }
     // The connection's sampled curve, cached until one of its ends moves.
     const std::vector<Gfx::Point>& Polyline(const WorkflowGraphEdge& edge);
 
