@@ -232,6 +232,10 @@ struct HostState {
     // Running out of memory in an input handler: kept while the window system is in its callback,
     // thrown after (it ends the loop, as it does a frame).
     std::exception_ptr InputFault;
+    // Where the pointer was at the last motion the window system delivered. A press or a wheel step
+    // is placed there, in the order its events came, rather than where the pointer is when the event
+    // is handled: a busy program handles a press late, after the pointer has moved on.
+    std::optional<Gfx::Point> Pointer;
 };
 
 HostState& StateOf(GLFWwindow* window) {
@@ -393,29 +397,43 @@ void OnCharacter(GLFWwindow* window, unsigned int codepoint) {
     Guarded(window, [&](HostState& state) { DeliverCharacter(state, char32_t(codepoint)); });
 }
 
-void OnCursorPosition(GLFWwindow* window, double x, double y) {
-    Guarded(window, [&](HostState& state) { state.Scene->PointerMove({float(x), float(y)}); });
+void DeliverPointerMove(HostState& state, double x, double y) {
+    state.Pointer = Gfx::Point{float(x), float(y)};
+    state.Scene->PointerMove(*state.Pointer);
 }
 
-PointerEvent PointerAt(GLFWwindow* window, int32_t button) {
+void OnCursorPosition(GLFWwindow* window, double x, double y) {
+    Guarded(window, [&](HostState& state) { DeliverPointerMove(state, x, y); });
+}
+
+// The pointer's place for a press, a release or a wheel step: the last motion delivered, else (no
+// motion yet) the window system's present answer.
+PointerEvent PointerAt(HostState& state, int32_t button) {
     double x = 0, y = 0;
-    glfwGetCursorPos(window, &x, &y);
-    return PointerEvent{float(x), float(y), button, PollModifiers(window)};
+    if (state.Pointer) {
+        x = state.Pointer->X;
+        y = state.Pointer->Y;
+    } else {
+        glfwGetCursorPos(state.Window, &x, &y);
+    }
+    return PointerEvent{float(x), float(y), button, PollModifiers(state.Window)};
+}
+
+void DeliverMouseButton(HostState& state, int button, int action) {
+    const PointerEvent e = PointerAt(state, VantrelHost::MapButton(button));
+    if (action == GLFW_PRESS)
+        state.Scene->PointerDown(e);
+    else if (action == GLFW_RELEASE)
+        state.Scene->PointerUp(e);
 }
 
 void OnMouseButton(GLFWwindow* window, int button, int action, int) {
-    Guarded(window, [&](HostState& state) {
-        const PointerEvent e = PointerAt(window, VantrelHost::MapButton(button));
-        if (action == GLFW_PRESS)
-            state.Scene->PointerDown(e);
-        else if (action == GLFW_RELEASE)
-            state.Scene->PointerUp(e);
-    });
+    Guarded(window, [&](HostState& state) { DeliverMouseButton(state, button, action); });
 }
 
 void OnScroll(GLFWwindow* window, double dx, double dy) {
     Guarded(window, [&](HostState& state) {
-        const PointerEvent e = PointerAt(window, 0);
+        const PointerEvent e = PointerAt(state, 0);
         state.Scene->PointerScroll({e.X, e.Y}, float(dy), float(dx), e.Modifiers);
     });
 }
@@ -576,6 +594,15 @@ void VantrelHost::HostWindow::InjectKey(int32_t glfwKey, bool pressed) const {
 
 void VantrelHost::HostWindow::InjectCharacter(char32_t character) const {
     Contained(HostOf(m_host), [&](HostState& state) { DeliverCharacter(state, character); });
+}
+
+void VantrelHost::HostWindow::InjectPointerMove(double x, double y) const {
+    Contained(HostOf(m_host), [&](HostState& state) { DeliverPointerMove(state, x, y); });
+}
+
+void VantrelHost::HostWindow::InjectMouseButton(int32_t glfwButton, bool pressed) const {
+    Contained(HostOf(m_host),
+              [&](HostState& state) { DeliverMouseButton(state, glfwButton, pressed ? GLFW_PRESS : GLFW_RELEASE); });
 }
 
 // --- VantrelHost ------------------------------------------------------------------------------------

@@ -300,6 +300,54 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     EXPECT_EQ(scene->CursorService(), nullptr);
 }
 
+// A press is placed where the pointer was at the motion delivered before it, not where the pointer is
+// when the press is handled: a busy window handles its events late, after the pointer has moved on
+// (a drag started on a connection's port must not start on the step beside it).
+class PressRecorder : public Testing::Probe {
+public:
+    std::vector<std::pair<float, float>> Presses;
+    void OnPointerDown(const PointerEvent& e) override { Presses.emplace_back(e.X, e.Y); }
+};
+
+TEST(VantrelHostWindowTest, APressIsWhereTheLastMotionDeliveredPutThePointer) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<PressRecorder>();
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+    std::optional<VantrelHost::HostWindow> window;
+    int frames = 0;
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel host test";
+    options->Width = 320;
+    options->Height = 200;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    options->OnFrameSize = [&](float width, float height) {
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        if (++frames == 2) {
+            // The real pointer is elsewhere (off the window, or wherever the display put it).
+            window->InjectPointerMove(37, 29);
+            window->InjectMouseButton(0, true);
+            window->InjectMouseButton(0, false);
+            window->InjectPointerMove(211, 143);
+            window->InjectMouseButton(0, true);
+            window->InjectMouseButton(0, false);
+            window->Close();
+        }
+        if (frames < 2) scene->RequestFrame();
+        if (frames > 600) window->Close();
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    EXPECT_EQ(root->Presses, (std::vector<std::pair<float, float>>{{37, 29}, {211, 143}}));
+}
+
 // A key whose handler fails is reported and the window goes on: it draws again and takes the next key.
 TEST(VantrelHostWindowTest, AFailingKeyHandlerIsReportedAndTheWindowGoesOn) {
     if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";

@@ -43,6 +43,10 @@ public:
         // window system's would arrive: for automation and tests.
         void InjectKey(int32_t glfwKey, bool pressed) const;
         void InjectCharacter(char32_t character) const;
+        // A pointer motion (window coordinates, logical pixels) and a button press or release (a GLFW
+        // button), as the window system's would arrive.
+        void InjectPointerMove(double x, double y) const;
+        void InjectMouseButton(int32_t glfwButton, bool pressed) const;
 
     private:
         void* m_host;
