@@ -262,11 +262,12 @@ Workflows::Ui::JsonValidation CheckJson(const std::string& text) {
     }
 }
 
-vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, vt::IServiceProvider* provider,
-                                                       ProgramRunner appearance,
-                                                       std::optional<std::string> programFolder) {
-    auto& services = *provider;
-    // The state, the chat folder and the store.
+// --- the stages of building the app ---------------------------------------------------------------------
+
+// The state, the chat folder and the store.
+std::shared_ptr<ChatAppState> NewState(const ChatAppOptions& options, vt::IServiceProvider* provider,
+                                       ProgramRunner appearance,
+                                       const std::optional<std::string>& programFolder) {
     if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
     auto state = std::make_shared<ChatAppState>();
     state->Services = provider;
@@ -274,83 +275,88 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Appearance = std::move(appearance);
     state->Theme = ThemeData::Dark();
     state->ChatDir = ChatAppOptions::ChatDirFor(options.DataDir);
-    state->Store = Required<Storage::IChatStore>(services);
+    state->Store = Required<Storage::IChatStore>(*provider);
     state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
     state->Args = options.Args;
     state->ProgramFolder = programFolder ? *programFolder : vt::Environment::BaseDirectory();
+    return state;
+}
 
-    // The last conversation is read on the pool while the app is built; the main pane takes it below.
-    auto storeForLatest = state->Store;
-    auto latestRead = vt::Run([storeForLatest] { return ChatSessionRecorder::LoadLatestAsync(*storeForLatest); });
-
-    // The settings, or fresh ones.
+// The settings, or fresh ones.
+vt::Task<> ReadSettingsAsync(std::shared_ptr<ChatAppState> state) {
     auto loaded = co_await state->Store->LoadSettingsAsync();
     state->Settings = loaded ? std::move(*loaded) : ChatSettingsData::Create("", "");
+}
 
-    // The frame thread's dispatcher and the optional services.
-    state->Dispatcher = services.GetService<FrameDispatcher>();
-    if (!state->Dispatcher) throw ChatAppBuildException(std::string(ChatAppComposition::NoDispatcherMessage));
-    state->Remote = services.GetService<Application::IChatRemote>();
-    state->Probe = Required<Application::IModelProbe>(services);
-    state->ModelFactory = services.GetService<Application::IModelClientFactory>();
-    state->Launcher = services.GetService<Application::IExternalLauncher>();
+// The frame thread's dispatcher and the optional services.
+void TakeFrameServices(ChatAppState& state) {
+    auto& services = *state.Services;
+    state.Dispatcher = services.GetService<FrameDispatcher>();
+    if (!state.Dispatcher) throw ChatAppBuildException(std::string(ChatAppComposition::NoDispatcherMessage));
+    state.Remote = services.GetService<Application::IChatRemote>();
+    state.Probe = Required<Application::IModelProbe>(services);
+    state.ModelFactory = services.GetService<Application::IModelClientFactory>();
+    state.Launcher = services.GetService<Application::IExternalLauncher>();
+}
 
-    // This start is stamped; the moment before it is what "since you were away" counts from.
+// This start is stamped; the moment before it is what "since you were away" counts from.
+vt::Task<> StampStartAsync(std::shared_ptr<ChatAppState> state) {
     state->LastOpenedBefore = state->Settings.LastOpenedAt;
-    {
-        ChatSettingsData stamped = state->Settings;
-        stamped.LastOpenedAt = vt::DateTime::UtcNow();
-        state->Settings = stamped;
-        co_await state->Store->SaveSettingsAsync(std::move(stamped));
-    }
+    ChatSettingsData stamped = state->Settings;
+    stamped.LastOpenedAt = vt::DateTime::UtcNow();
+    state->Settings = stamped;
+    co_await state->Store->SaveSettingsAsync(std::move(stamped));
+}
 
-    // The theme.
-    state->ApplyTheme();
+// Keys, probes and the chat services; the background work tracker.
+void TakeChatServices(ChatAppState& state) {
+    auto& services = *state.Services;
+    state.ApiKeys = services.GetService<Application::IApiKeyStore>();
+    if (!state.ApiKeys)
+        state.ApiKeys = std::shared_ptr<Application::IApiKeyStore>(Application::NoApiKeys::Shared());
+    state.ConnectionProbe = Required<Application::ConnectionProbeService>(services);
+    state.ZozirBaseUrl = state.Options.ZozirBaseUrl.value_or("");
+    state.Sync = Required<Application::ChatRemoteSync>(services);
+    state.Agents = Required<Application::AgentService>(services);
+    state.Maintenance = Required<Application::SettingsMaintenanceService>(services);
+    state.SettingsEdits = Required<Application::SettingsService>(services);
+    state.Sessions = Required<Application::SessionService>(services);
+    state.Projects = Required<Application::ProjectService>(services);
+    state.Runs = Required<Application::RunService>(services);
+    state.Home = Required<Application::HomeService>(services);
+    state.Runners = Required<Application::RunnerRegistry>(services);
+    state.Schedules = Required<Application::ScheduleService>(services);
+    state.Workflows = Required<Application::WorkflowService>(services);
 
-    // Keys, probes and the chat services.
-    state->ApiKeys = services.GetService<Application::IApiKeyStore>();
-    if (!state->ApiKeys) state->ApiKeys = std::shared_ptr<Application::IApiKeyStore>(Application::NoApiKeys::Shared());
-    state->ConnectionProbe = Required<Application::ConnectionProbeService>(services);
-    state->ZozirBaseUrl = options.ZozirBaseUrl.value_or("");
-    state->Sync = Required<Application::ChatRemoteSync>(services);
-    state->Agents = Required<Application::AgentService>(services);
-    state->Maintenance = Required<Application::SettingsMaintenanceService>(services);
-    state->SettingsEdits = Required<Application::SettingsService>(services);
-    state->Sessions = Required<Application::SessionService>(services);
-    state->Projects = Required<Application::ProjectService>(services);
-    state->Runs = Required<Application::RunService>(services);
-    state->Home = Required<Application::HomeService>(services);
-    state->Runners = Required<Application::RunnerRegistry>(services);
-    state->Schedules = Required<Application::ScheduleService>(services);
-    state->Workflows = Required<Application::WorkflowService>(services);
-
-    // The background work tracker.
-    state->Work = std::make_shared<Vantrel::Application::PendingWork>([](std::exception_ptr fault) {
+    state.Work = std::make_shared<Vantrel::Application::PendingWork>([](std::exception_ptr fault) {
         WriteLine("vantrel-chat: background work failed (" + FaultText(fault) + ")");
     });
+}
 
-    // The local runner, once; the runner health and abandoned runs in the background.
-    {
-        auto runners = co_await state->Store->ListRunnersAsync();
-        const auto local = std::find_if(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
-            return runner.Id == Storage::RunnerData::LocalId;
-        });
-        // A local runner saved under the name an earlier build gave it ("This Mac", false here) takes
-        // this machine's name; one the person renamed keeps theirs.
-        if (local != runners.end() && local->DisplayName == Storage::RunnerData::EarlierLocalName) {
-            auto renamed = *local;
-            renamed.DisplayName = std::string(Storage::RunnerData::LocalName);
-            (void)state->Work->Track(state->Store->SaveRunnerAsync(std::move(renamed)));
-        }
-        if (local == runners.end())
-            (void)state->Work->Track(state->Store->SaveRunnerAsync(Storage::RunnerData::Local(
-                std::string(ChatAppComposition::LocalRunnerAddress), vt::DateTime::UtcNow())));
-        (void)state->Work->Track(state->Runners->RefreshAsync());
-        (void)state->Work->Track(Discard(state->Runs->CloseAbandonedAsync()));
+// The local runner, once; the runner health and abandoned runs in the background.
+vt::Task<> PrepareRunnersAsync(std::shared_ptr<ChatAppState> state) {
+    auto runners = co_await state->Store->ListRunnersAsync();
+    const auto local = std::find_if(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
+        return runner.Id == Storage::RunnerData::LocalId;
+    });
+    // A local runner saved under the name an earlier build gave it ("This Mac", false here) takes
+    // this machine's name; one the person renamed keeps theirs.
+    if (local != runners.end() && local->DisplayName == Storage::RunnerData::EarlierLocalName) {
+        auto renamed = *local;
+        renamed.DisplayName = std::string(Storage::RunnerData::LocalName);
+        (void)state->Work->Track(state->Store->SaveRunnerAsync(std::move(renamed)));
     }
+    if (local == runners.end())
+        (void)state->Work->Track(state->Store->SaveRunnerAsync(Storage::RunnerData::Local(
+            std::string(ChatAppComposition::LocalRunnerAddress), vt::DateTime::UtcNow())));
+    (void)state->Work->Track(state->Runners->RefreshAsync());
+    (void)state->Work->Track(Discard(state->Runs->CloseAbandonedAsync()));
+}
 
-    // The shell and its pages.
-    state->SelectedAgent.reset();
+// The shell and its pages.
+void BuildShell(ChatAppState& state) {
+    auto& services = *state.Services;
+    state.SelectedAgent.reset();
     auto description = Presentation::ChatShellDocument::TryDescribe(Presentation::ChatShellDocument::DefaultPath(),
                                                                     &WriteLine);
     auto workbench = std::make_shared<ChatWorkbench>();
@@ -358,28 +364,30 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     auto workflowsPage = std::make_shared<Workflows::Ui::ChatWorkflowsPage>();
     Presentation::ChatShellPages pages;
     pages.Workbench = workbench;
-    state->HomePage = NewHomePage();
-    state->AgentsPage = NewAgentsPage();
-    state->RunsPage = NewRunsPage(services);
-    pages.Home = state->HomePage;
-    pages.HomeComposer = [home = std::weak_ptr<Presentation::ChatHomePage>(state->HomePage)]() -> std::shared_ptr<UiElement> {
+    state.HomePage = NewHomePage();
+    state.AgentsPage = NewAgentsPage();
+    state.RunsPage = NewRunsPage(services);
+    pages.Home = state.HomePage;
+    pages.HomeComposer =
+        [home = std::weak_ptr<Presentation::ChatHomePage>(state.HomePage)]() -> std::shared_ptr<UiElement> {
         auto page = home.lock();
         return page ? page->Composer() : nullptr;
     };
-    pages.Agents = state->AgentsPage;
-    pages.Runs = state->RunsPage;
+    pages.Agents = state.AgentsPage;
+    pages.Runs = state.RunsPage;
     pages.Workflows = workflowsPage;
     pages.Settings = settingsPage;
-    state->Shell = std::make_shared<Presentation::ChatAppShell>(std::move(description), std::move(pages));
-    state->Workbench = workbench;
-    state->MainPane = workbench->FirstPane();
-    state->SettingsPage = settingsPage;
-    state->WorkflowsPage = workflowsPage;
-    state->Tools = Required<AgentToolAssembly>(services);
+    state.Shell = std::make_shared<Presentation::ChatAppShell>(std::move(description), std::move(pages));
+    state.Workbench = workbench;
+    state.MainPane = workbench->FirstPane();
+    state.SettingsPage = settingsPage;
+    state.WorkflowsPage = workflowsPage;
+    state.Tools = Required<AgentToolAssembly>(services);
+}
 
+// The rail's width is a setting.
+void WireRailWidth(const std::shared_ptr<ChatAppState>& state) {
     std::weak_ptr<ChatAppState> weak = state;
-
-    // The rail's width is a setting.
     state->Rail = state->Shell->Nav();
     state->Rail->SetDisplayMode(state->Settings.RailExpanded ? NavigationDisplayMode::Expanded
                                                              : NavigationDisplayMode::Compact);
@@ -390,8 +398,12 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         edited.RailExpanded = mode == NavigationDisplayMode::Expanded;
         current->ReplaceSettings(std::move(edited));
     });
+}
 
-    // Contributed grants and the skills section.
+// Contributed grants and the skills section.
+void WireSkills(const std::shared_ptr<ChatAppState>& state) {
+    std::weak_ptr<ChatAppState> weak = state;
+    auto& settingsPage = state->SettingsPage;
     if (!state->Tools->ContributedGrants().empty())
         settingsPage->SetContributedGrants(
             std::vector<ChatToolGrant>(state->Tools->ContributedGrants().begin(), state->Tools->ContributedGrants().end()));
@@ -422,14 +434,19 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->SettingsPage->Skills()->ShowLibrary();
         current->SettingsPage->Skills()->MountView();
     });
+}
 
-    // Dictation, before the panes are dressed.
+// Dictation, before the panes are dressed; every pane is dressed and saved like the main one and the
+// active account drives the main pane; the solution's tool server and the simulation harness, looked for
+// in the background; persistence of the main pane and the workbench's store callbacks; the workbench's
+// project and chat hooks.
+void WirePanes(const std::shared_ptr<ChatAppState>& state) {
+    std::weak_ptr<ChatAppState> weak = state;
     DictationWiring::Install(*state);
 
-    // Every pane is dressed and saved like the main one; the active account drives the main pane.
-    state->Chain = ChainFor(state, services);
+    state->Chain = ChainFor(state, *state->Services);
     (void)state->Chain->DressPane(state->MainPane);
-    workbench->PaneFactory = [weak]() -> std::shared_ptr<ChatPanel> {
+    state->Workbench->PaneFactory = [weak]() -> std::shared_ptr<ChatPanel> {
         auto pane = std::make_shared<ChatPanel>();
         if (auto current = weak.lock()) {
             (void)current->Chain->DressPane(pane);
@@ -440,38 +457,40 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     };
     state->Chain->ApplyActiveAccount();
 
-    // The solution's tool server and the simulation harness, looked for in the background.
     state->SolutionPath = ToolDiscovery::SolutionArgument(state->Args);
     (void)state->Work->Track(vt::Run([weak, dispatcher = state->Dispatcher, folder = state->ProgramFolder,
                                       solution = state->SolutionPath] {
         return DiscoverToolsAsync(weak, dispatcher, folder, solution);
     }));
 
-    // Persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
     state->InstallWorkbenchSources();
 
-    // The workbench's project and chat hooks.
     ProjectsWiring::Install(state);
+}
 
-    // The last conversation comes back, unless the app was started for a solution.
-    auto latest = co_await latestRead;
-    if (latest && !state->SolutionPath) {
+// The last conversation comes back, unless the app was started for a solution.
+void RestoreLatest(ChatAppState& state, const std::optional<Storage::ChatSessionData>& latest) {
+    if (latest && !state.SolutionPath) {
         auto transcript = latest->ToTranscript();
-        state->Recorders[state->MainPane.get()]->Current = *latest;
-        state->MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
+        state.Recorders[state.MainPane.get()]->Current = *latest;
+        state.MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
     }
+}
 
-    // One synchronisation in the background.
-    {
-        auto sync = state->Sync;
-        auto store = state->Store;
-        auto dispatcher = state->Dispatcher;
-        (void)state->Work->Track(
-            vt::Run([sync, store, weak, dispatcher] { return SyncOnceAsync(sync, store, weak, dispatcher); }));
-    }
+// One synchronisation in the background.
+void StartSync(const std::shared_ptr<ChatAppState>& state) {
+    std::weak_ptr<ChatAppState> weak = state;
+    auto sync = state->Sync;
+    auto store = state->Store;
+    auto dispatcher = state->Dispatcher;
+    (void)state->Work->Track(
+        vt::Run([sync, store, weak, dispatcher] { return SyncOnceAsync(sync, store, weak, dispatcher); }));
+}
 
-    // The main pane's links and settings button.
+// The main pane's links and settings button.
+void WireMainPane(const std::shared_ptr<ChatAppState>& state) {
+    std::weak_ptr<ChatAppState> weak = state;
     state->MainPane->SettingsRequested.Add([weak] {
         auto current = weak.lock();
         if (!current) return;
@@ -486,32 +505,31 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     });
     state->MainPane->RefreshModels();
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Chats"));
+}
 
-    // The settings page.
+// The settings page; the home page (no dictate button unless dictation can work); the runs and agents
+// pages, and their refresh whenever the rail shows them; the project dialog's "Schedule…", which opens
+// the schedule editor for a new schedule.
+void WirePages(const std::shared_ptr<ChatAppState>& state) {
     SettingsPageWiring::Install(state);
-    // The home page (no dictate button unless dictation can work).
     DictationWiring::AttachHome(*state, state->HomePage);
     state->HomeWire = HomeWiring::Attach(state);
-    // The runs and agents pages, and their refresh whenever the rail shows them.
     RunsWiring::Attach(state);
     AgentsWiring::Attach(state);
-    // The project dialog's "Schedule…" opens the schedule editor for a new schedule.
     if (state->ProjectWiring)
         state->ProjectWiring->OpenNewSchedule = [weak = std::weak_ptr<ChatAppState>(state)] {
             if (auto current = weak.lock()) (void)RunsWiring::ShowScheduleEditor(current, std::nullopt);
         };
     ChatRoutes::AttachRefreshes(*state);
+}
 
-    // The designer: the most recent workflow, or the empty page, with the library and its actions.
-    state->Designer = co_await WorkflowDesigner::InstallAsync(state);
-    workflowsPage->RunPane()->SetJsonCheck(&CheckJson);
-
-    // The rail navigates.
+// The rail navigates; the app's scene.
+void BuildScene(const std::shared_ptr<ChatAppState>& state) {
+    std::weak_ptr<ChatAppState> weak = state;
     state->Rail->SelectionChanged.Add([weak](int32_t index) {
         if (auto current = weak.lock()) current->Navigate(index);
     });
 
-    // The app's scene.
     state->Scene = std::make_shared<UiScene>();
     state->Scene->SetRoot(state->Shell);
     state->Scene->SetDispatcher(state->Dispatcher);
@@ -519,19 +537,54 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Scene->SetOnDispatchError([](std::exception_ptr fault) {
         WriteLine("vantrel-chat: a queued continuation failed (" + FaultText(fault) + ")");
     });
+}
 
-    // Scheduling and retry on the runs page; the skills section's dialogs.
+// Scheduling and retry on the runs page; the skills section's dialogs; the workflow library's actions,
+// Save, and runs on the canvas; the app's shortcuts (find, and undo and redo on the Workflows page); the
+// app opens on Home.
+void FinishWiring(const std::shared_ptr<ChatAppState>& state) {
     RunsWiring::AttachScheduleAndRetry(state);
     SkillDialogs::Attach(state);
-    // The workflow library's actions, Save, and runs on the canvas.
     state->Designer->WireLibraryAndRuns();
 
-    // The app's shortcuts: find, and undo and redo on the Workflows page.
     AppShortcuts::Install(*state);
 
-    // The app opens on Home.
     state->Shell->ShowPage(state->Shell->HomeHost());
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Home"));
+}
+
+vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, vt::IServiceProvider* provider,
+                                                       ProgramRunner appearance,
+                                                       std::optional<std::string> programFolder) {
+    auto state = NewState(options, provider, std::move(appearance), programFolder);
+
+    // The last conversation is read on the pool while the app is built; the main pane takes it below.
+    auto storeForLatest = state->Store;
+    auto latestRead =
+        vt::Run([storeForLatest] { return ChatSessionRecorder::LoadLatestAsync(*storeForLatest); });
+
+    co_await ReadSettingsAsync(state);
+    TakeFrameServices(*state);
+    co_await StampStartAsync(state);
+    state->ApplyTheme();
+    TakeChatServices(*state);
+    co_await PrepareRunnersAsync(state);
+    BuildShell(*state);
+    WireRailWidth(state);
+    WireSkills(state);
+    WirePanes(state);
+    auto latest = co_await latestRead;
+    RestoreLatest(*state, latest);
+    StartSync(state);
+    WireMainPane(state);
+    WirePages(state);
+
+    // The designer: the most recent workflow, or the empty page, with the library and its actions.
+    state->Designer = co_await WorkflowDesigner::InstallAsync(state);
+    state->WorkflowsPage->RunPane()->SetJsonCheck(&CheckJson);
+
+    BuildScene(state);
+    FinishWiring(state);
     co_return state;
 }
 
