@@ -17,7 +17,6 @@
 #include "Application/Relay/RelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
-#include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
@@ -70,30 +69,6 @@ Install& TheInstall() {
     return install;
 }
 
-// The rail rows whose pages are not built yet, with the port each one's page reads when it loads.
-const std::pair<const char*, const char*> StandInRows[] = {{"Ports", "IPlaceQueries"},
-                                                           {"Terminals", "ITerminalQueries"},
-                                                           {"Shipping lines", "IShippingLineQueries"},
-                                                           {"Lanes", "ILaneQueries"},
-                                                           {"Cities", "ICityQueries"},
-                                                           {"Rates", "IRateQueries"},
-                                                           {"Quotes", "IQuoteQueries"},
-                                                           {"Organizations", "IPartyViews"},
-                                                           {"Contacts", "IPartyViews"},
-                                                           {"Equipment", "IEquipmentQueries"},
-                                                           {"Zones", "IZoneQueries"},
-                                                           {"Drivers", "IDriverQueries"},
-                                                           {"Dispatch", "IDispatchBoard"},
-                                                           {"Appointments", "IAppointmentBoard"},
-                                                           {"Yard", "IYardQueries"},
-                                                           {"Home", "IOperationsQueries"}};
-
-vt::Task<> ReadContainersAsync(std::shared_ptr<ContainerQueriesRelayClient> containers,
-                               vt::CancellationToken token) {
-    auto rows = co_await containers->ListAsync(token);
-    benchmark::DoNotOptimize(rows);
-}
-
 // The composed module over a fresh relay (a new HTTP client, so no connection is reused from an
 // earlier run), its shell filling the scene.
 struct Screen {
@@ -116,18 +91,7 @@ struct Screen {
         useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(Client);
         useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(Client);
         useCases->BookingCommands = std::make_shared<BookingCommandsRelayClient>(Client);
-        StandInLoads standIns;
-        auto containers = std::make_shared<ContainerQueriesRelayClient>(Client);
-        standIns["Containers"] = [containers](vt::CancellationToken token) {
-            return ReadContainersAsync(containers, token);
-        };
-        for (const auto& [row, port] : StandInRows)
-            standIns[row] = [client = Client, port = std::string(port)](vt::CancellationToken token) {
-                return client->InvokeAsync("ziverur", port, "ListAsync", std::nullopt, vt::json::Parse("{}"),
-                                           {}, token);
-            };
-        Module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, ZiverurMapTiles{},
-                                                       nullptr, std::move(standIns));
+        Module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, ZiverurMapTiles{});
         auto root = std::make_shared<Vantrel::Panel>();
         root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
         Module->Shell()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));

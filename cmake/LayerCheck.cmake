@@ -1,5 +1,7 @@
-# Dependencies point one way: core → gfx → toolkit → kernel → module contracts → module screens →
-# composition root → executable.
+# Dependencies point one way, up the list the top-level CMakeLists.txt gives: the core; what the server
+# side needs (identity, geography, gfx, kernel, the modules' contracts, the chat's data, the install, the
+# agent runtime and the modules' agent tools); what draws (toolkit, catalogue, markup, the entity kits,
+# the kernel's screens, the modules' screens, the chat app); the composition root; the executable.
 # carrowen_check_layers(<lowest> ... <highest>) stops the configuration when a library links (directly,
 # publicly or privately) one that stands above it in the list, so a shortcut back up the layers cannot
 # creep in unnoticed.

@@ -29,7 +29,6 @@
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
-#include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ZiverurClientRegistration.h"
 #include "Ziverur/Application/ZiverurModuleRegistration.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
@@ -75,28 +74,14 @@ void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionCon
     Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
 }
 
-vt::Task<> ReadShippingLinesAsync(std::shared_ptr<Ziverur::Application::IShippingLineQueries> lines,
-                                  vt::CancellationToken cancellation) {
-    (void)co_await lines->ListAsync(cancellation);
-}
-
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
-    // The module's port clients (with the tile clients) and its services; the hosted module and its
-    // settings contributor stay stand-ins until the module has screens.
+    // The module's port clients (with the tile clients) and its services, its hosted module and settings
+    // contributor, the map's aerial tiles over the install's tile cache, and accounting's party editors.
     Ziverur::Application::ZiverurClientRegistration::AddZiverurClient(services,
                                                                       ClientRelay(services, context));
     AddZiverurModule(services);
     Ziverur::Application::ZiverurModuleRegistration::AddZiverurModule(services);
     auto relay = ZiverurDataApi::RelayFor(services, context);
-    if (relay) {
-        services.AddSingleton<ZiverurLoadCheck>([](vt::IServiceProvider& provider) {
-            auto lines = provider.GetRequiredService<Ziverur::Application::IShippingLineQueries>();
-            return std::make_shared<ZiverurLoadCheck>(
-                ZiverurLoadCheck{[lines](vt::CancellationToken cancellation) {
-                    return ReadShippingLinesAsync(lines, cancellation);
-                }});
-        });
-    }
     if (!services.Contains<ZiverurMapTiles>()) {
         const std::string dataDir = context.Options.DataDir;
         services.AddSingleton<ZiverurMapTiles>([dataDir, relay](vt::IServiceProvider& provider) {

@@ -44,14 +44,10 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
         return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
             std::make_shared<Ziverur::Presentation::NoPartyEditors>());
     });
-    // The module's own composition; the pages it does not have yet stand in, and the shipping lines
-    // page's stand-in still reads the install when the module loads, as that page will.
+    // The module's own composition over its ports, the map's tiles and the party editors registered here.
     services
         .TryAddEnumerable<Vantrel::Application::IHostedModule, Ziverur::Presentation::ZiverurHostedModule>(
             vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
-                Ziverur::Presentation::StandInLoads standIns;
-                if (auto check = provider.GetService<ZiverurLoadCheck>())
-                    standIns["Shipping lines"] = check->Run;
                 // The map's aerial basemap and its disk tile cache, as the start-up registered them.
                 Ziverur::Presentation::ZiverurMapTiles mapTiles;
                 if (auto tiles = provider.GetService<ZiverurMapTiles>()) mapTiles = *tiles;
@@ -66,8 +62,7 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 }
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
                     std::move(useCases), provider.GetService<FrameDispatcher>(),
-                    provider.GetService<Ziverur::Presentation::IPartyEditors>(), std::move(mapTiles), nullptr,
-                    std::move(standIns));
+                    provider.GetService<Ziverur::Presentation::IPartyEditors>(), std::move(mapTiles));
             });
     // The module under its own type too: the one ziverur module among the hosted modules, so both
     // names give the same instance.

@@ -7,9 +7,6 @@
 #include "Desktop/CompositionContext.h"
 
 #include "vt/services.h"
-#include "vt/task.h"
-
-#include <functional>
 
 #include <memory>
 #include <optional>
@@ -24,13 +21,6 @@ class HttpClient;
 }
 
 namespace Vantrel::Desktop {
-
-// What the ziverur module reads from the install when it loads; registered only when the app has a
-// relay to an install or a data API.
-struct ZiverurLoadCheck {
-    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurLoadCheck";
-    std::function<vt::Task<>(vt::CancellationToken)> Run;
-};
 
 // The program's carried contracts: one source for each module that carries them (ziverur, accounting),
 // read below `folder` (the program's own) and carrying the app's control registry, registered under the

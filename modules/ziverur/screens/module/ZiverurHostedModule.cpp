@@ -405,28 +405,28 @@ std::shared_ptr<UiElement> MakeSettings(ZiverurPageComposer&) {
 }
 
 constexpr ZiverurDestination Destinations[] = {
-    {"Home", "cottage", "Today", MakeHome},
-    {"Dispatch", "alt_route", "Today", MakeDispatch},
-    {"Appointments", "schedule", "Today", MakeAppointments},
-    {"Yard", "grid_view", "Today", MakeYard},
-    {"Quotes", "description", "Commercial", MakeQuotes},
-    {"Bookings", "folder_special", "Commercial", MakeBookings},
-    {"Orders", "conveyor_belt", "Commercial", MakeOrders},
-    {"Billing", "output", "Commercial", MakeBilling},
-    {"Containers", "token", "Equipment", MakeContainers},
-    {"Equipment", "build", "Equipment", MakeEquipment},
-    {"Service area", "map", "Network", MakeServiceArea},
-    {"Lanes", "call_split", "Network", MakeLanes},
-    {"Rates", "123", "Network", MakeRates},
-    {"Zones", "polyline", "Network", MakeZones},
-    {"Cities", "location_city", "Network", MakeCities},
-    {"Shipping lines", "cloud", "Network", MakeShippingLines},
-    {"Terminals", "crop_landscape", "Network", MakeTerminals},
-    {"Ports", "south", "Network", MakePorts},
-    {"Organizations", "person", "Parties", MakeOrganizations},
-    {"Contacts", "how_to_reg", "Parties", MakeContacts},
-    {"Drivers", "login", "Parties", MakeDrivers},
-    {ZiverurHostedModule::SettingsTitle, "settings", "", MakeSettings},
+    {"Home", "cottage", "Today", MakeHome, true},
+    {"Dispatch", "alt_route", "Today", MakeDispatch, true},
+    {"Appointments", "schedule", "Today", MakeAppointments, true},
+    {"Yard", "grid_view", "Today", MakeYard, true},
+    {"Quotes", "description", "Commercial", MakeQuotes, true},
+    {"Bookings", "folder_special", "Commercial", MakeBookings, true},
+    {"Orders", "conveyor_belt", "Commercial", MakeOrders, true},
+    {"Billing", "output", "Commercial", MakeBilling, false},
+    {"Containers", "token", "Equipment", MakeContainers, true},
+    {"Equipment", "build", "Equipment", MakeEquipment, true},
+    {"Service area", "map", "Network", MakeServiceArea, false},
+    {"Lanes", "call_split", "Network", MakeLanes, true},
+    {"Rates", "123", "Network", MakeRates, true},
+    {"Zones", "polyline", "Network", MakeZones, true},
+    {"Cities", "location_city", "Network", MakeCities, true},
+    {"Shipping lines", "cloud", "Network", MakeShippingLines, true},
+    {"Terminals", "crop_landscape", "Network", MakeTerminals, true},
+    {"Ports", "south", "Network", MakePorts, true},
+    {"Organizations", "person", "Parties", MakeOrganizations, true},
+    {"Contacts", "how_to_reg", "Parties", MakeContacts, true},
+    {"Drivers", "login", "Parties", MakeDrivers, true},
+    {ZiverurHostedModule::SettingsTitle, "settings", "", MakeSettings, false},
 };
 
 // What the pages take of one another once all are made: the ports list names the terminals the
@@ -453,8 +453,7 @@ std::span<const ZiverurDestination> ZiverurDestinations::All() {
 ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
-    : m_standIns(std::move(standIns)) {
+                                         std::shared_ptr<IRecordEditors> editors) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
     m_app =
         Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
@@ -465,8 +464,7 @@ ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                                          std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
-    : m_standIns(std::move(standIns)) {
+                                         std::shared_ptr<IRecordEditors> editors) {
     m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
                     std::move(parties), std::move(mapTiles), std::move(editors));
 }
@@ -551,20 +549,12 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 }
 
 vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
-    // The module's first reloads, in the rail's order of reading; all start before any is awaited.
-    static const char* const order[] = {
-        "Ports",    "Terminals",     "Shipping lines", "Lanes",  "Cities",     "Rates",     "Quotes",
-        "Bookings", "Organizations", "Contacts",       "Orders", "Containers", "Equipment", "Zones",
-        "Drivers",  "Dispatch",      "Appointments",   "Yard",   "Home"};
+    // The module's first reloads, in the rail's order; all start before any is awaited.
     std::vector<vt::Task<>> loads;
-    for (const char* row : order) {
-        if (auto page = m_app.Pages.find(row); page != m_app.Pages.end())
-            if (auto reload = ReloadOf(page->second, cancellation)) {
-                loads.push_back(std::move(*reload));
-                continue;
-            }
-        if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)
-            loads.push_back(standIn->second(cancellation));
+    for (const auto& destination : ZiverurDestinations::All()) {
+        if (!destination.FirstLoad) continue;
+        if (auto page = m_app.Pages.find(destination.Label); page != m_app.Pages.end())
+            if (auto reload = ReloadOf(page->second, cancellation)) loads.push_back(std::move(*reload));
     }
     return vt::WhenAll(std::move(loads));
 }

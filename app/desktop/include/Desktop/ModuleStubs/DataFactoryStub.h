@@ -1,16 +1,8 @@
 #pragma once
 
-// ---- Stand-in for the data-factory module's registrations --------------------------------------------
+// ---- What a mounted module's app takes of the window's keyboard accelerators -------------------------
 
-#include "Desktop/CompositionContext.h"
 #include "Toolkit/Core/KeyEvent.h"
-
-#include "vt/services.h"
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
 
 namespace Vantrel::Desktop::ModuleStubs {
 

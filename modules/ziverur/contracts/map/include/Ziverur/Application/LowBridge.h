@@ -1,5 +1,8 @@
 #pragma once
 
+// A bridge of the map's low-bridge layer: its structure, the roads over and under it and the clearance
+// under it, drawn and described as a road feature graded by that clearance.
+
 #include "Application/GeoBounds.h"
 #include "Ziverur/Application/RoadFeature.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The module's destinations, registered once: each rail row's label (the text the rail shows and the
-// key of its page among the module's pages), glyph, group and the factory of its page. The code rail
+// key of its page among the module's pages), glyph, group, the factory of its page and whether the
+// module's first load reloads that page. The code rail
 // draws the rows in this order after its "New booking" action row; the composition makes every row's
 // page with its factory, in the same order, and then wires the pages that reach one another. A carried
 // shell document draws a rail of its own over the same labels.
@@ -22,6 +23,8 @@ struct ZiverurDestination {
     const char* Glyph;
     const char* Group;
     std::shared_ptr<UiElement> (*Make)(ZiverurPageComposer& composer);
+    // The billing list and the service area read the install when they are first shown, not before.
+    bool FirstLoad;
 };
 
 class ZiverurDestinations final {

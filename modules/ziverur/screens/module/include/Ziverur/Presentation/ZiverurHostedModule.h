@@ -89,9 +89,6 @@ struct ZiverurApp {
     std::shared_ptr<ServiceAreaPage> ServiceArea;
 };
 
-// The first load a host gives a page without a reload of its own, keyed by its rail row.
-using StandInLoads = std::map<std::string, std::function<vt::Task<>(vt::CancellationToken)>>;
-
 class ZiverurHostedModule final : public Vantrel::Application::IHostedModule {
 public:
     // The "Settings" row's page: the module draws no settings of its own.
@@ -107,22 +104,19 @@ public:
     // refused: ArgumentNullException naming "useCases.Contracts"), and are built with the host's control
     // registry, which the bundle's contracts or the bundle itself carry; without one the module is
     // refused (ArgumentNullException naming "registry").
-    // The record editors and the stand-ins' first loads are the host's own additions (none: the
-    // module's record editors, and stand-ins that read nothing).
+    // The record editors are the host's own addition (none: the module's record editors).
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IPartyEditors> parties = nullptr,
                                  ZiverurMapTiles mapTiles = {},
-                                 std::shared_ptr<IRecordEditors> editors = nullptr,
-                                 StandInLoads standIns = {});
+                                 std::shared_ptr<IRecordEditors> editors = nullptr);
     // Composes over the description (none: the code rail); no load note.
     explicit ZiverurHostedModule(const ShellDescription* description,
                                  std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IPartyEditors> parties = nullptr,
                                  ZiverurMapTiles mapTiles = {},
-                                 std::shared_ptr<IRecordEditors> editors = nullptr,
-                                 StandInLoads standIns = {});
+                                 std::shared_ptr<IRecordEditors> editors = nullptr);
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
@@ -144,7 +138,6 @@ public:
 private:
     ZiverurApp m_app;
     std::optional<std::string> m_loadNote;
-    StandInLoads m_standIns;
 };
 
 } // namespace Vantrel::Ziverur::Presentation
