@@ -1,10 +1,11 @@
 #include "Install/DemoCompany.h"
 
 #include "demo/Demo.h"
+#include "relay/accounting/Book.h"
 #include "relay/chat/ChatStoreRelay.h"
-#include "relay/ziverur/Field.h"
 #include "relay/communications/CommunicationsRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
+#include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -205,11 +206,13 @@ bool DemoCompany::Seeded(const InstallStore::Session& session) {
 }
 
 void DemoCompany::Steps::MarkSeededBefore(Session& session) {
-    if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
+    if (!Seeded(session) && session.Get(Relay::StoreKind<Relay::Z::OrganizationSummary>, Lines.front().Id))
+        MarkSeeded(session);
 }
 
 void DemoCompany::Steps::AddBook(Session& session) {
-    if (Seeded(session) && session.Count("acc.account") == 0) {
+    if (Seeded(session) &&
+        session.Count(Relay::StoreKind<Vantrel::Accounting::Application::Ledger::Account>) == 0) {
         const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
         Demo::AddBook(session, today, Made(today));
     }
@@ -235,7 +238,10 @@ void DemoCompany::Steps::AddDataFactory(Session& session) {
 
 void DemoCompany::Steps::RecodeContainerSizes(Session& session) {
     if (!Seeded(session)) return;
-    for (const std::string_view kind : {"container", "bookingLine", "quote", "quoteLine", "rate", "tariff"})
+    for (const std::string_view kind :
+         {Relay::StoreKind<Relay::Z::Container>, Relay::StoreKind<Relay::Z::BookingContainer>,
+          Relay::StoreKind<Relay::Z::Quote>, Relay::StoreKind<Relay::Z::QuoteContainer>,
+          Relay::StoreKind<Relay::Z::Rate>, Relay::StoreKind<Relay::Z::Tariff>})
         for (auto& [key, json] : session.List(kind))
             if (RecodeSizes(json)) session.Put(kind, key, json);
 }
@@ -251,7 +257,7 @@ void DemoCompany::Steps::AddChats(Session& session, const std::vector<std::strin
 
 void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
     store.Write([&](Session& session) {
-        if (session.Count("organization") > 0) return;
+        if (session.Count(Relay::StoreKind<Relay::Z::OrganizationSummary>) > 0) return;
         MarkSeeded(session);
         const auto made = Made(today);
         for (const auto& line : Lines) {
@@ -344,7 +350,8 @@ void DemoCompany::AddBookVolume(InstallStore& store, vt::DateOnly today, int pos
 
 void DemoCompany::AddBookVolumeOnce(InstallStore& store, vt::DateOnly today) {
     store.Write([&](Session& session) {
-        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") || session.Count("acc.account") == 0)
+        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") ||
+            session.Count(Relay::StoreKind<Vantrel::Accounting::Application::Ledger::Account>) == 0)
             return;
         Demo::AddBookVolume(session, today, 100000, 10000);
         session.Put(SeededKind, "bookVolume", "true");
@@ -358,7 +365,7 @@ void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int booking
             AddBooking(session, today, 1000 + n, made);
         // Each order of the volume is pulled from its terminal and delivered to its customer, as the
         // demo's own are, so that a store at volume holds trips in proportion.
-        for (const auto& [ref, json] : session.List("order")) {
+        for (const auto& [ref, json] : session.List(Relay::StoreKind<Relay::Z::Order>)) {
             const auto order = vt::json::Deserialize<Order>(json, Relay::Wire());
             if (!order.BookingRef.starts_with("B-") || std::stoi(order.BookingRef.substr(2)) < 10000 + 1000)
                 continue;

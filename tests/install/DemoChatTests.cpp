@@ -370,7 +370,10 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
 
     const auto text = [&](std::string_view subject, std::string_view id) {
         const auto json = store.Read([&](InstallStore::Session& s) {
-            return s.Get(Vantrel::Install::Relay::UserKind(Vantrel::Install::Relay::ChatKinds::Session, subject), id);
+            return s.Get(
+                Vantrel::Install::Relay::UserKind(
+                    Vantrel::Install::Relay::StoreKind<Vantrel::Chat::Storage::ChatSessionData>, subject),
+                id);
         });
         if (!json) return std::string();
         std::string all;
@@ -413,7 +416,9 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     own.RunUpgrades(StoreUpgrades::All({Dana, Priya}));
     own.Read([](InstallStore::Session& s) {
         for (const auto* subject : {Dana, Priya})
-            for (const auto kind : {Vantrel::Install::Relay::ChatKinds::Project, Vantrel::Install::Relay::ChatKinds::Session})
+            for (const auto kind :
+                 {Vantrel::Install::Relay::StoreKind<Vantrel::Chat::Storage::ChatProjectData>,
+                  Vantrel::Install::Relay::StoreKind<Vantrel::Chat::Storage::ChatSessionData>})
                 EXPECT_EQ(s.Count(Vantrel::Install::Relay::UserKind(kind, subject)), 0);
     });
 }

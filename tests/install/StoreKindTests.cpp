@@ -4,6 +4,8 @@
 
 #include "TempDirectory.h"
 #include "relay/RelayKit.h"
+#include "relay/accounting/Chart.h"
+#include "relay/chat/ChatStoreRelay.h"
 
 #include "Install/InstallStore.h"
 
@@ -36,6 +38,16 @@
 #include "Ziverur/Application/Yard.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Application/Zone.h"
+
+#include "Chat/Storage/AgentRunData.h"
+#include "Chat/Storage/ChatAgentData.h"
+#include "Chat/Storage/ChatProjectData.h"
+#include "Chat/Storage/ChatScheduleData.h"
+#include "Chat/Storage/ChatSessionData.h"
+#include "Chat/Storage/ChatSettingsData.h"
+#include "Chat/Storage/ChatTombstone.h"
+#include "Chat/Storage/RunnerData.h"
+#include "Chat/Storage/WorkflowData.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +112,45 @@ TEST(StoreKinds, ARecordAnEarlierBuildKeptReadsAndARecordKeptNowLandsWhereItWoul
                 ...);
         },
         EarlierKinds);
+}
+
+// The book's and the chat's records keep the kinds earlier builds wrote them under, each named once.
+TEST(StoreKinds, TheBookAndTheChatKeepTheKindsEarlierBuildsWrote) {
+    namespace Books = Vantrel::Accounting::Application::Books;
+    namespace Ledger = Vantrel::Accounting::Application::Ledger;
+    namespace Pricing = Vantrel::Accounting::Application::Pricing;
+    namespace Settlement = Vantrel::Accounting::Application::Settlement;
+    namespace Chat = Vantrel::Chat::Storage;
+    using Book = Vantrel::Install::Relay::Accounting::BookDocument;
+    namespace Accounting = Vantrel::Install::Relay::Accounting;
+    const std::pair<std::string_view, const char*> kinds[] = {
+        {Relay::StoreKind<Books::BookSettings>, "acc.settings"},
+        {Relay::StoreKind<Accounting::BookFrame>, "acc.settings"},
+        {Relay::StoreKind<Books::PermissionRow>, "acc.permission"},
+        {Relay::StoreKind<Ledger::Account>, "acc.account"},
+        {Book::Invoices, "acc.invoice"},
+        {Book::Bills, "acc.bill"},
+        {Relay::StoreKind<Settlement::Receipt>, "acc.receipt"},
+        {Relay::StoreKind<Settlement::Payment>, "acc.payment"},
+        {Relay::StoreKind<Settlement::Offset>, "acc.offset"},
+        {Relay::StoreKind<Pricing::ChargeCode>, "acc.chargeCode"},
+        {Relay::StoreKind<Pricing::Tariff>, "acc.tariff"},
+        {Relay::StoreKind<Books::Reconciliation>, "acc.reconciliation"},
+        {Relay::StoreKind<Accounting::PartyExtras>, "acc.party"},
+        {Relay::StoreKind<Accounting::ContactExtras>, "acc.contact"},
+        {Relay::StoreKind<Chat::ChatSessionData>, "chat.session"},
+        {Relay::StoreKind<Chat::ChatSessionHeader>, "chat.sessionHeader"},
+        {Relay::StoreKind<Chat::ChatSettingsData>, "chat.settings"},
+        {Relay::StoreKind<Chat::ChatProjectData>, "chat.project"},
+        {Relay::StoreKind<Chat::ChatAgentData>, "chat.agent"},
+        {Relay::StoreKind<Chat::RunnerData>, "chat.runner"},
+        {Relay::StoreKind<Chat::ChatScheduleData>, "chat.schedule"},
+        {Relay::StoreKind<Chat::WorkflowData>, "chat.workflow"},
+        {Relay::StoreKind<Chat::AgentRunData>, "chat.run"},
+        {Relay::StoreKind<Chat::ChatTombstone>, "chat.tombstone"},
+    };
+    for (const auto& [kind, earlier] : kinds)
+        EXPECT_EQ(kind, earlier);
 }
 
 // The store an earlier build left (the upgrade tests' fixture) reads through the typed reads.

@@ -153,7 +153,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
 }
 
 void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created) {
-    if (session.Get("zone", "zone-fallback")) return;
+    if (session.Get(Relay::StoreKind<Relay::Z::Zone>, "zone-fallback")) return;
     Keep(session, "zone-fallback",
          Zone{.Id = "zone-fallback",
               .Name = "Fallback",

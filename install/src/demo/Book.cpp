@@ -21,6 +21,7 @@ namespace Vantrel::Install::Demo {
 namespace {
 
 using namespace Relay::Accounting;
+using Relay::StoreKind;
 namespace Zv = Vantrel::Ziverur::Application;
 using App::Parties::PartyRole;
 using App::Parties::PartyRoleKind;
@@ -132,7 +133,7 @@ void AddParties(Session& session) {
     }
     // Every organisation gets its terms, a tax id and an address to send invoices to.
     int n = 0;
-    for (const auto& [id, json] : session.List("organization")) {
+    for (const auto& [id, json] : session.List(Relay::StoreKind<Relay::Z::OrganizationSummary>)) {
         const auto read = Shared<Zv::OrganizationSummary>(json);
         if (!read) continue;
         const auto& shared = *read;
@@ -151,7 +152,7 @@ void AddParties(Session& session) {
                                                   .PostalCode = shared.Address.PostalCode,
                                                   .Country = shared.Address.Country}});
         }
-        Put(session, Kinds::Party, id,
+        Put(session, StoreKind<PartyExtras>, id,
             PartyExtras{.Roles = vt::ReadOnlyList<PartyRole>(std::move(roles)),
                         .TaxId = "95-" + std::to_string(4100000 + n * 7919 % 900000),
                         .Email = "accounts@" + id.substr(id.rfind('-') + 1) + ".example"});
@@ -178,7 +179,7 @@ void AddBookContacts(Session& session) {
                                                       .OrganizationName = party.Name,
                                                       .Role = primary ? "Accounts payable" : "Logistics",
                                                       .IsPrimary = primary}})});
-            Put(session, Kinds::ContactExtra, id,
+            Put(session, StoreKind<ContactExtras>, id,
                 ContactExtras{.Title = primary ? "Accounts payable lead" : "Logistics coordinator",
                               .Mobile = "+1 424 555 0" + std::to_string(500 + n)});
             ++n;
@@ -187,7 +188,7 @@ void AddBookContacts(Session& session) {
 
 void AddPricing(Session& session, const vt::DateOnly& today) {
     for (const auto& code : Codes)
-        Put(session, Kinds::ChargeCode, code.Id,
+        Put(session, StoreKind<App::Pricing::ChargeCode>, code.Id,
             App::Pricing::ChargeCode{.Id = code.Id,
                                      .Code = code.Code,
                                      .Name = code.Name,
@@ -224,7 +225,7 @@ void AddPricing(Session& session, const vt::DateOnly& today) {
             versions[1].EffectiveTo = next.AddDays(-1);
             versions.push_back(TariffVersion{.EffectiveFrom = next, .Rate = 550, .Unit = rate.Unit});
         }
-        Put(session, Kinds::Tariff, rate.Id,
+        Put(session, StoreKind<App::Pricing::Tariff>, rate.Id,
             App::Pricing::Tariff{.Id = rate.Id,
                                  .Code = rate.Code,
                                  .Name = rate.Name,
@@ -237,7 +238,7 @@ void AddPricing(Session& session, const vt::DateOnly& today) {
 
 std::vector<std::string> CustomerIds(const Session& session) {
     std::vector<std::string> ids;
-    for (const auto& [id, json] : session.List("organization")) {
+    for (const auto& [id, json] : session.List(Relay::StoreKind<Relay::Z::OrganizationSummary>)) {
         const auto shared = Shared<Zv::OrganizationSummary>(json);
         if (shared &&
             std::ranges::find(shared->Roles, Zv::OrganizationRole::Customer) != shared->Roles.end() &&
@@ -266,7 +267,7 @@ App::Settlement::Receipt Receive(Session& session, const BookDocument& invoice, 
     PostSettlement(
         session, SettlementKind::Receipt, receipt.Id, on, "Receipt " + receipt.Id,
         {{Relay::Accounting::Codes::Bank, amount}, {Relay::Accounting::Codes::Receivable, -amount}});
-    Put(session, Kinds::Receipt, receipt.Id, receipt);
+    Put(session, StoreKind<App::Settlement::Receipt>, receipt.Id, receipt);
     return receipt;
 }
 
@@ -358,7 +359,7 @@ void AddInvoices(Session& session, const vt::DateOnly& today, const vt::DateOnly
         ReverseSettlementEntry(session, SettlementKind::Receipt, receipt.Id, today);
         auto reversed = receipt;
         reversed.IsReversed = true;
-        Put(session, Kinds::Receipt, receipt.Id, reversed);
+        Put(session, StoreKind<App::Settlement::Receipt>, receipt.Id, reversed);
     }
 }
 
@@ -429,7 +430,7 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
             PostSettlement(
                 session, SettlementKind::Payment, payment.Id, on, "Payment " + payment.Id,
                 {{Relay::Accounting::Codes::Payable, paid}, {Relay::Accounting::Codes::Bank, -paid}});
-            Put(session, Kinds::Payment, payment.Id, payment);
+            Put(session, StoreKind<App::Settlement::Payment>, payment.Id, payment);
         }
         KeepDocument(session, bill, true);
     }
@@ -439,14 +440,15 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
 // sent ten days ago and posted as ziverur's.
 void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
     std::map<std::string, std::vector<Zv::Charge>, std::less<>> billed;
-    for (const auto& [key, json] : session.List("charge"))
+    for (const auto& [key, json] : session.List(Relay::StoreKind<Relay::Z::Charge>))
         if (auto charge = Shared<Zv::Charge>(json); charge && charge->InvoiceId &&
                                                     charge->State == Zv::ChargeState::Invoiced &&
                                                     charge->Direction == Zv::ChargeDirection::Income)
             billed[*charge->InvoiceId].push_back(std::move(*charge));
     const auto issued = today.AddDays(-10);
     for (const auto& [number, charges] : billed) {
-        const auto order = SharedOf<Zv::Order>(session, "order", charges.front().OwnerRef);
+        const auto order =
+            SharedOf<Zv::Order>(session, Relay::StoreKind<Relay::Z::Order>, charges.front().OwnerRef);
         if (!order || order->CustomerOrganizationId.empty()) continue;
         std::vector<DocumentLine> lines;
         for (const auto& charge : charges) {
@@ -454,7 +456,8 @@ void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
                               .Description = charge.Description,
                               .Quantity = charge.Qty,
                               .UnitPrice = charge.Rate};
-            const auto shared = SharedOf<Zv::ChargeCodeSummary>(session, "chargeCode", charge.ChargeCodeId);
+            const auto shared = SharedOf<Zv::ChargeCodeSummary>(
+                session, Relay::StoreKind<Relay::Z::ChargeCodeSummary>, charge.ChargeCodeId);
             if (const auto code = shared ? BookCodeOf(session, shared->Code) : std::nullopt) {
                 line.ChargeCodeId = code->Id;
                 line.AccountCode = code->IncomeAccount;
@@ -527,7 +530,7 @@ void AddOffsets(Session& session, const vt::DateOnly& today) {
                         {Relay::Accounting::Codes::Receivable, -rent},
                         {Relay::Accounting::Codes::Payable, rent},
                         {Relay::Accounting::Codes::Settlement, -rent}});
-        Put(session, Kinds::Offset, offsetId, offset);
+        Put(session, StoreKind<App::Settlement::Offset>, offsetId, offset);
         ++n;
     }
     session.Next("acc.number:OFF-");
@@ -559,7 +562,7 @@ void AddReconciliation(Session& session, const vt::DateOnly& today) {
     }
     const auto id = "REC-" + std::to_string(month.Year()) + "-" + (month.Month() < 10 ? "0" : "") +
                     std::to_string(month.Month());
-    Put(session, Kinds::Reconciliation, id,
+    Put(session, StoreKind<App::Books::Reconciliation>, id,
         App::Books::Reconciliation{.Id = id,
                                    .AccountCode = std::string(Relay::Accounting::Codes::Bank),
                                    .Period = PeriodLabel(month),
@@ -606,8 +609,9 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
     // by one would keep, without reading the accounts back for each.
     const auto kind = JournalKind(today);
     const auto customers = CustomerIds(session);
-    auto fuel = *Get<App::Ledger::Account>(session, Kinds::Account, "5-5100");
-    auto bank = *Get<App::Ledger::Account>(session, Kinds::Account, Relay::Accounting::Codes::Bank);
+    auto fuel = *Get<App::Ledger::Account>(session, StoreKind<App::Ledger::Account>, "5-5100");
+    auto bank =
+        *Get<App::Ledger::Account>(session, StoreKind<App::Ledger::Account>, Relay::Accounting::Codes::Bank);
     for (int n = 0; n < postings / 2; ++n) {
         const vt::Decimal amount =
             vt::Decimal::FromParts(static_cast<unsigned __int128>(2000 + n % 9000), 2, false);
@@ -624,8 +628,8 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
         bank.EntryCount += 1;
         Put(session, kind, entry.Id, entry);
     }
-    Put(session, Kinds::Account, fuel.Code, fuel);
-    Put(session, Kinds::Account, bank.Code, bank);
+    Put(session, StoreKind<App::Ledger::Account>, fuel.Code, fuel);
+    Put(session, StoreKind<App::Ledger::Account>, bank.Code, bank);
     for (int n = 0; n < invoices; ++n) {
         auto invoice =
             Invoice(session, customers[static_cast<size_t>(n % static_cast<int>(customers.size()))],

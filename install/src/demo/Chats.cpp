@@ -57,15 +57,17 @@ public:
         if (m_session.Get(kept, id)) return;
         m_session.Put(kept, id, Relay::ChatWire(record));
     }
-    void Project(ChatProjectData project) { Keep(Relay::ChatKinds::Project, project.Id, project); }
-    void Agent(ChatAgentData agent) { Keep(Relay::ChatKinds::Agent, agent.Id, agent); }
-    void Runner(RunnerData runner) { Keep(Relay::ChatKinds::Runner, runner.Id, runner); }
-    void Schedule(ChatScheduleData schedule) { Keep(Relay::ChatKinds::Schedule, schedule.Id, schedule); }
-    void Workflow(WorkflowData workflow) { Keep(Relay::ChatKinds::Workflow, workflow.Id, workflow); }
-    void Run(AgentRunData run) { Keep(Relay::ChatKinds::Run, run.Id, run); }
+    void Project(ChatProjectData project) { Keep(Relay::StoreKind<ChatProjectData>, project.Id, project); }
+    void Agent(ChatAgentData agent) { Keep(Relay::StoreKind<ChatAgentData>, agent.Id, agent); }
+    void Runner(RunnerData runner) { Keep(Relay::StoreKind<RunnerData>, runner.Id, runner); }
+    void Schedule(ChatScheduleData schedule) {
+        Keep(Relay::StoreKind<ChatScheduleData>, schedule.Id, schedule);
+    }
+    void Workflow(WorkflowData workflow) { Keep(Relay::StoreKind<WorkflowData>, workflow.Id, workflow); }
+    void Run(AgentRunData run) { Keep(Relay::StoreKind<AgentRunData>, run.Id, run); }
     void Conversation(const ChatSessionData& session) {
-        Keep(Relay::ChatKinds::Session, session.Id, session);
-        Keep(Relay::ChatKinds::Header, session.Id, HeaderOf(session));
+        Keep(Relay::StoreKind<ChatSessionData>, session.Id, session);
+        Keep(Relay::StoreKind<ChatSessionHeader>, session.Id, HeaderOf(session));
     }
 
     // A conversation of alternating turns (the user's first), begun `hours` ago, of one project and agent,
@@ -187,7 +189,8 @@ struct Facts {
             terminals.emplace(terminal.Id, terminal.Name);
         containers = Relay::ById<Container>(session);
         appointments = Relay::All<Appointment>(session);
-        invoices = Relay::Accounting::Readable<Accounting>(session, Relay::Accounting::Kinds::Invoice);
+        invoices =
+            Relay::Accounting::Readable<Accounting>(session, Relay::Accounting::BookDocument::Invoices);
     }
 
     std::string NameOf(std::string_view id) const {

@@ -42,8 +42,9 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
     for (const auto& organization : All<OrganizationSummary>(session)) {
         const bool customer =
             std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end();
-        const bool line = session.Get("line", organization.Id).has_value();
-        const bool driver = session.Get("driver", organization.Id).has_value();
+        const bool line = session.Get(Relay::StoreKind<Relay::Z::LineChoice>, organization.Id).has_value();
+        const bool driver =
+            session.Get(Relay::StoreKind<Relay::Z::ZiverurDriver>, organization.Id).has_value();
         if (!customer && !line && !driver) continue;
         std::string domain = organization.Id.substr(organization.Id.rfind('-') + 1) + ".example";
         const int count = customer ? 2 : 1;
@@ -65,7 +66,7 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
                                         .Role = title,
                                         .IsPrimary = n == 0}})};
             Keep(session, id, contact);
-            Accounting::Put(session, Accounting::Kinds::ContactExtra, id,
+            Accounting::Put(session, StoreKind<Accounting::ContactExtras>, id,
                             Accounting::ContactExtras{.Title = title, .Mobile = {}});
             if (driver) {
                 auto record = One<ZiverurDriver>(session, organization.Id);

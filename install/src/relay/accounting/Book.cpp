@@ -75,7 +75,7 @@ Organization Compose(const Zv::OrganizationSummary& shared, const std::optional<
 
 void PostingTo(std::vector<Posting>& postings, const Session& session, std::string_view code,
                const vt::Decimal& amount, std::optional<std::string> memo) {
-    const auto account = Get<App::Ledger::Account>(session, Kinds::Account, code);
+    const auto account = Get<App::Ledger::Account>(session, StoreKind<App::Ledger::Account>, code);
     postings.push_back(Posting{.AccountCode = std::string(code),
                                .AccountName = account ? account->Name : std::string(code),
                                .Amount = amount,
@@ -85,7 +85,8 @@ void PostingTo(std::vector<Posting>& postings, const Session& session, std::stri
 std::string LineAccount(const Session& session, const DocumentLine& line, bool expense) {
     if (line.AccountCode && !line.AccountCode->empty()) return *line.AccountCode;
     if (line.ChargeCodeId)
-        if (const auto code = Get<App::Pricing::ChargeCode>(session, Kinds::ChargeCode, *line.ChargeCodeId))
+        if (const auto code = Get<App::Pricing::ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>,
+                                                            *line.ChargeCodeId))
             return expense ? code->ExpenseAccount : code->IncomeAccount;
     return std::string(expense ? Codes::Expense : Codes::Income);
 }
@@ -199,7 +200,8 @@ JournalEntry Post(Session& session, JournalEntry entry) {
         sum += posting.Amount;
         auto known = accounts.find(posting.AccountCode);
         if (known == accounts.end()) {
-            auto account = Get<App::Ledger::Account>(session, Kinds::Account, posting.AccountCode);
+            auto account =
+                Get<App::Ledger::Account>(session, StoreKind<App::Ledger::Account>, posting.AccountCode);
             if (!account) Refuse("No account " + posting.AccountCode + " is in the chart of accounts.");
             if (account->IsArchived)
                 Refuse("Account " + posting.AccountCode + " is archived; nothing posts to it any more.");
@@ -214,7 +216,7 @@ JournalEntry Post(Session& session, JournalEntry entry) {
     entry.Postings = vt::ReadOnlyList<Posting>(std::move(postings));
     if (entry.Id.empty()) entry.Id = NextNumber(session, "JE-", 100000);
     for (const auto& [code, account] : accounts)
-        Put(session, Kinds::Account, code, account);
+        Put(session, StoreKind<App::Ledger::Account>, code, account);
     Put(session, JournalKind(entry.Date), entry.Id, entry);
     return entry;
 }
@@ -257,7 +259,7 @@ void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind ki
 }
 
 std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode) {
-    const auto codes = Readable<App::Pricing::ChargeCode>(session, Kinds::ChargeCode);
+    const auto codes = Readable<App::Pricing::ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>);
     for (const auto& code : codes)
         if (vt::text::EqualsIgnoreCase(code.Code, ziverurCode)) return code;
     const auto family = vt::text::ToUpperInvariant(vt::text::Trim(ziverurCode));
@@ -272,7 +274,7 @@ std::string NextNumber(Session& session, std::string_view series, int64_t base) 
 
 std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session) {
     std::map<std::string, std::string, std::less<>> names;
-    for (const auto& [key, json] : session.List("organization"))
+    for (const auto& [key, json] : session.List(StoreKind<Z::OrganizationSummary>))
         if (const auto shared = Shared<Zv::OrganizationSummary>(json)) names.emplace(key, shared->Name);
     return names;
 }
@@ -289,19 +291,19 @@ std::optional<vt::Decimal> OpenOn(const BookDocument& document, bool bill) {
 
 OpenAmountsById OpenByOrganisation(const Session& session) {
     OpenAmountsById open;
-    for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
+    for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices))
         if (const auto amount = OpenOn(invoice, false)) open[invoice.OrganizationId].Receivable += *amount;
-    for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill))
+    for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills))
         if (const auto amount = OpenOn(bill, true)) open[bill.OrganizationId].Payable += *amount;
     return open;
 }
 
 Organization OrganisationOf(const Session& session, std::string_view id) {
-    const auto shared = SharedOf<Zv::OrganizationSummary>(session, "organization", id);
+    const auto shared = SharedOf<Zv::OrganizationSummary>(session, StoreKind<Z::OrganizationSummary>, id);
     if (!shared) Missing("No organisation " + std::string(id) + " is in the book.");
     const auto open = OpenByOrganisation(session);
     const auto found = open.find(id);
-    return Compose(*shared, Get<PartyExtras>(session, Kinds::Party, id),
+    return Compose(*shared, Get<PartyExtras>(session, StoreKind<PartyExtras>, id),
                    found == open.end() ? OpenAmounts{} : found->second);
 }
 
@@ -311,10 +313,11 @@ std::vector<Organization> Organisations(const Session& session) {
 
 std::vector<Organization> Organisations(const Session& session, const OpenAmountsById& open) {
     std::map<std::string, PartyExtras, std::less<>> extras;
-    for (const auto& [key, json] : session.List(Kinds::Party))
-        if (auto read = Relay::Readable<PartyExtras>(Kinds::Party, key, json, Wire())) extras.emplace(key, std::move(*read));
+    for (const auto& [key, json] : session.List(StoreKind<PartyExtras>))
+        if (auto read = Relay::Readable<PartyExtras>(StoreKind<PartyExtras>, key, json, Wire()))
+            extras.emplace(key, std::move(*read));
     std::vector<Organization> organisations;
-    for (const auto& [key, json] : session.List("organization")) {
+    for (const auto& [key, json] : session.List(StoreKind<Z::OrganizationSummary>)) {
         const auto shared = Shared<Zv::OrganizationSummary>(json);
         if (!shared) continue;
         const auto more = extras.find(key);
@@ -353,7 +356,7 @@ App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const Book
     const auto name = names.find(invoice.OrganizationId);
     auto detail = InvoiceDetailOf(invoice, name == names.end() ? std::string() : name->second);
     std::map<std::string, std::string, std::less<>> codes;
-    for (const auto& code : Readable<App::Pricing::ChargeCode>(session, Kinds::ChargeCode))
+    for (const auto& code : Readable<App::Pricing::ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>))
         codes.emplace(code.Id, code.Code);
     std::vector<App::Settlement::DocumentLine> lines(detail.Lines.begin(), detail.Lines.end());
     for (auto& line : lines) {
@@ -365,13 +368,13 @@ App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const Book
 }
 
 BookDocument RequireInvoice(const Session& session, std::string_view number) {
-    auto invoice = Get<BookDocument>(session, Kinds::Invoice, number);
+    auto invoice = Get<BookDocument>(session, BookDocument::Invoices, number);
     if (!invoice) Missing("No invoice " + std::string(number) + " is in the book.");
     return std::move(*invoice);
 }
 
 BookDocument RequireBill(const Session& session, std::string_view number) {
-    auto bill = Get<BookDocument>(session, Kinds::Bill, number);
+    auto bill = Get<BookDocument>(session, BookDocument::Bills, number);
     if (!bill) Missing("No bill " + std::string(number) + " is in the book.");
     return std::move(*bill);
 }
@@ -411,7 +414,7 @@ JournalEntry Reverse(Session& session, std::string_view month, std::string_view 
 
 std::optional<std::string> DraftRefusal(const Session& session, std::string_view customerId,
                                         const vt::ReadOnlyList<DocumentLine>& lines) {
-    if (!session.Get("organization", customerId))
+    if (!session.Get(StoreKind<Z::OrganizationSummary>, customerId))
         return "No organisation " + std::string(customerId) + " is in the book; pick the customer again.";
     if (lines.empty()) return std::string("An invoice needs at least one line.");
     std::vector<std::string_view> ids;
@@ -439,7 +442,7 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
 vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
                     const std::optional<vt::DateOnly>& due) {
     if (due) return *due;
-    if (const auto extras = Get<PartyExtras>(session, Kinds::Party, customerId))
+    if (const auto extras = Get<PartyExtras>(session, StoreKind<PartyExtras>, customerId))
         for (const auto& role : extras->Roles)
             if (role.Kind == PartyRoleKind::Customer)
                 if (auto byTerms = App::Documents::InvoiceRules::DueOn(role.Terms, issued)) return *byTerms;
@@ -447,11 +450,11 @@ vt::DateOnly DueFor(const Session& session, std::string_view customerId, const v
 }
 
 void KeepInvoice(Session& session, const BookDocument& invoice) {
-    Put(session, Kinds::Invoice, invoice.Number, invoice);
+    Put(session, BookDocument::Invoices, invoice.Number, invoice);
 }
 
 void KeepDocument(Session& session, const BookDocument& document, bool bill) {
-    Put(session, bill ? Kinds::Bill : Kinds::Invoice, document.Number, document);
+    Put(session, bill ? BookDocument::Bills : BookDocument::Invoices, document.Number, document);
 }
 
 BookDocument Issue(Session& session, BookDocument invoice) {
@@ -473,8 +476,8 @@ std::vector<BookDocument> Allocate(const Session& session, std::string_view orga
             Refuse("An allocation to " + allocation.DocumentId + " must be more than nothing.");
         auto at = touched.find(allocation.DocumentId);
         if (at == touched.end()) {
-            auto document =
-                Get<BookDocument>(session, toBills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
+            auto document = Get<BookDocument>(session, toBills ? BookDocument::Bills : BookDocument::Invoices,
+                                              allocation.DocumentId);
             if (!document)
                 Missing("No " + std::string(toBills ? "bill " : "invoice ") + allocation.DocumentId +
                         " is in the book.");

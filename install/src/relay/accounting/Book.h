@@ -5,14 +5,17 @@
 // cent, posting a journal entry and what a document still has open.
 //
 // The book lives in the install's one store beside the ziverur records. Its organisations and contacts
-// are the ziverur ones ("organization", "contact"); what accounting adds to them (terms of each role,
-// tax id, e-mail, a contact's title and mobile) is kept beside them under the same key.
+// are the ziverur ones (StoreKind<OrganizationSummary>, StoreKind<ContactRecord>); what accounting adds to
+// them (terms of each role, tax id, e-mail, a contact's title and mobile) is kept beside them under the same
+// key.
 
 #include "Install/AccountingRelay.h"
 #include "Install/InstallStore.h"
 #include "relay/RelayKit.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
+#include "Accounting/Application/Books/BookSettings.h"
+#include "Accounting/Application/Books/Reconciliation.h"
 #include "Accounting/Application/Documents/Bills.h"
 #include "Accounting/Application/Documents/Invoices.h"
 #include "Accounting/Application/Ledger/Ledger.h"
@@ -45,25 +48,17 @@ using App::Ledger::Posting;
 using App::Settlement::Allocation;
 using App::Settlement::DocumentLine;
 
-// The kinds the book's records are kept under.
+// The kinds of the marks the book keeps beside its records: a text or a list under a record's key, no
+// record of a type of its own. The records' own kinds are their types' (StoreKind<T>, below; invoices
+// and bills, one type under two kinds, BookDocument::Invoices and BookDocument::Bills).
 namespace Kinds {
-inline constexpr std::string_view Settings = "acc.settings";
-inline constexpr std::string_view Permission = "acc.permission";
-inline constexpr std::string_view Account = "acc.account";
-inline constexpr std::string_view Invoice = "acc.invoice";
-inline constexpr std::string_view Bill = "acc.bill";
-inline constexpr std::string_view Receipt = "acc.receipt";
-inline constexpr std::string_view Payment = "acc.payment";
-inline constexpr std::string_view Offset = "acc.offset";
-inline constexpr std::string_view ChargeCode = "acc.chargeCode";
-inline constexpr std::string_view Tariff = "acc.tariff";
-inline constexpr std::string_view Reconciliation = "acc.reconciliation";
-inline constexpr std::string_view Party = "acc.party";
-inline constexpr std::string_view ContactExtra = "acc.contact";
+// A reversed entry's reversal, under the entry's id.
 inline constexpr std::string_view Reversed = "acc.reversed";
+// The bills a pay run paid, under the run's id.
 inline constexpr std::string_view PayRun = "acc.payRun";
 // The journal entry that posted a settlement, under "<kind>:<id>", as its month label, "|" and its id.
 inline constexpr std::string_view SettlementEntry = "acc.settlementEntry";
+// A finished reconciliation, under its id.
 inline constexpr std::string_view Reconciled = "acc.reconciled";
 } // namespace Kinds
 
@@ -160,6 +155,10 @@ std::optional<std::string> AmountRefusal(const std::string& what, const vt::Deci
 // BillStatus of a bill; the lines keep the quantities and prices the client sent, exactly, while every
 // amount the book adds up is a line's amount rounded to the cent.
 struct BookDocument {
+    // The kinds invoices and bills are kept under, each under its number.
+    static constexpr std::string_view Invoices = "acc.invoice";
+    static constexpr std::string_view Bills = "acc.bill";
+
     std::string Number;
     std::string OrganizationId;
     vt::DateOnly Issued;
@@ -205,6 +204,33 @@ struct ContactExtras {
     std::string Mobile;
 };
 VT_RECORD(ContactExtras, "Vantrel.Install.Accounting.ContactExtras", (Title, Mobile), ())
+
+} // namespace Vantrel::Install::Relay::Accounting
+
+namespace Vantrel::Install::Relay {
+
+// The kinds the book's records are kept under, one for each type. What accounting adds to the ziverur
+// organisations and contacts (PartyExtras, ContactExtras) is kept under the shared record's key.
+namespace AccountingApp = Vantrel::Accounting::Application;
+// The book's settings, under "book" (its frame is kept beside them, StoreKind<Accounting::BookFrame>).
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Books::BookSettings> = "acc.settings";
+template <>
+inline constexpr std::string_view StoreKind<AccountingApp::Books::PermissionRow> = "acc.permission";
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Ledger::Account> = "acc.account";
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Settlement::Receipt> = "acc.receipt";
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Settlement::Payment> = "acc.payment";
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Settlement::Offset> = "acc.offset";
+template <>
+inline constexpr std::string_view StoreKind<AccountingApp::Pricing::ChargeCode> = "acc.chargeCode";
+template <> inline constexpr std::string_view StoreKind<AccountingApp::Pricing::Tariff> = "acc.tariff";
+template <>
+inline constexpr std::string_view StoreKind<AccountingApp::Books::Reconciliation> = "acc.reconciliation";
+template <> inline constexpr std::string_view StoreKind<Accounting::PartyExtras> = "acc.party";
+template <> inline constexpr std::string_view StoreKind<Accounting::ContactExtras> = "acc.contact";
+
+} // namespace Vantrel::Install::Relay
+
+namespace Vantrel::Install::Relay::Accounting {
 
 // The kind a month's journal entries are kept under: "acc.journal:" and yyyy-MM, so that a month is
 // read without reading the others.

@@ -39,7 +39,7 @@ std::vector<JournalEntry> EntriesOfMonth(const Session& session, const vt::DateO
 }
 
 vt::DateOnly FirstMonth(const Session& session, const vt::DateOnly& fallback) {
-    const auto frame = Get<BookFrame>(session, Kinds::Settings, "frame");
+    const auto frame = Get<BookFrame>(session, StoreKind<BookFrame>, "frame");
     return frame ? frame->FirstMonth : fallback;
 }
 
@@ -60,9 +60,11 @@ std::map<std::string, JournalEntry, std::less<>> DocumentEntries(const Session& 
 
 vt::ReadOnlyList<Allocation> SettledBy(const Session& session, const JournalEntry& entry) {
     if (!entry.SourceKey) return vt::ReadOnlyList<Allocation>::Empty();
-    if (const auto receipt = ReadableOne<App::Settlement::Receipt>(session, Kinds::Receipt, *entry.SourceKey))
+    if (const auto receipt = ReadableOne<App::Settlement::Receipt>(
+            session, StoreKind<App::Settlement::Receipt>, *entry.SourceKey))
         return receipt->Allocations;
-    if (const auto payment = ReadableOne<App::Settlement::Payment>(session, Kinds::Payment, *entry.SourceKey))
+    if (const auto payment = ReadableOne<App::Settlement::Payment>(
+            session, StoreKind<App::Settlement::Payment>, *entry.SourceKey))
         return payment->Allocations;
     return vt::ReadOnlyList<Allocation>::Empty();
 }
@@ -119,7 +121,7 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
 // The net income of entries already read: what their postings move on income and expense accounts.
 vt::Decimal NetIncomeOf(const Session& session, const std::vector<JournalEntry>& entries) {
     std::map<std::string, AccountKind, std::less<>> kinds;
-    for (const auto& account : Readable<Account>(session, Kinds::Account))
+    for (const auto& account : Readable<Account>(session, StoreKind<App::Ledger::Account>))
         kinds.emplace(account.Code, account.Kind);
     std::map<std::string, vt::Decimal, std::less<>> movement;
     for (const auto& entry : entries)
@@ -155,7 +157,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<std::string>> ReconciliationIdsAsync() override {
         return m_store.Read([&](Session& session) {
             std::vector<std::string> ids;
-            for (const auto& [key, json] : session.List(Kinds::Reconciliation))
+            for (const auto& [key, json] : session.List(StoreKind<App::Books::Reconciliation>))
                 ids.push_back(key);
             return vt::ReadOnlyList<std::string>(std::move(ids));
         });
@@ -169,7 +171,7 @@ public:
     RelayAnswer<DashboardSnapshot> LoadAsync(vt::DateOnly asAt, AccountingPeriod period) override {
         return m_store.Read([&](Session& session) {
             const auto month = MonthOrRefuse(period.Label);
-            const auto settings = Get<BookSettings>(session, Kinds::Settings, "book");
+            const auto settings = Get<BookSettings>(session, StoreKind<App::Books::BookSettings>, "book");
             DashboardSnapshot snapshot;
             snapshot.Book =
                 BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
@@ -216,7 +218,7 @@ public:
                                                  .Source = {"Journal", (*at)->Id}});
             std::vector<AttentionItem> attention;
             const auto names = OrganisationNames(session);
-            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
+            for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices))
                 // Every overdue invoice: the dashboard says how many it has no room for.
                 if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
                     const auto name = names.find(invoice.OrganizationId);
@@ -228,7 +230,7 @@ public:
                         .Kind = AttentionKind::Invoices,
                         .Target = {"Invoices", invoice.Number}});
                 }
-            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill))
+            for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills))
                 if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
                     attention.push_back(
                         AttentionItem{.Key = bill.Number,
@@ -236,7 +238,8 @@ public:
                                       .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
                                       .Kind = AttentionKind::Bills,
                                       .Target = {"Bills", bill.Number}});
-            for (const auto& reconciliation : Readable<Reconciliation>(session, Kinds::Reconciliation))
+            for (const auto& reconciliation :
+                 Readable<Reconciliation>(session, StoreKind<App::Books::Reconciliation>))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
                     attention.push_back(AttentionItem{.Key = reconciliation.Id,
                                                       .Title = "Reconcile " + reconciliation.Period,
@@ -305,7 +308,7 @@ private:
     static vt::ReadOnlyList<ReportLine> Lines(const Session& session, ReportStatement statement,
                                               const vt::DateOnly& month, const vt::DateOnly& first,
                                               ReportBasis basis) {
-        const auto accounts = Readable<Account>(session, Kinds::Account);
+        const auto accounts = Readable<Account>(session, StoreKind<App::Ledger::Account>);
         const bool cash = basis == ReportBasis::Cash;
         const auto movement = statement == ReportStatement::ProfitAndLoss
                                   ? Movements(session, month, month, cash)
@@ -366,7 +369,7 @@ private:
 };
 
 Reconciliation RequireReconciliation(const Session& session, std::string_view id) {
-    auto reconciliation = Get<Reconciliation>(session, Kinds::Reconciliation, id);
+    auto reconciliation = Get<Reconciliation>(session, StoreKind<App::Books::Reconciliation>, id);
     if (!reconciliation) Missing("No reconciliation " + std::string(id) + " is in the book.");
     return std::move(*reconciliation);
 }
@@ -457,7 +460,7 @@ public:
             if (!reconciliation.CanFinish())
                 return "The matched lines leave " + Money(vt::Decimal::Abs(reconciliation.Difference())) +
                        " unexplained; a reconciliation finishes at a difference of nil.";
-            Put(session, Kinds::Reconciliation, id, reconciliation);
+            Put(session, StoreKind<App::Books::Reconciliation>, id, reconciliation);
             session.Put(Kinds::Reconciled, id, "true");
             return std::nullopt;
         });
@@ -470,7 +473,7 @@ public:
 
     RelayAnswer<BookSettings> SettingsAsync() override {
         return m_store.Read([&](Session& session) {
-            return Get<BookSettings>(session, Kinds::Settings, "book")
+            return Get<BookSettings>(session, StoreKind<App::Books::BookSettings>, "book")
                 .value_or(BookSettings{.Name = "New book",
                                        .Currency = "USD",
                                        .FiscalYearStart = "1 January",
@@ -481,7 +484,8 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<PermissionRow>> PermissionsAsync() override {
         return m_store.Read([&](Session& session) {
-            return vt::ReadOnlyList<PermissionRow>(Readable<PermissionRow>(session, Kinds::Permission));
+            return vt::ReadOnlyList<PermissionRow>(
+                Readable<PermissionRow>(session, StoreKind<App::Books::PermissionRow>));
         });
     }
 };
@@ -501,10 +505,10 @@ public:
 
     void SetPermissionAsync(std::string action, bool granted) override {
         m_store.Write([&](Session& session) {
-            auto row = Get<PermissionRow>(session, Kinds::Permission, action);
+            auto row = Get<PermissionRow>(session, StoreKind<App::Books::PermissionRow>, action);
             if (!row) Missing("No permission " + action + " is kept by the book.");
             row->Granted = granted;
-            Put(session, Kinds::Permission, action, *row);
+            Put(session, StoreKind<App::Books::PermissionRow>, action, *row);
         });
     }
 

@@ -127,7 +127,7 @@ std::vector<App::Ledger::Account> ChartOf(std::string_view templateId) {
 }
 
 bool HasChart(const Session& session) {
-    return session.Count(Kinds::Account) > 0;
+    return session.Count(StoreKind<App::Ledger::Account>) > 0;
 }
 
 void SetUpBook(Session& session, std::string_view templateId, const vt::DateOnly& today) {
@@ -135,23 +135,23 @@ void SetUpBook(Session& session, std::string_view templateId, const vt::DateOnly
     if (HasChart(session))
         Refuse("The book already has a chart of accounts; a sample ledger only sets up an empty book.");
     for (const auto& account : chart)
-        Put(session, Kinds::Account, account.Code, account);
-    Put(session, Kinds::Settings, "book",
+        Put(session, StoreKind<App::Ledger::Account>, account.Code, account);
+    Put(session, StoreKind<App::Books::BookSettings>, "book",
         App::Books::BookSettings{.Name = "Harbourline Drayage",
                                  .Currency = "USD",
                                  .FiscalYearStart = "1 January",
                                  .Country = "United States",
                                  .CreatedOn = today});
-    Put(session, Kinds::Settings, "frame",
+    Put(session, StoreKind<BookFrame>, "frame",
         BookFrame{.FirstMonth = vt::DateOnly(today.Year(), today.Month(), 1).AddMonths(-14), .Months = 15});
     for (const auto& guard : Guards)
-        Put(session, Kinds::Permission, guard.Action,
+        Put(session, StoreKind<App::Books::PermissionRow>, guard.Action,
             App::Books::PermissionRow{
                 .Action = guard.Action, .Description = guard.Description, .Granted = true});
 }
 
 std::vector<std::string> Periods(const Session& session, const vt::DateOnly& today) {
-    const auto frame = Get<BookFrame>(session, Kinds::Settings, "frame");
+    const auto frame = Get<BookFrame>(session, StoreKind<BookFrame>, "frame");
     if (!frame) return {};
     // The book runs on into the months after it was set up.
     const auto current = vt::DateOnly(today.Year(), today.Month(), 1);

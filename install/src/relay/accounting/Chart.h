@@ -18,6 +18,17 @@ struct BookFrame {
 };
 VT_RECORD(BookFrame, "Vantrel.Install.Accounting.BookFrame", (FirstMonth, Months), ())
 
+} // namespace Vantrel::Install::Relay::Accounting
+
+namespace Vantrel::Install::Relay {
+// The frame is kept beside the book's settings, under "frame".
+template <>
+inline constexpr std::string_view StoreKind<Accounting::BookFrame> =
+    StoreKind<AccountingApp::Books::BookSettings>;
+} // namespace Vantrel::Install::Relay
+
+namespace Vantrel::Install::Relay::Accounting {
+
 std::vector<App::Books::SampleLedger> SampleLedgers();
 // The accounts of a sample ledger, parents before their children.
 std::vector<App::Ledger::Account> ChartOf(std::string_view templateId);

@@ -45,21 +45,23 @@ private:
         if (m_loaded && generation == m_generation) return;
         const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
         const bool names = !changes || std::ranges::any_of(*changes, [](const auto& change) {
-            return change.first == "organization";
+            return change.first == StoreKind<Z::OrganizationSummary>;
         });
         if (names) m_names = OrganisationNames(session);
         if (!changes) {
             m_rows.clear();
             // One that cannot be read is left out of the roster (the log names it); opened, it says so.
-            for (const auto& [number, json] : session.List(Kinds::Invoice))
-                if (const auto invoice = Relay::Readable<BookDocument>(Kinds::Invoice, number, json, Wire()))
+            for (const auto& [number, json] : session.List(BookDocument::Invoices))
+                if (const auto invoice =
+                        Relay::Readable<BookDocument>(BookDocument::Invoices, number, json, Wire()))
                     Set(number, *invoice);
         } else {
             for (const auto& [kind, number] : *changes) {
-                if (kind != Kinds::Invoice) continue;
-                const auto json = session.Get(Kinds::Invoice, number);
+                if (kind != BookDocument::Invoices) continue;
+                const auto json = session.Get(BookDocument::Invoices, number);
                 if (const auto invoice =
-                        json ? Relay::Readable<BookDocument>(Kinds::Invoice, number, *json, Wire()) : std::nullopt)
+                        json ? Relay::Readable<BookDocument>(BookDocument::Invoices, number, *json, Wire())
+                             : std::nullopt)
                     Set(number, *invoice);
                 else
                     m_rows.erase(number);
@@ -122,16 +124,18 @@ private:
         if (!changes) {
             m_invoices.clear();
             m_bills.clear();
-            for (const auto& [number, json] : session.List(Kinds::Invoice))
-                if (const auto document = Relay::Readable<BookDocument>(Kinds::Invoice, number, json, Wire()))
+            for (const auto& [number, json] : session.List(BookDocument::Invoices))
+                if (const auto document =
+                        Relay::Readable<BookDocument>(BookDocument::Invoices, number, json, Wire()))
                     Set(m_invoices, number, *document, false);
-            for (const auto& [number, json] : session.List(Kinds::Bill))
-                if (const auto document = Relay::Readable<BookDocument>(Kinds::Bill, number, json, Wire()))
+            for (const auto& [number, json] : session.List(BookDocument::Bills))
+                if (const auto document =
+                        Relay::Readable<BookDocument>(BookDocument::Bills, number, json, Wire()))
                     Set(m_bills, number, *document, true);
         } else {
             for (const auto& [kind, number] : std::set(changes->begin(), changes->end())) {
-                const bool bill = kind == Kinds::Bill;
-                if (!bill && kind != Kinds::Invoice) continue;
+                const bool bill = kind == BookDocument::Bills;
+                if (!bill && kind != BookDocument::Invoices) continue;
                 auto& documents = bill ? m_bills : m_invoices;
                 const auto json = session.Get(kind, number);
                 if (const auto document =
@@ -225,7 +229,7 @@ public:
         const auto today = Today();
         return m_store.Read([&](Session& session) {
             InvoiceTotals totals;
-            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice)) {
+            for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices)) {
                 if (static_cast<InvoiceStatus>(invoice.Status) != InvoiceStatus::Sent) continue;
                 const auto open = invoice.Outstanding();
                 totals.Outstanding += open;
@@ -311,7 +315,7 @@ public:
             std::vector<std::string> sent;
             std::vector<InvoiceSendRefusal> refused;
             for (const auto& number : numbers) {
-                const auto invoice = Get<BookDocument>(session, Kinds::Invoice, number);
+                const auto invoice = Get<BookDocument>(session, BookDocument::Invoices, number);
                 if (!invoice) {
                     refused.push_back({number, "No invoice " + number + " is in the book."});
                     continue;
@@ -393,7 +397,7 @@ public:
             const auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::DeleteState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) return state.Why;
-            session.Remove(Kinds::Invoice, number);
+            session.Remove(BookDocument::Invoices, number);
             return std::nullopt;
         });
     }
@@ -411,7 +415,7 @@ private:
         // With no address given the invoice goes to the customer's address on file.
         auto address = vt::text::Trim(toAddress);
         if (address.empty())
-            if (const auto extras = Get<PartyExtras>(session, Kinds::Party, invoice.OrganizationId))
+            if (const auto extras = Get<PartyExtras>(session, StoreKind<PartyExtras>, invoice.OrganizationId))
                 address = vt::text::Trim(extras->Email);
         if (address.empty())
             return refused(
@@ -433,7 +437,7 @@ private:
         PostSettlement(session, App::Settlement::SettlementKind::Receipt, receipt.Id, receipt.At,
                        "Receipt " + receipt.Id,
                        {{Codes::Bank, receipt.Amount}, {Codes::Receivable, -receipt.Amount}});
-        Put(session, Kinds::Receipt, receipt.Id, receipt);
+        Put(session, StoreKind<App::Settlement::Receipt>, receipt.Id, receipt);
     }
 };
 
@@ -457,7 +461,7 @@ public:
         return m_store.Read([&](Session& session) {
             const auto names = OrganisationNames(session);
             std::vector<BillSummary> rows;
-            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill)) {
+            for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills)) {
                 auto row = BillSummaryOf(bill, NameOf(names, bill.OrganizationId));
                 if ((!status || row.Status == *status) &&
                     Matches(query, {row.Number, row.Vendor, row.VendorName}))
@@ -535,7 +539,7 @@ public:
                 PostSettlement(session, App::Settlement::SettlementKind::Payment, payment.Id, today,
                                "Payment " + payment.Id + " in pay run " + run,
                                {{Codes::Payable, payment.Amount}, {Codes::Bank, -payment.Amount}});
-                Put(session, Kinds::Payment, payment.Id, payment);
+                Put(session, StoreKind<App::Settlement::Payment>, payment.Id, payment);
             }
             session.Put(Kinds::PayRun, run, Out(numbers));
             return PayRunOutcome{.Number = run};

@@ -21,7 +21,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<AccountTreeNode>> TreeAsync(AccountFilter filter,
                                                              std::string query) override {
         return m_store.Read([&](Session& session) {
-            const auto accounts = Readable<Account>(session, Kinds::Account);
+            const auto accounts = Readable<Account>(session, StoreKind<App::Ledger::Account>);
             std::map<std::string, const Account*, std::less<>> byCode;
             for (const auto& account : accounts)
                 byCode.emplace(account.Code, &account);
@@ -70,10 +70,10 @@ public:
         return m_store.Write([&](Session& session) -> std::optional<std::string> {
             const auto account = Require(session, code);
             if (auto rule = account.DeleteRule()) return rule;
-            for (const auto& other : List<Account>(session, Kinds::Account))
+            for (const auto& other : List<Account>(session, StoreKind<App::Ledger::Account>))
                 if (other.ParentCode == code)
                     return "Accounts sit under " + code + "; move or delete them first.";
-            session.Remove(Kinds::Account, code);
+            session.Remove(StoreKind<App::Ledger::Account>, code);
             return std::nullopt;
         });
     }
@@ -82,13 +82,13 @@ public:
         m_store.Write([&](Session& session) {
             auto account = Require(session, code);
             account.IsArchived = true;
-            Put(session, Kinds::Account, code, account);
+            Put(session, StoreKind<App::Ledger::Account>, code, account);
         });
     }
 
 private:
     static Account Require(const Session& session, std::string_view code) {
-        auto account = Get<Account>(session, Kinds::Account, code);
+        auto account = Get<Account>(session, StoreKind<App::Ledger::Account>, code);
         if (!account) Missing("No account " + std::string(code) + " is in the chart of accounts.");
         return std::move(*account);
     }

@@ -65,7 +65,7 @@ public:
             if (name.empty()) Refuse("An organisation needs a name.");
             auto id = vt::text::Trim(organization.Id);
             if (id.empty()) id = NextNumber(session, "org-acc-", 100);
-            auto shared = SharedOf<Zv::OrganizationSummary>(session, "organization", id)
+            auto shared = SharedOf<Zv::OrganizationSummary>(session, StoreKind<Z::OrganizationSummary>, id)
                               .value_or(Zv::OrganizationSummary{.Id = id});
             shared.Name = name;
             shared.Status = organization.Status == PartyStatus::Active ? Zv::OrganizationStatus::Active
@@ -97,7 +97,7 @@ public:
             shared.TaxId = text(organization.TaxId);
             shared.Phone = text(organization.Phone);
             PutShared(session, "organization", id, shared);
-            Put(session, Kinds::Party, id,
+            Put(session, StoreKind<PartyExtras>, id,
                 PartyExtras{.Status = organization.Status,
                             .Roles = vt::ReadOnlyList<PartyRole>(std::move(roles)),
                             .TradingName = organization.TradingName,
@@ -111,11 +111,12 @@ public:
         return m_store.Write([&](Session& session) -> std::optional<std::string> {
             auto organisation = OrganisationOf(session, organizationId);
             if (auto rule = organisation.ArchiveRule()) return rule;
-            auto shared = *SharedOf<Zv::OrganizationSummary>(session, "organization", organizationId);
+            auto shared = *SharedOf<Zv::OrganizationSummary>(session, StoreKind<Z::OrganizationSummary>,
+                                                             organizationId);
             shared.Status = Zv::OrganizationStatus::Inactive;
             PutShared(session, "organization", organizationId, shared);
             auto archived = OrganizationRules::ApplyStatus(organisation, PartyStatus::Inactive);
-            Put(session, Kinds::Party, organizationId,
+            Put(session, StoreKind<PartyExtras>, organizationId,
                 PartyExtras{.Status = PartyStatus::Inactive,
                             .Roles = archived.Roles,
                             .TradingName = archived.TradingName,
@@ -129,9 +130,10 @@ public:
 Contact ContactOf(const Session& session, const Zv::ContactRecord& record, bool opening) {
     // A list leaves what accounting keeps beside a contact off it when that cannot be read; opening the
     // contact says so.
-    const auto extras = (opening ? Get<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id)
-                                 : ReadableOne<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id))
-                            .value_or(ContactExtras{});
+    const auto extras =
+        (opening ? Get<ContactExtras>(session, StoreKind<ContactExtras>, record.Contact.Id)
+                 : ReadableOne<ContactExtras>(session, StoreKind<ContactExtras>, record.Contact.Id))
+            .value_or(ContactExtras{});
     return Contact{.Id = record.Contact.Id,
                    .Name = record.Contact.Name,
                    .Email = record.Contact.Email,
@@ -155,13 +157,13 @@ ContactDetail DetailOf(const Session& session, const Zv::ContactRecord& record, 
 
 std::vector<Zv::ContactRecord> ContactRecords(const Session& session) {
     std::vector<Zv::ContactRecord> records;
-    for (const auto& [key, json] : session.List("contact"))
+    for (const auto& [key, json] : session.List(StoreKind<Z::ContactRecord>))
         if (auto record = Shared<Zv::ContactRecord>(json)) records.push_back(std::move(*record));
     return records;
 }
 
 Zv::ContactRecord RequireContact(const Session& session, std::string_view id) {
-    const auto json = session.Get("contact", id);
+    const auto json = session.Get(StoreKind<Z::ContactRecord>, id);
     if (!json) Missing("No contact " + std::string(id) + " is in the book.");
     auto record = Shared<Zv::ContactRecord>(*json);
     if (!record) Refuse(Relay::Damaged("contact", id));
@@ -242,7 +244,7 @@ public:
                                            .ActsFor =
                                                vt::ReadOnlyList<Zv::ContactAffiliation>(std::move(actsFor))};
             PutShared(session, "contact", id, record);
-            Put(session, Kinds::ContactExtra, id,
+            Put(session, StoreKind<ContactExtras>, id,
                 ContactExtras{.Title = contact.Title, .Mobile = contact.Mobile});
             return ContactOutcome{.Saved = DetailOf(session, record, true)};
         });

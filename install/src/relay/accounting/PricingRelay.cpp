@@ -23,7 +23,7 @@ using App::Ledger::AccountKind;
 // The tariffs with their owners' names as the book knows them now.
 std::vector<Tariff> Tariffs(const Session& session) {
     const auto names = OrganisationNames(session);
-    auto tariffs = Readable<Tariff>(session, Kinds::Tariff);
+    auto tariffs = Readable<Tariff>(session, StoreKind<App::Pricing::Tariff>);
     for (auto& tariff : tariffs) {
         tariff.OrganizationName.reset();
         if (tariff.OrganizationId)
@@ -46,7 +46,7 @@ public:
         return m_store.Read([&](Session& session) {
             const auto tariffs = Tariffs(session);
             std::vector<ChargeCode> rows;
-            for (auto& code : Readable<ChargeCode>(session, Kinds::ChargeCode)) {
+            for (auto& code : Readable<ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>)) {
                 code.TariffCount = TariffCount(tariffs, code.Code);
                 if (Matches(query, {code.Code, code.Name})) rows.push_back(std::move(code));
             }
@@ -57,7 +57,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<Account>> AccountChoicesAsync(AccountKind kind) override {
         return m_store.Read([&](Session& session) {
             std::vector<Account> choices;
-            for (auto& account : Readable<Account>(session, Kinds::Account))
+            for (auto& account : Readable<Account>(session, StoreKind<App::Ledger::Account>))
                 if (account.Kind == kind && !account.IsArchived && account.ParentCode)
                     choices.push_back(std::move(account));
             return vt::ReadOnlyList<Account>(std::move(choices));
@@ -81,29 +81,29 @@ public:
                     AccountRefusal(session, code.ExpenseAccount, AccountKind::Expense, "an expense"))
                 return ChargeCodeOutcome{.Refusal = std::move(refusal)};
             code.Id = vt::text::Trim(code.Id);
-            for (const auto& other : List<ChargeCode>(session, Kinds::ChargeCode))
+            for (const auto& other : List<ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>))
                 if (other.Id != code.Id && vt::text::EqualsIgnoreCase(other.Code, code.Code))
                     return ChargeCodeOutcome{.Refusal = "Charge code " + other.Code + " is already in use."};
             if (code.Id.empty()) code.Id = NextNumber(session, "cc-", 100);
             code.TariffCount = TariffCount(Tariffs(session), code.Code);
-            Put(session, Kinds::ChargeCode, code.Id, code);
+            Put(session, StoreKind<App::Pricing::ChargeCode>, code.Id, code);
             return ChargeCodeOutcome{.Saved = code};
         });
     }
 
     void RetireAsync(std::string id) override {
         m_store.Write([&](Session& session) {
-            auto code = Get<ChargeCode>(session, Kinds::ChargeCode, id);
+            auto code = Get<ChargeCode>(session, StoreKind<App::Pricing::ChargeCode>, id);
             if (!code) Missing("No charge code " + id + " is in the book.");
             code->IsRetired = true;
-            Put(session, Kinds::ChargeCode, id, *code);
+            Put(session, StoreKind<App::Pricing::ChargeCode>, id, *code);
         });
     }
 
 private:
     static std::optional<std::string> AccountRefusal(const Session& session, std::string_view code,
                                                      AccountKind kind, std::string_view what) {
-        const auto account = Get<Account>(session, Kinds::Account, code);
+        const auto account = Get<Account>(session, StoreKind<App::Ledger::Account>, code);
         if (!account || account->Kind != kind)
             return "Account " + std::string(code) + " is not " + std::string(what) + " account of the chart.";
         if (account->IsArchived) return "Account " + std::string(code) + " is archived.";
@@ -160,7 +160,7 @@ public:
                     version.EffectiveTo = starts.AddDays(-1);
             versions.push_back(TariffVersion{.EffectiveFrom = starts, .Rate = Cents(*rate), .Unit = per});
             tariff.Versions = vt::ReadOnlyList<TariffVersion>(std::move(versions));
-            Put(session, Kinds::Tariff, tariff.Id, tariff);
+            Put(session, StoreKind<App::Pricing::Tariff>, tariff.Id, tariff);
             return RateOutcome{.Saved = tariff};
         });
     }
@@ -179,14 +179,14 @@ public:
                                               "; it cannot end before it starts."};
             open->EffectiveTo = ends;
             tariff.Versions = vt::ReadOnlyList<TariffVersion>(std::move(versions));
-            Put(session, Kinds::Tariff, tariff.Id, tariff);
+            Put(session, StoreKind<App::Pricing::Tariff>, tariff.Id, tariff);
             return RateOutcome{.Saved = tariff};
         });
     }
 
 private:
     static Tariff Require(const Session& session, std::string_view id) {
-        auto tariff = Get<Tariff>(session, Kinds::Tariff, id);
+        auto tariff = Get<Tariff>(session, StoreKind<App::Pricing::Tariff>, id);
         if (!tariff) Missing("No tariff " + std::string(id) + " is in the book.");
         const auto names = OrganisationNames(session);
         tariff->OrganizationName.reset();

@@ -48,8 +48,8 @@ void Release(Session& session, const vt::ReadOnlyList<Allocation>& allocations, 
     for (const auto& allocation : allocations) {
         if (std::ranges::find(done, allocation.DocumentId) != done.end()) continue;
         done.push_back(allocation.DocumentId);
-        auto document =
-            Get<BookDocument>(session, bills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
+        auto document = Get<BookDocument>(session, bills ? BookDocument::Bills : BookDocument::Invoices,
+                                          allocation.DocumentId);
         if (!document) continue;
         std::vector<Allocation> kept;
         for (const auto& other : document->Allocations)
@@ -83,9 +83,9 @@ public:
         using Outcome = SettlementOutcome<Offset>;
         return m_store.Write([&](Session& session) {
             auto id = vt::text::Trim(offset.Id);
-            if (!id.empty() && session.Get(Kinds::Offset, id))
+            if (!id.empty() && session.Get(StoreKind<App::Settlement::Offset>, id))
                 return Outcome{.Refusal = "Offset " + id + " has already been posted; an offset posts once."};
-            if (!session.Get("organization", offset.OrganizationId))
+            if (!session.Get(StoreKind<Z::OrganizationSummary>, offset.OrganizationId))
                 return Outcome{.Refusal = "No organisation " + offset.OrganizationId + " is in the book."};
             if (id.empty()) id = NextNumber(session, "OFF-", 100);
             size_t counter = 0;
@@ -111,7 +111,7 @@ public:
                             {Codes::Receivable, -amount},
                             {Codes::Payable, amount},
                             {Codes::Settlement, -amount}});
-            Put(session, Kinds::Offset, id, offset);
+            Put(session, StoreKind<App::Settlement::Offset>, id, offset);
             return Outcome{.Saved = offset};
         });
     }
@@ -121,20 +121,20 @@ public:
         m_store.Write([&](Session& session) {
             switch (kind) {
             case SettlementKind::Receipt:
-                ReverseBank<Receipt>(session, Kinds::Receipt, kind, id, false, today);
+                ReverseBank<Receipt>(session, StoreKind<App::Settlement::Receipt>, kind, id, false, today);
                 break;
             case SettlementKind::Payment:
-                ReverseBank<Payment>(session, Kinds::Payment, kind, id, true, today);
+                ReverseBank<Payment>(session, StoreKind<App::Settlement::Payment>, kind, id, true, today);
                 break;
             default: {
-                auto offset = Get<Offset>(session, Kinds::Offset, id);
+                auto offset = Get<Offset>(session, StoreKind<App::Settlement::Offset>, id);
                 if (!offset) Missing("No offset " + id + " is in the book.");
                 if (offset->IsReversed) Refuse("Offset " + id + " has already been reversed.");
                 Release(session, offset->Funding, id, false);
                 Release(session, offset->Applied, id, true);
                 ReverseSettlementEntry(session, kind, id, today);
                 offset->IsReversed = true;
-                Put(session, Kinds::Offset, id, *offset);
+                Put(session, StoreKind<App::Settlement::Offset>, id, *offset);
             }
             }
         });
@@ -160,13 +160,15 @@ public:
     using BookContext::BookContext;
 
     RelayAnswer<vt::ReadOnlyList<Receipt>> ReceiptRosterAsync(std::string query) override {
-        return m_store.Read(
-            [&](Session& session) { return Roster<Receipt>(session, Kinds::Receipt, query); });
+        return m_store.Read([&](Session& session) {
+            return Roster<Receipt>(session, StoreKind<App::Settlement::Receipt>, query);
+        });
     }
 
     RelayAnswer<vt::ReadOnlyList<Payment>> PaymentRosterAsync(std::string query) override {
-        return m_store.Read(
-            [&](Session& session) { return Roster<Payment>(session, Kinds::Payment, query); });
+        return m_store.Read([&](Session& session) {
+            return Roster<Payment>(session, StoreKind<App::Settlement::Payment>, query);
+        });
     }
 
     RelayAnswer<vt::ReadOnlyList<OffsettablePair>> OffsettableRosterAsync(std::string query) override {
@@ -210,7 +212,7 @@ public:
     RelayAnswer<vt::ReadOnlyList<SettleableDocument>>
     OpenDocumentsAsync(std::string organizationId) override {
         return m_store.Read([&](Session& session) {
-            if (!session.Get("organization", organizationId))
+            if (!session.Get(StoreKind<Z::OrganizationSummary>, organizationId))
                 Missing("No organisation " + organizationId + " is in the book.");
             std::vector<SettleableDocument> documents;
             auto add = [&](const BookDocument& document) {
@@ -231,9 +233,9 @@ public:
                                        .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
                                        .Allocations = document.Allocations});
             };
-            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
+            for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices))
                 if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent) add(invoice);
-            for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill)) {
+            for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills)) {
                 const auto status = static_cast<BillStatus>(bill.Status);
                 if (bill.Kind != BillKind::Credit &&
                     (status == BillStatus::Approved || status == BillStatus::Scheduled))

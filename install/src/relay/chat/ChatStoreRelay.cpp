@@ -28,17 +28,17 @@ namespace {
 using namespace Vantrel::Chat::Storage;
 using Session = InstallStore::Session;
 
-constexpr std::string_view SessionKind = ChatKinds::Session;
-constexpr std::string_view HeaderKind = ChatKinds::Header;
-constexpr std::string_view SettingsKind = ChatKinds::Settings;
+constexpr std::string_view SessionKind = StoreKind<ChatSessionData>;
+constexpr std::string_view HeaderKind = StoreKind<ChatSessionHeader>;
+constexpr std::string_view SettingsKind = StoreKind<ChatSettingsData>;
 constexpr std::string_view SettingsKey = "settings";
-constexpr std::string_view ProjectKind = ChatKinds::Project;
-constexpr std::string_view AgentKind = ChatKinds::Agent;
-constexpr std::string_view RunnerKind = ChatKinds::Runner;
-constexpr std::string_view ScheduleKind = ChatKinds::Schedule;
-constexpr std::string_view WorkflowKind = ChatKinds::Workflow;
-constexpr std::string_view RunKind = ChatKinds::Run;
-constexpr std::string_view TombstoneKind = ChatKinds::Tombstone;
+constexpr std::string_view ProjectKind = StoreKind<ChatProjectData>;
+constexpr std::string_view AgentKind = StoreKind<ChatAgentData>;
+constexpr std::string_view RunnerKind = StoreKind<RunnerData>;
+constexpr std::string_view ScheduleKind = StoreKind<ChatScheduleData>;
+constexpr std::string_view WorkflowKind = StoreKind<WorkflowData>;
+constexpr std::string_view RunKind = StoreKind<AgentRunData>;
+constexpr std::string_view TombstoneKind = StoreKind<ChatTombstone>;
 
 // A stored record read in the chat wire form; none when it cannot be (the log names it).
 template <class T> std::optional<T> FromWire(std::string_view kind, std::string_view key, const std::string& json) {

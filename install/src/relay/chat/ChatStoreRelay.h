@@ -10,27 +10,41 @@
 
 #include "Chat/Storage/ChatRelayJsonOptions.h"
 
+#include "relay/StoreKind.h"
+
 #include "vt/json_bind.h"
 
 #include <string>
 #include <string_view>
 
+namespace Vantrel::Chat::Storage {
+struct AgentRunData;
+struct ChatAgentData;
+struct ChatProjectData;
+struct ChatScheduleData;
+struct ChatSessionData;
+struct ChatSessionHeader;
+struct ChatSettingsData;
+struct ChatTombstone;
+struct RunnerData;
+struct WorkflowData;
+} // namespace Vantrel::Chat::Storage
+
 namespace Vantrel::Install::Relay {
 
 // The kinds of chat records, each kept per user (UserKind), keyed by the record's id.
-namespace ChatKinds {
-inline constexpr std::string_view Session = "chat.session";
+namespace ChatData = Vantrel::Chat::Storage;
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatSessionData> = "chat.session";
 // A session's list entry is kept beside it, so a list never reads whole transcripts.
-inline constexpr std::string_view Header = "chat.sessionHeader";
-inline constexpr std::string_view Settings = "chat.settings";
-inline constexpr std::string_view Project = "chat.project";
-inline constexpr std::string_view Agent = "chat.agent";
-inline constexpr std::string_view Runner = "chat.runner";
-inline constexpr std::string_view Schedule = "chat.schedule";
-inline constexpr std::string_view Workflow = "chat.workflow";
-inline constexpr std::string_view Run = "chat.run";
-inline constexpr std::string_view Tombstone = "chat.tombstone";
-} // namespace ChatKinds
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatSessionHeader> = "chat.sessionHeader";
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatSettingsData> = "chat.settings";
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatProjectData> = "chat.project";
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatAgentData> = "chat.agent";
+template <> inline constexpr std::string_view StoreKind<ChatData::RunnerData> = "chat.runner";
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatScheduleData> = "chat.schedule";
+template <> inline constexpr std::string_view StoreKind<ChatData::WorkflowData> = "chat.workflow";
+template <> inline constexpr std::string_view StoreKind<ChatData::AgentRunData> = "chat.run";
+template <> inline constexpr std::string_view StoreKind<ChatData::ChatTombstone> = "chat.tombstone";
 
 // The kind under which a user's records of a kind are kept.
 std::string UserKind(std::string_view kind, std::string_view subject);

@@ -36,8 +36,10 @@ public:
             m_relay.KeptPacked("IBookingQueries.ListAsync", [&]() -> std::shared_ptr<const PackedText> {
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
-                    auto reads = snapshot->Reads(
-                        {"booking", "organization", "lane", "bookingLine", "order", "container", "charge"});
+                    auto reads =
+                        snapshot->Reads({StoreKind<Z::Booking>, StoreKind<Z::OrganizationSummary>,
+                                         StoreKind<Z::Lane>, StoreKind<Z::BookingContainer>,
+                                         StoreKind<Z::Order>, StoreKind<Z::Container>, StoreKind<Z::Charge>});
                     if (auto same = m_texts.Unchanged(reads)) return same;
                     struct Counts {
                         int32_t Lines = 0, Numbered = 0, Open = 0;

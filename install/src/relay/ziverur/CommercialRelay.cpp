@@ -144,14 +144,14 @@ public:
         if (lane.Name.empty()) return LaneSaved{.Refusal = "A lane needs its name."};
         if (lane.Miles && *lane.Miles < 0) return LaneSaved{.Refusal = "A lane's miles are zero or more."};
         return m_store.Write([&](Session& session) -> Result {
-            const bool exists = session.Get("lane", lane.Code).has_value();
+            const bool exists = session.Get(StoreKind<Z::Lane>, lane.Code).has_value();
             if (create && exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " already exists."};
             if (!create && !exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " no longer exists."};
             auto origin = One<Terminal>(session, lane.OriginTerminalId);
             if (!origin) return LaneSaved{.Refusal = "A lane starts at a terminal: pick its origin."};
             if (lane.PortLocode.empty()) lane.PortLocode = origin->PortLocode;
             if (lane.DestinationKind == LaneDestinationKind::Zone) {
-                if (!session.Get("zone", lane.DestinationRef))
+                if (!session.Get(StoreKind<Z::Zone>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "Pick the zone the lane ends in."};
                 if (auto refusal =
                         LaneRules::RouteRefusal(origin, lane.PortLocode, LaneDestinationKind::Facility))
@@ -159,7 +159,7 @@ public:
             } else {
                 if (auto refusal = LaneRules::RouteRefusal(origin, lane.PortLocode, lane.DestinationKind))
                     return LaneSaved{.Refusal = refusal};
-                if (!lane.DestinationRef.empty() && !session.Get("terminal", lane.DestinationRef))
+                if (!lane.DestinationRef.empty() && !session.Get(StoreKind<Z::Terminal>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "The lane's destination terminal no longer exists."};
             }
             Keep(session, lane.Code, lane);
@@ -170,7 +170,7 @@ public:
     void DeleteAsync(std::string code) override {
         using Result = void;
         return m_store.Write([&](Session& session) -> Result {
-            if (!session.Get("lane", code)) throw Refused("Lane " + code + " no longer exists.");
+            if (!session.Get(StoreKind<Z::Lane>, code)) throw Refused("Lane " + code + " no longer exists.");
             const auto bookings =
                 std::ranges::count_if(All<Booking>(session),
                                       [&](const Booking& booking) { return booking.LaneCode == code; });
@@ -247,7 +247,7 @@ public:
         if (DatesBackwards(rate.From, rate.To))
             return RateSaved{.Refusal = "A rate's last day is on or after its first."};
         return m_store.Write([&](Session& session) -> Result {
-            if (!session.Get("tariff", rate.TariffId))
+            if (!session.Get(StoreKind<Z::Tariff>, rate.TariffId))
                 return RateSaved{.Refusal = "Pick the tariff the rate belongs to."};
             if (std::ranges::none_of(All<ChargeCodeSummary>(session),
                                      [&](const ChargeCodeSummary& code) {
@@ -339,7 +339,8 @@ public:
         if (DatesBackwards(draft.From, draft.To))
             return TariffSaved{.Refusal = "A tariff's last day is on or after its first."};
         return m_store.Write([&](Session& session) -> Result {
-            if (draft.PartyOrganizationId && !session.Get("organization", *draft.PartyOrganizationId))
+            if (draft.PartyOrganizationId &&
+                !session.Get(StoreKind<Z::OrganizationSummary>, *draft.PartyOrganizationId))
                 return TariffSaved{.Refusal = "The tariff's party no longer exists."};
             Tariff tariff;
             if (create) {
@@ -380,7 +381,7 @@ public:
     RelayAnswer<std::optional<std::string>> DeleteAsync(std::string id) override {
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
-            if (!session.Get("tariff", id))
+            if (!session.Get(StoreKind<Z::Tariff>, id))
                 return std::optional<std::string>("That tariff no longer exists.");
             const auto rates = std::ranges::count_if(All<Rate>(session),
                                                      [&](const Rate& rate) { return rate.TariffId == id; });

@@ -50,8 +50,9 @@ public:
                 const auto today = Today();
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
-                    auto reads =
-                        snapshot->Reads({"container", "organization", "terminal", "order", "bookingLine"});
+                    auto reads = snapshot->Reads({StoreKind<Z::Container>, StoreKind<Z::OrganizationSummary>,
+                                                  StoreKind<Z::Terminal>, StoreKind<Z::Order>,
+                                                  StoreKind<Z::BookingContainer>});
                     reads.push_back(static_cast<uint64_t>(today.DayNumber()));
                     if (auto same = m_texts.Unchanged(reads)) return same;
                     std::unordered_map<std::string_view, std::vector<const Entry<Order>*>> ordersByNumber;

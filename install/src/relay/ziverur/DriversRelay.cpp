@@ -86,7 +86,7 @@ public:
                                          .Roles =
                                              vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
                 created = id;
-            } else if (!session.Get("organization", id)) {
+            } else if (!session.Get(StoreKind<Z::OrganizationSummary>, id)) {
                 return DriverSaved{.Refusal = "There is no organisation " + id + " to make the driver of."};
             }
             ZiverurDriver driver{.OrganizationId = id,
@@ -150,7 +150,7 @@ public:
             for (auto& organization : All<OrganizationSummary>(session))
                 if ((editing && organization.Id == *editing) ||
                     (IsDriverOrganization(organization) && !drivers.contains(organization.Id) &&
-                     !session.Get("line", organization.Id)))
+                     !session.Get(StoreKind<Z::LineChoice>, organization.Id)))
                     choices.push_back(std::move(organization));
             return vt::ReadOnlyList<OrganizationSummary>(std::move(choices));
         });

@@ -19,7 +19,7 @@ std::vector<PartyContact> ContactsOf(const Session& session, std::string_view or
         for (const auto& at : record.ActsFor) {
             if (at.OrganizationId != organizationId) continue;
             const auto extras = Accounting::Get<Accounting::ContactExtras>(
-                session, Accounting::Kinds::ContactExtra, record.Contact.Id);
+                session, StoreKind<Accounting::ContactExtras>, record.Contact.Id);
             people.push_back(PartyContact{.Id = record.Contact.Id,
                                           .Name = record.Contact.Name,
                                           .Title = !at.Role.empty() ? at.Role
@@ -61,8 +61,9 @@ void MovePartyContacts(Session& session) {
                                    .IsPrimary = actsFor.empty()});
         record.ActsFor = vt::ReadOnlyList<ContactAffiliation>(std::move(actsFor));
         Keep(session, person->Id, record);
-        if (!Accounting::Get<Accounting::ContactExtras>(session, Accounting::Kinds::ContactExtra, person->Id))
-            Accounting::Put(session, Accounting::Kinds::ContactExtra, person->Id,
+        if (!Accounting::Get<Accounting::ContactExtras>(session, StoreKind<Accounting::ContactExtras>,
+                                                        person->Id))
+            Accounting::Put(session, StoreKind<Accounting::ContactExtras>, person->Id,
                             Accounting::ContactExtras{.Title = person->Title, .Mobile = {}});
         Remove<Z::PartyContact>(session, key);
     }

@@ -107,7 +107,7 @@ void KeepCharges(Session& session, const std::string& orderRef,
 }
 
 void CheckDriver(const Session& session, const std::optional<std::string>& driverId) {
-    if (driverId && !driverId->empty() && !session.Get("driver", *driverId))
+    if (driverId && !driverId->empty() && !session.Get(StoreKind<Z::ZiverurDriver>, *driverId))
         throw Unsaved("There is no driver " + *driverId + ".");
 }
 
@@ -176,9 +176,11 @@ public:
             m_relay.KeptPacked("IOrderQueries.ListAsync", [&]() -> std::shared_ptr<const PackedText> {
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
-                    auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container",
-                                                  "charge", "trip", "driver", "terminal", "yard",
-                                                  "place"});
+                    auto reads = snapshot->Reads(
+                        {StoreKind<Z::Order>, StoreKind<Z::OrganizationSummary>, StoreKind<Z::Lane>,
+                         StoreKind<Z::BookingContainer>, StoreKind<Z::Container>, StoreKind<Z::Charge>,
+                         StoreKind<Z::Trip>, StoreKind<Z::ZiverurDriver>, StoreKind<Z::Terminal>,
+                         StoreKind<Z::Yard>, StoreKind<Z::Place>});
                     if (auto same = m_texts.Unchanged(reads)) return same;
                     // Each order's charge lines in line order, and its trips in their order.
                     std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;

@@ -181,7 +181,7 @@ public:
             std::vector<Place> added;
             for (const auto& pick : picks) {
                 const auto code = Place::NormaliseLocode(pick.Locode);
-                if (code.size() != 5 || session.Get("place", code)) continue;
+                if (code.size() != 5 || session.Get(StoreKind<Z::Place>, code)) continue;
                 auto entry = ReferenceCatalogue::Place(session, code).value_or(pick);
                 entry.Locode = code;
                 auto place = PlaceOf(entry);
@@ -300,14 +300,14 @@ public:
         if (terminal.Name.empty()) return TerminalSaved{.Refusal = "A terminal needs its name."};
         terminal.PortLocode = Place::NormaliseLocode(terminal.PortLocode);
         return m_store.Write([&](Session& session) -> Result {
-            if (!terminal.PortLocode.empty() && !session.Get("place", terminal.PortLocode))
+            if (!terminal.PortLocode.empty() && !session.Get(StoreKind<Z::Place>, terminal.PortLocode))
                 return TerminalSaved{.Refusal = "Add " + terminal.PortLocode +
                                                 " to your places before a terminal can be at it."};
             // A terminal without an id is new; one with an id that is gone was deleted meanwhile and stays
             // so.
             if (terminal.Id.empty())
                 terminal.Id = "term-" + std::to_string(session.Next("terminal"));
-            else if (!session.Get("terminal", terminal.Id))
+            else if (!session.Get(StoreKind<Z::Terminal>, terminal.Id))
                 return TerminalSaved{.Refusal = "That terminal no longer exists."};
             for (const auto& other : All<Terminal>(session))
                 if (other.Id != terminal.Id && !terminal.Firms.empty() && other.Firms == terminal.Firms)
@@ -329,7 +329,7 @@ public:
             for (const auto& pick : picks) {
                 if (pick.Id.empty() || listed.contains(pick.Id)) continue;
                 const auto port = Place::NormaliseLocode(pick.Locode);
-                if (port.size() == 5 && !session.Get("place", port)) {
+                if (port.size() == 5 && !session.Get(StoreKind<Z::Place>, port)) {
                     if (auto entry = ReferenceCatalogue::Place(session, port))
                         Keep(session, port, PlaceOf(*entry));
                 }
@@ -509,7 +509,7 @@ public:
             }
             auto organization = One<OrganizationSummary>(session, id);
             if (!organization) return ShippingLineSaved{.Refusal = "That organisation no longer exists."};
-            const bool exists = session.Get("line", id).has_value();
+            const bool exists = session.Get(StoreKind<Z::LineChoice>, id).has_value();
             if (draft.IsNew && exists)
                 return Result(
                     ShippingLineSaved{.Refusal = organization->Name + " is already a shipping line."});
@@ -521,7 +521,7 @@ public:
                     return Result(
                         ShippingLineSaved{.Refusal = other.Name + " already uses SCAC " + scac + "."});
             for (const auto& terminalId : save.TerminalIds)
-                if (!session.Get("terminal", terminalId))
+                if (!session.Get(StoreKind<Z::Terminal>, terminalId))
                     return ShippingLineSaved{.Refusal = "A picked terminal no longer exists."};
             ShippingLine line{.OrganizationId = id,
                               .Scac = scac,

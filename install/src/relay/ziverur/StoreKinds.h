@@ -1,8 +1,9 @@
 #pragma once
 
-// The kind each ziverur record is kept under in the store: a trait of its type, so that a read or a
-// write names the type alone (All<Terminal>(session)) and a type is never kept under two names. The
-// names are the ones the store has always held; a store written before reads the same after.
+// The kind each ziverur record is kept under in the store (StoreKind<T>, relay/StoreKind.h), so that a
+// read or a write names the type alone (All<Terminal>(session)).
+
+#include "relay/StoreKind.h"
 
 #include <string_view>
 
@@ -43,14 +44,6 @@ struct ZoneMembership;
 } // namespace Vantrel::Ziverur::Application
 
 namespace Vantrel::Install::Relay {
-
-// The kind records of type T are kept under; none for a type the store does not keep, which the reads
-// and writes refuse to compile for.
-template <class T> inline constexpr std::string_view StoreKind{};
-
-// A type the store keeps under a kind of its own.
-template <class T>
-concept Kept = !StoreKind<T>.empty();
 
 namespace Z = Vantrel::Ziverur::Application;
 
