@@ -648,6 +648,9 @@ vt::Task<> MapPage::LoadStreet(std::shared_ptr<MapPage> self, GeoPoint at, uint6
         std::to_string(scene->Buildings.size()) + " buildings \u00b7 " + std::to_string(scene->Roads.size()) +
         " road segments within " +
         vt::ToString(StreetSceneSource::HalfSideMetres, "0", vt::CultureInfo::InvariantCulture()) + " m" +
+        (scene->Skipped == 1  ? std::string(" \u00b7 1 unreadable feature left out")
+         : scene->Skipped > 1 ? " \u00b7 " + std::to_string(scene->Skipped) + " unreadable features left out"
+                              : std::string()) +
         (scene->Buildings.empty() && !self->m_pins.Terminals.empty() ? StreetEmptyHint : ""));
 }
 

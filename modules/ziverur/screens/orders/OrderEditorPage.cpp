@@ -132,6 +132,12 @@ std::string OrderEditorPage::TextField(const std::string& key) const {
     return Form()->ValueOf(key).value_or("");
 }
 
+void OrderEditorPage::ShowReadOnly(const std::string& key, const std::string& text) {
+    if (!Form()->Control(key))
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field '" + key + "'.");
+    Form()->SetValue(key, text);
+}
+
 // ---- status ------------------------------------------------------------------------------------------
 
 std::string OrderEditorPage::StatusText() const {
@@ -414,15 +420,15 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         }
     FillLookup("lane", LaneRows(lanes));
     Form()->Frame()->LoadRecord([&] {
-        Form()->SetValue("wo", isNew ? std::string(NewReference) : m_record->Ref);
+        ShowReadOnly("wo", isNew ? std::string(NewReference) : m_record->Ref);
         Form()->SetValue("bookingRef", m_bookingRef);
-        Form()->SetValue("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
+        ShowReadOnly("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
         if (auto box = Lookup("lane")) box->SetSelectedId(m_booking ? m_booking->LaneCode : std::nullopt);
         if (m_record && !m_record->ContainerLineId.empty())
             if (auto box = Lookup("containerLine1Id")) box->SetSelectedId(m_record->ContainerLineId);
         if (m_record && !m_record->SecondContainerLineId.empty())
             if (auto box = Lookup("containerLine2Id")) box->SetSelectedId(m_record->SecondContainerLineId);
-        Form()->SetValue("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
+        ShowReadOnly("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
     });
 
     m_tripRows.assign(trips.begin(), trips.end());

@@ -10,6 +10,7 @@
 //   class YardsPage final : public RecordListPage<YardsPage, YardRow, IYardQueries, IYardCommands> {
 //       struct YardRecords : RowRecords<YardRecords, YardRow> {
 //           static constexpr const char* RowName = "a yard row";   // how a wrong row is refused
+//           static constexpr const char* ContractFile = YardsPage::ContractFile; // and a key it lacks
 //           static constexpr const char* Noun = "yard";            // the editor request's noun
 //           static std::string KeyOf(const YardRow& row);          // what delete and the editor get
 //       };

@@ -114,8 +114,7 @@ public:
     std::string CellOf(const T& record, std::string_view key) const {
         if (const auto index = IndexOf(key); index < std::size(Adapter::Columns))
             return Read(Adapter::Columns[index], record);
-        throw vt::ArgumentOutOfRangeException("key", std::string(key),
-                                              std::string("Not a column of ") + Names::RowName + ".");
+        throw vt::ArgumentOutOfRangeException("key", std::string(key), KeyRefusal());
     }
     // A record's cell under a key of the table; a key the table does not hold names no function.
     template <ColumnKey Key>
@@ -135,6 +134,16 @@ protected:
     TypedRecords() { static_assert(DistinctKeys(Adapter::Columns), "a column key comes twice"); }
 
 private:
+    // How a key that is no column is refused: in the names' own words, else naming the page's view
+    // contract file, else the row.
+    static std::string KeyRefusal() {
+        if constexpr (requires { Names::UnknownKey; })
+            return Names::UnknownKey;
+        else if constexpr (requires { Names::ContractFile; })
+            return std::string("Not a key in ") + Names::ContractFile + ".";
+        else
+            return std::string("Not a column of ") + Names::RowName + ".";
+    }
     template <class Column> std::string Read(const Column& column, const T& record) const {
         if constexpr (std::is_invocable_v<decltype(column.Read), const T&>)
             return column.Read(record);

@@ -129,7 +129,7 @@ TEST_F(QuotesPageTest, CellsPairsAndSummaryReadTheRow) {
         ADD_FAILURE() << "an unknown key was answered";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of a quote row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in quotes.view.json."), std::string::npos);
     }
     EXPECT_EQ(records.Status(Of(PastValid())), "Sent");
     EXPECT_EQ(records.Summary(Of(Accepted())), "Quote for ACME Freight. Lane Newark to Dallas.");

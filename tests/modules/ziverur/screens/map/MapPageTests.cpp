@@ -314,6 +314,28 @@ TEST_F(MapPageTest, OnlyTheSceneOfTheLatestEyeIsDrawn) {
     EXPECT_NEAR(page->Scene().At.Latitude, 33.80, 1e-9);
 }
 
+TEST_F(MapPageTest, TheStreetCaptionCountsTheFeaturesThatDidNotReadAndWereLeftOut) {
+    auto broken = Road("bad");
+    broken.GeometryJson = "{";
+    // One footprint that does not read, among none that do.
+    auto page = Page();
+    page->OpenStreet();
+    ASSERT_FALSE(port->Buildings.Calls.empty());
+    port->Buildings.Calls.back().TrySetResult(GeoList({broken}));
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(page->Street()->Label(),
+              "0 buildings \u00b7 0 road segments within 400 m \u00b7 1 unreadable feature left out");
+    // Two roads that do not read, beside one that does.
+    port->Roads = {Road("r1"), broken, broken};
+    page->MoveEye({33.80, -118.20});
+    port->Buildings.Calls.back().TrySetResult(GeoList());
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(page->Street()->Label(),
+              "0 buildings \u00b7 1 road segments within 400 m \u00b7 2 unreadable features left out");
+}
+
 TEST_F(MapPageTest, TheStreetViewOpensAtTheNearestTerminalAndSaysWhereToGoWhenNothingStands) {
     auto page = Page();
     TerminalPin far{"T-2", "Far Dock", "USOAK", "FAR", 37.80, -122.30};

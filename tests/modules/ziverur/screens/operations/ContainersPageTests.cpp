@@ -118,7 +118,7 @@ TEST_F(ContainersPageTest, CellsPairsSectionsAndTheSummaryReadTheRow) {
         records.Cell(Box(today), "eta");
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of a container row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in containers.view.json."), std::string::npos);
     }
 
     auto pair = [&](const ContainerRow& row, std::string label) {

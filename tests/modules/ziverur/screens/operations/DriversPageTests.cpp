@@ -125,7 +125,7 @@ TEST_F(DriversPageTest, CellsReadTheDriverAndItsOrganisation) {
         ADD_FAILURE() << "an unknown key is refused";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of a driver row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in drivers.view.json."), std::string::npos);
     }
     try {
         records.Cell(nullptr, "name");

@@ -117,7 +117,7 @@ TEST_F(EquipmentPageTest, CellsSummarySectionsAndFiguresReadTheRow) {
         ADD_FAILURE() << "an unknown key is refused";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of an equipment row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in equipment.view.json."), std::string::npos);
     }
     try {
         records.Cell(nullptr, "num");

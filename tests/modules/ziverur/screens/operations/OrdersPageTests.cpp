@@ -147,7 +147,7 @@ TEST_F(OrdersPageTest, AKeyThePageDoesNotKnowNamesTheContract) {
         FAIL();
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of an order row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in orders.view.json."), std::string::npos);
     }
 }
 

@@ -85,7 +85,7 @@ TEST_F(YardsPageTest, CellsSummaryStatusAndBlocksReadTheRow) {
         ADD_FAILURE() << "an unknown key was answered";
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
-        EXPECT_NE(std::string(e.what()).find("Not a column of a yard row."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Not a key in yard.view.json."), std::string::npos);
     }
     EXPECT_EQ(records.Status(Of(Busy())), "3 of 40");
     EXPECT_EQ(records.Summary(Of(Busy())), "Harbour yard at Los Angeles. 40 positions in 2 blocks, 3 occupied.");

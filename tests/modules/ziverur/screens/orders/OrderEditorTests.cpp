@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "TempDirectory.h"
 
 #include "Ziverur/Application/ChargedRecordQueriesRelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
@@ -20,7 +21,11 @@
 
 #include "vt/json_reader.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace ziverur_tests {
 namespace {
@@ -207,6 +212,31 @@ TEST_F(OrderEditorTest, AFailedLoadSaysSoAndNeverSavesOverTheOrder) {
     page->Form()->RefreshSave();
     page->SaveAsync().GetResult();
     EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+}
+
+TEST_F(OrderEditorTest, AFormWithoutAReadOnlyFieldTheEditorWritesFailsItsLoadNamingIt) {
+    vt::testing::TempDirectory folder;
+    std::filesystem::copy(ZIVERUR_CARRIED_DIR, folder.Path(), std::filesystem::copy_options::recursive);
+    const auto file = folder / "contracts" / "ziverur" / "orders.form.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    const std::string without =
+        std::regex_replace(text.str(), std::regex(R"(,\s*\{"key": "chassisUnitId"[^}]*\})"), "");
+    ASSERT_NE(without, text.str());
+    std::ofstream(file, std::ios::trunc) << without;
+    const auto contracts = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
+        Vantrel::Testing::TestControls(), folder.Path().string());
+
+    auto page = Watched(
+        OrderEditorPage::Create(std::make_shared<OrderQueriesRelayClient>(relay.Client), AnOrder(),
+                                std::nullopt, std::make_shared<TripQueriesRelayClient>(relay.Client),
+                                std::make_shared<OrderCommandsRelayClient>(relay.Client),
+                                std::make_shared<OrderTransitionsRelayClient>(relay.Client), *contracts));
+    page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(relay.Client));
+    EXPECT_ANY_THROW(page->LoadAsync().GetResult());
+    EXPECT_EQ(Footer(*page),
+              "The order could not be loaded: orders.form.json has no read-only field 'chassisUnitId'.");
     EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
 }
 

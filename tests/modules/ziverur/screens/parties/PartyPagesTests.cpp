@@ -148,7 +148,7 @@ TEST_F(OrganizationsPageTest, CellsSayWhatAccountingKeepsWithDashesForWhatItDoes
         ADD_FAILURE();
     } catch (const vt::ArgumentOutOfRangeException& error) {
         EXPECT_EQ(error.ParamName(), "key");
-        EXPECT_NE(std::string(error.what()).find("Not a column of an organization row."), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Not a key in organizations.view.json."), std::string::npos);
     }
     try {
         records.Cell(nullptr, "name");

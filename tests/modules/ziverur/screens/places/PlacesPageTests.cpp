@@ -93,6 +93,7 @@ TEST_F(PlacesPageTest, CellsSummaryAndTerminalsOfAPlace) {
         FAIL();
     } catch (const vt::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "key");
+        EXPECT_NE(std::string(e.what()).find("Not a column in ports.view.json."), std::string::npos);
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(ZonesPageTest, CellsReadTheZoneAndTheFallbackReadsAsTheFloor) {
         records.Cell(Of(Miami()), "population");
         ADD_FAILURE() << "an unknown key reads";
     } catch (const vt::ArgumentOutOfRangeException& error) {
-        EXPECT_NE(std::string(error.what()).find("Not a column of a zone row."), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Not a key in zones.view.json."), std::string::npos);
     }
     EXPECT_THROW(records.Cell(nullptr, "id"), vt::ArgumentNullException);
 

@@ -70,6 +70,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct CityRecords : Markup::RowRecords<CityRecords, Application::CityView> {
         static constexpr const char* RowName = "a city row";
+        static constexpr const char* ContractFile = CitiesPage::ContractFile;
         static constexpr const char* Noun = "city";
         static std::string KeyOf(const Application::CityView& row) { return row.City.PlaceGeoid; }
         static std::string Reason(const Application::CityView& row);

@@ -36,6 +36,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct LaneRecords : Markup::RowRecords<LaneRecords, Application::LaneRow> {
         static constexpr const char* RowName = "a lane row";
+        static constexpr const char* ContractFile = LanesPage::ContractFile;
         static constexpr const char* Noun = "lane";
         static std::string KeyOf(const Application::LaneRow& row) { return row.Lane.Code; }
     };

@@ -56,6 +56,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct QuoteRecords : Markup::RowRecords<QuoteRecords, Application::QuoteRow> {
         static constexpr const char* RowName = "a quote row";
+        static constexpr const char* ContractFile = QuotesPage::ContractFile;
         static constexpr const char* Noun = "quote";
         static std::string KeyOf(const Application::QuoteRow& row) { return row.Quote.Ref; }
     };

@@ -50,6 +50,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct RateRecords : Markup::RowRecords<RateRecords, Application::RateRow> {
         static constexpr const char* RowName = "a rate row";
+        static constexpr const char* ContractFile = RatesPage::ContractFile;
         static constexpr const char* Noun = "rate";
         static std::string KeyOf(const Application::RateRow& row) { return row.Rate.Id; }
     };

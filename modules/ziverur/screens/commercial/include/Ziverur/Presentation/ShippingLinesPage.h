@@ -45,6 +45,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct LineRecords : Markup::RowRecords<LineRecords, Application::ShippingLineRow> {
         static constexpr const char* RowName = "a shipping line row";
+        static constexpr const char* ContractFile = ShippingLinesPage::ContractFile;
         static constexpr const char* Noun = "shipping line";
         static std::string KeyOf(const Application::ShippingLineRow& row) { return row.Line.OrganizationId; }
     };

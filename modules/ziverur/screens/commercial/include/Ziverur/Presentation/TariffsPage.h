@@ -43,6 +43,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct TariffRecords : Markup::RowRecords<TariffRecords, Application::TariffRow> {
         static constexpr const char* RowName = "a tariff row";
+        static constexpr const char* ContractFile = TariffsPage::ContractFile;
         static constexpr const char* Noun = "tariff";
         static std::string KeyOf(const Application::TariffRow& row) { return row.Tariff.Id; }
     };

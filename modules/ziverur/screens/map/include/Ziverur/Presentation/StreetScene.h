@@ -18,7 +18,8 @@ struct StreetScene {
     vt::ReadOnlyList<Maps::StreetBuilding> Buildings = vt::ReadOnlyList<Maps::StreetBuilding>::Empty();
     vt::ReadOnlyList<std::vector<Maps::GeoPoint>> Roads =
         vt::ReadOnlyList<std::vector<Maps::GeoPoint>>::Empty();
-    // The features the install sent whose geometry or properties did not read, left out of the scene.
+    // The features the install sent whose geometry or properties did not read, left out of the scene
+    // (the rest is drawn, and the street view's caption gives their number).
     int32_t Skipped = 0;
 
     static StreetScene Empty() { return {}; }

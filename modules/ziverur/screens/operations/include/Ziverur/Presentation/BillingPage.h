@@ -65,6 +65,7 @@ public:
     // nothing and ticks only for an invoice, so its adapter has no bulk-delete rule.
     struct BillingRecords : Markup::RowRecords<BillingRecords, Application::BillingRow> {
         static constexpr const char* RowName = "a billing row";
+        static constexpr const char* ContractFile = BillingPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "charge line";
         static std::string KeyOf(const Application::BillingRow& row) { return row.Charge.OwnerRef; }

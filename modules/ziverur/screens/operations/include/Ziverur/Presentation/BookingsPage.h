@@ -35,6 +35,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct BookingRecords : Markup::RowRecords<BookingRecords, Application::BookingRow> {
         static constexpr const char* RowName = "a booking row";
+        static constexpr const char* ContractFile = BookingsPage::ContractFile;
         static constexpr const char* Noun = "booking";
         static std::string KeyOf(const Application::BookingRow& row) { return row.Booking.Ref; }
         // The digits of a reference read as one number; -1 without digits or when they overflow.

@@ -40,6 +40,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct ContainerRecords : Markup::RowRecords<ContainerRecords, Application::ContainerRow> {
         static constexpr const char* RowName = "a container row";
+        static constexpr const char* ContractFile = ContainersPage::ContractFile;
         static constexpr const char* Noun = "container";
         static std::string KeyOf(const Application::ContainerRow& row) { return row.Container.Num; }
     };

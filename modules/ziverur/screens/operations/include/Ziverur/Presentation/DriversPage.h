@@ -42,6 +42,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct DriverRecords : Markup::RowRecords<DriverRecords, Application::DriverRow> {
         static constexpr const char* RowName = "a driver row";
+        static constexpr const char* ContractFile = DriversPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "driver";
         static std::string KeyOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }

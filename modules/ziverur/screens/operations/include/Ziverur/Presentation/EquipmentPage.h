@@ -41,6 +41,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct UnitRecords : Markup::RowRecords<UnitRecords, Application::EquipmentRow> {
         static constexpr const char* RowName = "an equipment row";
+        static constexpr const char* ContractFile = EquipmentPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "unit";
         static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }

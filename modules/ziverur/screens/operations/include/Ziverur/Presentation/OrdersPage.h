@@ -32,6 +32,7 @@ public:
     // How an order row is read and named; the records adapter over the rows is the source's.
     struct OrderRecords : Markup::RowRecords<OrderRecords, Application::OrderRow> {
         static constexpr const char* RowName = "an order row";
+        static constexpr const char* ContractFile = OrdersPage::ContractFile;
         static constexpr const char* Noun = "order";
         static std::string KeyOf(const Application::OrderRow& row) { return row.Order.Ref; }
         static std::string LaneName(const Application::OrderRow& row);

@@ -34,6 +34,7 @@ public:
     // How a yard row is read and named; the records adapter over the rows is the source's.
     struct YardRecords : Markup::RowRecords<YardRecords, Application::YardRow> {
         static constexpr const char* RowName = "a yard row";
+        static constexpr const char* ContractFile = YardsPage::ContractFile;
         static constexpr const char* Noun = "yard";
         static std::string KeyOf(const Application::YardRow& row) { return row.Yard.Id; }
     };

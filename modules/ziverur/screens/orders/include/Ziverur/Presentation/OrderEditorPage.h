@@ -105,6 +105,9 @@ private:
     PartiesBinding::Picks Picks() const override;
     std::shared_ptr<LookupBox> Lookup(const std::string& key) const;
     std::string TextField(const std::string& key) const;
+    // Writes a read-only field of the form; a key the form has no field for is an
+    // InvalidOperationException naming the form file and the key.
+    void ShowReadOnly(const std::string& key, const std::string& text);
     static Application::TripDraft DraftOf(const Row& row);
 
     std::string m_bookingRef;

@@ -32,6 +32,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct ContactRecords : Markup::RowRecords<ContactRecords, Application::ContactRow> {
         static constexpr const char* RowName = "a contact row";
+        static constexpr const char* ContractFile = ContactsPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "contact";
         static std::string IdOf(const Application::ContactRow& row) { return row.Contact.Id; }

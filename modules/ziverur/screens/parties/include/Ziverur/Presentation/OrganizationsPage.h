@@ -35,6 +35,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct OrganizationRecords : Markup::RowRecords<OrganizationRecords, Application::OrganizationRow> {
         static constexpr const char* RowName = "an organization row";
+        static constexpr const char* ContractFile = OrganizationsPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "organization";
         static std::string IdOf(const Application::OrganizationRow& row) { return row.Organization.Id; }

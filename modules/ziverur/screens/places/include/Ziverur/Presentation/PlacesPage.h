@@ -46,6 +46,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct PlaceRecords : Markup::RowRecords<PlaceRecords, Application::Place> {
         static constexpr const char* RowName = "a place row";
+        static constexpr const char* UnknownKey = "Not a column in ports.view.json.";
         static constexpr const char* RowParameter = "place";
         static constexpr const char* Noun = "port";
         static constexpr const char* DeleteRefusal =

@@ -49,6 +49,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct TerminalRecords : Markup::RowRecords<TerminalRecords, Application::TerminalRow> {
         static constexpr const char* RowName = "a terminal row";
+        static constexpr const char* ContractFile = TerminalsPage::ContractFile;
         static constexpr const char* Noun = "terminal";
         static constexpr const char* NoLineCalls =
             "No line calls here. Nothing can be appointed at this terminal.";

@@ -42,6 +42,7 @@ public:
     // How a row is read and named; the records adapter over the rows is the source's.
     struct ZoneRecords : Markup::RowRecords<ZoneRecords, Application::ZoneRow> {
         static constexpr const char* RowName = "a zone row";
+        static constexpr const char* ContractFile = ZonesPage::ContractFile;
         static constexpr const char* RowParameter = "r";
         static constexpr const char* Noun = "zone";
         static std::string KeyOf(const Application::ZoneRow& row) { return row.Zone.Id; }
