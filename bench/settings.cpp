@@ -4,7 +4,7 @@
 #include "SceneFrames.h"
 
 #include "Markup/ControlRegistry.h"
-#include "Settings/SettingsSurface.h"
+#include "Desktop/Settings/SettingsSurface.h"
 
 #include <fmt/format.h>
 

@@ -8,7 +8,7 @@
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 #include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"

@@ -2,7 +2,7 @@
 
 #include "JwtPayload.h"
 
-#include "Identity/SignInException.h"
+#include "Desktop/Identity/SignInException.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

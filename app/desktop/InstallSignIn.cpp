@@ -1,4 +1,4 @@
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ProductSettings.h"

@@ -6,7 +6,7 @@
 #include "Desktop/ProcessVariables.h"
 #include "Desktop/ProductSettings.h"
 #include "Desktop/ProfileHostSettings.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

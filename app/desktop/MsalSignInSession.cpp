@@ -1,4 +1,4 @@
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "IdTokenCheck.h"
 #include "JwtPayload.h"
@@ -6,7 +6,7 @@
 #include "TokenCache.h"
 
 #include "Application/AddressRules.h"
-#include "Identity/SignInException.h"
+#include "Desktop/Identity/SignInException.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

@@ -1,6 +1,6 @@
-#include "Identity/SignInOptions.h"
+#include "Desktop/Identity/SignInOptions.h"
 #include "Desktop/ProductSettings.h"
-#include "Identity/SignedInAccount.h"
+#include "Desktop/Identity/SignedInAccount.h"
 
 #include "vt/environment.h"
 #include "vt/exception.h"

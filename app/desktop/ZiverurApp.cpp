@@ -3,7 +3,7 @@
 #include "Desktop/EnvironmentNotice.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/ZiverurAppManifest.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"

@@ -6,8 +6,8 @@
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Identity/BearerTokenHandler.h"
-#include "Identity/InstallSignIn.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "vt/exception.h"
 #include "vt/http_client.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include <filesystem>
 #include <memory>

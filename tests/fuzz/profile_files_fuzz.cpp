@@ -6,7 +6,7 @@
 
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ProfileHostSettings.h"
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
 #include "vt/configuration.h"
 #include "vt/exception.h"

@@ -5,7 +5,7 @@
 //
 // Input: the bytes sent to the listener's port.
 
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "FuzzSupport.h"
 

@@ -8,8 +8,8 @@
 
 #include "SignInFuzz.h"
 
-#include "Identity/MsalSignInSession.h"
-#include "Identity/SignInException.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/SignInException.h"
 
 #include "vt/exception.h"
 

@@ -9,8 +9,8 @@
 
 #include "SignInFuzz.h"
 
-#include "Identity/MsalSignInSession.h"
-#include "Identity/SignInException.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/SignInException.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

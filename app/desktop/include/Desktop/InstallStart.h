@@ -8,7 +8,7 @@
 #include "Desktop/CompanyDirectory.h"
 #include "Desktop/InstallConnection.h"
 #include "Desktop/ZiverurAppOptions.h"
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
 #include "vt/collections.h"
 #include "vt/enum.h"

@@ -1,8 +1,8 @@
-#include "Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Ziverur/Presentation/ZiverurModuleRegistration.h"
 
 #include "Ziverur/Application/SettingsPostingLedger.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 
 #include <memory>
 

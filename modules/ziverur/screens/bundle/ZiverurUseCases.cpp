@@ -1,4 +1,4 @@
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 
 #include "Ziverur/Application/ZiverurServiceNames.h"
 

@@ -7,7 +7,7 @@
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurAppComposition.h"
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"

@@ -23,7 +23,7 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Desktop/ModuleStubs/IAcceleratorSource.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
@@ -42,7 +42,7 @@
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "MemoryLoggerProvider.h"

@@ -3,11 +3,11 @@
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurAppComposition.h"
-#include "Settings/SettingsSurface.h"
+#include "Desktop/Settings/SettingsSurface.h"
 #include "Ziverur/Application/IPostingLedger.h"
 #include "Ziverur/Application/YardSelection.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 
 #include "TempDirectory.h"
 #include "TestSupport/GoldenImage.h"

@@ -18,7 +18,7 @@
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Identity/BearerTokenHandler.h"
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Core/FrameGuard.h"

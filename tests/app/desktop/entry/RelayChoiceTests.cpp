@@ -2,7 +2,7 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ZiverurDataApi.h"
-#include "Identity/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
 #include "TempDirectory.h"
 

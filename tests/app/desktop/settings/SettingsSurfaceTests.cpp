@@ -1,4 +1,4 @@
-#include "Settings/SettingsSurface.h"
+#include "Desktop/Settings/SettingsSurface.h"
 
 #include "Desktop/IHostSettingsStore.h"
 #include "Desktop/ZiverurAppComposition.h"

@@ -4,8 +4,8 @@
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallEnvironments.h"
 #include "Desktop/InstallStart.h"
-#include "Identity/InstallSignIn.h"
-#include "Identity/SignInOptions.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/Identity/SignInOptions.h"
 
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"

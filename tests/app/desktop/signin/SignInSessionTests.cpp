@@ -1,7 +1,7 @@
 #include "TestSupport/FakeIdentityServer.h"
 
 #include "Desktop/InstallEnvironments.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

@@ -1,6 +1,6 @@
 #include "TestSupport/FakeIdentityServer.h"
 
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "TempDirectory.h"
 

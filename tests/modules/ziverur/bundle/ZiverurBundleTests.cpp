@@ -7,9 +7,9 @@
 #include "Ziverur/Application/PlaceQueriesRelayClient.h"
 #include "Ziverur/Application/SettingsPostingLedger.h"
 #include "Ziverur/Application/ZiverurClientRegistration.h"
-#include "Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Ziverur/Presentation/ZiverurModuleRegistration.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 
 #include <gtest/gtest.h>
 

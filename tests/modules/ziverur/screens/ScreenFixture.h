@@ -7,7 +7,7 @@
 #include "TestSupport/RecordingTransport.h"
 
 #include "Markup/Entity/RecordListPage.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Gfx/Surface.h"

@@ -14,8 +14,8 @@
 #include "Desktop/ZiverurAppManifest.h"
 #include "Desktop/ZiverurStartup.h"
 #include "Gfx/Surface.h"
-#include "Identity/InstallSignIn.h"
-#include "Identity/MsalSignInSession.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 

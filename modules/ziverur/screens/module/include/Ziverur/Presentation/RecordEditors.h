@@ -8,7 +8,7 @@
 
 #include "Markup/CarriedContracts.h"
 #include "Ziverur/Application/Terminal.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorShape.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"

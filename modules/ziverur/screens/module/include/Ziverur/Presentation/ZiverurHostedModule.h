@@ -10,7 +10,7 @@
 #include "Markup/Entity/RecordListPage.h"
 #include "Application/IHostedModule.h"
 #include "Application/PendingWork.h"
-#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/MapPage.h"

@@ -9,8 +9,8 @@
 // cache file where no keyring answers. It has no user interface; screens show its state and message.
 
 #include "Identity/IAccessTokenSource.h"
-#include "Identity/SignInOptions.h"
-#include "Identity/SignedInAccount.h"
+#include "Desktop/Identity/SignInOptions.h"
+#include "Desktop/Identity/SignedInAccount.h"
 
 #include "vt/cancellation.h"
 #include "vt/clock.h"

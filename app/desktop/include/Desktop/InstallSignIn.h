@@ -8,8 +8,8 @@
 #include "Desktop/ZiverurAppOptions.h"
 #include "Identity/BearerTokenHandler.h"
 #include "Identity/IAccessTokenSource.h"
-#include "Identity/MsalSignInSession.h"
-#include "Identity/SignInOptions.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/SignInOptions.h"
 
 #include "vt/configuration.h"
 #include "vt/services.h"
