@@ -82,6 +82,42 @@ TEST_F(NarrowPageTest, BelowSevenHundredSixtyOnlyTheCanvasAndTitleRemain) {
     EXPECT_EQ(page->TitleLabel()->Text(), "Workflows");
 }
 
+TEST_F(NarrowPageTest, TheCrumbLaysTheLibraryOverTheCanvasAndAPickFoldsItAway) {
+    Open();
+    page->Library()->SetRows({{"w1", "Triage", 4, 0}, {"w2", "Nightly", 1, 0}});
+    std::vector<std::string> opened;
+    page->WorkflowOpenRequested.Add([&](const WorkflowLibraryRow& row) { opened.push_back(row.Id); });
+    Frame();
+    const auto crumb = page->CrumbTarget()->Bounds();
+    ASSERT_FALSE(crumb.IsEmpty());
+    EXPECT_EQ(crumb.Left, page->TitleLabel()->Bounds().Left);
+    EXPECT_LT(crumb.Right, page->TitleLabel()->Bounds().Right) << "the crumb is the words before the name";
+    Click(crumb.CenterX(), crumb.CenterY());
+    Settle();
+    ASSERT_TRUE(page->IsLibraryOpen());
+    const auto library = page->Library()->Bounds();
+    EXPECT_EQ(library.Width(), ChatWorkflowsPage::OverlayLibraryWidth);
+    EXPECT_EQ(library.Left, 0);
+    EXPECT_EQ(page->Canvas()->Bounds().Left, 0) << "the canvas keeps its place under the library";
+    // Laid over the canvas, the library takes the pointer: its second row opens that workflow.
+    ASSERT_EQ(page->Library()->RowViews().size(), 2u);
+    const auto row = page->Library()->RowViews()[1].second->Bounds();
+    ASSERT_TRUE(library.Contains(row));
+    Click(row.Left + 20, row.CenterY());
+    Settle();
+    EXPECT_EQ(opened, (std::vector<std::string>{"w2"}));
+    EXPECT_FALSE(page->IsLibraryOpen());
+    EXPECT_TRUE(page->Library()->Bounds().IsEmpty());
+    // Pressed twice, the crumb folds it away again; a wide page has no crumb.
+    Click(crumb.CenterX(), crumb.CenterY());
+    Click(crumb.CenterX(), crumb.CenterY());
+    Settle();
+    EXPECT_FALSE(page->IsLibraryOpen());
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1000, 600));
+    Frame();
+    EXPECT_TRUE(page->CrumbTarget()->Bounds().IsEmpty());
+}
+
 TEST_F(PageTest, SettingAGraphFitsItAndShowsItsSummary) {
     Open();
     EXPECT_EQ(page->NameLabel()->Text(), "Triage");
