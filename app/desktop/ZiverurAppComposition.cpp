@@ -43,6 +43,15 @@ using Application::Relay::RelayClient;
 
 namespace {
 
+// The module the window opens on: the one the manifest names when it is hosted, else the first (home).
+std::string OpeningKey(const ZiverurAppManifest& manifest,
+                       const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    if (manifest.OpensOn)
+        for (const auto& module : modules)
+            if (module && module->Key() == *manifest.OpensOn) return *manifest.OpensOn;
+    return modules.front()->Key();
+}
+
 // One module's load: a failure goes to failed with the module's key; a cancellation the caller asked
 // for is not a failure.
 vt::Task<> LoadOneAsync(std::shared_ptr<Vantrel::Application::IHostedModule> module,
@@ -288,8 +297,7 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
                 "module registers one; if this is empty, BuildServices registered nothing.");
         }
         auto settingsSurface = BuildSettingsSurface(provider);
-        auto host =
-            ZiverurHostShell::Create(modules, modules.front()->Key(), settingsSurface, manifest.Title);
+        auto host = ZiverurHostShell::Create(modules, OpeningKey(manifest, modules), settingsSurface, manifest.Title);
         ModuleLinks::Connect(host, modules);
         auto dispatcher = provider->GetRequiredService<FrameDispatcher>();
 

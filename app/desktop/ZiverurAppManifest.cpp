@@ -77,7 +77,8 @@ const ZiverurAppManifest& ZiverurApps::Admin() {
         .ProfileDirectory = "ziverur-admin",
         .Modules = {ZiverurModules::Administration(), ZiverurModules::DataFactory(),
                     ZiverurModules::Monitor(), ZiverurModules::Communications(), ZiverurModules::Chat()},
-        .Headless = nullptr};
+        .Headless = nullptr,
+        .OpensOn = "administration"};
     return manifest;
 }
 

@@ -223,6 +223,11 @@ void TabControl::Layout() {
         for (const auto& element : m_generated)
             Children().Add(element);
         m_headersDirty = false;
+        // Headers and content made during a frame join a tree that frame has already attached: they
+        // draw with the scene's theme in the frame they join, not with the default one.
+        if (auto scene = Scene())
+            for (const auto& element : m_generated)
+                scene->AttachJoined(*this, *element);
     }
 
     const auto& b = Bounds();

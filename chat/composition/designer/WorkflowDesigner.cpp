@@ -14,6 +14,7 @@
 #include "Workflows/Ui/ChatWorkflowsPage.h"
 #include "Workflows/Ui/WorkflowDocumentMapper.h"
 #include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Workflows/WorkflowJson.h"
 #include "Workflows/WorkflowValidator.h"
 
 #include "Toolkit/Controls/MessageBox.h"
@@ -122,6 +123,7 @@ struct WorkflowDesignerTasks {
                 auto& page = designer.Page();
                 page.NameLabel()->SetText(name);
                 if (designer.m_openDocument) designer.m_openDocument->Name = name;
+                if (designer.m_clean) designer.m_clean->Name = name;
                 page.RefreshSummary();
             }
             designer.RefreshLibrary();
@@ -149,6 +151,7 @@ struct WorkflowDesignerTasks {
             if (designer.m_openId == id) {
                 designer.m_openId.reset();
                 designer.m_openDocument.reset();
+                designer.m_clean.reset();
                 designer.SetStatus(std::string(WorkflowDesigner::DeletedStatus));
             }
             designer.RefreshLibrary();
@@ -164,6 +167,7 @@ struct WorkflowDesignerTasks {
                 const bool wasNothingOpen = designer.Page().NothingOpen();
                 designer.m_openId = result.Saved->Id;
                 designer.m_openDocument = document;
+                designer.m_clean = document;
                 if (wasNothingOpen) {
                     designer.EnterOpenState(document);
                     designer.Revalidate();
@@ -191,6 +195,8 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
         auto it = stream.GetAsyncEnumerator();
         while (co_await it.MoveNextAsync()) {
             const auto& delta = it.Current();
+            // A run whose workflow the page no longer shows goes on to its end without the panes.
+            if (sink->Detached()) continue;
             if (delta.TextDelta && !delta.TextDelta->empty())
                 page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *delta.TextDelta});
             if (delta.Approval) {
@@ -215,11 +221,12 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
         succeeded = sink->Succeeded();
         message = sink->Summary();
     }
-    if (failure && !cancelled) page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *failure});
+    if (failure && !cancelled && !sink->Detached())
+        page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *failure});
     std::weak_ptr<Ui::ChatWorkflowsPage> weakPage = page;
-    dispatcher->Post([weakPage, succeeded, cancelled, message, failure] {
+    dispatcher->Post([weakPage, sink, succeeded, cancelled, message, failure] {
         auto shown = weakPage.lock();
-        if (!shown) return;
+        if (!shown || sink->Detached()) return;
         shown->RunPane()->EndRun(succeeded, cancelled, message);
         if (failure && !cancelled) {
             shown->RunPane()->Status()->SetText(*failure);
@@ -370,8 +377,11 @@ void WorkflowDesigner::WireLibraryAndRuns() {
         return designer ? designer->WorkflowOptions() : std::vector<Ui::WorkflowReferenceOption>{};
     });
     page.WorkflowOpenRequested.Add(
-        with([](WorkflowDesigner& designer, const Ui::WorkflowLibraryRow& row) { designer.Open(row.Id); }));
-    page.NewWorkflowRequested.Add(with([](WorkflowDesigner& designer) { designer.ShowNewDialog(); }));
+        with([](WorkflowDesigner& designer, const Ui::WorkflowLibraryRow& row) { designer.RequestOpen(row.Id); }));
+    // A new workflow opens once it is stored, in place of what the canvas shows.
+    page.NewWorkflowRequested.Add(with([](WorkflowDesigner& designer) {
+        designer.UnlessUnsavedWouldBeLost([](WorkflowDesigner& asked) { asked.ShowNewDialog(); });
+    }));
     page.RowActionRequested.Add(
         with([](WorkflowDesigner& designer, const Ui::WorkflowLibraryRow& row, Ui::WorkflowRowAction action) {
             switch (action) {
@@ -474,6 +484,7 @@ void WorkflowDesigner::ResetHistory() {
 
 void WorkflowDesigner::Show(const std::string& id, const WorkflowDocument& document) {
     auto& page = Page();
+    LeaveCanvasRun();
     m_openId = id;
     m_openDocument = document;
     page.Library()->ClearUnreadable(id);
@@ -481,7 +492,50 @@ void WorkflowDesigner::Show(const std::string& id, const WorkflowDocument& docum
     EnterOpenState(document);
     // The workflow shown says nothing of a run of the one before it.
     page.Footer()->ShowRunEnding({}, false);
+    m_clean = CanvasDocument();
     ResetHistory();
+}
+
+void WorkflowDesigner::LeaveCanvasRun() {
+    auto& page = Page();
+    // A run of the workflow shown before is stopped and no longer reaches the panes; its record keeps
+    // what it did.
+    if (m_canvasRun) m_canvasRun->Cancel();
+    m_canvasRun.reset();
+    if (m_canvasSink) m_canvasSink->Detach();
+    m_canvasSink.reset();
+    page.Canvas()->PostRunReset();
+    page.EventsPane()->Clear();
+    page.EventsPane()->SetStreaming(false);
+    page.RunPane()->Reset();
+}
+
+bool WorkflowDesigner::HasUnsavedChanges() const {
+    auto& page = Page();
+    if (!m_openId || !m_clean) return !page.Canvas()->Graph()->Nodes.empty();
+    return Vantrel::Workflows::WorkflowJson::Serialize(CanvasDocument()) !=
+           Vantrel::Workflows::WorkflowJson::Serialize(*m_clean);
+}
+
+void WorkflowDesigner::UnlessUnsavedWouldBeLost(std::function<void(WorkflowDesigner&)> proceed) {
+    if (!HasUnsavedChanges()) {
+        proceed(*this);
+        return;
+    }
+    std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
+    MessageBox::Show(
+        DialogScene(), std::string(DiscardTitle), std::string(DiscardMessage),
+        [weak, proceed = std::move(proceed)](int32_t pressed) {
+            auto designer = weak.lock();
+            if (!designer) return;
+            if (pressed == 1) proceed(*designer);
+            else designer->RefreshLibrary(); // the library marks the workflow still open again
+        },
+        {"Cancel", "Discard"});
+}
+
+void WorkflowDesigner::RequestOpen(const std::string& id) {
+    UnlessUnsavedWouldBeLost([id](WorkflowDesigner& designer) { designer.Open(id); });
 }
 
 void WorkflowDesigner::Open(const std::string& id) {

@@ -39,4 +39,21 @@ std::string WorkflowText::Ellipsize(std::string_view text, float width, const Gf
     return result;
 }
 
+std::string WorkflowText::OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += " \u00b7 ";
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 } // namespace Vantrel::Workflows::Ui

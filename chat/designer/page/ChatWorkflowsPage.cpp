@@ -43,6 +43,24 @@ void ChatWorkflowsPage::PaneSplitter::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRoundRect(Gfx::Rect::FromXYWH(b.CenterX() - 1, b.CenterY() - 12, 2, 24), 1, 1, Gfx::Paint(color));
 }
 
+// --- crumb ---------------------------------------------------------------------------------------------
+
+ChatWorkflowsPage::Crumb::Crumb(std::function<void()> pressed) : m_pressed(std::move(pressed)) {
+    SetCursor(CursorType::Hand);
+    SetTooltip("Show the workflows");
+}
+
+void ChatWorkflowsPage::Crumb::OnClick() {
+    if (m_pressed) m_pressed();
+}
+
+void ChatWorkflowsPage::Crumb::OnDraw(Gfx::Canvas& canvas) {
+    // The title draws the words; the crumb underlines them while the pointer is over it.
+    if (!IsHovered()) return;
+    const auto& b = Bounds();
+    canvas.DrawRect(Gfx::Rect::FromLTRB(b.Left, b.Bottom - 2, b.Right, b.Bottom - 1), Gfx::Paint(Theme().Colors.TextMuted));
+}
+
 // --- the page ------------------------------------------------------------------------------------------
 
 ChatWorkflowsPage::ChatWorkflowsPage() {
@@ -72,8 +90,11 @@ ChatWorkflowsPage::ChatWorkflowsPage() {
     m_footer = std::make_shared<WorkflowValidationFooter>();
     m_leftSplitter = std::make_shared<PaneSplitter>([this](float x) { DragLibraryTo(x); });
     m_rightSplitter = std::make_shared<PaneSplitter>([this](float x) { DragTabsTo(x); });
+    m_crumb = std::make_shared<Crumb>([this] { SetLibraryOpen(!m_libraryOpen); });
+    // The library comes after the canvas, so that laid over it on a narrow page it is drawn on top and
+    // takes the pointer first.
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_title, m_name, m_status, m_save, m_fit, m_zoom, m_library, m_canvas, m_tabs, m_footer,
+             m_title, m_crumb, m_name, m_status, m_save, m_fit, m_zoom, m_canvas, m_tabs, m_footer, m_library,
              m_leftSplitter, m_rightSplitter})
         Children().Add(child);
 
@@ -106,9 +127,13 @@ ChatWorkflowsPage::ChatWorkflowsPage() {
     m_footer->RunStopRequested.Add([this] { RunStopRequested.Raise(); });
     m_runPane->RunStateChanged.Add([this](bool running) { m_footer->SetBusy(running); });
     m_library->WorkflowSelected.Add([this](const std::string& id) {
+        SetLibraryOpen(false);
         if (auto row = RowOf(*m_library, id)) WorkflowOpenRequested.Raise(*row);
     });
-    m_library->NewWorkflowRequested.Add([this] { NewWorkflowRequested.Raise(); });
+    m_library->NewWorkflowRequested.Add([this] {
+        SetLibraryOpen(false);
+        NewWorkflowRequested.Raise();
+    });
     m_library->RowActionRequested.Add([this](const std::string& id, WorkflowRowAction action) {
         if (auto row = RowOf(*m_library, id)) RowActionRequested.Raise(*row, action);
     });
@@ -189,6 +214,13 @@ void ChatWorkflowsPage::RefreshTitle() {
                                                             : std::string("Workflows"));
 }
 
+void ChatWorkflowsPage::SetLibraryOpen(bool open) {
+    if (open == m_libraryOpen) return;
+    m_libraryOpen = open;
+    m_crumb->SetTooltip(open ? "Hide the workflows" : "Show the workflows");
+    Layout();
+}
+
 void ChatWorkflowsPage::DragLibraryTo(float x) {
     m_libraryWidth = x - Bounds().Left;
     m_libraryDragged = true;
@@ -211,7 +243,15 @@ void ChatWorkflowsPage::Layout() {
     const float fw = std::min(52.0f, std::max(0.0f, c - zw - 8));
     const float sw = std::min(60.0f, std::max(0.0f, c - zw - fw - 16));
     RefreshTitle();
-    m_title->Place(Gfx::Rect::FromXYWH(x0, y0, narrow ? std::max(0.0f, c - sw - fw - zw - 24) : std::min(160.0f, c), 26));
+    const float titleWidth = narrow ? std::max(0.0f, c - sw - fw - zw - 24) : std::min(160.0f, c);
+    m_title->Place(Gfx::Rect::FromXYWH(x0, y0, titleWidth, 26));
+    if (!narrow) m_libraryOpen = false;
+    if (narrow) {
+        const float crumbWidth = Theme().Typography.Font(18).MeasureText("Workflows \u203a");
+        m_crumb->Place(Gfx::Rect::FromXYWH(x0, y0, std::min(crumbWidth, titleWidth), 26));
+    } else {
+        m_crumb->Place({});
+    }
     if (narrow) {
         m_name->Place({});
         m_status->Place({});
@@ -236,7 +276,12 @@ void ChatWorkflowsPage::Layout() {
                            : std::max(240.0f, std::min(300.0f, 0.26f * W));
     }
     m_currentTabsWidth = tw;
-    m_library->Place(lw > 0 ? Gfx::Rect::FromXYWH(b.Left, y1, lw, h) : Gfx::Rect{});
+    const bool overlay = narrow && m_libraryOpen;
+    m_library->SetBackground(overlay ? std::optional<Gfx::Color>(Theme().Colors.Surface) : std::nullopt);
+    if (overlay)
+        m_library->Place(Gfx::Rect::FromXYWH(b.Left, y1, std::min(OverlayLibraryWidth, W), h));
+    else
+        m_library->Place(lw > 0 ? Gfx::Rect::FromXYWH(b.Left, y1, lw, h) : Gfx::Rect{});
     m_tabs->Place(tw > 0 ? Gfx::Rect::FromXYWH(b.Right - tw, y1, tw, h) : Gfx::Rect{});
     m_leftSplitter->Place(lw > 0 ? Gfx::Rect::FromXYWH(b.Left + lw - SplitterWidth / 2, y1, SplitterWidth, h)
                                  : Gfx::Rect{});

@@ -38,21 +38,52 @@ WorkflowRunPane::WorkflowRunPane() {
     m_inputs->SetSpacing(StackSpacing);
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_inputs);
-    m_activity = std::make_shared<ChatActivityBlock>();
-    // A run's steps are what the pane is for: their lines show while it runs, and its chevron opens
-    // them again once it ended.
-    m_activity->SetExpandWhileRunning(true);
-    m_activity->SetShowTaskCount(true);
-    m_activity->ToggleRequested.Add([this] {
-        m_activity->SetExpanded(!m_activity->Expanded());
-        Layout();
-    });
+    m_activity = MakeActivity();
     m_card = std::make_shared<WorkflowApprovalCard>();
     Children().Add(m_header);
     Children().Add(m_status);
     Children().Add(m_scroll);
     Children().Add(m_activity);
     Children().Add(m_card);
+}
+
+std::shared_ptr<ChatActivityBlock> WorkflowRunPane::MakeActivity() {
+    auto activity = std::make_shared<ChatActivityBlock>();
+    // A run's steps are what the pane is for: their lines show while it runs, and its chevron opens
+    // them again once it ended.
+    activity->SetExpandWhileRunning(true);
+    activity->SetShowTaskCount(true);
+    std::weak_ptr<ChatActivityBlock> weak = activity;
+    activity->ToggleRequested.Add([this, weak] {
+        auto shown = weak.lock();
+        if (!shown) return;
+        shown->SetExpanded(!shown->Expanded());
+        Layout();
+    });
+    return activity;
+}
+
+void WorkflowRunPane::Reset() {
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.clear();
+        m_pending = {};
+    }
+    m_tasks.clear();
+    m_card->Clear();
+    m_status->SetText({});
+    m_lastNote.clear();
+    m_lastFailure.clear();
+    auto fresh = MakeActivity();
+    const int32_t at = Children().IndexOf(m_activity.get());
+    Children().Remove(m_activity);
+    Children().Insert(at < 0 ? Children().Count() : at, fresh);
+    m_activity = fresh;
+    if (m_running) {
+        m_running = false;
+        RunStateChanged.Raise(false);
+    }
+    Layout();
 }
 
 std::shared_ptr<ComboBox> WorkflowRunPane::Choice(const WorkflowInputField& field) {
@@ -183,6 +214,7 @@ void WorkflowRunPane::BeginRun(const std::string& title) {
     m_status->SetText({});
     m_lastNote.clear();
     m_lastFailure.clear();
+    m_running = true;
     RunStateChanged.Raise(true);
     Layout();
 }
@@ -197,6 +229,7 @@ void WorkflowRunPane::EndRun(bool succeeded, bool stopped, const std::optional<s
         m_status->SetText(m_lastNote);
     else if (!stopped && !succeeded && !m_lastFailure.empty())
         m_status->SetText(m_lastFailure);
+    m_running = false;
     RunStateChanged.Raise(false);
     Layout();
 }

@@ -165,9 +165,11 @@ void WorkflowValidationFooter::Layout() {
     }
     if (!m_firstMessage.empty()) {
         const float f = std::max(0.0f, m - s - 10);
-        auto shown = *Ellipsize(m_firstMessage, f, FirstMessageSize, Theme().Typography);
+        // Cut to one line of the strip; Details keeps the lines as the run wrote them.
+        const std::string line = WorkflowText::OneLine(m_firstMessage);
+        auto shown = *Ellipsize(line, f, FirstMessageSize, Theme().Typography);
         // Cut to the strip, the whole sentence shows on hover.
-        m_first->SetTooltip(shown == m_firstMessage ? std::nullopt : std::optional<std::string>(m_firstMessage));
+        m_first->SetTooltip(shown == line ? std::nullopt : std::optional<std::string>(m_firstMessage));
         m_first->SetText(std::move(shown));
         m_first->Place(Gfx::Rect::FromXYWH(x0 + s + 10, b.Top + 18, f, 18));
     } else {

@@ -196,7 +196,7 @@ ChatHomePage::ChatHomePage()
       m_manageLink(Link("Manage", 11.5f, ManageProjectsRequested)), m_projectsList(ListStack(0)),
       m_agentsHeader(LabelOf(TextRole::SectionLabel, "AGENTS")),
       m_libraryLink(Link("Library", 11.5f, AgentsLibraryRequested)), m_chipsPanel(std::make_shared<Panel>()),
-      m_newAgent(ScopeButton("New", IconGlyph::Plus, false)),
+      m_newAgent(ScopeButton("New", IconGlyph::Plus, false)), m_moreAgents(Link("", 11.5f, AgentsLibraryRequested)),
       m_composerHint(LabelOf(
           TextRole::Hint, "Ask anything \u2014 replies render as markdown, and every tool an agent uses is "
                           "narrated in the transcript.")),
@@ -262,7 +262,7 @@ ChatHomePage::ChatHomePage()
                m_dictate,       m_attach,       m_linkFolders,  m_composer,       m_send,         m_awayHeader,
                m_awayCaption,   m_allRunsLink,  m_awayList,     m_pickUpHeader,   m_allChatsLink, m_pickUpList,
                m_projectsHeader, m_manageLink,  m_projectsList, m_agentsHeader,   m_libraryLink,  m_chipsPanel,
-               m_newAgent,      m_composerHint, m_emptyHint,    m_probeLink,      m_settingsLink, m_modeLink,
+               m_moreAgents,    m_newAgent,     m_composerHint, m_emptyHint,    m_probeLink,      m_settingsLink, m_modeLink,
                m_probeText};
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
              m_title, m_runnerLabel, m_projectScope, m_agentScope, m_modelChip, m_dictate, m_attach, m_composer,
@@ -383,7 +383,7 @@ void ChatHomePage::ApplyContentChrome() {
     SetOnPage(m_linkFolders, m_selectedProjectId.has_value());
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
              m_pickUpHeader, m_projectsHeader, m_agentsHeader, m_allChatsLink, m_manageLink, m_libraryLink,
-             m_pickUpList, m_projectsList, m_chipsPanel, m_newAgent})
+             m_pickUpList, m_projectsList, m_chipsPanel, m_moreAgents, m_newAgent})
         SetOnPage(element, content);
 }
 
@@ -587,23 +587,70 @@ void ChatHomePage::LayoutColumns(float x, float width, float y, float footer) {
     const float agentsTop = y + 22 + projectsHeight + 20;
     headerRow(*m_agentsHeader, *m_libraryLink, rightX, rightX + rightWidth, agentsTop);
     const float chipsTop = agentsTop + 22;
-    // Chips run left to right and wrap onto a further row at the column's edge, so every agent is
-    // listed; only a chip wider than the whole column is hidden.
+    // Chips run left to right and wrap onto a further row at the column's edge; only a chip wider than
+    // the whole column is hidden. The rows stop where New would pass the footer: the agents left over
+    // are counted on a "+N more" link to the library, at the end of the last row.
+    const float rowStep = SmallHeight + 6;
+    const float lastRowTop = footer - 12 - (SmallHeight + 8) - SmallHeight;
+    const int32_t rowsAllowed =
+        lastRowTop < chipsTop ? 0 : 1 + static_cast<int32_t>(std::floor((lastRowTop - chipsTop) / rowStep));
+    struct Spot {
+        Button* Chip;
+        float X;
+        int32_t Row;
+        float Width;
+    };
+    std::vector<Spot> spots;
     float cx = rightX;
-    float rowTop = chipsTop;
+    int32_t row = 0;
     for (const auto& child : m_chipsPanel->Children()) {
         auto& chip = static_cast<Button&>(*child);
         const float w = chip.MeasuredWidth();
-        if (w > rightWidth + 0.5f) {
-            Hide(chip);
-            continue;
-        }
+        Hide(chip);
+        if (w > rightWidth + 0.5f) continue;
         if (cx > rightX && cx + w > rightX + rightWidth + 0.5f) {
             cx = rightX;
-            rowTop += SmallHeight + 6;
+            ++row;
         }
-        Show(chip, Gfx::Rect::FromXYWH(cx, rowTop, w, SmallHeight));
+        spots.push_back({&chip, cx, row, w});
         cx += w + 8;
+    }
+    size_t shown = spots.size();
+    float moreWidth = 0;
+    if (!spots.empty() && spots.back().Row >= rowsAllowed) {
+        shown = static_cast<size_t>(std::count_if(spots.begin(), spots.end(), [&](const Spot& s) { return s.Row < rowsAllowed; }));
+        const auto widthFor = [&](size_t hidden) {
+            return typography.Font(11.5f).MeasureText("+" + std::to_string(hidden) + " more") + 6;
+        };
+        // The link takes the place of as many chips of the last row as it needs.
+        while (shown > 0 && spots[shown - 1].Row == rowsAllowed - 1 &&
+               spots[shown - 1].X + spots[shown - 1].Width + 8 + widthFor(spots.size() - shown) > rightX + rightWidth + 0.5f)
+            --shown;
+        moreWidth = widthFor(spots.size() - shown);
+        m_moreAgents->SetText("+" + std::to_string(spots.size() - shown) + " more");
+    }
+    float rowTop = chipsTop;
+    float endX = rightX;
+    for (size_t i = 0; i < shown; ++i) {
+        const auto& spot = spots[i];
+        rowTop = chipsTop + static_cast<float>(spot.Row) * rowStep;
+        Show(*spot.Chip, Gfx::Rect::FromXYWH(spot.X, rowTop, spot.Width, SmallHeight));
+        endX = spot.X + spot.Width + 8;
+    }
+    if (moreWidth > 0) {
+        rowTop = chipsTop + static_cast<float>(rowsAllowed - 1) * rowStep;
+        if (shown == 0 || spots[shown - 1].Row != rowsAllowed - 1) endX = rightX;
+        Show(*m_moreAgents, Gfx::Rect::FromXYWH(endX, rowTop + (SmallHeight - 16) / 2, std::min(moreWidth, rightWidth), 16));
+    } else {
+        Hide(*m_moreAgents);
+    }
+    if (rowsAllowed == 0) {
+        // Not even one row and New fit above the footer: the column ends with its header.
+        for (const auto& spot : spots) Hide(*spot.Chip);
+        Hide(*m_moreAgents);
+        Hide(*m_chipsPanel);
+        Hide(*m_newAgent);
+        return;
     }
     Show(*m_chipsPanel, Gfx::Rect::FromXYWH(rightX, chipsTop, rightWidth, rowTop + SmallHeight - chipsTop));
     Show(*m_newAgent, Gfx::Rect::FromXYWH(rightX, rowTop + SmallHeight + 8, m_newAgent->MeasuredWidth(), SmallHeight));

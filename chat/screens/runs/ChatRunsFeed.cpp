@@ -56,7 +56,7 @@ vt::Task<> ChatRunsFeed::RefreshAsync(vt::CancellationToken cancellation) {
     for (const auto& schedule : lookups.Schedules)
         schedules.push_back(RunRows::MapSchedule(schedule, lookups));
     m_page->SetSchedules(vt::ReadOnlyList<ChatScheduleRow>(std::move(schedules)));
-    m_page->SetRuns(vt::ReadOnlyList<ChatRunRow>(std::move(rows)), std::to_string(runs.size()) + " runs");
+    m_page->SetRuns(vt::ReadOnlyList<ChatRunRow>(std::move(rows)), std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs"));
 }
 
 vt::Task<> ChatRunsFeed::StopAsync(std::string runId) {

@@ -490,7 +490,8 @@ void ChatRunsPage::Rebuild() {
         return;
     }
     const auto visible = m_filter.Apply(m_runs);
-    SetRunsCore(visible, std::to_string(visible.size()) + " of " + std::to_string(m_runs.size()) + " runs");
+    SetRunsCore(visible, std::to_string(visible.size()) + " of " + std::to_string(m_runs.size()) +
+                            (m_runs.size() == 1 ? " run" : " runs"));
 }
 
 void ChatRunsPage::SetRunsCore(const vt::ReadOnlyList<ChatRunRow>& rows, std::string subtitle) {

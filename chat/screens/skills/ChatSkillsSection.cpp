@@ -391,7 +391,7 @@ void ChatSkillsSection::SetSkills(vt::ReadOnlyList<SkillEntry> entries, std::opt
     }));
     if (skillsRoot)
         m_rootCard->SetTexts(*skillsRoot, "reported by the runner \u00b7 searched 2 levels deep \u00b7 " +
-                                              std::to_string(m_entries.size()) + " skills, " +
+                                              std::to_string(m_entries.size()) + (m_entries.size() == 1 ? " skill, " : " skills, ") +
                                               std::to_string(builtIns) + " built in");
     else
         m_rootCard->SetTexts("No skills folder \u2014 built-ins only",

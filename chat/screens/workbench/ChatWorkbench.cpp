@@ -89,6 +89,7 @@ ChatWorkbench::ChatWorkbench()
     : m_first(std::make_shared<ChatPanel>()), m_active(m_first), m_sidebar(std::make_shared<Panel>()),
       m_projectPicker(std::make_shared<ComboBox>()), m_projectSettings(std::make_shared<Button>("\u2699")),
       m_search(std::make_shared<SearchBox>()), m_newChat(std::make_shared<Button>("New chat")),
+      m_chats(std::make_shared<Button>("")),
       m_list(std::make_shared<ScrollView>()), m_rows(std::make_shared<Panel>()),
       m_split(std::make_shared<Button>("Split")), m_splitPane(std::make_shared<SplitPane>()) {
     m_projectPicker->SelectionChanged.Add([this](int32_t index) { ProjectSelected(index); });
@@ -102,6 +103,10 @@ ChatWorkbench::ChatWorkbench()
     m_newChat->SetGlyph(IconGlyph::Plus);
     m_newChat->SetTooltip("Start a fresh conversation in the active pane");
     m_newChat->Clicked.Add([this] { NewChat(); });
+    m_chats->SetVariant(ButtonVariant::Secondary);
+    m_chats->SetGlyph(IconGlyph::List);
+    m_chats->SetTooltip("Show the chats");
+    m_chats->Clicked.Add([this] { SetListOpen(!m_listOpen); });
     m_list->SetScrollSpeed(40);
     m_list->SetContent(m_rows);
     m_split->SetVariant(ButtonVariant::Secondary);
@@ -109,7 +114,7 @@ ChatWorkbench::ChatWorkbench()
     m_split->SetTooltip("A second conversation beside this one");
     m_split->Clicked.Add([this] { ToggleSplit(); });
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_projectPicker, m_projectSettings, m_search, m_newChat, m_list, m_split})
+             m_projectPicker, m_projectSettings, m_search, m_newChat, m_chats, m_list, m_split})
         m_sidebar->Children().Add(child);
     Children().Add(m_sidebar);
     Mount(m_first);
@@ -130,6 +135,19 @@ void ChatWorkbench::Activate(const std::shared_ptr<ChatPanel>& pane) {
 void ChatWorkbench::NewChat() {
     m_active->LoadTranscript({});
     SetPaneSession(m_active, std::nullopt);
+    // A fresh chat is there to be typed into.
+    m_composerFocusPending = true;
+    SetListOpen(false);
+}
+
+void ChatWorkbench::SetListOpen(bool open) {
+    if (open == m_listOpen) return;
+    m_listOpen = open;
+    m_chats->SetTooltip(open ? "Hide the chats" : "Show the chats");
+    // Laid over the pane, the sidebar is drawn after it and takes the pointer first.
+    Children().Remove(m_sidebar);
+    if (open) Children().Add(m_sidebar);
+    else Children().Insert(0, m_sidebar);
 }
 
 void ChatWorkbench::OpenSession(const std::string& id) {
@@ -138,6 +156,7 @@ void ChatWorkbench::OpenSession(const std::string& id) {
     if (!messages) return;
     m_active->LoadTranscript(*messages);
     SetPaneSession(m_active, id);
+    SetListOpen(false);
 }
 
 void ChatWorkbench::DeleteSession(const std::string& id) {
@@ -333,9 +352,18 @@ void ChatWorkbench::Layout() {
         m_focusPending = false;
         Scene()->SetFocus(m_search);
     }
+    if (m_composerFocusPending && Scene()) {
+        m_composerFocusPending = false;
+        Scene()->SetFocus(m_active->Composer());
+    }
     const float w = b.Width();
-    const float s = SidebarWidth(w);
+    const float folded = SidebarWidth(w);
+    // The list opened over a narrow workbench takes the wide sidebar's width, within the workbench.
+    const bool overlay = folded < 220 && m_listOpen && w >= 220;
+    if (folded >= 220 && m_listOpen) SetListOpen(false);
+    const float s = overlay ? 220 : folded;
     const float f = s - 16;
+    m_sidebar->SetBackground(overlay ? std::optional<Gfx::Color>(Theme().Colors.Surface) : std::nullopt);
     Show(*m_sidebar, Gfx::Rect::FromLTRB(b.Left, b.Top, b.Left + s, b.Bottom));
     if (s < 220) {
         Hide(*m_projectPicker);
@@ -343,9 +371,12 @@ void ChatWorkbench::Layout() {
         Hide(*m_search);
         m_newChat->SetText("");
         Show(*m_newChat, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 10, f, 32));
+        Show(*m_chats, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 50, f, 32));
         Hide(*m_list);
         Hide(*m_split);
     } else {
+        if (overlay) Show(*m_chats, Gfx::Rect::FromXYWH(b.Left + s - 40, b.Top + 48, 32, 32));
+        else Hide(*m_chats);
         if (ProjectEditRequested.HasHandlers()) {
             Show(*m_projectPicker, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 10, f - 30, 30));
             Show(*m_projectSettings, Gfx::Rect::FromXYWH(b.Left + s - 34, b.Top + 12, 26, 26));
@@ -354,7 +385,7 @@ void ChatWorkbench::Layout() {
             Hide(*m_projectSettings);
         }
         m_newChat->SetText("New chat");
-        Show(*m_newChat, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 48, f, 32));
+        Show(*m_newChat, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 48, overlay ? f - 40 : f, 32));
         Show(*m_search, Gfx::Rect::FromXYWH(b.Left + 8, b.Top + 86, f, 28));
         Show(*m_list, Gfx::Rect::FromXYWH(b.Left, b.Top + 120, s, std::max(0.0f, b.Height() - 168)));
         Show(*m_split, Gfx::Rect::FromXYWH(b.Left + 8, b.Bottom - 40, f, 32));
@@ -368,7 +399,7 @@ void ChatWorkbench::Layout() {
         }
         m_rows->Place(Gfx::Rect::FromLTRB(list.Left, list.Top, list.Right, std::max(list.Bottom, y + 4)));
     }
-    const auto content = Gfx::Rect::FromLTRB(std::min(b.Left + s, b.Right), b.Top, b.Right, b.Bottom);
+    const auto content = Gfx::Rect::FromLTRB(std::min(b.Left + folded, b.Right), b.Top, b.Right, b.Bottom);
     if (!m_second) {
         Mount(m_first);
     } else if (w < 900) {

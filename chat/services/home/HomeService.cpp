@@ -71,7 +71,7 @@ vt::Task<HomeColumns> HomeService::ColumnsAsync(vt::CancellationToken cancellati
             return s.ProjectId && *s.ProjectId == project.Id;
         });
         projectItems.push_back(HomeProjectItem{
-            .Id = project.Id, .Name = project.Name, .Detail = std::to_string(chats) + " chats"});
+            .Id = project.Id, .Name = project.Name, .Detail = std::to_string(chats) + (chats == 1 ? " chat" : " chats")});
     }
     SortByName(projectItems);
 

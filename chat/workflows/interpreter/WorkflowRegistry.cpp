@@ -58,7 +58,8 @@ std::shared_ptr<WorkflowRegistry> WorkflowRegistry::CreateDefault() {
         });
     registry->Register(
         "output", [](const WorkflowNode& step, const WorkflowBuildContext&, const WorkflowDocument&) {
-            return std::vector<StepBinding>{StepBinding::Of(std::make_shared<OutputExecutor>(step.Id))};
+            return std::vector<StepBinding>{
+                StepBinding::Of(std::make_shared<OutputExecutor>(step.Id, step.Setting("value")))};
         });
     registry->Register("fanIn", [](const WorkflowNode& step, const WorkflowBuildContext&,
                                    const WorkflowDocument& document) {

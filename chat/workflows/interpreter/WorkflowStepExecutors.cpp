@@ -213,8 +213,12 @@ ApprovalResumeExecutor::InvokeAsync(StepPayload payload, std::shared_ptr<IStepCo
     co_return StepPayload(std::move(message));
 }
 
+OutputExecutor::OutputExecutor(std::string id, std::optional<std::string> returns)
+    : WorkflowNodeExecutor(std::move(id)), m_returns(std::move(returns)) {}
+
 vt::Task<WorkflowMessage> OutputExecutor::HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext>,
                                                       vt::CancellationToken) {
+    if (m_returns && !vt::text::IsNullOrWhiteSpace(*m_returns)) message.Text = *m_returns;
     message.FromNodeId = Id();
     co_return message;
 }

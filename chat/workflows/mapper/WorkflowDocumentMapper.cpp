@@ -22,7 +22,7 @@ constexpr KindRow Kinds[] = {
     {"fanIn", WorkflowStepKind::FanIn, ""},
     {"setVariable", WorkflowStepKind::SetVariable, "name"},
     {"subWorkflow", WorkflowStepKind::SubWorkflow, "workflowId"},
-    {"output", WorkflowStepKind::Output, ""},
+    {"output", WorkflowStepKind::Output, "value"},
 };
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(ChatPageWiringTest, TheHomeAgentsAndRunsPagesShowTheStoreWhenShownAndAfte
     EXPECT_EQ(state->AgentsPage->ProjectTicks().size(), 1u);
 
     Go("Runs");
-    EXPECT_EQ(state->RunsPage->Subtitle(), "1 runs");
+    EXPECT_EQ(state->RunsPage->Subtitle(), "1 run");
     ASSERT_EQ(state->RunsPage->Runs().size(), 1u);
     EXPECT_EQ(state->RunsPage->Runs()[0].AgentName, "Dispatcher");
 

@@ -421,6 +421,68 @@ TEST_F(WorkflowDesignerTest, DeleteAsksWithWhatReferencesItAndKeepsTheCanvasOfTh
     EXPECT_NE(*Designer().OpenId(), target);
 }
 
+TEST_F(WorkflowDesignerTest, UnsavedWorkAsksBeforeAnotherWorkflowTakesTheCanvas) {
+    Build();
+    Stored(ApprovalFlow);
+    Stored(R"({"name": "Other", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    // Steps on the empty start are unsaved work too.
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {100, 100});
+    EXPECT_TRUE(Designer().HasUnsavedChanges());
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    auto asked = TopDialog();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Title(), WorkflowDesigner::DiscardTitle);
+    Press(std::move(asked), "Discard");
+    ASSERT_EQ(Designer().OpenId(), RowId("Pickup check"));
+    EXPECT_FALSE(Designer().HasUnsavedChanges()) << "a workflow just opened holds no unsaved work";
+
+    // Opening another with nothing changed asks nothing.
+    Page().WorkflowOpenRequested.Raise(Row("Other"));
+    EXPECT_FALSE(TopDialog());
+    EXPECT_EQ(Designer().OpenId(), RowId("Other"));
+
+    // Two steps added: "Cancel" keeps them and the workflow they were added to.
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::SetVariable, {100, 300});
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Approval, {300, 300});
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    asked = TopDialog();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(asked->Buttons().size(), 2u);
+    EXPECT_EQ(asked->Buttons()[0]->Text(), "Cancel");
+    EXPECT_EQ(asked->Buttons()[1]->Text(), "Discard");
+    Press(std::move(asked), "Cancel");
+    EXPECT_EQ(Designer().OpenId(), RowId("Other"));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+    EXPECT_EQ(Page().Library()->SelectedId(), RowId("Other"));
+    // New workflow asks the same before its dialog.
+    Page().NewWorkflowRequested.Raise();
+    asked = TopDialog();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Title(), WorkflowDesigner::DiscardTitle);
+    Press(std::move(asked), "Cancel");
+    EXPECT_FALSE(TopDialog()) << "no new-workflow dialog after Cancel";
+
+    // Undone, they are no longer at stake.
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_FALSE(Designer().HasUnsavedChanges());
+    // A name or description edited in the inspector is unsaved work as well, until it is saved.
+    Page().WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Other", .Description = "Kept"});
+    EXPECT_TRUE(Designer().HasUnsavedChanges());
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Status(), "Saved");
+    EXPECT_FALSE(Designer().HasUnsavedChanges());
+    Page().WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Other", .Description = "Changed"});
+    EXPECT_TRUE(Designer().HasUnsavedChanges());
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    Press(TopDialog(), "Discard");
+    EXPECT_EQ(Designer().OpenId(), RowId("Pickup check"));
+    Page().WorkflowOpenRequested.Raise(Row("Other"));
+    EXPECT_FALSE(TopDialog());
+    EXPECT_EQ(Designer().OpenDocument()->Description, "Kept") << "the discarded edit is gone, the saved one stays";
+}
+
 TEST_F(WorkflowDesignerTest, EditsValidateUndoAndRedoAndASavedWorkflowOpensOnTheNextStart) {
     Build();
     Stored(ApprovalFlow);
@@ -570,6 +632,52 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     // A canvas run belongs to no chat and no project.
     EXPECT_FALSE(runs[0].SessionId);
     EXPECT_FALSE(runs[0].ProjectId);
+}
+
+TEST_F(CanvasRunTest, AnOutputStepsReturnsTextIsWhatTheRunEndsWith) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    // "Returns" typed into the inspector for the step the approval leads to.
+    Page().Canvas()->Graph()->Node("done")->Detail = "Gate released";
+    Page().RunRequested.Raise();
+    auto card = Page().RunPane()->ApprovalCard();
+    ASSERT_TRUE(FramesUntil([&] { return card->IsPending(); }));
+    card->Decide(true);
+    m_state->Work->WhenIdleAsync().GetResult();
+    ASSERT_TRUE(FramesUntil([&] { return !Page().Footer()->Busy(); }));
+    EXPECT_EQ(Page().RunPane()->Status()->Text(), "Gate released");
+    EXPECT_EQ(Page().Footer()->RunEnding(), "Gate released");
+}
+
+TEST_F(CanvasRunTest, OpeningAnotherWorkflowStopsTheRunAndEmptiesTheRunAndEventsPanes) {
+    Build();
+    Stored(ApprovalFlow);
+    Stored(R"({"name": "Other", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    Page().RunRequested.Raise();
+    auto card = Page().RunPane()->ApprovalCard();
+    ASSERT_TRUE(FramesUntil([&] { return card->IsPending(); }));
+    ASSERT_FALSE(EventTexts().empty());
+    ASSERT_TRUE(Page().Footer()->Busy());
+
+    Page().WorkflowOpenRequested.Raise(Row("Other"));
+    EXPECT_EQ(Designer().OpenId(), RowId("Other"));
+    EXPECT_FALSE(Designer().HasCanvasRun());
+    EXPECT_FALSE(card->IsPending());
+    EXPECT_FALSE(Page().RunPane()->IsRunning());
+    EXPECT_FALSE(Page().Footer()->Busy());
+    // The stopped run ends on its own, and nothing of it reaches the panes of the workflow shown now.
+    m_state->Work->WhenIdleAsync().GetResult();
+    for (int frame = 0; frame < 5; ++frame) FramesUntil([] { return true; });
+    EXPECT_TRUE(EventTexts().empty());
+    EXPECT_FALSE(Page().EventsPane()->Streaming());
+    EXPECT_TRUE(Page().RunPane()->Activity()->Tasks().empty());
+    EXPECT_EQ(Page().RunPane()->Status()->Text(), "");
+    EXPECT_EQ(Page().Footer()->RunEnding(), "");
+    EXPECT_FALSE(Page().Footer()->Busy());
+    // Its record stays in the run history.
+    EXPECT_EQ(Store().ListRunsAsync().GetResult().size(), 1u);
 }
 
 TEST_F(CanvasRunTest, AFailureThatEscapesTheRunEndsThePaneWithItsSentence) {

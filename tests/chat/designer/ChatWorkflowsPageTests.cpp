@@ -82,6 +82,42 @@ TEST_F(NarrowPageTest, BelowSevenHundredSixtyOnlyTheCanvasAndTitleRemain) {
     EXPECT_EQ(page->TitleLabel()->Text(), "Workflows");
 }
 
+TEST_F(NarrowPageTest, TheCrumbLaysTheLibraryOverTheCanvasAndAPickFoldsItAway) {
+    Open();
+    page->Library()->SetRows({{"w1", "Triage", 4, 0}, {"w2", "Nightly", 1, 0}});
+    std::vector<std::string> opened;
+    page->WorkflowOpenRequested.Add([&](const WorkflowLibraryRow& row) { opened.push_back(row.Id); });
+    Frame();
+    const auto crumb = page->CrumbTarget()->Bounds();
+    ASSERT_FALSE(crumb.IsEmpty());
+    EXPECT_EQ(crumb.Left, page->TitleLabel()->Bounds().Left);
+    EXPECT_LT(crumb.Right, page->TitleLabel()->Bounds().Right) << "the crumb is the words before the name";
+    Click(crumb.CenterX(), crumb.CenterY());
+    Settle();
+    ASSERT_TRUE(page->IsLibraryOpen());
+    const auto library = page->Library()->Bounds();
+    EXPECT_EQ(library.Width(), ChatWorkflowsPage::OverlayLibraryWidth);
+    EXPECT_EQ(library.Left, 0);
+    EXPECT_EQ(page->Canvas()->Bounds().Left, 0) << "the canvas keeps its place under the library";
+    // Laid over the canvas, the library takes the pointer: its second row opens that workflow.
+    ASSERT_EQ(page->Library()->RowViews().size(), 2u);
+    const auto row = page->Library()->RowViews()[1].second->Bounds();
+    ASSERT_TRUE(library.Contains(row));
+    Click(row.Left + 20, row.CenterY());
+    Settle();
+    EXPECT_EQ(opened, (std::vector<std::string>{"w2"}));
+    EXPECT_FALSE(page->IsLibraryOpen());
+    EXPECT_TRUE(page->Library()->Bounds().IsEmpty());
+    // Pressed twice, the crumb folds it away again; a wide page has no crumb.
+    Click(crumb.CenterX(), crumb.CenterY());
+    Click(crumb.CenterX(), crumb.CenterY());
+    Settle();
+    EXPECT_FALSE(page->IsLibraryOpen());
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1000, 600));
+    Frame();
+    EXPECT_TRUE(page->CrumbTarget()->Bounds().IsEmpty());
+}
+
 TEST_F(PageTest, SettingAGraphFitsItAndShowsItsSummary) {
     Open();
     EXPECT_EQ(page->NameLabel()->Text(), "Triage");
@@ -211,10 +247,8 @@ template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
     }
 }
 
-// Every tab label of the strip, the selected one and the others, reads against the strip behind it in
-// both themes: the label's ink (its pixel farthest from the background) against the background has a
-// contrast ratio of at least 4.5 to 1.
-TEST_F(SmallWindowPageTest, EveryTabLabelReadsAgainstTheStripInBothThemes) {
+// The contrast ratio of two colours, as the web's accessibility guidelines reckon it.
+double Contrast(Gfx::Color a, Gfx::Color b) {
     const auto luminance = [](Gfx::Color c) {
         const auto channel = [](int value) {
             const double v = value / 255.0;
@@ -222,10 +256,23 @@ TEST_F(SmallWindowPageTest, EveryTabLabelReadsAgainstTheStripInBothThemes) {
         };
         return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
     };
-    const auto contrast = [&](Gfx::Color a, Gfx::Color b) {
-        const double la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ink of what is drawn inside the area, inset by 4: its pixel farthest from the given background.
+double InkContrast(Gfx::Surface& surface, Gfx::Rect area, Gfx::Color background) {
+    double best = 1;
+    for (int y = static_cast<int>(area.Top) + 4; y < static_cast<int>(area.Bottom) - 4; ++y)
+        for (int x = static_cast<int>(area.Left) + 4; x < static_cast<int>(area.Right) - 4; ++x)
+            best = std::max(best, Contrast(surface.PixelAt(x, y), background));
+    return best;
+}
+
+// Every tab label of the strip, the selected one and the others, reads against the strip behind it in
+// both themes: the label's ink (its pixel farthest from the background) against the background has a
+// contrast ratio of at least 4.5 to 1.
+TEST_F(SmallWindowPageTest, EveryTabLabelReadsAgainstTheStripInBothThemes) {
     Open();
     for (const bool dark : {false, true}) {
         UseTheme(dark);
@@ -239,14 +286,46 @@ TEST_F(SmallWindowPageTest, EveryTabLabelReadsAgainstTheStripInBothThemes) {
                 ASSERT_GT(b.Width(), 0);
                 // The strip behind the label: the header's corner, clear of the text and the underline.
                 const auto background = surface->PixelAt(static_cast<int>(b.Left) + 2, static_cast<int>(b.Top) + 3);
-                double best = 1;
-                for (int y = static_cast<int>(b.Top) + 4; y < static_cast<int>(b.Bottom) - 4; ++y)
-                    for (int x = static_cast<int>(b.Left) + 4; x < static_cast<int>(b.Right) - 4; ++x)
-                        best = std::max(best, contrast(surface->PixelAt(x, y), background));
-                EXPECT_GE(best, 4.5) << page->Tabs()->HeaderText(static_cast<int32_t>(i))
-                                     << (dark ? " in the dark theme" : " in the light theme") << ", tab "
-                                     << selected << " selected";
+                EXPECT_GE(InkContrast(*surface, b, background), 4.5)
+                    << page->Tabs()->HeaderText(static_cast<int32_t>(i))
+                    << (dark ? " in the dark theme" : " in the light theme") << ", tab " << selected << " selected";
             }
+        }
+    }
+}
+
+// A tab pressed with the pointer held still: the one frame drawn after the press (nothing asks for
+// another) already draws the new headers and the pane they show in the page's theme, so the selected
+// label and the pane's own heading read against the strip and the pane.
+TEST_F(FullPageTest, APressedTabDrawsItsLabelAndItsPaneInThePagesThemeAtOnce) {
+    Open();
+    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({"c"}), {}});
+    for (const bool dark : {false, true}) {
+        UseTheme(dark);
+        Settle();
+        for (const int32_t tab : {2, 0, 1, 2, 0}) {
+            const auto before = page->Tabs()->Headers();
+            ASSERT_EQ(before.size(), 3u);
+            const auto header = before[static_cast<size_t>(tab)]->Bounds();
+            Click(header.CenterX(), header.CenterY());
+            Frame();
+            ASSERT_EQ(page->Tabs()->SelectedIndex(), tab);
+            const auto shown = page->Tabs()->Headers()[static_cast<size_t>(tab)];
+            const auto b = shown->Bounds();
+            const auto strip = surface->PixelAt(static_cast<int>(b.Left) + 2, static_cast<int>(b.Top) + 3);
+            const std::string where = std::string(dark ? "dark" : "light") + ", tab " + std::to_string(tab);
+            EXPECT_EQ(shown->Theme().IsLight, !dark) << where;
+            EXPECT_GE(InkContrast(*surface, b, strip), 4.5) << "the selected label, " << where;
+            // The pane's heading: the events pane's "Events", the inspector's kind title, the run pane's "Run".
+            const UiElement& pane = tab == 0 ? static_cast<const UiElement&>(*page->Inspector())
+                                    : tab == 1 ? static_cast<const UiElement&>(*page->RunPane())
+                                               : static_cast<const UiElement&>(*page->EventsPane());
+            EXPECT_EQ(pane.Theme().IsLight, !dark) << where;
+            const auto heading = tab == 0 ? page->Inspector()->KindTitleLabel()->Bounds()
+                                          : Gfx::Rect::FromXYWH(pane.Bounds().Left, pane.Bounds().Top + 8, 80, 28);
+            const auto ground = surface->PixelAt(static_cast<int>(pane.Bounds().Right) - 6,
+                                                 static_cast<int>(pane.Bounds().Bottom) - 6);
+            EXPECT_GE(InkContrast(*surface, heading.Inflate(0, 2), ground), 4.5) << "the pane's heading, " << where;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Workflows/Ui/WorkflowEventsPane.h"
 #include "Workflows/Ui/WorkflowRunPane.h"
+#include "Workflows/Ui/WorkflowText.h"
 #include "Workflows/Ui/WorkflowValidationFooter.h"
 
 #include "Toolkit/Controls/ComboBox.h"
@@ -421,6 +422,24 @@ TEST_F(FooterTest, LongMessagesEndInAnEllipsis) {
     EXPECT_LE(type.Font(11.5f).MeasureText(cut), 120);
     Show({Issue(Error, longText)});
     EXPECT_EQ(footer->FirstMessage()->Text().substr(footer->FirstMessage()->Text().size() - 3), "\u2026");
+}
+
+TEST_F(FooterTest, ARunsOutputOfSeveralLinesShowsAsOneLineInTheStrip) {
+    // What a tool step returned (rows with tabs between their fields), as the run ended with it.
+    const std::string output = "INV-50085\tPacific Crest\t603.00\nINV-50082\tSunridge\r\nINV-50053\x01";
+    footer->ShowRunEnding(output, false);
+    Frame();
+    EXPECT_EQ(WorkflowText::OneLine(output),
+              "INV-50085 Pacific Crest 603.00 \u00b7 INV-50082 Sunridge \u00b7 INV-50053 ");
+    const std::string shown = footer->FirstMessage()->Text();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        << shown;
+    EXPECT_TRUE(shown.starts_with("INV-50085 Pacific Crest 603.00 \u00b7 ")) << shown;
+    // The tooltip and Details keep the run's own lines.
+    ASSERT_TRUE(footer->FirstMessage()->Tooltip());
+    EXPECT_EQ(*footer->FirstMessage()->Tooltip(), output);
+    EXPECT_EQ(footer->RunEnding(), output);
 }
 
 TEST_F(FooterTest, GoldenFooterInBothThemes) {

@@ -72,7 +72,7 @@ protected:
                             {"s3", "Untitled chat", "yesterday"},
                             {"s4", "Driver hours in March", "3 days"},
                             {"s5", "Container 4411 damage", "5 days"}};
-        page->ProjectRows = {{"p1", "Payroll", "3 chats"}, {"p2", "Depot Antwerp", "1 chats"}, {"p3", "Audit", "0 chats"}};
+        page->ProjectRows = {{"p1", "Payroll", "3 chats"}, {"p2", "Depot Antwerp", "1 chat"}, {"p3", "Audit", "0 chats"}};
         std::vector<ChatHomeAgentChip> chips;
         const std::vector<std::string> names = {"Dispatcher", "Rate checker", "Invoice clerk", "Planner",
                                                 "Customs", "Yard", "Fleet", "Night shift"};
@@ -422,6 +422,40 @@ TEST_F(ChatHomePageTest, AgentChipsWrapAtTheColumnEdgeSoEveryAgentIsListed) {
     EXPECT_NEAR(chips[3]->Bounds().Left, chips[1]->Bounds().Right + 8, 0.01);
 }
 
+TEST_F(ChatHomePageTest, AgentChipsStopAboveTheFooterAndCountTheRestOnALinkToTheLibrary) {
+    Fill(8);
+    for (const float height : {620.0f, 660.0f}) {
+        page->Place(Gfx::Rect::FromXYWH(0, 0, 1024, height));
+        page->Layout();
+        const float footer = height - 30;
+        int shown = 0;
+        for (const auto& chip : page->ChipsPanel()->Children()) {
+            if (!Shown(*chip)) continue;
+            ++shown;
+            EXPECT_LE(chip->Bounds().Bottom, footer - 12) << height;
+        }
+        ASSERT_LT(shown, 8) << "eight agents do not fit above the footer at " << height;
+        EXPECT_GT(shown, 0) << height;
+        EXPECT_LE(page->NewAgentButton()->Bounds().Bottom, footer - 12 + 0.5f) << height;
+        const auto& more = *page->MoreAgentsLink();
+        ASSERT_TRUE(Shown(more)) << height;
+        EXPECT_EQ(more.Text(), "+" + std::to_string(8 - shown) + " more");
+        EXPECT_LE(more.Bounds().Right, page->ChipsPanel()->Bounds().Right + 0.5f);
+        EXPECT_LE(more.Bounds().Bottom, footer - 12);
+    }
+    // In the window's own frame (1024 x 700) as well; the link opens the agents' library.
+    page->Place(root->Bounds());
+    Frame();
+    ASSERT_TRUE(Shown(*page->MoreAgentsLink()));
+    events.clear();
+    ClickOn(*page->MoreAgentsLink());
+    EXPECT_EQ(events, (std::vector<std::string>{"Library"}));
+    // With room for every chip there is no link.
+    page->Place(Gfx::Rect::FromXYWH(0, 0, 1920, 1080));
+    page->Layout();
+    EXPECT_FALSE(Shown(*page->MoreAgentsLink()));
+}
+
 TEST_F(ChatHomePageTest, ANarrowPagePutsTheToolsOnLinesRightAlignedToTheComposer) {
     page->ShowScopeOptions({{"p1", "Payroll department of the Rotterdam depot"}}, {{"a1", "Dispatcher"}});
     page->ScopeToProject("p1");
@@ -499,6 +533,7 @@ TEST_F(ChatHomePageTest, TabWalksTheControlsInOrderAndSkipsHiddenOnes) {
     expected.push_back(page->LibraryLink().get());
     for (const auto& chip : page->ChipsPanel()->Children())
         if (Shown(*chip)) expected.push_back(chip.get());
+    if (Shown(*page->MoreAgentsLink())) expected.push_back(page->MoreAgentsLink().get());
     expected.push_back(page->NewAgentButton().get());
     expected.push_back(page->ProbeLink().get());
     expected.push_back(page->SettingsLink().get());
@@ -658,7 +693,7 @@ TEST_F(ChatHomeOverServiceTest, TheStoredChatsProjectsAgentsAndRunsFillThePage) 
     const auto& row = static_cast<HomeListRow&>(*page->PickUpList()->Children()[0]);
     EXPECT_EQ(row.Title()->Text(), "Lane rates");
     EXPECT_EQ(row.Detail()->Text(), "Payroll \u00B7 4m");
-    EXPECT_EQ(static_cast<HomeListRow&>(*page->ProjectsList()->Children()[0]).Detail()->Text(), "1 chats");
+    EXPECT_EQ(static_cast<HomeListRow&>(*page->ProjectsList()->Children()[0]).Detail()->Text(), "1 chat");
     EXPECT_EQ(static_cast<Button&>(*page->ChipsPanel()->Children()[0]).Text(), "Dispatcher");
     EXPECT_TRUE(page->ProjectScope()->IsEnabled());
     EXPECT_TRUE(page->AgentScope()->IsEnabled());

@@ -200,7 +200,7 @@ TEST_F(ChatRunsFeedTest, RetryingASkippedWindowIsRefusedBecauseNothingStartsRuns
     page->RetryRequested.Raise("skip");
     Drain();
     EXPECT_EQ(said, std::vector<std::string>{"refused: " + std::string(App::NoRunLauncher::Refusal)});
-    EXPECT_EQ(page->Subtitle(), "1 runs");
+    EXPECT_EQ(page->Subtitle(), "1 run");
     EXPECT_TRUE(RowOf("skip").Retryable);
 }
 

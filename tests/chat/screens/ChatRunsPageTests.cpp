@@ -313,7 +313,7 @@ TEST_F(ChatRunsPageTest, RowsCarryStopRetryOrJustTheTimeAndRaiseTheirEventsWithT
 TEST_F(ChatRunsPageTest, ChipsStopShortOfTheButtonsAndOnlyADrawnChatChipOpensTheChat) {
     auto chat = RunOf("c1", "A", ChatRunOutcome::Done,
                       "Chat \u00b7 from a chat about the gate log and the yard bookings", true, "local");
-    page->SetRuns(Runs({chat}), "1 runs");
+    page->SetRuns(Runs({chat}), "1 run");
     Settle();
     auto& row = RowOf("c1");
     // No tasks, tools, tokens or time: the chips start 22 px after the verb on the summary line.

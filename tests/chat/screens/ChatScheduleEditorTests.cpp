@@ -55,6 +55,9 @@ TEST_F(ChatScheduleEditorTest, ANewEditorHasNoChoicesRunsHourlyAutoApprovesAndRe
     EXPECT_TRUE(editor->MissedControl()->DashedSegments().contains("Skip"));
     EXPECT_TRUE(editor->OverlapControl()->DashedSegments().contains("Skip"));
     EXPECT_EQ(editor->Children().size(), 23u);
+    // The program runs on Linux: a missed window is put down to the computer, not to a Mac.
+    EXPECT_TRUE(std::string(ChatScheduleEditor::MissedCaption).starts_with("The computer was asleep,"));
+    EXPECT_EQ(std::string(ChatScheduleEditor::MissedCaption).find("Mac"), std::string::npos);
 }
 
 TEST_F(ChatScheduleEditorTest, ChoicesSelectTheirFirstOptionAndReadBackById) {

@@ -197,6 +197,45 @@ TEST_F(ChatWorkbenchTest, TheSidebarFoldsBelow760) {
     EXPECT_EQ(bench->FirstPane()->Bounds().Left, 44);
 }
 
+TEST_F(ChatWorkbenchTest, FoldedTheChatsButtonLaysTheListOverThePaneUntilAChatIsChosen) {
+    Resize(700);
+    const auto chats = bench->ChatsButton()->Bounds();
+    ASSERT_TRUE(bench->ChatsButton()->IsVisible());
+    EXPECT_EQ(chats, Gfx::Rect::FromXYWH(8, 50, 28, 32));
+    EXPECT_FALSE(bench->List()->IsVisible());
+    Click(chats.CenterX(), chats.CenterY());
+    Frame();
+    ASSERT_TRUE(bench->IsListOpen());
+    EXPECT_EQ(bench->Sidebar()->Bounds().Width(), 220);
+    EXPECT_TRUE(bench->List()->IsVisible());
+    EXPECT_TRUE(bench->Search()->IsVisible());
+    EXPECT_EQ(bench->FirstPane()->Bounds().Left, 44) << "the pane stays where it was, under the list";
+    EXPECT_EQ(RowIds(), (std::vector<std::string>{"s1", "s2", "s3"}));
+    // Drawn over the pane, the list's rows take the pointer: a chat chosen there opens and the list folds.
+    const auto& row = *bench->Rows()->Children()[1];
+    Click(row.Bounds().Left + 30, row.Bounds().CenterY());
+    Frame();
+    EXPECT_EQ(bench->SessionOf(bench->FirstPane()), std::optional<std::string>("s2"));
+    EXPECT_FALSE(bench->IsListOpen());
+    EXPECT_EQ(bench->Sidebar()->Bounds().Width(), 44);
+    // Opened again and the window made wide, the list is simply the sidebar's.
+    bench->SetListOpen(true);
+    Resize(1024);
+    EXPECT_FALSE(bench->IsListOpen());
+    EXPECT_FALSE(bench->ChatsButton()->IsVisible());
+    EXPECT_EQ(bench->FirstPane()->Bounds().Left, 220);
+}
+
+TEST_F(ChatWorkbenchTest, NewChatPutsTheKeyboardInTheComposer) {
+    bench->OpenSession("s1");
+    scene->SetFocus(bench->Search());
+    const auto button = bench->NewChatButton()->Bounds();
+    Click(button.CenterX(), button.CenterY());
+    Frame();
+    EXPECT_EQ(scene->Focused(), bench->ActivePane()->Composer());
+    EXPECT_EQ(bench->SessionOf(bench->ActivePane()), std::nullopt);
+}
+
 // Two conversations side by side at 1024 × 700, the first one's chat active in the sidebar.
 void DrawSplit(ChatWorkbench& bench, const std::function<void()>& frame) {
     bench.OpenSession("s1");

@@ -40,7 +40,7 @@ TEST_F(HomeServiceTest, ColumnsPickUpTheFiveLatestAndCountChatsPerProject) {
     EXPECT_EQ(columns.PickUp[4].Id, "s3");
     ASSERT_EQ(columns.Projects.size(), 2u);
     EXPECT_EQ(columns.Projects[0], (HomeProjectItem{.Id = "p2", .Name = "Empty", .Detail = "0 chats"}));
-    EXPECT_EQ(columns.Projects[1].Detail, "1 chats");
+    EXPECT_EQ(columns.Projects[1].Detail, "1 chat");
     ASSERT_EQ(columns.Agents.size(), 2u);
     EXPECT_EQ(columns.Agents[0].Name, "Ada");
     EXPECT_EQ(columns.AgentLabel("a2"), "Zed");

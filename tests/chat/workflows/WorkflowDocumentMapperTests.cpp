@@ -51,6 +51,13 @@ TEST(WorkflowDocumentMapperTest, RoundTripKeepsWhatTheDocumentSays) {
     EXPECT_EQ(back.Edges[1].When, std::nullopt);
     EXPECT_EQ(back.Nodes[4].Properties.size(), 1u);
     EXPECT_EQ(back.Start, "a") << "the first start in list order wins";
+
+    // An output step's "Returns" is saved as the text it returns, and read back into the step.
+    graph.Nodes[3].Detail = "Gate released";
+    back = WorkflowDocumentMapper::ToDocument(graph, "n", &document);
+    EXPECT_EQ(back.Nodes[3].Setting("value"), std::optional<std::string>("Gate released"));
+    EXPECT_EQ(WorkflowDocumentMapper::ToGraph(back).Nodes[3].Detail, "Gate released");
+    EXPECT_EQ(WorkflowDocumentMapper::SettingOf(WorkflowStepKind::Output), std::optional<std::string>("value"));
 }
 
 TEST(WorkflowDocumentMapperTest, InputFieldsAndIssues) {

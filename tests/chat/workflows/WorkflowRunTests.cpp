@@ -63,6 +63,32 @@ TEST(WorkflowRunTest, ApprovedRunReportsEachStepOnceAndEndsWithItsOutput) {
                                         "step:done:Done", "done:done:Done", "end:ok:-:Done"}));
 }
 
+TEST(WorkflowRunTest, AnOutputStepReturnsTheTextItNamesOrElseWhatReachedIt) {
+    // Remember → Gate (approval) → Done, whose "Returns" is the run's output; a blank one returns the
+    // text that reached it.
+    const auto flow = [](const std::string& returns) {
+        return R"({"name": "Gate release", "start": "set",
+          "nodes": [{"id": "set", "kind": "setVariable", "properties": {"name": "gate"}},
+                    {"id": "gate", "kind": "approval", "title": "Gate", "properties": {"question": "Release the gate?"}},
+                    {"id": "done", "kind": "output", "title": "Done")" +
+               (returns.empty() ? std::string() : R"(, "properties": {"value": ")" + returns + R"("})") +
+               R"(}],
+          "edges": [{"id": "e1", "from": "set", "to": "gate"}, {"id": "e2", "from": "gate", "to": "done", "when": "approve"},
+                    {"id": "e3", "from": "gate", "to": "done", "when": "deny", "order": 1}]})";
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Gate released", "text:Gate released"}, {"", "text:go"}, {"  ", "text:go"}};
+    for (const auto& [returns, said] : cases) {
+        auto sink = std::make_shared<RecordingSink>();
+        auto run = std::make_shared<WorkflowRun>(Doc(flow(returns)), *Context(Writer()), sink);
+        auto transcript = ReadRun(run, "go", [](const ChatApproval&) { return true; });
+        EXPECT_EQ(transcript.Failure, "") << returns;
+        EXPECT_NE(std::find(transcript.Lines.begin(), transcript.Lines.end(), said), transcript.Lines.end())
+            << "'" << returns << "'";
+        EXPECT_EQ(sink->Calls().back(), "end:ok:-:Done");
+    }
+}
+
 TEST(WorkflowRunTest, DeniedRunTakesTheDenyBranchAndSaysWhereItWasDenied) {
     auto sink = std::make_shared<RecordingSink>();
     auto run = std::make_shared<WorkflowRun>(Doc(DraftCheckDone), *Context(Writer()), sink);

@@ -11,6 +11,7 @@
 #include "vt/services.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ struct ZiverurAppManifest {
     vt::ReadOnlyList<ModuleComposition> Modules = vt::ReadOnlyList<ModuleComposition>::Empty();
     // Modules composed as services only; null when there are none.
     vt::ReadOnlyList<ModuleComposition> Headless;
+    // The key of the module the window opens on when it is hosted; the home module (the first) when
+    // none is named or the named one is not there.
+    std::optional<std::string> OpensOn;
 
     // Headless, or an empty list.
     vt::ReadOnlyList<ModuleComposition> HeadlessModules() const;
@@ -55,7 +59,7 @@ struct ZiverurAppManifest {
     void Validate() const;
 };
 VT_RECORD(ZiverurAppManifest, "Vantrel.Ziverur.ZiverurAppManifest",
-          (Title, ProfileDirectory, Modules, Headless), (HeadlessModules))
+          (Title, ProfileDirectory, Modules, Headless, OpensOn), (HeadlessModules))
 
 class ZiverurApps final {
 public:
@@ -65,7 +69,8 @@ public:
     // "Carrowen": ziverur, accounting and chat in the rail; the communications and monitor clients
     // headless.
     static const ZiverurAppManifest& Desktop();
-    // "Carrowen Admin": administration, data factory, monitor, communications and chat.
+    // "Carrowen Admin": administration, data factory, monitor, communications and chat; it opens on the
+    // administration module.
     static const ZiverurAppManifest& Admin();
 };
 

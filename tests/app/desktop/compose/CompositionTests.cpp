@@ -378,6 +378,27 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     EXPECT_THROW(app->Dispose(), vt::ObjectDisposedException);
 }
 
+TEST_F(CompositionTest, TheAdministrationAppOpensOnTheAdministrationModule) {
+    auto app = ZiverurAppComposition::BuildAsync(ZiverurApps::Admin(), m_options).GetResult();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(KeysOf(app->Modules()).front(), "home");
+    EXPECT_EQ(app->Host()->Mounted()->Key(), "administration");
+    EXPECT_EQ(app->Host()->SelectedIndex(), 1);
+    EXPECT_TRUE(app->Host()->Footer()->Text().starts_with("Administration")) << app->Host()->Footer()->Text();
+    Testing::WaitIdleDraining(app);
+    app->Dispose();
+
+    // A manifest naming a module it does not host opens on its first one.
+    ZiverurAppManifest manifest = ZiverurApps::Admin();
+    manifest.OpensOn = "nowhere";
+    vt::testing::TempDirectory temp;
+    ZiverurAppOptions options{.DataDir = (temp / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto other = ZiverurAppComposition::BuildAsync(manifest, options).GetResult();
+    EXPECT_EQ(other->Host()->Mounted()->Key(), "home");
+    Testing::WaitIdleDraining(other);
+    other->Dispose();
+}
+
 TEST_F(CompositionTest, AnInvalidManifestStopsComposition) {
     ZiverurAppManifest manifest{"App", "app", {ModuleComposition{"home", nullptr}}, nullptr};
     auto task = ZiverurAppComposition::BuildAsync(manifest, m_options);

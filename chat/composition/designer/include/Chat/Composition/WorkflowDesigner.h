@@ -56,6 +56,9 @@ public:
     static constexpr std::string_view DeletedStatus = "Deleted.";
     // The name of a workflow begun on the empty start and saved before it was named.
     static constexpr std::string_view UntitledName = "Untitled workflow";
+    // Asked before another workflow takes the place of unsaved work on the canvas.
+    static constexpr std::string_view DiscardTitle = "Discard these changes?";
+    static constexpr std::string_view DiscardMessage = "Nothing has been saved yet.";
 
     explicit WorkflowDesigner(const std::shared_ptr<ChatAppState>& state);
 
@@ -75,6 +78,14 @@ public:
     void Revalidate();
     void Restore(const std::string& snapshot);
     void Open(const std::string& id);
+    // The library's pick: opens the workflow, after "Discard these changes?" when the canvas holds work
+    // that opening it would lose ("Cancel" keeps the canvas as it is).
+    void RequestOpen(const std::string& id);
+    // Whether the canvas (its steps, connections, name or description) differs from the open workflow
+    // as last opened or saved; with none open, whether it holds any step.
+    bool HasUnsavedChanges() const;
+    // Runs proceed at once when nothing would be lost, else once the user has chosen "Discard".
+    void UnlessUnsavedWouldBeLost(std::function<void(WorkflowDesigner&)> proceed);
     // The start's open once more, for workflows that arrived after it (the start's synchronisation):
     // the latest one is opened while the page still shows that nothing is open on an empty canvas.
     void OpenLatestIfNothingWasOpen();
@@ -134,11 +145,15 @@ private:
     // the hint for an empty workflow goes once it has one.
     void FollowCanvasSteps();
     void ResetHistory();
+    // Stops the canvas's run and empties the run and events panes, for another workflow.
+    void LeaveCanvasRun();
     void Post(std::function<void(WorkflowDesigner&)> apply);
 
     std::weak_ptr<ChatAppState> m_state;
     std::optional<std::string> m_openId;
     std::optional<Vantrel::Workflows::WorkflowDocument> m_openDocument;
+    // The canvas document as the open workflow was last opened or saved, for telling unsaved work.
+    std::optional<Vantrel::Workflows::WorkflowDocument> m_clean;
     Application::WorkflowHistory m_history;
     std::shared_ptr<vt::CancellationTokenSource> m_canvasRun;
     // The events of the latest canvas run, whose clock stamps the approval answered on the page.

@@ -30,6 +30,9 @@ public:
     bool Succeeded() const;
     std::optional<std::string> FailingStep() const;
     std::optional<std::string> Summary() const;
+    // The page has moved on to another workflow: from now on the run reports to the inner sink alone.
+    void Detach() { m_detached.store(true); }
+    bool Detached() const { return m_detached.load(); }
 
     vt::Task<> StartAsync(std::string workflowId, std::string workflowName,
                           vt::CancellationToken cancellation) override;
@@ -46,6 +49,7 @@ private:
     std::shared_ptr<IWorkflowRunSink> m_inner;
     std::atomic<int64_t> m_startTicks{0};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_detached{false};
     mutable std::mutex m_outcomeLock;
     bool m_succeeded = false;
     std::optional<std::string> m_failingStep;

@@ -44,6 +44,18 @@ public:
         std::function<void(float)> m_dragged;
     };
 
+    // The "Workflows ›" part of a narrow page's title: pressing it lays the library over the canvas, or
+    // folds it away again.
+    class Crumb : public UiElement {
+    public:
+        explicit Crumb(std::function<void()> pressed);
+        void OnClick() override;
+        void OnDraw(Gfx::Canvas& canvas) override;
+
+    private:
+        std::function<void()> m_pressed;
+    };
+
     ChatWorkflowsPage();
 
     // --- what the page asks for ----------------------------------------------------------------------
@@ -83,6 +95,11 @@ public:
     void SetFilePath(std::string value) { m_filePath = std::move(value); }
     int32_t WarningCount() const { return m_warningCount; }
     bool IsNarrow() const { return Bounds().Width() < NarrowWidth; }
+    // A narrow page shows its library only while the crumb has opened it; a workflow picked there, or
+    // New, folds it away. A wide page always shows it.
+    bool IsLibraryOpen() const { return m_libraryOpen; }
+    void SetLibraryOpen(bool open);
+    static constexpr float OverlayLibraryWidth = 260;
 
     // --- the parts, for whoever wires the page ---------------------------------------------------------
     const std::shared_ptr<WorkflowCanvas>& Canvas() const { return m_canvas; }
@@ -100,6 +117,7 @@ public:
     const std::shared_ptr<Button>& FitButton() const { return m_fit; }
     const std::shared_ptr<PaneSplitter>& LeftSplitter() const { return m_leftSplitter; }
     const std::shared_ptr<PaneSplitter>& RightSplitter() const { return m_rightSplitter; }
+    const std::shared_ptr<Crumb>& CrumbTarget() const { return m_crumb; }
 
     // The widths the user dragged the splitters to take this pointer x.
     void DragLibraryTo(float x);
@@ -126,6 +144,8 @@ private:
     std::shared_ptr<WorkflowValidationFooter> m_footer;
     std::shared_ptr<PaneSplitter> m_leftSplitter;
     std::shared_ptr<PaneSplitter> m_rightSplitter;
+    std::shared_ptr<Crumb> m_crumb;
+    bool m_libraryOpen = false;
 
     bool m_nothingOpen = true;
     std::string m_description;

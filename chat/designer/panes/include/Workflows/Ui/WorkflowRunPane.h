@@ -59,6 +59,10 @@ public:
     std::optional<std::string> StartRefusal() const;
     void BeginRun(const std::string& title);
     void EndRun(bool succeeded, bool stopped, const std::optional<std::string>& summary);
+    // Back to how the pane was built, for another workflow: no steps, no question, no sentence, nothing
+    // queued, and not running (RunStateChanged(false) when a run was shown going).
+    void Reset();
+    bool IsRunning() const { return m_running; }
     // Any thread.
     void PostEvent(WorkflowTraceEvent event);
     void PostApproval(std::string title, std::shared_ptr<Chat::ChatApproval> approval, std::string text);
@@ -94,6 +98,7 @@ private:
     };
 
     float FormHeight() const;
+    std::shared_ptr<ChatActivityBlock> MakeActivity();
 
     std::shared_ptr<Label> m_header;
     std::shared_ptr<TextBlock> m_status;
@@ -107,6 +112,7 @@ private:
     std::shared_ptr<WorkflowApprovalCard> m_card;
     std::vector<std::pair<WorkflowInputField, std::shared_ptr<UiElement>>> m_fields;
     std::vector<ChatActivityTask> m_tasks;
+    bool m_running = false;
     JsonCheck m_jsonCheck;
 
     std::mutex m_lock;

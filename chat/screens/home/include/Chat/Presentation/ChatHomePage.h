@@ -213,6 +213,8 @@ public:
     const std::shared_ptr<KeyLink>& LibraryLink() const { return m_libraryLink; }
     const std::shared_ptr<Panel>& ChipsPanel() const { return m_chipsPanel; }
     const std::shared_ptr<Button>& NewAgentButton() const { return m_newAgent; }
+    // "+N more" after the last agent chip that fits above the footer; it opens the agents' library.
+    const std::shared_ptr<KeyLink>& MoreAgentsLink() const { return m_moreAgents; }
     const std::shared_ptr<Button>& ProjectScope() const { return m_projectScope; }
     const std::shared_ptr<Button>& AgentScope() const { return m_agentScope; }
     const std::shared_ptr<Button>& ModelChip() const { return m_modelChip; }
@@ -282,6 +284,7 @@ private:
     std::shared_ptr<KeyLink> m_libraryLink;
     std::shared_ptr<Panel> m_chipsPanel;
     std::shared_ptr<Button> m_newAgent;
+    std::shared_ptr<KeyLink> m_moreAgents;
     std::shared_ptr<Label> m_composerHint;
     std::shared_ptr<Label> m_emptyHint;
     std::shared_ptr<KeyLink> m_probeLink;

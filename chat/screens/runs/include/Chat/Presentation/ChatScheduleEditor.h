@@ -51,7 +51,7 @@ public:
         "silently blocks on a prompt is a schedule that never ran. Auto-approve covers the read-only grants "
         "only; a write still needs the second option's review, or a person.";
     static constexpr std::string_view MissedCaption =
-        "The Mac was asleep, the Zozir rebooted. Skipped runs are recorded as skipped, with the reason \u2014 a "
+        "The computer was asleep, the Zozir rebooted. Skipped runs are recorded as skipped, with the reason \u2014 a "
         "long absence is one row, not one per window.";
     static constexpr std::string_view OverlapCaption =
         "Two copies of the same agent writing the same files is the failure this prevents, so there is "

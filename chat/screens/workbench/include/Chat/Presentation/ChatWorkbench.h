@@ -107,6 +107,10 @@ public:
     void RebuildRows();
     void RequestRefresh() { m_refreshRequested = true; }
     void FocusSidebar() { m_focusPending = true; }
+    // In a narrow workbench the chat list folds away behind the Chats button, which lays it over the
+    // pane until a chat is chosen or the button is pressed again.
+    bool IsListOpen() const { return m_listOpen; }
+    void SetListOpen(bool open);
     // Makes the pane the one New chat and opening a chat act on.
     void Activate(const std::shared_ptr<ChatPanel>& pane);
 
@@ -116,6 +120,7 @@ public:
     const std::shared_ptr<Button>& ProjectSettings() const { return m_projectSettings; }
     const std::shared_ptr<SearchBox>& Search() const { return m_search; }
     const std::shared_ptr<Button>& NewChatButton() const { return m_newChat; }
+    const std::shared_ptr<Button>& ChatsButton() const { return m_chats; }
     const std::shared_ptr<Panel>& Rows() const { return m_rows; }
     const std::shared_ptr<ScrollView>& List() const { return m_list; }
     const std::shared_ptr<Button>& SplitButton() const { return m_split; }
@@ -146,6 +151,8 @@ private:
     bool m_loaded = false;
     bool m_refreshRequested = false;
     bool m_focusPending = false;
+    bool m_composerFocusPending = false;
+    bool m_listOpen = false;
     bool m_refilling = false;
     const UiElement* m_lastFocused = nullptr;
 
@@ -154,6 +161,7 @@ private:
     std::shared_ptr<Button> m_projectSettings;
     std::shared_ptr<SearchBox> m_search;
     std::shared_ptr<Button> m_newChat;
+    std::shared_ptr<Button> m_chats;
     std::shared_ptr<ScrollView> m_list;
     std::shared_ptr<Panel> m_rows;
     std::shared_ptr<Button> m_split;

@@ -110,11 +110,16 @@ private:
     std::string m_question;
 };
 
+// Marks what reaches it as the run's output: the text its step returns when it names one (blank text
+// names none), else the incoming text unchanged.
 class OutputExecutor final : public WorkflowNodeExecutor {
 public:
-    using WorkflowNodeExecutor::WorkflowNodeExecutor;
+    explicit OutputExecutor(std::string id, std::optional<std::string> returns = std::nullopt);
     vt::Task<WorkflowMessage> HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext> context,
                                           vt::CancellationToken cancellation) override;
+
+private:
+    std::optional<std::string> m_returns;
 };
 
 class SubWorkflowExecutor final : public WorkflowNodeExecutor {
