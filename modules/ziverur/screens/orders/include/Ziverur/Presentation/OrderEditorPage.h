@@ -106,6 +106,13 @@ private:
     std::shared_ptr<LookupBox> Lookup(const std::string& key) const;
     std::string TextField(const std::string& key) const;
     static Application::TripDraft DraftOf(const Row& row);
+    // The container picked for both slots, refused at the second: one container is never carried twice.
+    std::optional<Markup::RecordForm::FieldRefusal> TwiceRefusal(const Application::Order& order) const;
+    // The lookup of the slot whose container an install's refusal names ("Container MSKU1007919 is on
+    // order …"); none when it names neither.
+    std::optional<std::string> SlotNamedIn(const std::string& refusal, const Application::Order& order) const;
+    // How a refusal names a picked line's container: its number, else the line.
+    std::string ContainerName(const std::string& lineId) const;
 
     std::string m_bookingRef;
     std::optional<Application::Booking> m_booking;
