@@ -64,9 +64,12 @@ bool BulkDelete::Allows(IMainViewRecords& records, const Row& row, const std::st
 }
 
 std::string BulkDelete::Title(size_t count) const {
-    std::string text = m_view->Contract().Ticks.DeleteConfirm.value_or("Delete {count} records?");
-    return vt::text::Replace(
-        text, "{count}", vt::ToString(static_cast<int64_t>(count), "D", vt::CultureInfo::InvariantCulture()));
+    // The contract's words may come in pairs ("{unit|units}"), the one for a single record first.
+    std::string text = m_view->Contract().Ticks.DeleteConfirm.value_or("Delete {count} {record|records}?");
+    const auto figure = vt::ToString(static_cast<int64_t>(count), "D", vt::CultureInfo::InvariantCulture());
+    return vt::text::Replace(MainViewContract::ResolvePairs(text, [&](const std::string& token) {
+        return token == "count" ? std::optional<std::string>(figure) : std::nullopt;
+    }), "{count}", figure);
 }
 
 void BulkDelete::Confirm(const Rows* rows) {

@@ -10,6 +10,7 @@
 #include "vt/format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Vantrel::Markup {
@@ -342,6 +343,15 @@ void MainView::SetScrollsSideways(bool value) {
     InvalidateLayout();
 }
 
+float MainView::HeaderFloor(size_t column) const {
+    const auto& spec = m_contract->Columns[column];
+    // The header row draws the text 10 in from the column's left and keeps 6, the sort mark's 18 and,
+    // where columns filter, the funnel's 18 clear of its right.
+    const auto font = m_list->Theme().Typography.Font(m_list->FontSize());
+    const float marks = 6 + 18 + (m_list->CanFilter() ? 18.0f : 0.0f);
+    return std::max(spec.Floor, std::ceil(10 + font.MeasureText(spec.Label) + marks));
+}
+
 void MainView::ApplyColumnWidths(float width) {
     if (width <= 0) return;
     const auto& columns = m_contract->Columns;
@@ -356,7 +366,7 @@ void MainView::ApplyColumnWidths(float width) {
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].Keep) {
             shown[i] = 1;
-            need += columns[i].Floor;
+            need += HeaderFloor(i);
         } else {
             candidates.push_back(i);
         }
@@ -367,9 +377,9 @@ void MainView::ApplyColumnWidths(float width) {
     // A column that misses the room by a little still joins: the shown columns then shrink alike, down
     // to ShrinkShare of their floors, and their texts end in an ellipsis.
     for (size_t candidate : candidates) {
-        if (!m_scrollsSideways && (need + columns[candidate].Floor) * ShrinkShare > budget) break;
+        if (!m_scrollsSideways && (need + HeaderFloor(candidate)) * ShrinkShare > budget) break;
         shown[candidate] = 1;
-        need += columns[candidate].Floor;
+        need += HeaderFloor(candidate);
     }
     float scale = need > budget && need > 0 ? budget / need : 1.0f;
     // Columns too wide to fit even shrunk keep their floors, and the list scrolls sideways to the rest.
@@ -383,8 +393,8 @@ void MainView::ApplyColumnWidths(float width) {
                 changed = true;
             }
             auto track = columns[i].Track;
-            if (track.Type == GridUnitType::Pixel) track.Value *= scale;
-            const float floor = columns[i].Floor * scale;
+            if (track.Type == GridUnitType::Pixel) track.Value = std::max(track.Value, HeaderFloor(i)) * scale;
+            const float floor = HeaderFloor(i) * scale;
             if (!(gridColumn->Width == track) || gridColumn->MinWidth != floor) {
                 gridColumn->Width = track;
                 gridColumn->MinWidth = floor;

@@ -99,7 +99,12 @@ void RecordEditorPage::Wire() {
             self->m_form->FocusFirstRefused();
             return;
         }
-        self->StartWork([&] { return self->SaveAsync(); });
+        // A press while a save is under way is not a second save.
+        if (self->m_form->Frame()->IsSaving()) return;
+        self->StartWork([&] {
+            self->m_form->Frame()->SetSaving(true);
+            return GuardSave(self, self->SaveAsync());
+        });
     });
     // Every refused field mended: the refusal they carried goes, and the form's own rule speaks again.
     m_form->RefusalsCleared.Add([weak] {
@@ -239,6 +244,23 @@ vt::Task<> RecordEditorPage::Guard(std::shared_ptr<RecordEditorPage> self, vt::T
     self->m_loadFailure = lead + self->m_spec.Sentence(failure);
     self->ShowRefusal(self->m_loadFailure, false);
     std::rethrow_exception(failure);
+}
+
+vt::Task<> RecordEditorPage::GuardSave(std::shared_ptr<RecordEditorPage> self, vt::Task<> save) {
+    std::exception_ptr failure;
+    bool cancelled = false;
+    try {
+        co_await save;
+    } catch (const vt::OperationCanceledException&) {
+        cancelled = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    self->m_form->Frame()->SetSaving(false);
+    if (cancelled || !failure) co_return;
+    self->m_form->Frame()->MarkSaveFailed();
+    self->ShowRefusal(self->m_spec.SaveLead + self->m_spec.Sentence(failure), true);
 }
 
 bool RecordEditorPage::RefuseAfterFailedLoad() {

@@ -445,6 +445,20 @@ void RecordFormFrame::ApplySave() {
     if (auto footer = Footer()) footer->TrySetInputFromText("canSave", SaveEnabled() ? "true" : "false", error);
 }
 
+void RecordFormFrame::SetSaving(bool saving) {
+    if (m_saving == saving) return;
+    m_saving = saving;
+    if (auto save = Named<Button>(Footer(), "saveButton")) {
+        if (saving) {
+            m_saveText = save->Text();
+            save->SetText("Saving\u2026");
+        } else {
+            save->SetText(m_saveText);
+        }
+    }
+    ApplySave();
+}
+
 void RecordFormFrame::ShowFooter(const std::string& hint, bool canSave) {
     std::string error;
     if (auto footer = Footer()) footer->TrySetInputFromText("hint", hint, error);

@@ -22,6 +22,7 @@
 #include "Accounting/Application/JournalQueriesRelayClient.h"
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Settlement/DocumentLine.h"
+#include "Accounting/Application/SettlementQueriesRelayClient.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -301,6 +302,53 @@ TEST(AccountingRelay, APaymentWithMoreDecimalsThanTheCurrencyIsRefused) {
         EXPECT_EQ(answer.substr(0, 1), "{") << amount << ": " << answer;
     }
     EXPECT_EQ(vt::Decimal::ParseInvariant(outstanding()), vt::Decimal(493));
+}
+
+// A payment recorded on the day it arrived: a part payment leaves the rest outstanding, its receipt is
+// dated that day and listed among the receipts at once; a day still to come is refused.
+TEST(AccountingRelay, APaymentIsRecordedOnTheDayItArrived) {
+    Book book;
+    book.store.RunUpgrades(StoreUpgrades::All());
+    auto call = [&](const char* port, const char* method, std::string_view contract, const std::string& args) {
+        return Answer(book.accounting.Call(port, method, contract, vt::json::Parse(args)));
+    };
+    const auto day = [&](vt::DateOnly date) { return vt::json::Serialize(date, AccountingRelayJson().Options()); };
+    const auto line = vt::json::Serialize(Settlement::DocumentLine{.Id = "",
+                                                                   .Description = "Drayage",
+                                                                   .Quantity = 2,
+                                                                   .UnitPrice = 250,
+                                                                   .AccountCode = std::string("4-4100")},
+                                          AccountingRelayJson().Options());
+    const auto created =
+        call("IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+             "{\"customerId\":\"org-cust-mesa\",\"issued\":" + day(book.today) + ",\"lines\":[" + line + "," +
+                 line + "],\"due\":null}");
+    const auto number =
+        vt::json::Parse(created).GetProperty("created").GetProperty("summary").GetProperty("number").GetString();
+    call("IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
+         "{\"number\":\"" + number + "\",\"toAddress\":\"\"}");
+    auto pay = [&](const char* amount, vt::DateOnly on) {
+        return call("IInvoiceCommands", "RecordPaymentOnAsync", InvoiceCommandsRelayClient::Contract::RecordPaymentOnAsync,
+                    "{\"number\":\"" + number + "\",\"amount\":" + amount + ",\"receivedOn\":" + day(on) + "}");
+    };
+    const auto later = pay("100", book.today.AddDays(1));
+    EXPECT_NE(later.find("has not come yet"), std::string::npos) << later;
+
+    const auto arrived = book.today.AddDays(-3);
+    const auto paid = vt::json::Parse(pay("100", arrived));
+    EXPECT_EQ(vt::Decimal::ParseInvariant(paid.GetProperty("summary").GetProperty("outstanding").GetRawText()),
+              vt::Decimal(900));
+    const auto receipts = vt::json::Parse(call("ISettlementQueries", "ReceiptRosterAsync",
+                                               SettlementQueriesRelayClient::Contract::ReceiptRosterAsync,
+                                               "{\"query\":\"\"}"));
+    bool listed = false;
+    for (const auto& receipt : receipts.EnumerateArray())
+        for (const auto& allocation : receipt.GetProperty("allocations").EnumerateArray())
+            if (allocation.GetProperty("documentId").GetString() == number) {
+                listed = true;
+                EXPECT_EQ(receipt.GetProperty("at").GetRawText(), day(arrived));
+            }
+    EXPECT_TRUE(listed) << "the receipt is among the receipts as soon as it is recorded";
 }
 
 } // namespace

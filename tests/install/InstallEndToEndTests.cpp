@@ -454,6 +454,97 @@ TEST_F(InstallEndToEnd, DeletesItRefusesKeepTheRecordAndSaySo) {
     EXPECT_EQ(BookingQueriesRelayClient(relay).ListAsync({}).GetResult().size(), bookings.size());
 }
 
+// A new booking keeps the reference typed for it, refuses one another booking holds or one its keys
+// cannot carry, and is numbered when none is typed, the number passing over a reference typed by hand.
+TEST_F(InstallEndToEnd, ANewBookingKeepsATypedReferenceOrIsNumbered) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    BookingCommandsRelayClient commands(relay);
+    const auto existing = BookingQueriesRelayClient(relay).ListAsync({}).GetResult()[0].Booking;
+    auto make = [&](std::string ref) {
+        Booking booking{.Ref = std::move(ref), .CustomerOrganizationId = existing.CustomerOrganizationId};
+        return commands
+            .SaveAsync(BookingSave{.Booking = booking,
+                                   .Create = true,
+                                   .Containers = vt::ReadOnlyList<BookingContainerLine>(
+                                       std::vector<BookingContainerLine>{{std::nullopt, "40HC", "MSKU1007919"}})},
+                       {})
+            .GetResult();
+    };
+    const auto typed = make(" B-WALK1 ");
+    ASSERT_TRUE(typed.Stored()) << typed.Refusal.value_or("");
+    EXPECT_EQ(typed.Booking->Ref, "B-WALK1");
+    EXPECT_EQ(BookingQueriesRelayClient(relay).ContainersAsync("B-WALK1", {}).GetResult().size(), 1u);
+
+    const auto again = make("B-WALK1");
+    EXPECT_FALSE(again.Stored());
+    EXPECT_EQ(again.Refusal, "Booking B-WALK1 exists already; give another reference or leave it empty to have "
+                             "one numbered.");
+    for (const std::string& bad : std::vector<std::string>{"B:1", "B WALK", std::string(25, 'A')}) {
+        const auto refused = make(bad);
+        EXPECT_FALSE(refused.Stored()) << bad;
+        EXPECT_NE(refused.Refusal.value_or("").find("letters, digits and hyphens"), std::string::npos) << bad;
+    }
+
+    // The next number typed by hand first: the numbered booking after it takes the one beyond.
+    const auto numbered = make("");
+    ASSERT_TRUE(numbered.Stored()) << numbered.Refusal.value_or("");
+    ASSERT_TRUE(numbered.Booking->Ref.starts_with("B-2"));
+    const auto next = std::stoi(numbered.Booking->Ref.substr(2)) + 1;
+    ASSERT_TRUE(make("B-" + std::to_string(next)).Stored());
+    const auto after = make("");
+    ASSERT_TRUE(after.Stored()) << after.Refusal.value_or("");
+    EXPECT_EQ(after.Booking->Ref, "B-" + std::to_string(next + 1));
+}
+
+// An order takes a container no other active order carries, and never one container twice: the install
+// refuses both, on raising and on saving, and keeps nothing of the refused save. An order stored with
+// its containers saves again as it stands.
+TEST_F(InstallEndToEnd, AnOrderRefusesAContainerTwiceOrOneAnotherActiveOrderCarries) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    OrderQueriesRelayClient queries(relay);
+    OrderCommandsRelayClient commands(relay);
+    const auto rows = queries.ListAsync({}).GetResult();
+    auto active = [](const OrderRow& row) {
+        return !row.Order.ContainerLineId.empty() && row.Order.SecondContainerLineId.empty() &&
+               !row.ContainerNumbers.empty() && (!row.Status || *row.Status != ContainerStatus::Returned);
+    };
+    const auto carrier = std::ranges::find_if(rows, active);
+    ASSERT_NE(carrier, rows.end());
+    const auto other = std::find_if(std::next(carrier), rows.end(), active);
+    ASSERT_NE(other, rows.end());
+    const auto number = carrier->ContainerNumbers[0];
+
+    auto taken = other->Order;
+    taken.ContainerLineId = carrier->Order.ContainerLineId;
+    auto twice = other->Order;
+    twice.SecondContainerLineId = twice.ContainerLineId;
+    const std::vector<std::pair<Order, std::string>> cases{
+        {taken, "Container " + number + " is on order " + carrier->Order.Ref + ", which is still under way"},
+        {twice, "is this order's first container already"}};
+    for (const auto& [order, sentence] : cases) {
+        const auto saved = commands.SaveAsync(OrderSave{.Order = order}, {}).GetResult();
+        EXPECT_FALSE(saved.Stored()) << sentence;
+        EXPECT_NE(saved.Refusal.value_or("").find(sentence), std::string::npos) << saved.Refusal.value_or("");
+    }
+    auto raised = carrier->Order;
+    raised.Ref.clear();
+    raised.ChangedAt.reset();
+    const auto refused = commands.RaiseAsync(raised, {}).GetResult();
+    EXPECT_FALSE(refused.Stored());
+    EXPECT_NE(refused.Refusal.value_or("").find(carrier->Order.Ref), std::string::npos) << refused.Refusal.value_or("");
+
+    const auto after = queries.ListAsync({}).GetResult();
+    EXPECT_EQ(after.size(), rows.size()) << "no order was raised";
+    const auto kept = std::ranges::find_if(after, [&](const OrderRow& row) { return row.Order.Ref == other->Order.Ref; });
+    ASSERT_NE(kept, after.end());
+    EXPECT_EQ(kept->Order.ContainerLineId, other->Order.ContainerLineId);
+    EXPECT_EQ(kept->Status, other->Status) << "the other order's container status is its own still";
+    const auto same = commands.SaveAsync(OrderSave{.Order = other->Order}, {}).GetResult();
+    EXPECT_TRUE(same.Stored()) << same.Refusal.value_or("");
+}
+
 TEST_F(InstallEndToEnd, EditsSurviveARestartAndSignInsRenewAcrossIt) {
     std::string ref;
     std::string refresh;

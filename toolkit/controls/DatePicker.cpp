@@ -236,16 +236,25 @@ bool DatePicker::OnKeyDown(const KeyEvent& e) {
         return true;
     case Key::Up:
     case Key::Down:
-        if (m_selectedDate && m_typed.empty()) {
-            m_selectedDate = m_selectedDate->AddDays(e.Key == Key::Down ? 1 : -1);
-            // An open calendar follows, so the day it marks is the day the box holds.
-            if (m_popup) {
-                m_popup->Cal()->SetSelectedDate(m_selectedDate);
-                m_popup->Cal()->SetDisplayMonth(*m_selectedDate);
-            }
-            SelectedDateChanged.Raise(*m_selectedDate);
+    case Key::Left:
+    case Key::Right: {
+        if (!m_typed.empty()) return true;
+        // Up and Down step the day; Left and Right do too while the calendar is open (closed, they are
+        // the form's).
+        const bool sideways = e.Key == Key::Left || e.Key == Key::Right;
+        if (sideways && !m_popup) return UiElement::OnKeyDown(e);
+        const int forward = e.Key == Key::Down || e.Key == Key::Right ? 1 : -1;
+        // A box without a date starts from today.
+        m_selectedDate = m_selectedDate ? m_selectedDate->AddDays(forward)
+                                        : vt::DateOnly::FromDateTime(vt::DateTime::Now());
+        // An open calendar follows, so the day it marks is the day the box holds.
+        if (m_popup) {
+            m_popup->Cal()->SetSelectedDate(m_selectedDate);
+            m_popup->Cal()->SetDisplayMonth(*m_selectedDate);
         }
+        SelectedDateChanged.Raise(*m_selectedDate);
         return true;
+    }
     default:
         return UiElement::OnKeyDown(e);
     }

@@ -1,6 +1,7 @@
 #include "DataGridParts.h"
 #include "ViewChrome.h"
 
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"
@@ -222,8 +223,11 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
             const int inner = canvas.Save();
             canvas.ClipRect(Gfx::Rect::FromLTRB(left, b.Top, clipRight, b.Bottom));
             const bool alignRight = column.TextAlign == Gfx::TextAlign::Right;
-            GlyphFallback::Draw(canvas, column.Header, alignRight ? clipRight : left + 10, baseline,
-                                column.TextAlign, font, Gfx::Paint(muted, true));
+            // A header narrower than its text ends in an ellipsis rather than in half a letter.
+            const auto shown = TextElide::Fit(column.Header, font, clipRight - (left + 10));
+            if (shown)
+                GlyphFallback::Draw(canvas, *shown, alignRight ? clipRight : left + 10, baseline, column.TextAlign,
+                                    font, Gfx::Paint(muted, true));
             canvas.RestoreToCount(inner);
         }
         if (funnel) {

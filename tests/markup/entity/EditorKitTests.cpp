@@ -131,6 +131,24 @@ public:
     int saves = 0;
 };
 
+// An editor whose save waits on the install until the test answers for it.
+class HeldCrateEditor final : public RecordEditorPage {
+public:
+    explicit HeldCrateEditor(const CarriedContracts& contracts)
+        : RecordEditorPage(contracts, Spec{.FormFile = "crates.form.json", .ViewFile = "crates.view.json",
+                                           .Noun = "crate", .IsNew = false, .Sentence = {}}) {}
+    static std::shared_ptr<HeldCrateEditor> Create(const CarriedContracts& contracts) {
+        return Make<HeldCrateEditor>(contracts);
+    }
+    vt::Task<> SaveAsync(vt::CancellationToken) override {
+        ++saves;
+        co_await answer.Task();
+        SaveStored();
+    }
+    vt::TaskCompletionSource<bool> answer;
+    int saves = 0;
+};
+
 // An editor whose own rules refuse a crate without a code or a size, at those fields.
 class CheckedCrateEditor final : public RecordEditorPage {
 public:
@@ -241,6 +259,45 @@ TEST_F(RecordEditorKit, GesturesStartWorkOnlyWhileSomeoneTracksItAndLeavingTells
     editor->Form()->Frame()->SaveRequested.Raise();
     EXPECT_EQ(closed, (std::vector<bool>{false, true, true}));
     EXPECT_EQ(editor->Refusal(), std::nullopt);
+}
+
+// Save shows at once that it is under way and takes no second press meanwhile; a save that cannot reach
+// the install ends with the failure's sentence beside Cancel and Save, Save open again and the typed
+// field as it was; one that the install answers closes the editor.
+TEST_F(RecordEditorKit, ASaveShowsItIsUnderWayAndAFailedOneSaysWhyBesideSave) {
+    for (const bool fails : {true, false}) {
+        auto editor = HeldCrateEditor::Create(Contracts());
+        std::vector<vt::Task<>> work;
+        editor->Working.Add([&](const vt::Task<>& task) { work.push_back(task); });
+        std::vector<bool> closed;
+        editor->Closed.Add([&](bool changed) { closed.push_back(changed); });
+        editor->Form()->Field<Vantrel::TextBox>("code")->SetText("C-77");
+        auto frame = editor->Form()->Frame();
+        frame->SaveRequested.Raise();
+        ASSERT_EQ(work.size(), 1u);
+        EXPECT_TRUE(frame->IsSaving());
+        EXPECT_FALSE(frame->SaveEnabled()) << "a save under way takes no second press";
+        frame->SaveRequested.Raise();
+        EXPECT_EQ(editor->saves, 1);
+
+        if (fails)
+            editor->answer.TrySetException(std::make_exception_ptr(
+                std::runtime_error("The install at 127.0.0.1:5681 could not be reached; check the connection and try again.")));
+        else
+            editor->answer.TrySetResult(true);
+        EXPECT_NO_THROW(work[0].GetResult()) << "a failed save is said where Save was pressed";
+        EXPECT_FALSE(frame->IsSaving());
+        if (!fails) {
+            EXPECT_EQ(closed, std::vector<bool>{true});
+            continue;
+        }
+        EXPECT_EQ(editor->Refusal(), "Not saved: The install at 127.0.0.1:5681 could not be reached; check the "
+                                     "connection and try again.");
+        EXPECT_TRUE(frame->FooterShowsRefusal());
+        EXPECT_TRUE(frame->SaveEnabled());
+        EXPECT_EQ(editor->Text("code"), "C-77");
+        EXPECT_TRUE(closed.empty());
+    }
 }
 
 TEST_F(RecordEditorKit, AFailedLoadSaysSoShutsSaveAndStillFailsItsTask) {

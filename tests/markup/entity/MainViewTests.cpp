@@ -5,6 +5,7 @@
 #include "Toolkit/Controls/Expander.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "TestSupport/TestControls.h"
 #include "vt/exception.h"
@@ -245,13 +246,31 @@ TEST_F(MainViewTest, ColumnsDropByWidth) {
         return std::pair(-1.0f, -1.0f);
     };
     EXPECT_EQ(width("id"), std::pair(100.0f, 100.0f)) << "columns that fit keep their widths";
-    // 410 of floors in 388: the terminal still joins, and every shown column gives way alike.
+    // About 410 of floors in 388 (the terminal's floor widened to hold its header): the terminal still
+    // joins, and every shown column gives way alike.
     ranked->ApplyColumnWidths(400);
     EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "terminal", "line", "size"}));
-    EXPECT_NEAR(width("id").first, 100.0f * 388 / 410, 0.01f);
-    EXPECT_NEAR(width("line").second, 200.0f * 388 / 410, 0.01f);
+    float floors = 0;
+    for (size_t i = 0; i < 4; ++i)
+        floors += ranked->HeaderFloor(i);
+    EXPECT_NEAR(width("id").first, 100.0f * 388 / floors, 0.01f);
+    EXPECT_NEAR(width("line").second, 200.0f * 388 / floors, 0.01f);
     ranked->ApplyColumnWidths(1000);
     EXPECT_EQ(width("id"), std::pair(100.0f, 100.0f)) << "a wider list gives the widths back";
+}
+
+// A column's floor holds its header whole beside the sort and filter marks, however narrow the contract
+// made it: "Environment" is never drawn as "Environmen" under its funnel.
+TEST_F(MainViewTest, AColumnIsNeverNarrowerThanItsHeader) {
+    auto view = Make(R"json({"columns":[{"key":"id","label":"Environment","width":"40px","keep":true},
+        {"key":"customer","label":"Direction","width":"minmax(30px,1fr)","keep":true}]})json");
+    view->ApplyColumnWidths(1600);
+    const auto font = view->List()->Theme().Typography.Font(view->List()->FontSize());
+    for (const auto& column : view->List()->Columns()) {
+        const float header = 10 + font.MeasureText(column->Header) + 6 + 18 + (view->List()->CanFilter() ? 18.0f : 0.0f);
+        EXPECT_GE(column->MinWidth, header) << column->Header;
+        if (column->Width.Type == GridUnitType::Pixel) EXPECT_GE(column->Width.Value, header) << column->Header;
+    }
 }
 
 TEST_F(MainViewTest, UnknownCellKeysAreProblemsAndDrawEmpty) {

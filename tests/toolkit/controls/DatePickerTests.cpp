@@ -99,6 +99,32 @@ TEST_F(DatePickerTest, ATypedDateClosesTheCalendarWhichThenOpensOnIt) {
     EXPECT_EQ(cal->SelectedDate(), (vt::DateOnly{2026, 12, 25}));
 }
 
+// Arrow keys move the day: Up and Down always, Left and Right while the calendar is open (closed, they
+// are left to the form); a picker without a date starts from today.
+TEST_F(DatePickerTest, ArrowKeysMoveTheDayAndAnEmptyPickerStartsFromToday) {
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, 600));
+    auto picker = AddPicker();
+    scene->SetFocus(picker);
+    const auto today = vt::DateOnly::FromDateTime(vt::DateTime::Now());
+    scene->KeyDown({Key::Down, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), today) << "the first step from no date lands on today";
+    scene->KeyDown({Key::Down, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), today.AddDays(1));
+    scene->KeyDown({Key::Right, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), today.AddDays(1)) << "closed, Right is not the picker's";
+
+    ClickRect(picker->Bounds());
+    ASSERT_TRUE(picker->IsOpen());
+    Frame();
+    scene->KeyDown({Key::Left, KeyModifiers::None});
+    scene->KeyDown({Key::Left, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), today.AddDays(-1));
+    EXPECT_EQ(picker->PopupCalendar()->SelectedDate(), today.AddDays(-1)) << "the calendar marks the day";
+    scene->KeyDown({Key::Up, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), today.AddDays(-2));
+    EXPECT_EQ(picked.back(), today.AddDays(-2));
+}
+
 TEST_F(DatePickerTest, PopupOpensAboveWhenThereIsNoRoomBelow) {
     auto picker = AddPicker({20, 200, 240, 228});
     ClickRect(picker->Bounds());

@@ -419,21 +419,24 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
     if (lines.empty()) return std::string("An invoice needs at least one line.");
     std::vector<std::string_view> ids;
     vt::Decimal total;
+    size_t position = 0;
     for (const auto& line : lines) {
+        // A line is named by its place on the invoice, as the editor shows it; a new line has no id yet.
+        const auto name = "Line " + std::to_string(++position);
         if (line.Quantity < vt::Decimal() || line.UnitPrice < vt::Decimal())
-            return "Line " + line.Id + " has a negative quantity or price; raise a credit note instead.";
-        if (std::ranges::find(ids, line.Id) != ids.end())
+            return name + " has a negative quantity or price; raise a credit note instead.";
+        if (!line.Id.empty() && std::ranges::find(ids, line.Id) != ids.end())
             return "Two lines share the id " + line.Id + "; each line needs its own.";
         ids.push_back(line.Id);
         // The price is what the customer is charged a unit: never rounded here without a word.
         if (Cents(line.UnitPrice) != line.UnitPrice)
-            return "Line " + line.Id + " has a unit price of " + line.UnitPrice.ToString() +
+            return name + " has a unit price of " + line.UnitPrice.ToString() +
                    ", more than the 2 decimals of the book's currency (USD); enter it in whole cents.";
-        if (auto refusal = AmountRefusal("Line " + line.Id, line.Quantity)) return refusal;
-        if (auto refusal = AmountRefusal("Line " + line.Id, line.UnitPrice)) return refusal;
+        if (auto refusal = AmountRefusal(name, line.Quantity)) return refusal;
+        if (auto refusal = AmountRefusal(name, line.UnitPrice)) return refusal;
         if (line.Quantity > vt::Decimal() && line.UnitPrice > LargestAmount() / line.Quantity)
-            return AmountRefusal("Line " + line.Id, LargestAmount());
-        if (auto refusal = AmountRefusal("Line " + line.Id, line.Amount())) return refusal;
+            return AmountRefusal(name, LargestAmount());
+        if (auto refusal = AmountRefusal(name, line.Amount())) return refusal;
         total += Cents(line.Amount());
     }
     return AmountRefusal("The invoice", total);

@@ -266,6 +266,20 @@ private:
     OpenDocuments m_open;
 };
 
+// The lines as the draft keeps them: a line new to it (no id yet) is given one no other line of it
+// holds, so that a payment set against one line is never taken for another.
+vt::ReadOnlyList<DocumentLine> Identified(const vt::ReadOnlyList<DocumentLine>& lines) {
+    std::vector<DocumentLine> kept(lines.begin(), lines.end());
+    int next = 0;
+    for (auto& line : kept) {
+        if (!line.Id.empty()) continue;
+        do
+            line.Id = "L" + std::to_string(++next);
+        while (std::ranges::any_of(kept, [&](const DocumentLine& other) { return &other != &line && other.Id == line.Id; }));
+    }
+    return vt::ReadOnlyList<DocumentLine>(std::move(kept));
+}
+
 class InvoiceCommandsPort final : public App::InvoiceCommandsHandler, BookContext {
 public:
     using BookContext::BookContext;
@@ -281,7 +295,7 @@ public:
                                  .Issued = issued,
                                  .Due = DueFor(session, customerId, issued, due),
                                  .Status = static_cast<int32_t>(InvoiceStatus::Draft),
-                                 .Lines = lines};
+                                 .Lines = Identified(lines)};
             KeepInvoice(session, invoice);
             return InvoiceCreateOutcome{.Created = InvoiceDetailOf(session, invoice)};
         });
@@ -300,7 +314,7 @@ public:
             invoice.OrganizationId = customerId;
             invoice.Issued = issued;
             invoice.Due = DueFor(session, customerId, issued, due);
-            invoice.Lines = lines;
+            invoice.Lines = Identified(lines);
             KeepInvoice(session, invoice);
             return InvoiceCreateOutcome{.Created = InvoiceDetailOf(session, invoice)};
         });
@@ -332,7 +346,22 @@ public:
     }
 
     RelayAnswer<InvoiceDetail> RecordPaymentAsync(std::string number, vt::Decimal amount) override {
+        return Pay(number, amount, Today());
+    }
+
+    RelayAnswer<InvoiceDetail> RecordPaymentOnAsync(std::string number, vt::Decimal amount,
+                                                    vt::DateOnly receivedOn) override {
         const auto today = Today();
+        if (receivedOn > today)
+            Refuse("A payment is recorded on the day it arrived, and " +
+                   vt::ToString(receivedOn, "d MMM yyyy", vt::CultureInfo::InvariantCulture()) +
+                   " has not come yet.");
+        return Pay(number, amount, receivedOn);
+    }
+
+    // A receipt of the amount on the day, set against the invoice; the invoice is paid once nothing is
+    // outstanding on it.
+    InvoiceDetail Pay(const std::string& number, const vt::Decimal& amount, const vt::DateOnly& on) {
         return m_store.Write([&](Session& session) {
             auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::RecordPaymentState(InvoiceSummaryOf(invoice, ""));
@@ -352,14 +381,14 @@ public:
                                              .OrganizationId = invoice.OrganizationId,
                                              .Amount = amount,
                                              .BankAccountCode = std::string(Codes::Bank),
-                                             .At = today};
+                                             .At = on};
             receipt.Allocations =
                 vt::ReadOnlyList<Allocation>({Allocation{.Id = receipt.Id + ":1",
                                                          .SettlementId = receipt.Id,
                                                          .Kind = App::Settlement::SettlementKind::Receipt,
                                                          .DocumentId = number,
                                                          .Amount = amount,
-                                                         .At = today}});
+                                                         .At = on}});
             // A draft that takes a payment is issued first, so that the receivable it settles is posted.
             if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft)
                 KeepInvoice(session, Issue(session, invoice));

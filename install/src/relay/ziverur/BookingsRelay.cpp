@@ -20,9 +20,20 @@
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/PartyContact.h"
 
+#include "vt/text.h"
+
+#include <algorithm>
 #include <unordered_map>
 
 namespace Vantrel::Install::Relay {
+
+std::string NewBookingRef(Session& session) {
+    // A booking given its reference by hand may hold the next number already: that one is passed over.
+    for (;;) {
+        auto ref = "B-" + std::to_string(20000 + session.Next("booking"));
+        if (!session.Get("booking", ref)) return ref;
+    }
+}
 
 namespace {
 
@@ -168,6 +179,21 @@ private:
     RowTexts m_texts;
 };
 
+// Why a reference typed for a new booking cannot be its key: too long, a character the keys of its
+// lines and charges would read as their own, or another booking's reference already.
+std::optional<std::string> TypedRefRefusal(const Session& session, const std::string& ref) {
+    constexpr size_t Longest = 24;
+    const bool plain = std::ranges::all_of(ref, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    if (ref.size() > Longest || !plain)
+        return "A booking reference is up to " + std::to_string(Longest) +
+               " letters, digits and hyphens; leave it empty to have the booking numbered.";
+    if (One<Booking>(session, ref))
+        return "Booking " + ref + " exists already; give another reference or leave it empty to have one numbered.";
+    return std::nullopt;
+}
+
 class BookingCommandsPort final : public BookingCommandsHandler, PortContext {
 public:
     using PortContext::PortContext;
@@ -181,7 +207,14 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             auto booking = save.Booking;
             if (save.Create) {
-                booking.Ref = "B-" + std::to_string(20000 + session.Next("booking"));
+                // A reference typed for the new booking is kept; none has the next number given.
+                auto typed = vt::text::Trim(booking.Ref);
+                if (typed.empty()) {
+                    booking.Ref = NewBookingRef(session);
+                } else {
+                    if (auto refusal = TypedRefRefusal(session, typed)) return BookingSaved{.Refusal = refusal};
+                    booking.Ref = std::move(typed);
+                }
                 booking.ChangedAt = Stamp(m_clock, std::nullopt);
             } else {
                 auto stored = One<Booking>(session, booking.Ref);

@@ -13,6 +13,9 @@ namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
 
+// The reference of a new booking: the next number no booking holds yet.
+std::string NewBookingRef(Session& session);
+
 // The charges that belong to the record, in line order.
 std::vector<Z::Charge> ChargesOwnedBy(const Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 // The charges that moved away from the record to another one.

@@ -166,6 +166,56 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     }
 }
 
+// A container an order carries: it names one container at most once, and a container that another
+// order still carries (its container not yet returned) is not put on a second one. Only the lines the
+// order did not carry before are checked against the others, so that an order stored before this rule
+// can still be saved as it stands. The container is told by its number once the line has one, else by
+// its line.
+std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const Order& order,
+                                             const Order* stored) {
+    struct Carried {
+        std::string Id;
+        std::string Number;
+        std::string Name() const { return Number.empty() ? "line " + Id : Number; }
+        bool Same(const std::string& id, const std::string& number) const {
+            return id == Id || (!Number.empty() && number == Number);
+        }
+    };
+    auto carried = [&](const std::string& id) {
+        const auto* line = mirror.LineOf(id);
+        return Carried{id, line ? line->Number : std::string()};
+    };
+    std::vector<Carried> lines;
+    for (const auto& id : order.LineIds()) {
+        if (id.empty()) continue;
+        auto line = carried(id);
+        for (const auto& earlier : lines)
+            if (earlier.Same(line.Id, line.Number))
+                return "Container " + line.Name() +
+                       " is this order's first container already; pick another second one or leave it empty.";
+        lines.push_back(std::move(line));
+    }
+    std::erase_if(lines, [&](const Carried& line) {
+        if (!stored) return false;
+        const auto before = stored->LineIds();
+        return std::ranges::any_of(before, [&](const std::string& id) { return line.Same(id, carried(id).Number); });
+    });
+    if (lines.empty()) return std::nullopt;
+    for (const auto& [key, kept] : mirror.Orders) {
+        const auto& other = kept.Record;
+        if (other.Ref == order.Ref || !mirror.Open(other)) continue;
+        for (const auto& id : other.LineIds()) {
+            if (id.empty()) continue;
+            const auto theirs = carried(id);
+            for (const auto& line : lines)
+                if (line.Same(theirs.Id, theirs.Number))
+                    return "Container " + line.Name() + " is on order " + other.Ref +
+                           ", which is still under way; an order takes a container no other order carries.";
+        }
+    }
+    return std::nullopt;
+}
+
 class OrderQueriesPort final : public OrderQueriesHandler, PortContext {
 public:
     using PortContext::PortContext;
@@ -392,6 +442,8 @@ public:
             if (booking->Status == BookingStatus::Cancelled)
                 return OrderSaved{.Refusal = "Booking " + order.BookingRef +
                                              " is cancelled; no order can be raised from it."};
+            if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), order, nullptr))
+                return OrderSaved{.Refusal = refusal};
             order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
             order.ChangedAt = Stamp(m_clock, std::nullopt);
             Keep(session, order.Ref, order);
@@ -411,6 +463,8 @@ public:
                 auto stored = One<Order>(session, save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
+                if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), save.Order, &*stored))
+                    return OrderSaved{.Refusal = refusal};
                 auto order = save.Order;
                 order.OwnerObjectId = stored->OwnerObjectId;
                 order.ChangedAt = Stamp(m_clock, stored->ChangedAt);

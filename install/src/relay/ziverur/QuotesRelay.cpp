@@ -260,7 +260,7 @@ public:
                                                " is a price sheet; it prices moves but books none."};
             if (quote->CustomerOrganizationId.empty())
                 return BookingSaved{.Refusal = "Quote " + ref + " names no customer to book for."};
-            Booking booking{.Ref = "B-" + std::to_string(20000 + session.Next("booking")),
+            Booking booking{.Ref = NewBookingRef(session),
                             .CustomerRef = quote->CustomerRef,
                             .CustomerOrganizationId = quote->CustomerOrganizationId,
                             .LaneCode = quote->LaneCode,

@@ -6,6 +6,7 @@ namespace Vantrel::Accounting::Application::Ledger {
 
 std::optional<std::string> Account::DeleteRule() const {
     if (EntryCount == 0) return std::nullopt;
+    if (EntryCount == 1) return "1 entry posts to this account. Archive it instead.";
     return std::to_string(EntryCount) + " entries post to this account. Archive it instead.";
 }
 

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/SampleLedgersPage.h"
 
 #include "Accounting/Presentation/PageParts.h"
+#include "Markup/Entity/GridRows.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void SampleLedgersPage::Show(const vt::ReadOnlyList<SampleLedger>& ledgers) {
         const auto& ledger = m_ledgers[i];
         auto card = std::make_shared<Tile>();
         card->Label()->SetText(ledger.Name);
-        card->Value()->SetText(std::to_string(ledger.AccountCount) + " accounts");
+        card->Value()->SetText(Markup::CountOf(ledger.AccountCount, "account", "accounts"));
         card->Caption()->SetText(ledger.Description);
         card->Clicked.Add([this, i] { Choose(i); });
         m_cards.push_back(card);

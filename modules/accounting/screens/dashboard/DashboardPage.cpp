@@ -42,13 +42,9 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
     m_more->SetContentAlignment(Alignment::Start);
     m_more->SetIsVisible(false);
     m_more->Clicked.Add([this] {
-        // To the list the hidden rows come from: the filter's own, or under "All" the first hidden one's.
-        static constexpr std::array<const char*, 5> lists = {"", "Invoices", "Bills", "Reconcile", "Journal"};
-        auto kind = KindOf(m_filter->SelectedIndex());
-        if (kind == AttentionKind::All && m_firstHidden < m_filtered.size()) kind = m_filtered[m_firstHidden].Kind;
-        if (kind == AttentionKind::All) return;
-        ListRequested.Raise(kind);
-        NavigateTo(lists[static_cast<size_t>(kind)], std::string());
+        // The rows it counts are listed where they are, so what it opens is exactly those rows.
+        m_expanded = true;
+        Layout();
     });
     m_newInvoice->SetText("New invoice");
     m_newInvoice->Clicked.Add([this] { NewInvoiceRequested.Raise(); });
@@ -59,7 +55,10 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
     m_warning->SetIsOpen(true);
     m_filter->Items() = {"All", "Invoices", "Bills", "Reconcile", "Journal"};
     m_filter->SetSelectedIndex(0);
-    m_filter->SelectionChanged.Add([this](int32_t) { ApplyFilter(); });
+    m_filter->SelectionChanged.Add([this](int32_t) {
+        m_expanded = false;
+        ApplyFilter();
+    });
     const std::array<AccountingModuleId, 4> targets = {
         AccountingModuleId::Reconcile, AccountingModuleId::Invoices, AccountingModuleId::Bills,
         AccountingModuleId::Reports};
@@ -225,6 +224,7 @@ vt::Task<NavigationOutcome> DashboardPage::Go(AccountingModuleId module,
 
 float DashboardPage::LayoutAttention(float x, float y, float width, float height) {
     m_filter->SetBounds(At(x, y, std::min(320.0f, width), 28));
+    if (m_expanded) height = std::max(height, AttentionHeight(m_attentionRows.size()));
     const float limit = y + 40 + std::max(0.0f, height - 40);
     float rowY = y + 40;
     size_t fitting = 0;
@@ -266,11 +266,16 @@ float DashboardPage::LayoutTrend(float x, float y, float width, float height) {
 }
 
 void DashboardPage::Layout() {
-    const auto b = Bounds();
+    const auto view = Bounds();
+    // Only the full dashboard scrolls; its other states fit any window.
+    if (m_unreadable || ShowsEmptyState()) m_offset = m_maxOffset = 0;
+    // The page is laid out from its scrolled top; its content bottom is the window's, or lower when the
+    // blocks need more room than the window has.
+    const auto b = Gfx::Rect::FromLTRB(view.Left, view.Top - m_offset, view.Right, view.Bottom - m_offset);
     const float w = b.Width() - 32;
     const float bottom = b.Bottom - 16;
     const float x0 = b.Left + 16;
-    if (w <= 0 || bottom - (b.Top + 16) <= 0) {
+    if (w <= 0 || view.Height() - 32 <= 0) {
         for (const auto& child : Children()) {
             child->SetIsVisible(false);
             child->SetBounds({});
@@ -338,18 +343,45 @@ void DashboardPage::Layout() {
                                                       96));
     y += static_cast<float>((4 + across - 1) / across) * 108;
     const float remaining = std::max(0.0f, bottom - y);
+    // Each block keeps at least the height that makes it of use: a few attention rows (all of them once
+    // "and N more" is chosen), the whole chart, a few activity rows.
+    const float attention = std::max(AttentionHeight(std::min<size_t>(m_attentionRows.size(), MinAttentionRows)),
+                                     m_expanded ? AttentionHeight(m_attentionRows.size()) : 0.0f);
+    float end = 0;
     if (Tier() < 1100) {
-        y = LayoutAttention(x0, y, w, remaining / 3);
-        y = LayoutTrend(x0, y, w, remaining / 3);
-        m_activity->SetBounds(At(x0, y, w, std::max(0.0f, bottom - y)));
+        y = LayoutAttention(x0, y, w, std::max(remaining / 3, attention));
+        y = LayoutTrend(x0, y, w, std::max(remaining / 3, MinTrendHeight));
+        end = y + std::max(bottom - y, MinActivityHeight);
+        m_activity->SetBounds(At(x0, y, w, end - y));
     } else {
         const float column = (w - 12) / 2;
-        LayoutAttention(x0, y, column, remaining);
+        end = LayoutAttention(x0, y, column, std::max(remaining, attention)) - 12;
         const float right = x0 + column + 12;
         const float below = LayoutTrend(right, y, column, 192);
-        m_activity->SetBounds(At(right, below, column, std::max(0.0f, bottom - below)));
+        end = std::max(end, below + MinActivityHeight);
+        m_activity->SetBounds(At(right, below, column, std::max(bottom, end) - below));
     }
     Panel::Layout();
+    // What lies below the window can be scrolled to; an offset past the new end is taken back.
+    m_maxOffset = std::max(0.0f, std::ceil(end + 16 - (b.Top + view.Height())));
+    if (m_offset > m_maxOffset) {
+        m_offset = m_maxOffset;
+        Layout();
+    }
+}
+
+float DashboardPage::AttentionHeight(size_t rows) {
+    return 40 + 34 * static_cast<float>(rows);
+}
+
+bool DashboardPage::OnScroll(float dy, float) {
+    if (m_maxOffset <= 0) return false;
+    const float next = std::clamp(m_offset - dy * ScrollStep, 0.0f, m_maxOffset);
+    if (next == m_offset) return false;
+    m_offset = next;
+    Layout();
+    RequestFrame();
+    return true;
 }
 
 } // namespace Vantrel::Accounting::Presentation

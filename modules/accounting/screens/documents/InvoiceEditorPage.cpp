@@ -1,4 +1,5 @@
 #include "Accounting/Presentation/InvoiceEditorPage.h"
+#include "Accounting/Presentation/AccountingText.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
 #include "Accounting/Presentation/ApplicationNames.h"
@@ -64,7 +65,7 @@ InvoiceEditorPage::InvoiceEditorPage(std::shared_ptr<IInvoiceQueries> invoices,
                                      std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                                      std::optional<InvoiceSummary> invoice,
                                      const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "invoice", !invoice, nullptr}),
+    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "invoice", !invoice, &AccountingText::Failure}),
       m_invoices(std::move(invoices)), m_invoiceCommands(std::move(invoiceCommands)),
       m_chargeCodes(std::move(chargeCodes)), m_contacts(std::move(contacts)), m_host(std::move(host)),
       m_today(today), m_invoice(std::move(invoice)) {
@@ -143,7 +144,7 @@ void InvoiceEditorPage::Wired() {
         for (const auto& row : rows)
             plain.push_back(Plain(row));
         // A line being typed that does not read yet changes no figure: the total is the last one read.
-        if (InvoiceLineRows::Read(plain, self->Culture()).Hint && self->m_readTotal) return self->m_readTotal;
+        if (InvoiceLineRows::Read(plain, self->Culture(), true).Hint && self->m_readTotal) return self->m_readTotal;
         self->m_readTotal = InvoiceLineRows::Total(plain, self->Culture());
         return self->m_readTotal;
     };
@@ -206,11 +207,11 @@ void InvoiceEditorPage::CustomerChanged() {
     if (!id.empty()) StartWork([&] { return LoadRecipientsAsync(id); });
 }
 
-InvoiceLineRows::Reading InvoiceEditorPage::ReadLines() const {
+InvoiceLineRows::Reading InvoiceEditorPage::ReadLines(bool typing) const {
     std::vector<InvoiceLineRows::Row> rows;
     for (const auto& row : m_lines->Values())
         rows.push_back(Plain(row));
-    return InvoiceLineRows::Read(rows, Culture());
+    return InvoiceLineRows::Read(rows, Culture(), typing);
 }
 
 void InvoiceEditorPage::MarkLine(const InvoiceLineRows::Reading& reading, bool focus) {
@@ -247,7 +248,7 @@ void InvoiceEditorPage::Update(float dt) {
     // button of this form (a dialog keeps it), and the line still does not read: the keyboard goes
     // back to the cell that says why.
     if (m_onRefusedCell && focused && focused != cell && scene->IsFocusVisible() && Holds(*this, focused.get()) &&
-        !Holds(*m_lines, focused.get()) && ReadLines().Hint)
+        !Holds(*m_lines, focused.get()) && ReadLines(true).Hint)
         scene->SetFocusVisibly(cell);
     m_onRefusedCell = scene->Focused() == cell;
 }
@@ -255,7 +256,7 @@ void InvoiceEditorPage::Update(float dt) {
 void InvoiceEditorPage::GateLines() {
     // A line that does not read holds Save shut and names itself; once every line reads, the form's
     // own save rule decides again.
-    const auto reading = ReadLines();
+    const auto reading = ReadLines(true);
     if (reading.Hint) {
         MarkLine(reading, false);
     } else if (Refusal() && Refusal()->starts_with("Line ")) {
@@ -459,7 +460,11 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
     const auto target = MoveTarget<InvoiceStatus>(label);
     if (target == InvoiceStatus::Paid) {
         co_await FrameSwitchAwaitable(Frame());
-        m_host->Notify(PaymentNotice, 0);
+        // The module asks how much arrived and when; a host without that flow says where it is.
+        if (PaymentRequested.HasHandlers())
+            PaymentRequested.Raise(*m_invoice);
+        else
+            m_host->Notify(PaymentNotice, 0);
         co_return;
     }
     const std::string number = m_invoice->Number;
@@ -476,6 +481,17 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
         if (!sent.Outcome || !sent.Outcome->Accepted)
             refusal = sent.Outcome ? sent.Outcome->Detail.value_or(std::string()) : std::string();
     }
+    co_await ShowStoredAsync(number, token);
+    if (refusal) m_host->Notify(*refusal, 2);
+}
+
+vt::Task<> InvoiceEditorPage::ReloadAsync() {
+    auto self = std::static_pointer_cast<InvoiceEditorPage>(shared_from_this());
+    if (m_invoice) co_await ShowStoredAsync(m_invoice->Number, {});
+}
+
+vt::Task<> InvoiceEditorPage::ShowStoredAsync(std::string number, vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<InvoiceEditorPage>(shared_from_this());
     auto detail = co_await m_invoices->OpenAsync(number, token);
     co_await FrameSwitchAwaitable(Frame());
     if (detail.Summary.Status != m_invoice->Status) MarkChanged();
@@ -485,7 +501,6 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
         Form()->Frame()->LoadRecord([&] { Fill(detail); });
     }
     ShowCommands();
-    if (refusal) m_host->Notify(*refusal, 2);
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -68,7 +68,15 @@ InvoiceLineRows::Row InvoiceLineRows::ToRow(const DocumentLine& line, const vt::
             {"chargeCode", line.ChargeCodeId.value_or("")}};
 }
 
-InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, const vt::CultureInfo& culture) {
+std::optional<std::string> InvoiceLineRows::PriceRefusal(size_t line, const vt::Decimal& price,
+                                                         const vt::CultureInfo& culture) {
+    if (vt::Decimal::Round(price, 2) == price) return std::nullopt;
+    return "Line " + std::to_string(line + 1) + ": the unit price " + vt::ToString(price, "", culture) +
+           " has more than the 2 decimals of the book's currency; enter it in whole cents.";
+}
+
+InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, const vt::CultureInfo& culture,
+                                               bool typing) {
     Reading reading;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
@@ -76,19 +84,27 @@ InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, con
         const auto priceText = Field(row, "unitPrice");
         const auto quantity = Number(quantityText, culture);
         const auto price = Number(priceText, culture);
-        if (!quantity || !price) {
+        // While typing, a line whose quantity and price are both still empty waits to be typed rather
+        // than being refused; once either is typed, the other is asked for.
+        const bool waits = typing && vt::text::Trim(quantityText).empty() && vt::text::Trim(priceText).empty();
+        const bool quantityWaits = waits;
+        const bool priceWaits = waits;
+        auto refusal = price ? PriceRefusal(i, *price, culture) : std::nullopt;
+        const bool badQuantity = !refusal && !quantity && !quantityWaits;
+        if (!refusal && (badQuantity || (!price && !priceWaits))) {
+            const auto& shown = badQuantity ? quantityText : priceText;
+            refusal = "Line " + std::to_string(i + 1) + ": the " + (badQuantity ? "quantity" : "unit price") +
+                      (shown.empty() ? std::string(" is empty.") : " \u201c" + shown + "\u201d is not a number.");
+        }
+        if (refusal) {
             if (!reading.Hint) {
-                const bool badQuantity = !quantity;
-                const auto& shown = badQuantity ? quantityText : priceText;
                 reading.InvalidKey = badQuantity ? "quantity" : "unitPrice";
-                reading.Hint = "Line " + std::to_string(i + 1) + ": the " +
-                               (badQuantity ? "quantity" : "unit price") +
-                               (shown.empty() ? std::string(" is empty.")
-                                              : " \u201c" + shown + "\u201d is not a number.");
+                reading.Hint = std::move(refusal);
             }
             reading.Invalid.push_back(i);
             continue;
         }
+        if (!quantity || !price) continue;
         const auto code = Field(row, "chargeCode");
         reading.Lines.push_back(DocumentLine{Field(row, "id"), Field(row, "description"), *quantity, *price,
                                              code.empty() ? std::nullopt : std::optional<std::string>(code),
@@ -101,7 +117,7 @@ InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, con
 std::string InvoiceLineRows::Amount(const Row& row, const vt::CultureInfo& culture) {
     const auto quantity = Number(Field(row, "quantity"), culture);
     const auto price = Number(Field(row, "unitPrice"), culture);
-    if (!quantity || !price) return {};
+    if (!quantity || !price || PriceRefusal(0, *price, culture)) return {};
     return vt::ToString(*quantity * *price, "N2", culture);
 }
 

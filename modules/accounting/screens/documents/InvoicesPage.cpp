@@ -223,7 +223,7 @@ void InvoicesPage::Act(const std::string& action, const InvoiceSummary& invoice)
         if (InvoiceRules::EditState(invoice).Allowed) EditRequested.Raise(invoice);
     } else if (action == "recordPayment") {
         if (InvoiceRules::RecordPaymentState(invoice).Allowed && !m_paying.contains(invoice.Number))
-            RaiseWorking(RecordPaymentAsync(invoice));
+            PaymentRequested.Raise(invoice);
     } else if (action == "send") {
         if (InvoiceRules::SendState(invoice).Allowed) RaiseWorking(SendAsync(invoice));
     } else if (action == "void") {
@@ -265,14 +265,15 @@ vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
     if (const auto* selected = Selected(); selected && selected->Number == number) BindDetail();
 }
 
-vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
+vt::Task<std::optional<std::string>> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice, vt::Decimal amount,
+                                                                      vt::DateOnly receivedOn) {
     auto self = SelfAs<InvoicesPage>();
     m_paying.insert(invoice.Number);
     BindDetail();
     std::optional<Application::Documents::InvoiceDetail> detail;
     std::exception_ptr failure;
     try {
-        detail = co_await m_commands->RecordPaymentAsync(invoice.Number, invoice.Outstanding);
+        detail = co_await m_commands->RecordPaymentOnAsync(invoice.Number, amount, receivedOn);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -280,15 +281,18 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
     m_paying.erase(invoice.Number);
     if (failure) {
         BindDetail();
-        std::rethrow_exception(failure);
+        co_return AccountingText::Failure(failure);
     }
     // The row takes the install's answer, so its outstanding amount and status are never stale.
     Replace(detail->Summary);
     m_lines.insert_or_assign(detail->Summary.Number, detail->Lines);
     BindDetail();
-    m_host->Notify(
-        detail->Summary.Number + " marked " + std::string(vt::EnumName(detail->Summary.Status)) + ".", 1);
+    m_host->Notify("Payment of " + AccountingText::Money(amount) + " recorded against " + detail->Summary.Number +
+                       ", now " + std::string(vt::EnumName(detail->Summary.Status)) +
+                       ". Its receipt is listed under Receive payments.",
+                   1);
     co_await RetotalAsync();
+    co_return std::nullopt;
 }
 
 vt::Task<> InvoicesPage::RetotalAsync() {

@@ -119,6 +119,7 @@ void AccountingHostedModule::ComposeInvoices() {
     m_app.Invoices->BulkSendRequested.Add([this] { Track(m_app.Invoices->SendTickedAsync()); });
     m_app.Invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
     m_app.Invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
+    m_app.Invoices->PaymentRequested.Add([this](const InvoiceSummary& invoice) { OpenPaymentDialog(invoice, nullptr); });
     m_app.Invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
         RequestNavigation(std::move(destination));
     });
@@ -286,10 +287,34 @@ void AccountingHostedModule::Left() {
 }
 
 void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> invoice) {
-    OpenInPlace(InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
-                                          m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
-                                          m_today, std::move(invoice), Contracts()),
-                m_app.Invoices, [this] { return m_app.Invoices->RequeryAsync(); });
+    auto editor = InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
+                                            m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
+                                            m_today, std::move(invoice), Contracts());
+    std::weak_ptr<InvoiceEditorPage> weak = editor;
+    editor->PaymentRequested.Add([this, weak](const InvoiceSummary& shown) { OpenPaymentDialog(shown, weak.lock()); });
+    OpenInPlace(editor, m_app.Invoices, [this] { return m_app.Invoices->RequeryAsync(); });
+}
+
+void AccountingHostedModule::OpenPaymentDialog(const InvoiceSummary& invoice,
+                                               std::shared_ptr<InvoiceEditorPage> editor) {
+    auto submit = [this, invoice](vt::Decimal amount, vt::DateOnly on) {
+        return m_app.Invoices->RecordPaymentAsync(invoice, amount, on);
+    };
+    auto dialog = std::make_shared<PaymentDialog>(invoice, m_today, std::move(submit),
+                                                  [this](vt::Task<> task) { Track(std::move(task)); });
+    dialog->SetFrame(m_dispatcher);
+    std::weak_ptr<InvoiceEditorPage> weakEditor = editor;
+    dialog->Recorded.Add([this, weakEditor] {
+        m_paymentDialog.reset();
+        // The receipt is listed at once, and an editor open on the invoice shows it paid (or part paid).
+        Track(m_app.ReceivePayments->RequeryAsync());
+        if (auto open = weakEditor.lock()) Track(open->ReloadAsync());
+    });
+    m_paymentDialog = dialog;
+    if (auto scene = m_app.Shell->Scene())
+        scene->ShowDialog(dialog, [this, weak = std::weak_ptr<PaymentDialog>(dialog)] {
+            if (m_paymentDialog && m_paymentDialog == weak.lock()) m_paymentDialog.reset();
+        });
 }
 
 vt::Task<> AccountingHostedModule::OpenInvoiceAsync(std::string number) {

@@ -5,30 +5,11 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-namespace {
-
-// Chooses the list page's filter segment of that text, when it has one.
-void ChooseSegment(Markup::GridListPage* page, std::string_view segment) {
-    if (!page || !page->Filters()) return;
-    const auto& segments = page->Filters()->Segments();
-    const auto& items = segments->Items();
-    if (const auto found = std::ranges::find(items, segment); found != items.end())
-        segments->SetSelectedIndex(static_cast<int32_t>(found - items.begin()));
-}
-
-} // namespace
-
 void AccountingHostedModule::ComposeBooks() {
     m_app.Dashboard = std::make_shared<DashboardPage>(m_navigator, m_host);
     m_app.Dashboard->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_app.Dashboard->RetryRequested.Add([this] { Track(LoadAsync()); });
     m_app.Dashboard->NewInvoiceRequested.Add([this] { m_app.Shell->NewInvoiceInvoked.Raise(); });
-    // The attention rows name overdue invoices and bills waiting for approval: the rest of them are
-    // those lists' own segments.
-    m_app.Dashboard->ListRequested.Add([this](AttentionKind kind) {
-        if (kind == AttentionKind::Invoices) ChooseSegment(m_app.Invoices.get(), "Overdue");
-        if (kind == AttentionKind::Bills) ChooseSegment(m_app.Bills.get(), "To approve");
-    });
     m_app.Dashboard->PeriodChanged.Add(
         [this](const AccountingPeriod& period) { Track(RebindAsync(period)); });
     m_pages["Dashboard"] = m_app.Dashboard;

@@ -1,4 +1,5 @@
 #include "Accounting/Presentation/ContactEditorPage.h"
+#include "Accounting/Presentation/AccountingText.h"
 
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/TabControl.h"
@@ -14,7 +15,7 @@ ContactEditorPage::ContactEditorPage(std::shared_ptr<IContactQueries> contacts,
                                      std::shared_ptr<IAccountingHostServices> host,
                                      std::optional<Contact> contact, std::optional<std::string> firstTab,
                                      const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "contact", !contact, nullptr}),
+    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "contact", !contact, &AccountingText::Failure}),
       m_contacts(std::move(contacts)), m_commands(std::move(commands)), m_host(std::move(host)),
       m_contact(std::move(contact)), m_firstTab(std::move(firstTab)) {
     vt::ArgumentException::ThrowIfNull(m_contacts, "service");

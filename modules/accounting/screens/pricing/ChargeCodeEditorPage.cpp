@@ -1,4 +1,5 @@
 #include "Accounting/Presentation/ChargeCodeEditorPage.h"
+#include "Accounting/Presentation/AccountingText.h"
 
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/CheckBox.h"
@@ -27,7 +28,7 @@ ChargeCodeEditorPage::ChargeCodeEditorPage(std::shared_ptr<IChargeCodeQueries> s
                                            std::shared_ptr<IChargeCodeCommands> commands,
                                            std::optional<ChargeCode> code,
                                            const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "charge code", !code, nullptr}),
+    : RecordEditorPage(contracts, Spec{FormFile, ViewFile, "charge code", !code, &AccountingText::Failure}),
       m_service(std::move(service)), m_commands(std::move(commands)), m_code(std::move(code)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");

@@ -72,7 +72,7 @@ void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
     const auto oneAccount = std::ranges::count_if(
         m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
     m_foot->SetText(Markup::FootLine({Markup::CountOf(count, "code", "codes"), std::string("AAA-NNN-SFX"),
-                                    std::to_string(oneAccount) + " codes carry only one account"}));
+                                    Markup::CountOf(oneAccount, "code carries", "codes carry") + " only one account"}));
     Recounted(ViewContract()->Plural);
 }
 

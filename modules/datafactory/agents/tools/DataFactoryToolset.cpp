@@ -92,7 +92,7 @@ std::string DataFactoryToolset::Row(const RunSummary& run) {
     if (run.Window) text += " · window " + Universal(run.Window->Start) + " – " + Universal(run.Window->End);
     if (auto duration = run.Duration())
         text += " · " + std::to_string(static_cast<int64_t>(std::round(duration->TotalSeconds()))) + "s";
-    text += " · " + std::to_string(run.RowsMoved) + " rows";
+    text += " · " + std::to_string(run.RowsMoved) + (run.RowsMoved == 1 ? " row" : " rows");
     if (run.Error && !run.Error->empty()) text += " · " + *run.Error;
     return text;
 }

@@ -22,7 +22,8 @@ vt::ReadOnlyList<LiveEvent> LiveFeed::Derive(const vt::ReadOnlyList<RunSummary>&
         if (!run.Ended) continue;
         switch (run.State) {
         case RunState::Succeeded:
-            events.push_back({*run.Ended, run.PipelineId, "succeeded, " + vt::ToString(run.RowsMoved, "N0") + " rows",
+            events.push_back({*run.Ended, run.PipelineId, "succeeded, " + vt::ToString(run.RowsMoved, "N0") +
+                                                                (run.RowsMoved == 1 ? " row" : " rows"),
                               LiveEventKind::RunSucceeded, run.Id});
             break;
         case RunState::Failed: {

@@ -337,7 +337,8 @@ void BuilderPage::BindNotebook(const std::optional<ActivityNode>& activity) {
                                                                 "## " + activity->Title),
                                  std::make_shared<NotebookCell>(
                                      NotebookCellKind::Code, "// " + activity->ClassName + " \u2014 " +
-                                                                 std::to_string(activity->Lines) + " lines")})
+                                                                 std::to_string(activity->Lines) +
+                                                                 (activity->Lines == 1 ? " line" : " lines"))})
                     .first;
         m_notebook->Cells() = found->second;
     }

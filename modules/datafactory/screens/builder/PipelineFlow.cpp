@@ -210,7 +210,8 @@ void PipelineFlow::OnDraw(Gfx::Canvas& canvas) {
             canvas.DrawSimpleText("draft \u2014 not yet reviewed", x, box.Top + 40 * s, small, muted);
             continue;
         }
-        canvas.DrawSimpleText(node->ClassName + " \u00b7 " + std::to_string(node->Lines) + " lines", x,
+        canvas.DrawSimpleText(node->ClassName + " \u00b7 " + std::to_string(node->Lines) +
+                                  (node->Lines == 1 ? " line" : " lines"), x,
                               box.Top + 40 * s, small, muted);
         if (node->OutputDataset)
             // The arrow is not in every UI font.

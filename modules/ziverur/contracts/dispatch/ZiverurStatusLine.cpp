@@ -27,9 +27,9 @@ vt::Task<std::string> Read(std::shared_ptr<IOperationsStatus> status, std::share
                            .ConfigureAwait(false);
         if (figures.Yard && !figures.Yard->empty()) parts.push_back(*figures.Yard);
         if (figures.OnDuty) parts.push_back(ZiverurStatusLine::DriversOnDuty(*figures.OnDuty));
-        // One wording for every count, 1 included, as the pages have always shown it.
         if (figures.WithoutDriver)
-            parts.push_back(fmt::format("{} current trips without a driver", *figures.WithoutDriver));
+            parts.push_back(fmt::format("{} {} without a driver", *figures.WithoutDriver,
+                                        *figures.WithoutDriver == 1 ? "current trip" : "current trips"));
     }
     if (ledger) {
         auto name = ledger->Name();

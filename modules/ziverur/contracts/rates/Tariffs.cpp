@@ -7,6 +7,7 @@ int32_t TariffRow::Rates() const {
 }
 
 std::string TariffRules::RatesOnIt(int32_t count) {
+    if (count == 1) return "1 rate is on this tariff. Archive it instead.";
     return std::to_string(count) + " rates are on this tariff. Archive it instead.";
 }
 

@@ -11,6 +11,7 @@ std::optional<std::string> YardRules::DeleteRefusal(const YardRow& row) {
 }
 
 std::string YardRules::YardOccupied(int32_t occupied) {
+    if (occupied == 1) return "1 unit is in this yard. Gate it out before deleting it.";
     return fmt::format("{} units are in this yard. Gate them out before deleting it.", occupied);
 }
 

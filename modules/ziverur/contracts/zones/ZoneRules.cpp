@@ -50,9 +50,8 @@ std::optional<std::string> ZoneRules::DeleteRefusal(const Zone& zone, int32_t la
 }
 
 std::string ZoneRules::LanesNameIt(int32_t lanes, int32_t rates) {
-    // The words stay plural even for a count of one: the sentence is shown as the install words it.
-    return fmt::format("{} lanes and {} rates name this zone. Repoint them before deleting it.", lanes,
-                       rates);
+    return fmt::format("{} {} and {} {} name this zone. Repoint them before deleting it.", lanes,
+                       lanes == 1 ? "lane" : "lanes", rates, rates == 1 ? "rate" : "rates");
 }
 
 } // namespace Vantrel::Ziverur::Application

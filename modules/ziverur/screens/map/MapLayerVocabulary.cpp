@@ -55,14 +55,11 @@ MapLayerVocabulary MapLayerVocabulary::Of(const MapContractLayer& layer) {
     for (const auto& row : layer.Legend)
         rows.push_back(LegendRow(row, layer.Glyph));
     auto sourceName = layer.SourceName();
-    if (layer.Id == "truck") {
-        sourceName = "FHWA National Network";
+    // A layer is credited with the source its contract names, and with nothing it does not come from.
+    if (layer.Id == "truck")
         rows = {{.Glyph = MapLegendGlyph::DottedLine,
                  .Tone = MapTone::AccentText,
                  .Text = "STAA national network"}};
-    } else if (layer.Id == "weigh") {
-        sourceName = "NTAD \u00B7 FDOT";
-    }
     return MapLayerVocabulary{.Id = layer.Id,
                               .Kind = Kinds().ContainsKey(layer.Id) ? Kinds().At(layer.Id) : std::string(),
                               .Label = layer.Label,

@@ -238,25 +238,29 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
     const auto& places = MapContract::Layer(contract, "places");
     const auto& terminals = MapContract::Layer(contract, "terminals");
     const auto& ports = MapContract::Layer(contract, "ports");
-    const std::string tiger = "US Census Bureau TIGER";
+    // Credit only what the geometry really is: the state and county lines are the Census Bureau's
+    // cartographic boundaries (through the us-atlas package); the rest of the reference geometry is
+    // made up for the demo.
+    const std::string census = "US Census Bureau boundaries (us-atlas)";
+    const std::string madeUp = "Demo data, made up";
 
     auto countyLayer =
-        Make<Maps::PolygonLayer>("counties", SourceOr<CountyFeatures>(m_port), counties.Label, tiger, 0);
+        Make<Maps::PolygonLayer>("counties", SourceOr<CountyFeatures>(m_port), counties.Label, census, 0);
     countyLayer->Interactive = false;
     countyLayer->FadesOverImagery = true;
     m_reference.push_back(countyLayer);
 
     m_reference.push_back(PolygonsOf<WaterFeatures>(
-        m_port, "water", "Water", tiger, 9, 11, "water body", "water bodies",
+        m_port, "water", "Water", madeUp, 9, 11, "water body", "water bodies",
         {MapLegendGlyph::Swatch, MapTone::Water, "Lakes, rivers, bays and canals, from zoom 9"}));
     m_reference.push_back(PolygonsOf<StateFeatures>(
-        m_port, "states", "States", tiger, 0, 4, "state", "states",
+        m_port, "states", "States", census, 0, 4, "state", "states",
         {MapLegendGlyph::Line, MapTone::TextMuted, "State line \u00b7 name at the centre"}));
     m_reference.push_back(PolygonsOf<PostalCodeFeatures>(
-        m_port, "postal", "Postal codes", "TIGER ZCTA5", 9, 12, "postal code", "postal codes",
+        m_port, "postal", "Postal codes", madeUp, 9, 12, "postal code", "postal codes",
         {MapLegendGlyph::DottedLine, MapTone::TextMuted, "ZCTA boundary \u00b7 code from zoom 12"}));
     auto buildings = PolygonsOf<BuildingFeatures>(
-        m_port, "buildings", "Buildings", "FEMA USA Structures", 15, 0, "building", "buildings",
+        m_port, "buildings", "Buildings", madeUp, 15, 0, "building", "buildings",
         {MapLegendGlyph::Swatch, MapTone::Border, "Footprint \u00b7 height in the tooltip, from zoom 15"});
     buildings->ImageryStyle = BuildingFeatures::AerialStyle();
     m_reference.push_back(buildings);
@@ -264,7 +268,7 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
     for (const std::string roadClass : {"local", "secondary", "primary"}) {
         auto road =
             Make<Maps::LineLayer>("road_" + roadClass, SourceOr<TigerRoadFeatures>(m_port, roadClass),
-                                  RoadLabel(roadClass), tiger, TigerRoadFeatures::MinZoomFor(roadClass));
+                                  RoadLabel(roadClass), madeUp, TigerRoadFeatures::MinZoomFor(roadClass));
         road->LabelMinZoom = TigerRoadFeatures::LabelMinZoomFor(roadClass);
         road->Style = TigerRoadFeatures::StyleFor(roadClass);
         Words(*road, "road", "roads");
@@ -275,7 +279,7 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
     if (m_port) m_zoneCells = std::make_shared<ZoneCellFeatures>(m_port);
     auto cells = Make<Maps::PolygonLayer>(
         "zcta", m_zoneCells ? std::static_pointer_cast<Maps::IMapFeatures>(m_zoneCells) : Nothing(),
-        zcta.Label, "TIGER ZCTA5", 8);
+        zcta.Label, madeUp, 8);
     Words(*cells, "zone cell", "zone cells");
     cells->Legend = {{MapLegendGlyph::Swatch, MapTone::Accent, "Held by a zone"},
                      {MapLegendGlyph::Hatch, MapTone::Accent, "Held by more than one zone"}};

@@ -55,7 +55,7 @@ ServiceAreaPage::ServiceAreaPage(std::shared_ptr<MapPage> map,
         m_map->SetCitySource(m_citySource);
         auto& layer = *m_map->CityLayer();
         layer.MinZoom = WorldCityFeatures::MinZoom;
-        layer.SourceName = "census places \u00b7 geography_city";
+        layer.SourceName = "GeoNames places (CC BY 4.0)";
         layer.Legend = {{MapLegendGlyph::Swatch, MapTone::Accent, InArea},
                         {MapLegendGlyph::Swatch, MapTone::TextMuted, NotInArea}};
     }

@@ -42,6 +42,10 @@ constexpr float TripCardHeight = ZiverurHomePage::ShownTrips * TripRowHeight +
                                  (ZiverurHomePage::ShownTrips - 1) * TripRowGap + 2 * TripCardPadding;
 
 std::string FigureText(const std::optional<int32_t>& value) { return value ? Count(*value) : std::string(Dash); }
+// The word a figure is counted in: the singular for exactly one.
+std::string Unit(const std::optional<int32_t>& value, const char* one, const char* many) {
+    return value == 1 ? one : many;
+}
 
 std::shared_ptr<Label> Caption(const std::string& text) {
     auto caption = LabelOf(TextRole::Overline, vt::text::ToUpperInvariant(text));
@@ -309,12 +313,13 @@ void ZiverurHomePage::Show(const OperationsSnapshot* snapshot) {
     const auto& s = *m_shown;
     const auto& invariant = vt::CultureInfo::InvariantCulture();
 
-    m_summary->SetText(vt::ToString(s.Today, "ddd d MMM yyyy", invariant) + " \u00B7 " + FigureText(s.OrdersOnBoard) +
-                       " orders on the board \u00B7 " + FigureText(s.TripsWithoutDriver) +
-                       " current trips without a driver");
+    m_summary->SetText(vt::ToString(s.Today, "ddd d MMM yyyy", invariant) + " \u00B7 " + FigureText(s.OrdersOnBoard) + " " +
+                       Unit(s.OrdersOnBoard, "order", "orders") + " on the board \u00B7 " +
+                       FigureText(s.TripsWithoutDriver) + " " +
+                       Unit(s.TripsWithoutDriver, "current trip", "current trips") + " without a driver");
 
     m_cards["Trips without a driver"]->Fill(
-        s.TripsWithoutDriver, "current trips", "No trip store is composed, so there is no board to count.",
+        s.TripsWithoutDriver, Unit(s.TripsWithoutDriver, "current trip", "current trips"), "No trip store is composed, so there is no board to count.",
         "The current trip is the first pending leg \u2014 the one the board shows against its order");
 
     for (size_t i = 0; i < m_trips.size(); ++i) {
@@ -340,12 +345,13 @@ void ZiverurHomePage::Show(const OperationsSnapshot* snapshot) {
                           : s.NeedingDriver.empty() ? "Every current trip has a driver."
                                                     : "");
 
-    m_cards["Container numbers missing"]->Fill(s.ContainerNumbersMissing, "booking lines",
+    m_cards["Container numbers missing"]->Fill(s.ContainerNumbersMissing,
+                                               Unit(s.ContainerNumbersMissing, "booking line", "booking lines"),
                                                "No booking store is composed.",
                                                "A booking cannot gate out a container without its number");
-    m_cards["Unrated charge lines"]->Fill(s.UnratedChargeLines, "lines", "No charge store is composed.",
+    m_cards["Unrated charge lines"]->Fill(s.UnratedChargeLines, Unit(s.UnratedChargeLines, "line", "lines"), "No charge store is composed.",
                                           "No active tariff matched. The line stays enterable and never blocks");
-    m_cards["Chassis off-hire due"]->Fill(s.ChassisOffHireDue, "units",
+    m_cards["Chassis off-hire due"]->Fill(s.ChassisOffHireDue, Unit(s.ChassisOffHireDue, "unit", "units"),
                                           "No equipment store is composed, so no chassis is counted.",
                                           "Rental keeps accruing until they go back");
 

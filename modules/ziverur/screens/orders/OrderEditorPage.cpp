@@ -480,6 +480,10 @@ vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
     if (RefuseCharges()) co_return;
     auto lines = m_charges->Lines();
     auto order = Read();
+    if (auto twice = TwiceRefusal(order)) {
+        RefuseFields({*twice});
+        co_return;
+    }
     OrderSaved saved;
     if (m_record) {
         auto save = Save(order, std::move(lines));
@@ -488,7 +492,36 @@ vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
         saved = co_await Port<IOrderCommands>()->RaiseAsync(order, token);
     }
     co_await FrameSwitchAwaitable(Frame());
+    // A container the install will not put on this order is said at the slot that picked it.
+    if (!saved.Order && saved.Refusal)
+        if (auto slot = SlotNamedIn(*saved.Refusal, order)) {
+            RefuseFields({{*slot, *saved.Refusal}});
+            co_return;
+        }
     SaveAnswered(saved.Order.has_value(), saved.Refusal);
+}
+
+std::string OrderEditorPage::ContainerName(const std::string& lineId) const {
+    const auto line = std::ranges::find_if(m_lines, [&](const BookingContainer& l) { return l.Id() == lineId; });
+    return line != m_lines.end() && !line->Number.empty() ? line->Number : "line " + lineId;
+}
+
+std::optional<Markup::RecordForm::FieldRefusal> OrderEditorPage::TwiceRefusal(const Order& order) const {
+    if (order.ContainerLineId.empty() || order.SecondContainerLineId.empty()) return std::nullopt;
+    const auto first = ContainerName(order.ContainerLineId);
+    if (order.ContainerLineId != order.SecondContainerLineId && first != ContainerName(order.SecondContainerLineId))
+        return std::nullopt;
+    return Markup::RecordForm::FieldRefusal{
+        "containerLine2Id",
+        "Container " + first + " is this order's first container already; pick another second one or leave it empty."};
+}
+
+std::optional<std::string> OrderEditorPage::SlotNamedIn(const std::string& refusal, const Order& order) const {
+    const std::pair<const char*, const std::string*> slots[] = {{"containerLine1Id", &order.ContainerLineId},
+                                                                 {"containerLine2Id", &order.SecondContainerLineId}};
+    for (const auto& [key, id] : slots)
+        if (!id->empty() && refusal.starts_with("Container " + ContainerName(*id) + " ")) return key;
+    return std::nullopt;
 }
 
 vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {

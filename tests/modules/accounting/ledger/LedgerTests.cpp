@@ -30,7 +30,7 @@ TEST(Ledger, AccountDeleteRule) {
     EXPECT_FALSE(account.CanDelete());
     EXPECT_EQ(account.DeleteRule(), "3 entries post to this account. Archive it instead.");
     account.EntryCount = 1;
-    EXPECT_EQ(account.DeleteRule(), "1 entries post to this account. Archive it instead.");
+    EXPECT_EQ(account.DeleteRule(), "1 entry posts to this account. Archive it instead.");
 }
 
 TEST(Ledger, EntrySums) {

@@ -129,6 +129,7 @@ struct Commands final : Application::IInvoiceCommands {
     Queries* Book = nullptr;
     std::deque<vt::TaskCompletionSource<InvoiceDetail>> Payments;
     std::vector<std::pair<std::string, vt::Decimal>> Paid;
+    std::vector<vt::DateOnly> PaidOn;
     InvoiceVoidResult VoidAnswer;
 
     vt::Task<InvoiceCreateOutcome> CreateDraftAsync(std::string customer, vt::DateOnly issued,
@@ -162,6 +163,13 @@ struct Commands final : Application::IInvoiceCommands {
     vt::Task<InvoiceDetail> RecordPaymentAsync(std::string number, vt::Decimal amount,
                                                vt::CancellationToken) override {
         Paid.emplace_back(number, amount);
+        Payments.emplace_back();
+        return Payments.back().Task();
+    }
+    vt::Task<InvoiceDetail> RecordPaymentOnAsync(std::string number, vt::Decimal amount, vt::DateOnly receivedOn,
+                                                 vt::CancellationToken) override {
+        Paid.emplace_back(number, amount);
+        PaidOn.push_back(receivedOn);
         Payments.emplace_back();
         return Payments.back().Task();
     }

@@ -38,7 +38,7 @@ TEST(ZiverurStatusLine, ReadJoinsThePresentPartsInOrder) {
         {"every part",
          {"North Yard", 3, 1},
          std::optional<std::string>("Main"),
-         "North Yard \u00B7 3 drivers on duty \u00B7 1 current trips without a driver \u00B7 ledger: Main"},
+         "North Yard \u00B7 3 drivers on duty \u00B7 1 current trip without a driver \u00B7 ledger: Main"},
         {"empty yard, nobody on duty", {"", 0, std::nullopt}, std::nullopt, "0 drivers on duty"},
         {"one driver, no yard",
          {std::nullopt, 1, 4},

@@ -130,12 +130,12 @@ TEST(MapLayerVocabulary, LayersKindsLegendsAndSections) {
 })json");
     const auto all = MapLayerVocabulary::All(parsed);
 ASSERT_EQ(all.size(), 3u) << "ports has a switch but no road-layer kind";
-EXPECT_EQ(all[0].SourceName, "FHWA National Network");
+EXPECT_EQ(all[0].SourceName, "") << "a layer whose contract names no source is credited to none";
 ASSERT_EQ(all[0].Legend.size(), 1u);
 EXPECT_EQ(all[0].Legend[0], (Vantrel::Maps::MapLegendRow{.Glyph = MapLegendGlyph::DottedLine,
                                                          .Tone = MapTone::AccentText,
                                                          .Text = "STAA national network"}));
-EXPECT_EQ(all[1].SourceName, "NTAD \u00B7 FDOT");
+EXPECT_EQ(all[1].SourceName, "NTAD");
 ASSERT_EQ(all[1].Legend.size(), 3u);
 EXPECT_EQ(all[1].Legend[0].Glyph, MapLegendGlyph::Swatch) << "the glyph word is compared exactly";
 EXPECT_EQ(all[1].Legend[0].Tone, MapTone::Accent);

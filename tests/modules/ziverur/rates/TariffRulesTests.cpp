@@ -23,7 +23,7 @@ TEST(TariffRules, RatesOnItKeepsOneWordingAndPlainDigits) {
     };
     const Case cases[] = {
         {3, "3 rates are on this tariff. Archive it instead."},
-        {1, "1 rates are on this tariff. Archive it instead."},
+        {1, "1 rate is on this tariff. Archive it instead."},
         {0, "0 rates are on this tariff. Archive it instead."},
         {12000, "12000 rates are on this tariff. Archive it instead."},
         {-4, "-4 rates are on this tariff. Archive it instead."},

@@ -139,7 +139,7 @@ TEST(Yards, RowCountsAndDeleteRefusal) {
         {nullptr, 0, std::nullopt},
         {vt::ReadOnlyMap<YardBlock, int32_t>::Empty(), 0, std::nullopt},
         {{{YardBlock::A, 0}, {YardBlock::B, 0}}, 0, std::nullopt},
-        {{{YardBlock::C, 1}}, 1, "1 units are in this yard. Gate them out before deleting it."},
+        {{{YardBlock::C, 1}}, 1, "1 unit is in this yard. Gate it out before deleting it."},
         {{{YardBlock::A, 2}, {YardBlock::D, 5}},
          7,
          "7 units are in this yard. Gate them out before deleting it."},

@@ -82,15 +82,15 @@ TEST(ZoneRulesDeleteRefusal, FallbackIsNeverDeletedAndLanesBlockTheRest) {
         EXPECT_EQ(ZoneRules::DeleteRefusal(Named("North", kind), 0), std::nullopt);
         EXPECT_EQ(ZoneRules::DeleteRefusal(Named("North", kind), -3), std::nullopt);
         EXPECT_EQ(ZoneRules::DeleteRefusal(Named("North", kind), 1),
-                  "1 lanes and 0 rates name this zone. Repoint them before deleting it.");
+                  "1 lane and 0 rates name this zone. Repoint them before deleting it.");
         EXPECT_EQ(ZoneRules::DeleteRefusal(Named("North", kind), 3),
                   "3 lanes and 0 rates name this zone. Repoint them before deleting it.");
     }
 }
 
-TEST(ZoneRulesLanesNameIt, CountsInPlainDigitsWithPluralWords) {
+TEST(ZoneRulesLanesNameIt, CountsInPlainDigitsWithTheWordsForEachCount) {
     EXPECT_EQ(ZoneRules::LanesNameIt(1, 1),
-              "1 lanes and 1 rates name this zone. Repoint them before deleting it.");
+              "1 lane and 1 rate name this zone. Repoint them before deleting it.");
     EXPECT_EQ(ZoneRules::LanesNameIt(12345, 0),
               "12345 lanes and 0 rates name this zone. Repoint them before deleting it.");
 }

@@ -82,6 +82,8 @@ public:
     // scrolls sideways to them.
     static constexpr float ShrinkShare = 0.9f;
     void ApplyColumnWidths(float width);
+    // A column's floor, widened to hold its header whole beside the sort and filter marks.
+    float HeaderFloor(size_t column) const;
     bool ScrollsSideways() const { return m_scrollsSideways; }
     void SetScrollsSideways(bool value);
     static std::string Slug(std::string_view text) { return MainViewContract::Slug(text); }

@@ -56,6 +56,9 @@ public:
         bool IsNew = false;
         // None: the failure's own message.
         FailureSentence Sentence;
+        // The lead of the sentence a save that failed (rather than was refused) says beside Cancel and
+        // Save, before the failure's sentence.
+        std::string SaveLead = "Not saved: ";
     };
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
@@ -173,6 +176,11 @@ protected:
 
 private:
     static vt::Task<> Guard(std::shared_ptr<RecordEditorPage> self, vt::Task<> load, std::string lead);
+    // Runs a save pressed for: Save shows it is under way at once, and a save that fails (the install
+    // unreachable, its time limit passed) ends with the failure's sentence beside Cancel and Save, the
+    // form as it was typed and Save open again. The failure is said here, where the person acted, and
+    // not passed on.
+    static vt::Task<> GuardSave(std::shared_ptr<RecordEditorPage> self, vt::Task<> save);
     void Wire();
 
     Spec m_spec;

@@ -114,7 +114,11 @@ public:
     void RequestBack();
 
     std::string DiscardMessage() const;
-    bool SaveEnabled() const { return m_saveAllowed && (!m_saveNeedsChanges || m_dirty); }
+    bool SaveEnabled() const { return m_saveAllowed && !m_saving && (!m_saveNeedsChanges || m_dirty); }
+    // A save under way: Save reads "Saving…" and takes no second press until it ends; the fields stay
+    // as typed.
+    void SetSaving(bool saving);
+    bool IsSaving() const { return m_saving; }
     std::string SavedNote() const;
     bool IsDirty() const { return m_dirty; }
     bool SavePending() const { return m_savePending; }
@@ -157,6 +161,8 @@ private:
     bool m_footerRefusal = false;
     bool m_isNew = false;
     bool m_savePending = false;
+    bool m_saving = false;
+    std::string m_saveText;
 };
 
 } // namespace Vantrel::Markup

@@ -211,9 +211,18 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
 
     d.Page->Filter()->SetSelectedIndex(0);
     EXPECT_EQ(d.Page->AttentionRows()[0]->Text(), "INV-1302 is overdue  \u00B7  12 days");
-    // 1 tile across at 800 x 900: the attention block gets a third of what is left below the tiles.
+    // More rows than four: some may not fit.
+    auto many = Snapshot(false);
+    std::vector<AttentionItem> items(many.Attention.begin(), many.Attention.end());
+    for (int i = 0; i < 6; ++i)
+        items.push_back(AttentionItem{"x" + std::to_string(i), "INV-14" + std::to_string(i) + " is overdue", "",
+                                      AttentionKind::Invoices, {"Invoices", "INV-14" + std::to_string(i)}});
+    many.Attention = vt::ReadOnlyList<AttentionItem>(std::move(items));
+    d.Page->Show(many);
+    // 1 tile across at 800 x 900: the attention block gets a third of what is left below the tiles, and
+    // never less than four rows' worth.
     d.Size(800, 900);
-    const float height = (900 - 16 - (60 + 432)) / 3.0f;
+    const float height = std::max((900 - 16 - (60 + 432)) / 3.0f, 40.0f + 34 * 4);
     const auto top = d.Page->Filter()->Bounds().Top;
     size_t fit = 0;
     while (top + 40 + 34 * fit + 30 <= top + height)
@@ -226,18 +235,47 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
     EXPECT_EQ(d.Page->MoreAttention()->Text(),
               "and " + std::to_string(d.Page->AttentionRows().size() - (fit - 1)) + " more");
     EXPECT_EQ(d.Page->MoreAttention()->Bounds().Top, top + 40 + 34 * (fit - 1));
-    // It opens the list the first hidden row belongs to, asking for that list's narrowing first.
-    std::vector<AttentionKind> narrowed;
-    auto heard = d.Page->ListRequested.Subscribe([&](AttentionKind kind) { narrowed.push_back(kind); });
-    const auto hidden = d.Page->Snapshot()->Attention[fit - 1];
+    // It lists the rows it counts where they are, and only those: no other list is opened.
     d.Page->MoreAttention()->Clicked.Raise();
-    EXPECT_EQ(narrowed, std::vector<AttentionKind>{hidden.Kind});
-    ASSERT_FALSE(d.Nav->Asked.empty());
-    EXPECT_EQ(vt::text::ToLowerInvariant(vt::EnumName(d.Nav->Asked.back().Module)),
-              vt::text::ToLowerInvariant(hidden.Target.Module));
-    EXPECT_EQ(d.Nav->Asked.back().RecordKey.value_or(""), "") << "the list, not one of its records";
+    EXPECT_TRUE(d.Page->AttentionExpanded());
+    EXPECT_TRUE(d.Nav->Asked.empty());
+    for (size_t i = 0; i < d.Page->AttentionRows().size(); ++i)
+        EXPECT_TRUE(d.Page->AttentionRows()[i]->IsVisible()) << i;
+    EXPECT_FALSE(d.Page->MoreAttention()->IsVisible());
+    d.Page->Filter()->SetSelectedIndex(1);
+    EXPECT_FALSE(d.Page->AttentionExpanded()) << "another filter folds the rows again";
+    d.Page->Filter()->SetSelectedIndex(0);
     d.Size(1280, 1400);
     EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";
+}
+
+// At 1024 x 700 the blocks below the tiles do not fit: the page scrolls to them instead of squeezing
+// them out of reach, each keeping the height that makes it of use, and the wheel brings the activity
+// list into the window. A window tall enough does not scroll.
+TEST(DashboardPageTests, AShortWindowScrollsToEveryBlock) {
+    Dash d;
+    d.Page->Show(Snapshot(false));
+    d.Size(1024 - 240, 700);
+    ASSERT_GT(d.Page->MaxScrollOffset(), 0);
+    EXPECT_EQ(d.Page->ScrollOffset(), 0);
+    const auto rows = std::min<size_t>(d.Page->AttentionRows().size(), 4);
+    for (size_t i = 0; i + 1 < rows; ++i)
+        EXPECT_TRUE(d.Page->AttentionRows()[i]->IsVisible()) << i;
+    EXPECT_GE(d.Page->Trend()->Bounds().Height(), 170);
+    EXPECT_GE(d.Page->Activity()->Bounds().Height(), 160);
+    EXPECT_GT(d.Page->Activity()->Bounds().Bottom, 700) << "below the window until scrolled";
+
+    for (int i = 0; i < 100; ++i)
+        d.Page->OnScroll(-1, 0);
+    EXPECT_EQ(d.Page->ScrollOffset(), d.Page->MaxScrollOffset());
+    EXPECT_LE(d.Page->Activity()->Bounds().Bottom, 700 - 16 + 0.5f) << "the end of the page is in the window";
+    EXPECT_FALSE(d.Page->OnScroll(-1, 0)) << "nothing further to scroll";
+    d.Page->OnScroll(100, 0);
+    EXPECT_EQ(d.Page->ScrollOffset(), 0);
+    EXPECT_EQ(d.Page->Tiles()[0]->Bounds().Top, 60);
+
+    d.Size(1920 - 240, 1080);
+    EXPECT_EQ(d.Page->MaxScrollOffset(), 0);
 }
 
 TEST(DashboardPageTests, ClicksNavigateARefusalIsAWarningAndAFailureIsSilent) {
@@ -313,11 +351,6 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     EXPECT_EQ(accounting->AccountingRoot()->SelectedDestination(), "Invoices");
     EXPECT_TRUE(accounting->InvoiceEditor());
     EXPECT_TRUE(notices->Notices.empty());
-
-    // The rest of the overdue invoices is the invoices' own "Overdue" segment.
-    accounting->Dashboard()->ListRequested.Raise(AttentionKind::Invoices);
-    const auto& segments = accounting->Invoices()->Filters()->Segments();
-    EXPECT_EQ(segments->Items()[static_cast<size_t>(segments->SelectedIndex())], "Overdue");
 
     accounting->RebindAsync(AccountingPeriod{"Nov 2026"}).GetResult();
     EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");

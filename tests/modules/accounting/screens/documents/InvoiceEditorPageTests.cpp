@@ -75,6 +75,18 @@ struct Editor {
         for (size_t i = 0; i < Work.size(); ++i)
             if (Work[i].IsCompleted()) Work[i].GetResult();
     }
+    // The open editor in a scene of that size; the returned function draws one frame.
+    std::function<void()> InScene(std::shared_ptr<UiScene>& scene, float width, float height) {
+        scene = std::make_shared<UiScene>();
+        auto root = std::make_shared<Panel>();
+        const auto bounds = Gfx::Rect::FromXYWH(0, 0, width, height);
+        root->SetBounds(bounds);
+        Page->SetBounds(bounds);
+        root->Children().Add(Page);
+        scene->SetRoot(root);
+        std::shared_ptr<Gfx::Surface> surface = Gfx::Surface::MakeRaster(static_cast<int>(width), static_cast<int>(height));
+        return [scene, surface] { scene->Render(surface->GetCanvas(), 1.0f / 60); };
+    }
     void Type(size_t row, const std::string& key, const std::string& text) {
         auto rows = Page->Lines()->Values();
         rows[row][key] = text;
@@ -226,15 +238,8 @@ TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
 TEST(InvoiceEditorPageTests, ATabOutOfARefusedCellKeepsTheKeyboardOnIt) {
     Editor e;
     auto& page = e.Open(std::nullopt);
-    auto scene = std::make_shared<UiScene>();
-    auto root = std::make_shared<Panel>();
-    const auto bounds = Gfx::Rect::FromXYWH(0, 0, 755, 625);
-    root->SetBounds(bounds);
-    e.Page->SetBounds(bounds);
-    root->Children().Add(e.Page);
-    scene->SetRoot(root);
-    auto surface = Gfx::Surface::MakeRaster(755, 625);
-    const auto frame = [&] { scene->Render(surface->GetCanvas(), 1.0f / 60); };
+    std::shared_ptr<UiScene> scene;
+    const auto frame = e.InScene(scene, 755, 625);
     page.Lines()->Show({{{"description", std::string("Drayage")}, {"quantity", std::string("1")}}});
     e.Type(0, "quantity", "1");
     frame();
@@ -271,6 +276,42 @@ TEST(InvoiceEditorPageTests, ATabOutOfARefusedCellKeepsTheKeyboardOnIt) {
     scene->KeyDown({Key::Tab});
     frame();
     EXPECT_NE(scene->Focused(), cell);
+}
+
+// A unit price finer than a cent is refused at its cell, naming its line; the total keeps the last price
+// that was taken; Save sends nothing and gives the keyboard to the cell. A line just added says nothing.
+TEST(InvoiceEditorPageTests, APriceFinerThanACentIsRefusedAtItsCellAndTheTotalKeepsTheLastPrice) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    std::shared_ptr<UiScene> scene;
+    const auto frame = e.InScene(scene, 1024, 700);
+    page.Customer()->SetSelectedIndex(0);
+    page.Lines()->Show({{{"quantity", std::string("2")}, {"unitPrice", std::string("100")}}});
+    e.Type(0, "unitPrice", "100");
+    const auto& total = page.Lines()->TotalText();
+    EXPECT_EQ(total->Text(), "Total 200.00");
+
+    // A line added and not typed in yet is not refused.
+    auto rows = page.Lines()->Values();
+    rows.push_back({});
+    page.Lines()->Show(rows);
+    page.Lines()->Edited(1);
+    EXPECT_EQ(page.Refusal(), std::nullopt);
+    EXPECT_TRUE(page.Lines()->MarkedCell() == std::nullopt);
+
+    e.Type(0, "unitPrice", "123.456");
+    const std::string sentence = "Line 1: the unit price 123.456 has more than the 2 decimals of the book's "
+                                 "currency; enter it in whole cents.";
+    EXPECT_EQ(page.Refusal(), sentence);
+    EXPECT_EQ(page.Lines()->CellRefusalText()->Text(), sentence) << "said at the lines, not only in the footer";
+    ASSERT_TRUE(page.Lines()->MarkedCell());
+    EXPECT_EQ(page.Lines()->MarkedCell()->second, "unitPrice");
+    EXPECT_EQ(total->Text(), "Total 200.00") << "the refused price is not counted";
+    frame();
+    page.SaveAsync().GetResult();
+    frame();
+    EXPECT_TRUE(e.Writes->Drafts.empty());
+    EXPECT_EQ(scene->Focused(), page.Lines()->MarkedCellEditor()) << "the refused cell takes the keyboard";
 }
 
 TEST(InvoiceEditorPageTests, AStoredInvoiceShowsTheTermsItsDatesFollowWhenItsCustomerNamesNone) {

@@ -81,6 +81,37 @@ TEST(InvoiceLineRowsTests, UnreadableRowsAreMarkedAndGiveNoLines) {
               good.Lines[0]);
 }
 
+// The book keeps whole cents: a finer unit price is refused naming its line, and its amount is blank.
+// While typing, a line with nothing in it yet says nothing; a half-typed one asks for the rest.
+TEST(InvoiceLineRowsTests, APriceFinerThanACentIsRefusedAndAnUntypedLineWaitsWhileTyping) {
+    const auto& culture = vt::CultureInfo::CurrentCulture();
+    const std::vector<InvoiceLineRows::Row> rows = {{{"quantity", "2"}, {"unitPrice", "100"}},
+                                                    {{"quantity", "2"}, {"unitPrice", "123.456"}}};
+    const auto fine = InvoiceLineRows::Read(rows, culture);
+    EXPECT_EQ(fine.Invalid, std::vector<size_t>{1});
+    EXPECT_EQ(fine.Hint, "Line 2: the unit price 123.456 has more than the 2 decimals of the book's currency; "
+                         "enter it in whole cents.");
+    EXPECT_EQ(fine.InvalidKey, "unitPrice");
+    EXPECT_EQ(InvoiceLineRows::Amount(rows[1], culture), "");
+    EXPECT_FALSE(InvoiceLineRows::Read({{{"quantity", "2"}, {"unitPrice", "123.450"}}}, culture).Hint)
+        << "trailing zeros are still whole cents";
+
+    struct Case {
+        InvoiceLineRows::Row Row;
+        std::optional<std::string> Typing, Saving;
+    };
+    for (const auto& [row, typing, saving] : std::vector<Case>{
+             {{}, std::nullopt, "Line 1: the quantity is empty."},
+             {{{"description", "Fuel"}}, std::nullopt, "Line 1: the quantity is empty."},
+             {{{"quantity", "1"}}, "Line 1: the unit price is empty.", "Line 1: the unit price is empty."},
+             {{{"unitPrice", "5"}}, "Line 1: the quantity is empty.", "Line 1: the quantity is empty."}}) {
+        EXPECT_EQ(InvoiceLineRows::Read({row}, culture, true).Hint, typing);
+        EXPECT_EQ(InvoiceLineRows::Read({row}, culture).Hint, saving);
+    }
+    EXPECT_TRUE(InvoiceLineRows::Read({rows[0], {}}, culture, true).Lines.size() == 1u)
+        << "an untyped line is no line yet";
+}
+
 TEST(InvoiceLineRowsTests, OnlyTheLatestRecipientLookupCounts) {
     LatestLookup lookups;
     const auto first = lookups.Begin();

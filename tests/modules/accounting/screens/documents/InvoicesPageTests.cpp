@@ -1,6 +1,10 @@
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/InvoicesPage.h"
+#include "Accounting/Presentation/PaymentDialog.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -103,46 +107,52 @@ TEST(InvoicesPageTests, TheEmptyListSaysWhyAndBlankSearchesCountAsNone) {
     EXPECT_EQ(f.Page->GridView()->EmptyMessage(), "No invoices match \u201cBayline\u201d.");
 }
 
-TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
+// Record payment asks how much arrived and when (the module's payment dialog) rather than paying the
+// whole invoice without a word; the payment is held while it runs and the row takes the answer.
+TEST(InvoicesPageTests, RecordPaymentAsksAndThePaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
     Fixture f;
     f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
     f.Load();
     ASSERT_TRUE(f.Page->Select("INV-1"));
+    std::vector<std::string> asked;
+    f.Page->PaymentRequested.Add([&](const InvoiceSummary& invoice) { asked.push_back(invoice.Number); });
     EXPECT_TRUE(f.Action("recordPayment").Enabled);
     f.Page->Invoke("recordPayment");
+    EXPECT_EQ(asked, std::vector<std::string>{"INV-1"});
+    EXPECT_TRUE(f.Writes->Paid.empty()) << "nothing is paid before the amount and day are given";
+
+    auto paying = f.Page->RecordPaymentAsync(f.Page->Rows()[0], Money("25"), vt::DateOnly(2026, 12, 28));
     ASSERT_EQ(f.Writes->Paid.size(), 1u);
-    EXPECT_EQ(f.Writes->Paid[0].second, Money("40"));
-    // A second press while the first call runs would pay the stale row's amount again.
+    EXPECT_EQ(f.Writes->Paid[0].second, Money("25"));
+    EXPECT_EQ(f.Writes->PaidOn, std::vector<vt::DateOnly>{vt::DateOnly(2026, 12, 28)});
+    // A second press while the first call runs would record it twice.
     EXPECT_TRUE(f.Page->Paying("INV-1"));
     EXPECT_FALSE(f.Action("recordPayment").Enabled);
     f.Page->Invoke("recordPayment");
-    EXPECT_EQ(f.Writes->Paid.size(), 1u);
+    EXPECT_EQ(asked.size(), 1u);
 
-    auto paid = Invoice("INV-1", "100", "0", InvoiceStatus::Paid);
-    // The book's totals after the payment: the foot reads them again.
+    auto part = Invoice("INV-1", "100", "15", InvoiceStatus::Sent);
     f.Reads->Totals = InvoiceTotals{Money("1194.5"), 0, Money("0")};
-    f.Writes->Payments[0].TrySetResult(
-        InvoiceDetail{paid, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
-    for (auto& task : f.Work)
-        task.GetResult();
+    f.Writes->Payments[0].TrySetResult(InvoiceDetail{part, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    EXPECT_EQ(paying.GetResult(), std::nullopt);
     EXPECT_FALSE(f.Page->Paying("INV-1"));
-    EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Paid);
-    EXPECT_EQ(f.Cell(0, "outstanding"), "0.00");
-    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    EXPECT_EQ(f.Cell(0, "outstanding"), "15.00");
+    EXPECT_TRUE(f.Action("recordPayment").Enabled) << "what is still owed can be paid";
     ASSERT_FALSE(f.Notices->Notices.empty());
-    EXPECT_EQ(f.Notices->Notices.back().first, "INV-1 marked Paid.");
+    EXPECT_EQ(f.Notices->Notices.back().first,
+              "Payment of 25.00 recorded against INV-1, now Sent. Its receipt is listed under Receive payments.");
     EXPECT_EQ(f.Page->Foot()->Text(), "1,195 outstanding \u00b7 0 overdue (0)");
 }
 
-TEST(InvoicesPageTests, AFailedPaymentReleasesTheAction) {
+TEST(InvoicesPageTests, ARefusedPaymentSaysWhyAndReleasesTheAction) {
     Fixture f;
     f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
     f.Load();
     f.Page->Select("INV-1");
-    f.Page->Invoke("recordPayment");
-    f.Writes->Payments[0].TrySetException(std::make_exception_ptr(vt::InvalidOperationException("refused")));
-    auto failed = std::move(f.Work.back());
-    EXPECT_THROW(failed.GetResult(), vt::InvalidOperationException);
+    auto paying = f.Page->RecordPaymentAsync(f.Page->Rows()[0], Money("50"), Today);
+    f.Writes->Payments[0].TrySetException(std::make_exception_ptr(
+        vt::InvalidOperationException("A payment of 50.00 is more than the 40.00 outstanding on INV-1.")));
+    EXPECT_EQ(paying.GetResult(), "A payment of 50.00 is more than the 40.00 outstanding on INV-1.");
     EXPECT_FALSE(f.Page->Paying("INV-1"));
     EXPECT_TRUE(f.Action("recordPayment").Enabled);
 }
@@ -247,6 +257,52 @@ TEST(AccountingGoldenTests, TheInvoicesPageInBothThemes) {
         EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("accounting/invoices-") +
                                                               (dark ? "dark" : "light")));
     }
+}
+
+// The payment dialog offers what is outstanding and today, refuses an amount that is no number or a
+// missing day in its own error bar without sending anything, shows the install's refusal the same way
+// and stays open with what was typed, and says Recorded once the payment is stored.
+TEST(InvoicesPageTests, ThePaymentDialogAsksTheAmountAndTheDayAndSaysWhyItRefuses) {
+    std::vector<std::pair<vt::Decimal, vt::DateOnly>> sent;
+    std::optional<std::string> answer = "A payment of 50.00 is more than the 40.00 outstanding on INV-1.";
+    PaymentDialog::Submit submit = [&](vt::Decimal amount, vt::DateOnly on) {
+        sent.emplace_back(amount, on);
+        return vt::FromResult(answer);
+    };
+    auto dialog = std::make_shared<PaymentDialog>(Invoice("INV-1", "100", "40", InvoiceStatus::Sent), Today,
+                                                  submit, nullptr, vt::CultureInfo::InvariantCulture());
+    int recorded = 0;
+    dialog->Recorded.Add([&] { ++recorded; });
+    const auto& fields = *dialog->Fields();
+    EXPECT_EQ(dialog->Title(), "Record payment \u00b7 INV-1");
+    EXPECT_EQ(fields.Amount()->Text(), "40.00");
+    EXPECT_EQ(fields.ReceivedOn()->SelectedDate(), Today);
+
+    fields.Amount()->SetText("forty");
+    dialog->SubmitAsync().GetResult();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(fields.Error()->IsOpen());
+    EXPECT_EQ(fields.Error()->Message(), "The amount \u201cforty\u201d is not a number.");
+    fields.Amount()->SetText("50");
+    fields.ReceivedOn()->SetSelectedDate(std::nullopt);
+    dialog->SubmitAsync().GetResult();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(fields.Error()->Message(), "Pick the day the payment was received.");
+
+    fields.ReceivedOn()->SetSelectedDate(vt::DateOnly(2026, 12, 28));
+    dialog->SubmitAsync().GetResult();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, Money("50"));
+    EXPECT_EQ(sent[0].second, vt::DateOnly(2026, 12, 28));
+    EXPECT_EQ(fields.Error()->Message(), *answer);
+    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(fields.Amount()->Text(), "50") << "what was typed stays";
+
+    answer.reset();
+    fields.Amount()->SetText("25");
+    dialog->SubmitAsync().GetResult();
+    EXPECT_EQ(recorded, 1);
+    EXPECT_FALSE(fields.Error()->IsOpen());
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST(ChargeCodesPageTests, CountsAndFootNameTheCodesThatCarryOnlyOneAccount) {
     c.Book->Codes = {Code("cc-1", "DRY-100-STD", "4000", "")};
     c.Page->RequeryAsync().GetResult();
     EXPECT_EQ(c.Page->CountText(), "1 code");
-    EXPECT_EQ(c.Page->Foot()->Text(), "1 code \u00b7 AAA-NNN-SFX \u00b7 1 codes carry only one account");
+    EXPECT_EQ(c.Page->Foot()->Text(), "1 code \u00b7 AAA-NNN-SFX \u00b7 1 code carries only one account");
     // The header counts in the culture's grouping; the foot in plain digits.
     EXPECT_EQ(ChargeCodesPage::Plural(1250), "1,250 codes");
 }

@@ -233,6 +233,7 @@ TEST_F(EquipmentPageTest, DeleteAsksFirstThenReloadsAndEditOpensTheUnit) {
     EXPECT_EQ(requests[0].Reference, "ABCU124");
     EXPECT_FALSE(requests[1].Record);
     EXPECT_EQ(page->Bulk()->Title(2), "Delete 2 units?");
+    EXPECT_EQ(page->Bulk()->Title(1), "Delete 1 unit?");
 
     relay.Transport->Fault("IEquipmentQueries", "ListAsync", Unreachable("The install did not answer in time."));
     page->RequeryAsync().GetResult();

@@ -14,6 +14,7 @@
 #include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -320,6 +321,50 @@ TEST_F(OrderEditorTest, RefusalsStayInTheFooterAndKeepTheFormOpen) {
         EXPECT_TRUE(closed.empty()) << c.name;
         EXPECT_TRUE(page->Form()->Frame()->IsDirty()) << c.name;
         EXPECT_TRUE(page->Form()->Frame()->SavedNote().empty()) << c.name << ": a refused save is never 'Saved'";
+    }
+}
+
+// One container is never put on both slots (by its line or by its number), and a container the install
+// says another order still carries is refused at the slot that picked it, not only in the footer.
+TEST_F(OrderEditorTest, AContainerTwiceOrOnAnotherOrderIsRefusedAtItsSlot) {
+    const std::string twice = "Container MSCU1234565 is this order's first container already; pick another "
+                              "second one or leave it empty.";
+    const std::string elsewhere = "Container CMAU1063352 is on order O-50010, which is still under way; an "
+                                  "order takes a container no other order carries.";
+    struct Case {
+        std::string name;
+        std::string first, second;
+        std::optional<std::string> installRefusal;
+        std::string field, sentence;
+        size_t sent;
+    };
+    const std::vector<Case> cases = {
+        {"the same line twice", "L1", "L1", std::nullopt, "containerLine2Id", twice, 0},
+        {"two lines of one number", "L1", "L2", std::nullopt, "containerLine2Id", twice, 0},
+        {"on another order", "L3", "", elsewhere, "containerLine1Id", elsewhere, 1},
+        {"second on another order", "L1", "L3", elsewhere, "containerLine2Id", elsewhere, 1},
+    };
+    for (const auto& c : cases) {
+        relay = RecordingRelay();
+        SetUp();
+        Answer("ContainerLinesAsync", ListJson(std::vector<BookingContainer>{{"BK-7", 1, "40HC", "MSCU1234565", "L1"},
+                                                                           {"BK-7", 2, "40HC", "MSCU1234565", "L2"},
+                                                                           {"BK-7", 3, "20GP", "CMAU1063352", "L3"}}));
+        closed.clear();
+        auto page = Loaded();
+        page->Form()->Field<Vantrel::LookupBox>("containerLine1Id")->SetSelectedId(c.first);
+        page->Form()->Field<Vantrel::LookupBox>("containerLine2Id")->SetSelectedId(c.second);
+        relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Refusal = c.installRefusal}));
+        page->Form()->Frame()->SaveRequested.Raise();
+        ASSERT_FALSE(work.empty());
+        work.back().GetResult();
+        EXPECT_EQ(CallsTo("SaveAsync").size(), c.sent) << c.name;
+        const auto& refused = page->Form()->Refused();
+        ASSERT_EQ(refused.size(), 1u) << c.name;
+        EXPECT_EQ(refused.begin()->first, c.field) << c.name;
+        EXPECT_EQ(refused.begin()->second, c.sentence) << c.name;
+        EXPECT_EQ(Footer(*page), c.sentence) << c.name;
+        EXPECT_TRUE(closed.empty()) << c.name;
     }
 }
 

@@ -27,8 +27,8 @@ public:
     // The popup panel holding the calendar (defined in DatePicker.cpp).
     class CalendarPopup;
 
-    // Tab reaches a date picker. Enter or Space open its calendar, Up and Down move the date by a day,
-    // and a date can be typed (2026-03-07, 7/3/2026, 7.3.2026, 7 Mar 2026 or 7 Mar): Enter or leaving
+    // Tab reaches a date picker. Enter or Space open its calendar, Up and Down move the date by a day
+    // (Left and Right too while the calendar is open; an empty picker starts from today), and a date can be typed (2026-03-07, 7/3/2026, 7.3.2026, 7 Mar 2026 or 7 Mar): Enter or leaving
     // the picker takes it, Escape drops it.
     DatePicker() { SetIsFocusable(true); }
 

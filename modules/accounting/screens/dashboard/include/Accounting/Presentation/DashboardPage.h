@@ -42,9 +42,6 @@ public:
     vt::Event<vt::Task<>> Working;
     // "New invoice" in the header: the same as the rail's action.
     vt::Event<> NewInvoiceRequested;
-    // "and N more" under the attention rows: the list of that kind is about to be shown, narrowed to
-    // the records the rows name (the overdue invoices, the bills to approve).
-    vt::Event<AttentionKind> ListRequested;
 
     float CollapseWidth() const { return m_collapseWidth; }
     void SetCollapseWidth(float value) { m_collapseWidth = value; }
@@ -74,8 +71,18 @@ public:
     const std::shared_ptr<TextBlock>& UnreadableDetail() const { return m_unreadableDetail; }
     const std::shared_ptr<Button>& Retry() const { return m_retry; }
     const std::vector<std::shared_ptr<Button>>& AttentionRows() const { return m_attentionRows; }
-    // Takes the last row's place when not every attention row fits: "and N more", to the list behind them.
+    // Takes the last row's place when not every attention row fits: "and N more", which lists the rest
+    // of those rows (and only them) in place, the page growing to hold them.
     const std::shared_ptr<Button>& MoreAttention() const { return m_more; }
+    // Every attention row shows, "and N more" having been chosen; a change of filter folds them again.
+    bool AttentionExpanded() const { return m_expanded; }
+    // How far the page is scrolled, and how far it can be: a window too short for its blocks at their
+    // least useful heights scrolls the page rather than squeezing them out of reach.
+    float ScrollOffset() const { return m_offset; }
+    float MaxScrollOffset() const { return m_maxOffset; }
+    using Panel::OnScroll;
+    bool OnScroll(float dy, float dx) override;
+    bool ClipsChildren() const override { return true; }
     // What each figure counts, said beside it: the net-income tile is earned less incurred, the trend's
     // bars cash in less cash out, so the two need not agree.
     static constexpr const char* NetIncomeBasis = " \u00b7 accrual basis";
@@ -91,6 +98,12 @@ private:
     void NavigateTo(const std::string& module, const std::string& recordKey);
     float LayoutAttention(float x, float y, float width, float height);
     float LayoutTrend(float x, float y, float width, float height);
+    // The attention block's height for that many rows under its filter.
+    static float AttentionHeight(size_t rows);
+    static constexpr size_t MinAttentionRows = 4;
+    static constexpr float MinTrendHeight = 188;
+    static constexpr float MinActivityHeight = 160;
+    static constexpr float ScrollStep = 48;
 
     std::shared_ptr<IAccountingNavigator> m_navigator;
     std::shared_ptr<IAccountingHostServices> m_host;
@@ -117,6 +130,9 @@ private:
     std::vector<std::shared_ptr<Button>> m_attentionRows;
     std::shared_ptr<Button> m_more;
     size_t m_firstHidden = 0;
+    bool m_expanded = false;
+    float m_offset = 0;
+    float m_maxOffset = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

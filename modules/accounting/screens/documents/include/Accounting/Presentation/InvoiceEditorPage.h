@@ -63,6 +63,10 @@ public:
     // "Sent", "Void" and "Paid" (which only says where payments are recorded); other names re-read.
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
     vt::Task<> LoadRecipientsAsync(std::string customerId);
+    // Record payment: the module asks how much arrived and when, and records it.
+    vt::Event<InvoiceSummary> PaymentRequested;
+    // Shows the invoice as the install now holds it (after a payment recorded against it).
+    vt::Task<> ReloadAsync();
     // A header command by name: "send", "void", anything else asks for a payment.
     void Command(const std::string& name);
 
@@ -76,8 +80,9 @@ public:
     const std::shared_ptr<Markup::CollectionTab>& Lines() const { return m_lines; }
     const std::vector<Markup::RecordFormFrame::Command>& HeaderCommands() const { return m_commands; }
 
-    // The lines as the form shows them, read in the user's culture.
-    InvoiceLineRows::Reading ReadLines() const;
+    // The lines as the form shows them, read in the user's culture; while `typing`, a line with nothing
+    // typed in it yet is not refused.
+    InvoiceLineRows::Reading ReadLines(bool typing = false) const;
     // Where the customer's terms stand among the terms items; -1 when any step finds nothing.
     int32_t TermsIndex(const std::string& customerId) const;
 
@@ -86,6 +91,7 @@ public:
     void Update(float dt) override;
 
 private:
+    vt::Task<> ShowStoredAsync(std::string number, vt::CancellationToken token);
     void Wired() override;
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);
     void Fill(const std::optional<InvoiceDetail>& detail);

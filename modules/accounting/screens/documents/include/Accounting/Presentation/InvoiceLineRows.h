@@ -41,9 +41,15 @@ public:
     // and group separators only between groups of three digits; none when the text does not read so.
     static std::optional<vt::Decimal> Number(std::string_view text, const vt::CultureInfo& culture);
     static Row ToRow(const DocumentLine& line, const vt::CultureInfo& culture);
-    // Rows to lines; an empty quantity or price is refused as well (a line of nothing is never meant).
-    static Reading Read(const std::vector<Row>& rows, const vt::CultureInfo& culture);
-    // Quantity × unit price as "N2", or empty when either does not read.
+    // Rows to lines; an empty quantity or price is refused as well (a line of nothing is never meant),
+    // and so is a unit price finer than the cents of the book's currency. While `typing`, a line whose
+    // quantity and price are both still empty is not refused yet: a line just added says nothing until
+    // something is typed in it.
+    static Reading Read(const std::vector<Row>& rows, const vt::CultureInfo& culture, bool typing = false);
+    // The sentence for a unit price finer than a cent, none for one in whole cents.
+    static std::optional<std::string> PriceRefusal(size_t line, const vt::Decimal& price,
+                                                   const vt::CultureInfo& culture);
+    // Quantity × unit price as "N2", or empty when either does not read or the price is refused.
     static std::string Amount(const Row& row, const vt::CultureInfo& culture);
     // "Total " and the sum of the amounts of the rows that read, as "N2".
     static std::string Total(const std::vector<Row>& rows, const vt::CultureInfo& culture);

@@ -43,6 +43,8 @@ public:
     vt::Event<> BulkSendRequested;
     vt::Event<> Deleted;
     vt::Event<AccountingDestination> NavigationRequested;
+    // Record payment on the blade: the module asks how much arrived and when (the payment dialog).
+    vt::Event<InvoiceSummary> PaymentRequested;
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
@@ -51,7 +53,10 @@ public:
     // No rows and the reason as the list's sentence, when the install could not be reached.
     vt::Task<> SendTickedAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ReadLinesAsync(std::string number);
-    vt::Task<> RecordPaymentAsync(InvoiceSummary invoice);
+    // Records a payment of the amount received on the day: the row takes the install's answer. Answers
+    // the install's refusal (or the failure's sentence), none once it is stored.
+    vt::Task<std::optional<std::string>> RecordPaymentAsync(InvoiceSummary invoice, vt::Decimal amount,
+                                                            vt::DateOnly receivedOn);
     vt::Task<> SendAsync(InvoiceSummary invoice);
     vt::Task<> VoidAsync(InvoiceSummary invoice);
     vt::Task<> DeleteAsync(InvoiceSummary invoice);

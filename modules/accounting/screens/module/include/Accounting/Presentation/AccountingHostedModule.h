@@ -44,6 +44,7 @@
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
 #include "Accounting/Presentation/JournalPage.h"
+#include "Accounting/Presentation/PaymentDialog.h"
 #include "Accounting/Presentation/OffsetComposer.h"
 #include "Accounting/Presentation/OffsetsPage.h"
 #include "Accounting/Presentation/OrganizationEditor.h"
@@ -162,6 +163,8 @@ public:
     const std::shared_ptr<ContactsPage>& Contacts() const { return m_app.Contacts; }
     // The tariff version dialog last opened from the rates page, until it is dismissed.
     const std::shared_ptr<TariffVersionDialog>& VersionDialog() const { return m_versionDialog; }
+    // The payment dialog while it is open.
+    const std::shared_ptr<PaymentDialog>& PaymentDialogShown() const { return m_paymentDialog; }
     // The editor in place while it is shown, whatever its record; none otherwise.
     std::shared_ptr<UiElement> ShownEditor() const;
     // The editor shown in place of its roster, while it is the shown page; none otherwise.
@@ -235,6 +238,9 @@ private:
     void OpenInPlace(const std::shared_ptr<Editor>& editor, std::shared_ptr<UiElement> roster,
                      std::function<vt::Task<>()> requery);
     void OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog);
+    // Asks how much of the invoice was paid and when, records it, lists the receipt at once and shows
+    // the editor open on the invoice (if any) as the install then holds it.
+    void OpenPaymentDialog(const InvoiceSummary& invoice, std::shared_ptr<InvoiceEditorPage> editor);
     void OpenChargeCodeEditor(std::optional<ChargeCode> code);
     void OpenContactEditor(std::optional<Contact> contact);
     void ComposeBooks();
@@ -267,6 +273,7 @@ private:
     std::set<const UiElement*> m_refiltered;
     std::set<std::string> m_reversing;
     std::shared_ptr<TariffVersionDialog> m_versionDialog;
+    std::shared_ptr<PaymentDialog> m_paymentDialog;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
     std::optional<EditorInPlace> m_editing;
     std::shared_ptr<UiElement> m_returnTo;

@@ -7,6 +7,7 @@
 #include "vt/decimal.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace Vantrel::Accounting::Presentation {
@@ -22,6 +23,9 @@ public:
     static std::string Day(const vt::DateOnly& date, const char* format);
     // A roster's count: "1 " and the singular for one row, else the count in "N0" and the plural.
     static std::string Counted(int64_t n, const std::string& singular, const std::string& plural);
+    // What a failure says to the person: a relay failure's own sentence (without its code), else the
+    // failure's message.
+    static std::string Failure(const std::exception_ptr& failure);
 };
 
 } // namespace Vantrel::Accounting::Presentation

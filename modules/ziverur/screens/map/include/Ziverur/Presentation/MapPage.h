@@ -59,7 +59,8 @@ class ZoneCellFeatures;
 class MapPage final : public Grid {
 public:
     static constexpr const char* Credits =
-        "Counties and ZCTAs: US Census Bureau TIGER \u00b7 Roads: FHWA, FMCSA, FRA, BTS NTAD, FDOT";
+        "States and counties: US Census Bureau (us-atlas) \u00b7 Cities: GeoNames, CC BY 4.0 \u00b7 "
+        "Everything else: demo data, made up";
     static constexpr const char* NoLayers = "No layers: this install composes no reference database, so "
                                             "counties, zone cells and road layers cannot be read.";
     static constexpr const char* NoPlaces = "No places to pin: this install composes no places store.";

@@ -109,6 +109,13 @@ private:
     // InvalidOperationException naming the form file and the key.
     void ShowReadOnly(const std::string& key, const std::string& text);
     static Application::TripDraft DraftOf(const Row& row);
+    // The container picked for both slots, refused at the second: one container is never carried twice.
+    std::optional<Markup::RecordForm::FieldRefusal> TwiceRefusal(const Application::Order& order) const;
+    // The lookup of the slot whose container an install's refusal names ("Container MSKU1007919 is on
+    // order …"); none when it names neither.
+    std::optional<std::string> SlotNamedIn(const std::string& refusal, const Application::Order& order) const;
+    // How a refusal names a picked line's container: its number, else the line.
+    std::string ContainerName(const std::string& lineId) const;
 
     std::string m_bookingRef;
     std::optional<Application::Booking> m_booking;
