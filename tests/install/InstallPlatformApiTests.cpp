@@ -96,6 +96,29 @@ TEST_F(InstallPlatformApi, TheAccountsCarryTheirRolesAndKeepThemAcrossARenewal) 
     EXPECT_EQ(RolesOf(Member(renewed->body, "access_token")), std::vector<std::string>{"User"});
 }
 
+TEST_F(InstallPlatformApi, TheSignInsAnswerNamesTheServiceThatSentItAsItsConfigurationSays) {
+    InstallProcess install(Data());
+    httplib::Client http("127.0.0.1", install.Port());
+    auto discovery = http.Get("/local/v2.0/.well-known/openid-configuration");
+    ASSERT_TRUE(discovery && discovery->status == 200);
+    const auto document = vt::json::Parse(discovery->body);
+    EXPECT_EQ(document.GetProperty("authorization_response_iss_parameter_supported").ValueKind(),
+              vt::json::JsonValueKind::True);
+    const std::string issuer = document.GetProperty("issuer").GetString();
+    auto approved =
+        http.Post("/local/oauth2/v2.0/authorize", httplib::Params{{"client_id", "carrowen-desktop"},
+                                                                  {"response_type", "code"},
+                                                                  {"redirect_uri", "http://127.0.0.1:1/cb"},
+                                                                  {"code_challenge", "abc"},
+                                                                  {"code_challenge_method", "S256"},
+                                                                  {"state", "s"},
+                                                                  {"nonce", "n"},
+                                                                  {"account", "1"}});
+    ASSERT_TRUE(approved && approved->status == 302);
+    const auto location = approved->get_header_value("Location");
+    EXPECT_NE(location.find("&iss=" + httplib::detail::encode_query_param(issuer)), std::string::npos) << location;
+}
+
 TEST_F(InstallPlatformApi, TheAdministratorReadsTheTenantAndSwitchesEnforcement) {
     InstallProcess install(Data());
     const auto token = SignIn(install).Access;
