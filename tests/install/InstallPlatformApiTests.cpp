@@ -116,7 +116,10 @@ TEST_F(InstallPlatformApi, TheSignInsAnswerNamesTheServiceThatSentItAsItsConfigu
                                                                   {"account", "1"}});
     ASSERT_TRUE(approved && approved->status == 302);
     const auto location = approved->get_header_value("Location");
-    EXPECT_NE(location.find("&iss=" + httplib::detail::encode_query_param(issuer)), std::string::npos) << location;
+    const auto at = location.find("&iss=");
+    ASSERT_NE(at, std::string::npos) << location;
+    EXPECT_EQ(httplib::detail::decode_url(location.substr(at + 5, location.find('&', at + 5) - at - 5), false),
+              issuer);
 }
 
 TEST_F(InstallPlatformApi, TheAdministratorReadsTheTenantAndSwitchesEnforcement) {

@@ -11,6 +11,7 @@
 #include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/json_reader.h"
+#include "vt/process.h"
 
 #include <gtest/gtest.h>
 
@@ -274,14 +275,20 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
         ::setenv(name.c_str(), "postgres://u:secret@db/x", 1);
     ::setenv("LC_TIME", "C", 1);
     ::setenv("SERVER_SETTING", "on", 1);
+    auto finder = vt::Process::Start({.FileName = "python3",
+                                      .ArgumentList = {"-c", "import sys; print(sys.executable)"},
+                                      .RedirectStandardOutput = true});
+    const std::string interpreter = finder->StandardOutput().ReadLineAsync().GetResult().value_or("python3");
+    finder->WaitForExit();
     std::shared_ptr<McpClient> client;
     {
         // Entries no setenv() writes: without "=", without a name, a name twice or in other letters.
         vt::testing::EnvironmentEntries extra(
             {"NOEQUALS_SECRET", "=X", "path=/elsewhere", "SERVER_SETTING=second", "LC_TIME", "HOME"});
-        // Started straight, not through the `dotnet` script, whose shell would tidy the entries itself.
+        // Started straight, not through a script (the `dotnet` stand-in, a python3 shim) whose shell
+        // would tidy the entries itself.
         client = McpClient::ConnectAsync({.Name = "fake",
-                                          .FileName = "python3",
+                                          .FileName = interpreter,
                                           .Arguments = {CARROWEN_FAKE_MCP_SERVER, "server.dll", "--solution",
                                                         "a.solution.json"},
                                           .Variables = {"SERVER_SETTING"}},
