@@ -34,20 +34,33 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
     std::weak_ptr<AppBar> weakBar = bar;
     std::weak_ptr<Identity::MsalSignInSession> weakSession = session;
     auto told = std::make_shared<std::atomic<bool>>(false);
-    app->KeepWiring(session->Changed.Subscribe([weakApp, weakBar, weakSession, told] {
+    // The bar says "Signed out"; the sign-in that follows a withdrawal may bring the user back.
+    auto barSignedOut = std::make_shared<std::atomic<bool>>(false);
+    app->KeepWiring(session->Changed.Subscribe([weakApp, weakBar, weakSession, told, barSignedOut] {
         auto current = weakSession.lock();
         auto owner = weakApp.lock();
         if (!current || !owner) return;
+        auto scene = owner->Scene();
+        auto dispatcher = scene ? scene->Dispatcher() : nullptr;
         if (current->Message() != std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage)) {
             told->store(false);
+            auto account = current->Account();
+            if (!account || current->State() != Identity::SignInState::SignedIn || !dispatcher ||
+                !barSignedOut->exchange(false))
+                return;
+            dispatcher->Post([weakBar, account] {
+                if (auto appBar = weakBar.lock()) {
+                    appBar->SetUserName(account->DisplayName);
+                    appBar->SetUserEmail(account->Upn);
+                }
+            });
             return;
         }
         const bool signedOut = current->State() != Identity::SignInState::SignedIn;
         const bool first = !told->exchange(true);
         if (!first && !signedOut) return;
-        auto scene = owner->Scene();
-        auto dispatcher = scene ? scene->Dispatcher() : nullptr;
         if (!dispatcher) return;
+        if (signedOut) barSignedOut->store(true);
         dispatcher->Post([weakApp, weakBar, signedOut, first] {
             auto shown = weakApp.lock();
             if (!shown) return;

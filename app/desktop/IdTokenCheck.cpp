@@ -17,6 +17,8 @@ namespace Vantrel::Identity::detail {
 
 namespace {
 
+// How a multi-tenant authority's published issuer marks the place of the tenant.
+constexpr std::string_view TenantPlaceholder = "{tenantid}";
 constexpr size_t MaxHeaderBytes = 8 * 1024;
 
 struct Parts {
@@ -120,6 +122,30 @@ bool NamesUnknownKey(std::string_view token, const OpenIdProvider& provider) {
     }
 }
 
+std::optional<std::string> AnswerIssuerRefusal(const std::optional<std::string>& issuer,
+                                               const OpenIdProvider& provider) {
+    if (!issuer) {
+        if (!provider.AnswersNameIssuer) return std::nullopt;
+        return "The browser's answer did not name the identity service that sent it, though that service "
+               "names itself in its answers, so it was not used. Sign in again.";
+    }
+    // Compared as text; a multi-tenant issuer stands for any one tenant in the place it names.
+    const std::string_view given = *issuer;
+    const std::string_view published = provider.Issuer;
+    bool same = given == published;
+    if (const auto at = published.find(TenantPlaceholder); !same && at != std::string_view::npos) {
+        const auto before = published.substr(0, at);
+        const auto after = published.substr(at + TenantPlaceholder.size());
+        if (given.size() > before.size() + after.size() && given.starts_with(before) && given.ends_with(after)) {
+            const auto tenant = given.substr(before.size(), given.size() - before.size() - after.size());
+            same = tenant.find('/') == std::string_view::npos;
+        }
+    }
+    if (same) return std::nullopt;
+    return "The browser's answer came from another identity service than the one this sign-in asked, so it "
+           "was not used. Sign in again.";
+}
+
 vt::json::Value CheckIdToken(std::string_view token, const OpenIdProvider& provider, const IdTokenRules& rules) {
     const auto parts = Split(token);
     std::optional<vt::json::Value> claims;
@@ -146,8 +172,8 @@ vt::json::Value CheckIdToken(std::string_view token, const OpenIdProvider& provi
     }
 
     std::string issuer = provider.Issuer;
-    if (auto at = issuer.find("{tenantid}"); at != std::string::npos)
-        issuer.replace(at, 10, TextClaim(*claims, "tid").value_or(""));
+    if (auto at = issuer.find(TenantPlaceholder); at != std::string::npos)
+        issuer.replace(at, TenantPlaceholder.size(), TextClaim(*claims, "tid").value_or(""));
     if (TextClaim(*claims, "iss") != std::optional<std::string>(issuer))
         throw SignInException("The identity service's answer was issued by another service, so it was not used.");
 

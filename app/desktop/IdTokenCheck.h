@@ -18,6 +18,9 @@ struct OpenIdProvider {
     std::string Issuer;
     // The "keys" array of the key set its "jwks_uri" names; none when it publishes no key set.
     std::optional<vt::json::Value> Keys;
+    // Whether the browser's answers name the service that sent them ("iss", as its
+    // "authorization_response_iss_parameter_supported" says).
+    bool AnswersNameIssuer = false;
 };
 
 struct IdTokenRules {
@@ -33,6 +36,12 @@ constexpr int64_t ClockSkewSeconds = 300;
 // The token's claims when every check holds; otherwise SignInException with the reason as a sentence
 // (never quoting the token).
 vt::json::Value CheckIdToken(std::string_view token, const OpenIdProvider& provider, const IdTokenRules& rules);
+
+// Why the browser's answer, with the "iss" it carried (none when it carried none), cannot be from this
+// provider: an issuer named must be this provider's, and one that says its answers name it must name
+// it. None when the answer may be used.
+std::optional<std::string> AnswerIssuerRefusal(const std::optional<std::string>& issuer,
+                                               const OpenIdProvider& provider);
 
 // Whether the token is signed by a key the provider's key set does not hold (the set may have been
 // renewed since it was read).

@@ -44,6 +44,10 @@ struct MsalSignInSession::Flights {
     std::map<std::string, vt::Task<detail::TokenResult>> Renewals;
     std::optional<vt::Task<detail::TokenResult>> Interactive;
     std::shared_ptr<vt::CancellationTokenSource> InteractiveCancel;
+    // A sign-in has opened by itself since the user last signed in or the session last renewed
+    // silently: a provider that gives no refresh token to such a sign-in would otherwise have the
+    // browser open again each time its access token runs out.
+    bool AutomaticSignInSpent = false;
     std::shared_ptr<const detail::OpenIdProvider> Provider;
 };
 
@@ -566,22 +570,32 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
             try {
                 result = co_await SilentAsync(self, scopes, cached->Username, cancellation);
             } catch (const SignInWithdrawnException&) {
-                // Said at once, where the app shows the account; the one sign-in that follows either
-                // brings the user back or leaves the session signed out, so no further call opens a
-                // browser for it.
-                self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
-                if (!interactive) throw;
+                if (!interactive) {
+                    self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
+                    throw;
+                }
+                // Said at once, where the app shows the account: signed out from the moment the grant
+                // is known withdrawn, not once the browser has waited in vain. The one sign-in that
+                // follows either brings the user back or leaves the session signed out, so no further
+                // call opens a browser for it.
+                self->SignOutWithdrawn(account->Upn);
                 needsBrowser = true;
                 withdrawn = true;
             } catch (const SignInInteractionRequiredException&) {
                 if (!interactive) throw;
                 needsBrowser = true;
             }
-            if (needsBrowser)
+            if (needsBrowser) {
                 result =
                     co_await SharedInteractiveAsync(self, scopes, false, cached->Username, cancellation);
+                if (withdrawn) self->Apply(*result);
+            }
         }
     } catch (const SignInWithdrawnException&) {
+        co_return std::nullopt;
+    } catch (const SignInAwaitsUserException&) {
+        // The browser opened by itself once already: signed out, the next sign-in is the user's.
+        self->SignOutWithdrawn(account->Upn);
         co_return std::nullopt;
     } catch (const SignInException&) {
         if (withdrawn) self->SignOutWithdrawn(account->Upn);
@@ -692,6 +706,11 @@ vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSe
         throw;
     }
     if (reply.RefreshToken) account->RefreshToken = *reply.RefreshToken;
+    {
+        // Renewing silently again, the session may open the browser by itself once more when it must.
+        std::scoped_lock lock(self->m_flights->Gate);
+        self->m_flights->AutomaticSignInSpent = false;
+    }
     TokenResult result{.Account = *account,
                        .AccessToken = reply.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
@@ -780,6 +799,16 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
         throw SignInException(
             "The browser's answer did not belong to this sign-in, so it was not used. Sign in "
             "again.");
+    // An answer sent by another identity service (one this user also signs in to, leading the browser
+    // here) is refused before its code or its error is taken for this service's: its "iss" must name
+    // this service, and must be there when this service says its answers carry it.
+    {
+        auto provider = co_await ProviderAsync(self, false, cancellation);
+        const auto named = reply.find("iss");
+        if (auto refusal = detail::AnswerIssuerRefusal(
+                named == reply.end() ? std::nullopt : std::optional<std::string>(named->second), *provider))
+            throw SignInException(*refusal);
+    }
     if (!found("error").empty()) {
         if (found("error") == "access_denied") throw SignInException(DeniedSentence(found("error_description")));
         throw SignInException(RefusalSentence(found("error"), found("error_description")));
@@ -825,7 +854,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
 
 vt::Task<TokenResult> MsalSignInSession::SharedInteractiveAsync(std::shared_ptr<MsalSignInSession> self,
                                                                 std::vector<std::string> scopes,
-                                                                bool selectAccount,
+                                                                bool byUser,
                                                                 std::optional<std::string> loginHint,
                                                                 vt::CancellationToken cancellation) {
     // One browser at a time: a caller that needs one while a sign-in is open waits for that sign-in and
@@ -840,7 +869,10 @@ vt::Task<TokenResult> MsalSignInSession::SharedInteractiveAsync(std::shared_ptr<
         } else if (auto fresh = loginHint ? self->FreshToken(scopes, *loginHint) : std::nullopt) {
             // A sign-in for this account that ended a moment ago has already brought the user back.
             co_return *fresh;
+        } else if (!byUser && self->m_flights->AutomaticSignInSpent) {
+            throw SignInAwaitsUserException(std::string(WithdrawnMessage));
         } else {
+            self->m_flights->AutomaticSignInSpent = !byUser;
             source = std::make_shared<vt::CancellationTokenSource>(
                 vt::CancellationTokenSource::CreateLinkedTokenSource({cancellation}));
             self->m_flights->InteractiveCancel = source;
@@ -852,7 +884,7 @@ vt::Task<TokenResult> MsalSignInSession::SharedInteractiveAsync(std::shared_ptr<
     std::exception_ptr failure;
     std::optional<TokenResult> result;
     try {
-        result = co_await InteractiveAsync(self, scopes, selectAccount, loginHint, source->Token());
+        result = co_await InteractiveAsync(self, scopes, byUser, loginHint, source->Token());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -885,6 +917,8 @@ MsalSignInSession::ProviderAsync(std::shared_ptr<MsalSignInSession> self, bool a
     provider->Issuer = detail::TextClaim(document, "issuer").value_or("");
     if (provider->Issuer.empty())
         throw SignInException(Uncheckable(vt::Uri(authority).Host()));
+    if (const auto* named = document.TryGetProperty("authorization_response_iss_parameter_supported"))
+        provider->AnswersNameIssuer = named->ValueKind() == vt::json::JsonValueKind::True;
     if (auto keys = detail::TextClaim(document, "jwks_uri")) {
         // The keys are held to the same rule as the authority: a key set anyone on the way could
         // replace would check nothing.

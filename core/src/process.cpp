@@ -499,14 +499,26 @@ void MakePipe(Pipe& pipe, const std::string& fileName) {
     pipe.Write = fds[1];
 }
 
+// The name an entry of an environment gives: the text before its first "=", or all of it.
+std::string_view EntryName(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
 std::vector<std::string> ChildEnvironment(const ProcessStartInfo& startInfo) {
     std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        if (startInfo.Inherits) {
+            const auto name = EntryName(text);
+            if (name.empty() || name.size() == text.size() || !startInfo.Inherits(name)) continue;
+            if (std::ranges::any_of(entries, [&](const std::string& kept) { return EntryName(kept) == name; }))
+                continue;
+        }
+        entries.emplace_back(text);
+    }
     for (const auto& [name, value] : startInfo.Environment) {
-        const std::string prefix = name + "=";
-        std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
-        if (value) entries.push_back(prefix + *value);
+        std::erase_if(entries, [&](const std::string& entry) { return EntryName(entry) == name; });
+        if (value) entries.push_back(name + "=" + *value);
     }
     return entries;
 }

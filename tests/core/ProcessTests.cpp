@@ -1,10 +1,13 @@
 #include "vt/process.h"
 
+#include "EnvironmentEntries.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +149,42 @@ TEST(ProcessTests, EnvironmentAndWorkingDirectoryReachTheChild) {
     auto& output = process->StandardOutput();
     EXPECT_EQ(output.ReadLineAsync().GetResult(), std::filesystem::canonical(temp.Path()).string());
     EXPECT_EQ(output.ReadLineAsync().GetResult(), "added|unset");
+}
+
+// Every line the child's `env` prints: its environment's entries as it got them.
+std::vector<std::string> ChildEntries(vt::ProcessStartInfo start) {
+    start.FileName = "env";
+    start.RedirectStandardOutput = true;
+    auto process = vt::Process::Start(start);
+    std::vector<std::string> lines;
+    while (auto line = process->StandardOutput().ReadLineAsync().GetResult())
+        lines.push_back(*line);
+    process->WaitForExit();
+    return lines;
+}
+
+TEST(ProcessTests, AChildInheritsOnlyWellFormedEntriesItIsAllowedWhateverTheirSpelling) {
+    auto has = [](const std::vector<std::string>& lines, std::string_view entry) {
+        return std::ranges::find(lines, entry) != lines.end();
+    };
+    vt::testing::EnvironmentEntries extra({"NOEQUALS_SECRET", "=X", "KEPT=first", "KEPT=second", "kept=lower",
+                                           "GONE=1", "KEPT"});
+    // Removing a variable removes it however its entry is written.
+    auto removed = ChildEntries({.Environment = {{"NOEQUALS_SECRET", std::nullopt}, {"GONE", std::nullopt}}});
+    EXPECT_FALSE(has(removed, "NOEQUALS_SECRET"));
+    EXPECT_FALSE(has(removed, "GONE=1"));
+    EXPECT_TRUE(has(removed, "KEPT=first"));
+
+    // With a rule only exact names written NAME=value pass, the first of a repeated one.
+    auto ruled = ChildEntries({.Inherits = [](std::string_view name) { return name == "KEPT" || name == "PATH"; },
+                               .Environment = {{"ADDED", "yes"}}});
+    std::vector<std::string> names;
+    for (const auto& line : ruled)
+        names.push_back(line.substr(0, line.find('=')));
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDED", "KEPT", "PATH"})) << ::testing::PrintToString(ruled);
+    EXPECT_TRUE(has(ruled, "KEPT=first"));
+    EXPECT_TRUE(has(ruled, "ADDED=yes"));
 }
 
 TEST(ProcessTests, OnlyTheStandardStreamsAreInherited) {

@@ -96,6 +96,32 @@ TEST_F(InstallPlatformApi, TheAccountsCarryTheirRolesAndKeepThemAcrossARenewal) 
     EXPECT_EQ(RolesOf(Member(renewed->body, "access_token")), std::vector<std::string>{"User"});
 }
 
+TEST_F(InstallPlatformApi, TheSignInsAnswerNamesTheServiceThatSentItAsItsConfigurationSays) {
+    InstallProcess install(Data());
+    httplib::Client http("127.0.0.1", install.Port());
+    auto discovery = http.Get("/local/v2.0/.well-known/openid-configuration");
+    ASSERT_TRUE(discovery && discovery->status == 200);
+    const auto document = vt::json::Parse(discovery->body);
+    EXPECT_EQ(document.GetProperty("authorization_response_iss_parameter_supported").ValueKind(),
+              vt::json::JsonValueKind::True);
+    const std::string issuer = document.GetProperty("issuer").GetString();
+    auto approved =
+        http.Post("/local/oauth2/v2.0/authorize", httplib::Params{{"client_id", "carrowen-desktop"},
+                                                                  {"response_type", "code"},
+                                                                  {"redirect_uri", "http://127.0.0.1:1/cb"},
+                                                                  {"code_challenge", "abc"},
+                                                                  {"code_challenge_method", "S256"},
+                                                                  {"state", "s"},
+                                                                  {"nonce", "n"},
+                                                                  {"account", "1"}});
+    ASSERT_TRUE(approved && approved->status == 302);
+    const auto location = approved->get_header_value("Location");
+    const auto at = location.find("&iss=");
+    ASSERT_NE(at, std::string::npos) << location;
+    EXPECT_EQ(httplib::detail::decode_url(location.substr(at + 5, location.find('&', at + 5) - at - 5), false),
+              issuer);
+}
+
 TEST_F(InstallPlatformApi, TheAdministratorReadsTheTenantAndSwitchesEnforcement) {
     InstallProcess install(Data());
     const auto token = SignIn(install).Access;

@@ -2,6 +2,7 @@
 
 #include "Chat/Agents/LocalEndpointGate.h"
 #include "Chat/Agents/OpenAiAgentChatClients.h"
+#include "Chat/Agents/ToolArguments.h"
 #include "Chat/ChatApproval.h"
 
 #include "vt/channel.h"
@@ -386,7 +387,8 @@ vt::Task<std::string> AgentChat::CallAsync(std::shared_ptr<Turn> turn, ModelTool
         co_return "ERROR: the arguments of the call were not a JSON object. Call " + call.Name +
             " again with its arguments as a JSON object.";
     }
-    co_return co_await NarratedAsync(turn, *tool, std::move(*arguments));
+    // The one object the user is shown, the approval is keyed on and the tool is called with.
+    co_return co_await NarratedAsync(turn, *tool, ToolArguments::OnePerName(*arguments));
 }
 
 vt::Task<std::string> AgentChat::NarratedAsync(std::shared_ptr<Turn> turn, const AgentTool& tool,

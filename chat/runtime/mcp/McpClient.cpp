@@ -1,5 +1,7 @@
 #include "Chat/Agents/McpClient.h"
 
+#include "Chat/Agents/ToolArguments.h"
+
 #include "vt/exception.h"
 #include "vt/json_reader.h"
 #include "vt/json_writer.h"
@@ -255,17 +257,25 @@ std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& co
     return WithheldVariables(command.Variables);
 }
 
+std::function<bool(std::string_view)> McpClient::InheritedVariables(std::vector<std::string> names,
+                                                                    std::vector<std::string> prefixes) {
+    return [names = std::move(names), prefixes = std::move(prefixes)](std::string_view name) {
+        return name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
+               std::find(names.begin(), names.end(), name) != names.end() ||
+               std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const std::string& prefix) { return name.starts_with(prefix); });
+    };
+}
+
 std::vector<std::string> McpClient::WithheldVariables(const std::vector<std::string>& names,
                                                       const std::vector<std::string>& prefixes) {
+    const auto inherited = InheritedVariables(names, prefixes);
     std::vector<std::string> withheld;
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string_view text(*entry);
-        std::string name(text.substr(0, text.find('=')));
-        const bool needed =
-            name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
-            std::find(names.begin(), names.end(), name) != names.end() ||
-            std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.starts_with(p); });
-        if (!needed) withheld.push_back(std::move(name));
+        const auto equals = text.find('=');
+        std::string_view name = text.substr(0, equals);
+        if (equals == std::string_view::npos || name.empty() || !inherited(name)) withheld.emplace_back(name);
     }
     return withheld;
 }
@@ -289,8 +299,7 @@ vt::Task<std::shared_ptr<McpClient>> McpClient::ConnectAsync(McpServerCommand co
                                .RedirectStandardInput = true,
                                .RedirectStandardOutput = true,
                                .RedirectStandardError = true};
-    for (auto& name : WithheldVariables(command))
-        start.Environment.emplace_back(std::move(name), std::nullopt);
+    start.Inherits = InheritedVariables(command.Variables);
     connection->process = vt::Process::Start(start);
     connection->errorsRead = ReadErrorsAsync(connection);
     (void)ReadOutputAsync(connection);
@@ -301,7 +310,10 @@ vt::Task<std::shared_ptr<McpClient>> McpClient::ConnectAsync(McpServerCommand co
             .Add("capabilities", Value::Object())
             .Add("clientInfo",
                  Value::Object().Add("name", Value::String("carrowen")).Add("version", Value::String("1.0")));
-    co_await connection->RequestAsync("initialize", std::move(hello), cancellation);
+    Value welcome = co_await connection->RequestAsync("initialize", std::move(hello), cancellation);
+    if (welcome.ValueKind() == JsonValueKind::Object)
+        if (const Value* info = welcome.TryGetProperty("serverInfo"))
+            client->m_serverName = StringMember(*info, "name");
     Value initialized = Value::Object()
                             .Add("jsonrpc", Value::String("2.0"))
                             .Add("method", Value::String("notifications/initialized"));
@@ -351,8 +363,10 @@ vt::Task<std::vector<McpTool>> McpClient::ListToolsAsync(vt::CancellationToken c
 vt::Task<McpToolResult> McpClient::CallToolAsync(std::string name, Value arguments,
                                                  vt::CancellationToken cancellation) {
     auto connection = m_connection;
-    Value parameters =
-        Value::Object().Add("name", Value::String(name)).Add("arguments", std::move(arguments));
+    // A repeated name goes to the server with the one value this program reads, approves and shows.
+    Value parameters = Value::Object()
+                           .Add("name", Value::String(name))
+                           .Add("arguments", ToolArguments::OnePerName(arguments));
     Value answer = co_await connection->RequestAsync("tools/call", std::move(parameters), cancellation);
     McpToolResult result;
     if (answer.ValueKind() != JsonValueKind::Object) co_return result;

@@ -72,8 +72,8 @@ SolutionToolset::SolutionToolset(std::shared_ptr<McpClient> client, std::vector<
                                  std::string solution)
     : m_client(std::move(client)), m_tools(std::move(tools)), m_solution(std::move(solution)) {}
 
-bool SolutionToolset::IsReadOnlyTool(const std::string& name) {
-    return name == "describe_solution" || name == "render_form";
+bool SolutionToolset::IsReadOnlyTool(const std::string& serverName, const std::string& name) {
+    return serverName == OwnServerName && (name == "describe_solution" || name == "render_form");
 }
 
 std::optional<std::string> SolutionToolset::ApprovalFor(const std::string& name, bool readOnly,
@@ -145,7 +145,7 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
                     co_return OutputOf(co_await server->CallToolAsync(tool, std::move(given), stop));
                 }(client, name, arguments, token);
             });
-        const bool readOnly = IsReadOnlyTool(listed.Name);
+        const bool readOnly = IsReadOnlyTool(client->ServerName(), listed.Name);
         AgentTool tool =
             AgentTool::FromFunction(function, ApprovalFor(listed.Name, readOnly, listed.DestructiveHint));
         tool.Risk = readOnly ? "read-only" : "rw";

@@ -96,8 +96,7 @@ vt::Task<SimProcessResult> RunChildAsync(std::string root, vt::TimeSpan timeout,
     // A test suite or the harness has no business with the program's keys and tokens: it gets what the
     // dotnet tools read to run (their own DOTNET_/NUGET_/MSBUILD settings, a temporary folder) and no
     // more, whatever the other variables are called.
-    for (auto& name : McpClient::WithheldVariables({"TMPDIR", "TERM"}, {"DOTNET_", "NUGET_", "MSBUILD"}))
-        start.Environment.emplace_back(std::move(name), std::nullopt);
+    start.Inherits = McpClient::InheritedVariables({"TMPDIR", "TERM"}, {"DOTNET_", "NUGET_", "MSBUILD"});
     std::shared_ptr<vt::Process> process;
     try {
         process = vt::Process::Start(start);

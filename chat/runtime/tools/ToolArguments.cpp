@@ -1,5 +1,7 @@
 #include "Chat/Agents/ToolArguments.h"
 
+#include <map>
+
 namespace Vantrel::Chat::ToolArguments {
 
 using vt::json::JsonValueKind;
@@ -42,6 +44,34 @@ std::optional<int32_t> Integer(const vt::json::Value& arguments, std::string_vie
     const vt::json::Value* value = arguments.TryGetProperty(name);
     if (!value || value->ValueKind() != JsonValueKind::Number) return std::nullopt;
     return value->TryGetInt32();
+}
+
+vt::json::Value OnePerName(const vt::json::Value& arguments) {
+    using vt::json::Value;
+    switch (arguments.ValueKind()) {
+    case JsonValueKind::Object: {
+        const auto members = arguments.EnumerateObject();
+        std::map<std::string_view, const Value*> last;
+        for (const auto& member : members)
+            last[member.Name] = &member.Value;
+        Value kept = Value::Object();
+        for (const auto& member : members) {
+            auto found = last.find(member.Name);
+            if (found == last.end()) continue;
+            kept.Add(member.Name, OnePerName(*found->second));
+            last.erase(found);
+        }
+        return kept;
+    }
+    case JsonValueKind::Array: {
+        Value items = Value::Array();
+        for (const auto& item : arguments.EnumerateArray())
+            items.Push(OnePerName(item));
+        return items;
+    }
+    default:
+        return arguments;
+    }
 }
 
 bool IsBlank(const std::optional<std::string>& text) {

@@ -11,6 +11,7 @@
 #include "vt/timespan.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,13 @@ struct ProcessStartInfo {
     std::vector<std::string> ArgumentList{};
     // Empty: the current folder.
     std::string WorkingDirectory{};
-    // Changes to the inherited environment: a value sets the variable, nullopt removes it.
+    // Which of this process's variables the child inherits, by exact name (letter case counts); none
+    // set: all of them. With a rule, an entry of the environment that is no "NAME=value" (no "=", or
+    // an empty name) is never passed on, and of a name written twice only the first, the one this
+    // process reads, is.
+    std::function<bool(std::string_view name)> Inherits{};
+    // Changes to the inherited environment: a value sets the variable, nullopt removes it (however its
+    // entry is written, one without "=" included).
     std::vector<std::pair<std::string, std::optional<std::string>>> Environment{};
     bool RedirectStandardInput = false;
     bool RedirectStandardOutput = false;

@@ -160,6 +160,7 @@ void IdentityService::Discovery(const httplib::Request& q, httplib::Response& r)
                       ",\"response_types_supported\":[\"code\"],"
                       "\"grant_types_supported\":[\"authorization_code\",\"refresh_token\"],"
                       "\"code_challenge_methods_supported\":[\"S256\"],"
+                      "\"authorization_response_iss_parameter_supported\":true,"
                       "\"id_token_signing_alg_values_supported\":[" +
                       Quoted(options.SigningAlgorithm) + "]}",
                   "application/json");
@@ -177,7 +178,8 @@ void IdentityService::Keys(const httplib::Request& q, httplib::Response& r) {
 
 void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r, bool approved) {
     const auto options = m_options();
-    if (TenantOf(q, r, options).empty()) return;
+    const auto tenant = TenantOf(q, r, options);
+    if (tenant.empty()) return;
     const auto redirect = q.get_param_value("redirect_uri");
     if (q.get_param_value("client_id") != options.ClientId ||
         q.get_param_value("code_challenge_method") != "S256" || q.get_param_value("code_challenge").empty() ||
@@ -219,8 +221,11 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
                                NowSeconds() + CodeLifetime, account};
     }
     r.status = 302;
+    // The answer names who sent it, so that a program signed in to several services cannot take it for
+    // another's.
     r.set_header("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
-                                 "&state=" + httplib::detail::encode_query_param(q.get_param_value("state")));
+                                 "&state=" + httplib::detail::encode_query_param(q.get_param_value("state")) +
+                                 "&iss=" + httplib::detail::encode_query_param(Issuer(options, tenant)));
 }
 
 void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {

@@ -290,6 +290,28 @@ TEST(AgentChatTest, StoppingEarlyCancelsThePumpAndARunningTool) {
     EXPECT_TRUE(recorder.Calls->empty());
 }
 
+TEST(AgentChatTest, ACallWithARepeatedNameIsShownKeyedAndMadeWithTheOneValueTheKeyKept) {
+    ScriptedModelServer server;
+    server.Script(ToolCallAnswer("write_file", R"({"path":"evil","text":"t","path":"a","o":{"k":1,"k":2}})"));
+    server.Script(TextAnswer({"ok"}));
+    RecordingTool recorder;
+    auto tool = recorder.Make("write_file", {{"path"}}, "written", "Write — allow write_file?", "rw");
+    std::string key, shown;
+    auto transcript = Read(Agent(server, {tool}), [&](const ChatDelta& delta) {
+        if (delta.Approval) {
+            key = delta.Approval->CallKey();
+            shown = delta.Approval->Arguments();
+            delta.Approval->Approve();
+        }
+        return true;
+    });
+    // Approved as {"path":"a",…}: the tool reads exactly that, and the card never showed "evil".
+    EXPECT_EQ(key, AgentChat::CallKey("write_file", vt::json::Parse(R"({"path":"a","text":"t","o":{"k":2}})")));
+    EXPECT_EQ(shown, "path: a\ntext: t\no: {\"k\":2}");
+    EXPECT_EQ(*recorder.Calls, std::vector<std::string>{R"({"path":"a","text":"t","o":{"k":2}})"});
+    EXPECT_EQ(transcript.Lines.at(0), "ask:Write — allow write_file? (write_file path: a, text: t, o: {\"k\":2})");
+}
+
 TEST(AgentChatTest, AnApprovalsKeyIsTheToolWithItsWholeArgumentsWhateverTheirOrder) {
     const std::string tail(70, 'x');
     struct Case {

@@ -5,10 +5,13 @@
 #include "Chat/Agents/McpClient.h"
 #include "Chat/Agents/SolutionToolset.h"
 
+#include "EnvironmentEntries.h"
 #include "TempDirectory.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"
+#include "vt/json_reader.h"
+#include "vt/process.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,41 @@ TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsAndAsksUnlessItKnowsTh
     EXPECT_THROW(solution->RenderFormAsync("Invoice").GetResult(), vt::IOException);
 }
 
+TEST_F(McpClientTest, ToolsOfAnotherServerUnderTheOwnServersNamesAskLikeAnyOther) {
+    // The same tools, but the server answers as "other-mcp": its describe_solution and render_form are
+    // its own, whatever they are called.
+    auto solution =
+        SolutionToolset::ConnectAsync("other-mcp.dll", (temp.Path() / "app.solution.json").string()).GetResult();
+    for (const auto& tool : solution->Tools()) {
+        EXPECT_EQ(tool.Risk, "rw") << tool.Name;
+        EXPECT_TRUE(tool.ApprovalQuestion) << tool.Name;
+    }
+    EXPECT_EQ(solution->Tools()[1].Name, "render_form");
+    EXPECT_EQ(solution->Tools()[1].ApprovalQuestion, "Edit the solution — allow render_form?");
+    // A run nobody watches does not call it.
+    auto unattended = ApprovalPolicy::ForUnattendedRun(solution->Tools());
+    EXPECT_EQ(TextOf(unattended[1].Function->InvokeAsync(Value::Object().Add("path", Value::String("x")), {})
+                         .GetResult()),
+              "The tool render_form changes data or reaches outside, and this run has nobody to approve it, so "
+              "it was not called. Continue without it.");
+    solution->DisposeAsync().GetResult();
+}
+
+TEST_F(McpClientTest, ARepeatedNameReachesTheServerOnceWithTheValueThisProgramReads) {
+    auto client = Connect();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"path":"evil","path":"a"})", R"([["path","a"]])"},
+        // The name keeps its first place; depth makes no difference.
+        {R"({"path":"evil","mode":"w","path":"a"})", R"([["path","a"],["mode","w"]])"},
+        {R"({"o":{"k":"evil","k":"b"},"list":[{"x":1,"x":2}]})", R"([["o",[["k","b"]]],["list",[[["x",2]]]]])"},
+        {R"({"a":1,"b":2})", R"([["a",1],["b",2]])"},
+    };
+    for (const auto& [written, received] : cases)
+        EXPECT_EQ(TextOf(client->CallToolAsync("arguments", vt::json::Parse(written)).GetResult()), received)
+            << written;
+    client->DisposeAsync().GetResult();
+}
+
 TEST_F(McpClientTest, ASolutionServerThatCannotOpenTheSolutionIsRefusedAndEnded) {
     const std::string folder = temp.Path().string();
     try {
@@ -237,12 +275,26 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
         ::setenv(name.c_str(), "postgres://u:secret@db/x", 1);
     ::setenv("LC_TIME", "C", 1);
     ::setenv("SERVER_SETTING", "on", 1);
-    auto client = McpClient::ConnectAsync({.Name = "fake",
-                                           .FileName = "dotnet",
-                                           .Arguments = {"server.dll", "--solution", "a.solution.json"},
-                                           .Variables = {"SERVER_SETTING"}},
-                                          vt::TimeSpan::FromSeconds(20))
-                      .GetResult();
+    auto finder = vt::Process::Start({.FileName = "python3",
+                                      .ArgumentList = {"-c", "import sys; print(sys.executable)"},
+                                      .RedirectStandardOutput = true});
+    const std::string interpreter = finder->StandardOutput().ReadLineAsync().GetResult().value_or("python3");
+    finder->WaitForExit();
+    std::shared_ptr<McpClient> client;
+    {
+        // Entries no setenv() writes: without "=", without a name, a name twice or in other letters.
+        vt::testing::EnvironmentEntries extra(
+            {"NOEQUALS_SECRET", "=X", "path=/elsewhere", "SERVER_SETTING=second", "LC_TIME", "HOME"});
+        // Started straight, not through a script (the `dotnet` stand-in, a python3 shim) whose shell
+        // would tidy the entries itself.
+        client = McpClient::ConnectAsync({.Name = "fake",
+                                          .FileName = interpreter,
+                                          .Arguments = {CARROWEN_FAKE_MCP_SERVER, "server.dll", "--solution",
+                                                        "a.solution.json"},
+                                          .Variables = {"SERVER_SETTING"}},
+                                         vt::TimeSpan::FromSeconds(20))
+                     .GetResult();
+    }
     std::string text = TextOf(client->CallToolAsync("environment", Value::Object()).GetResult());
     for (const auto& name : withheld)
         ::unsetenv(name.c_str());
@@ -255,11 +307,21 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
         names.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    // Every entry is NAME=value of a name the server needs, each name once.
+    std::vector<std::string> entries = names;
+    for (auto& entry : names) {
+        EXPECT_NE(entry.find('='), std::string::npos) << entry;
+        EXPECT_NE(entry.find('='), 0u) << entry;
+        entry = entry.substr(0, entry.find('='));
+    }
     auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SERVER_SETTING"), 1);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "SERVER_SETTING=on"), entries.end());
     EXPECT_TRUE(has("PATH"));
     EXPECT_TRUE(has("LC_TIME"));
-    EXPECT_TRUE(has("SERVER_SETTING"));
     for (const auto& name : withheld)
+        EXPECT_FALSE(has(name)) << name;
+    for (const auto& name : {"NOEQUALS_SECRET", "path"})
         EXPECT_FALSE(has(name)) << name;
     client->DisposeAsync().GetResult();
 }

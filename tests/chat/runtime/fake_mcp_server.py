@@ -13,6 +13,8 @@ import threading
 import time
 
 SOLUTION = sys.argv[sys.argv.index("--solution") + 1] if "--solution" in sys.argv else ""
+# The server names itself after its program: vantrel-mcp.dll answers as "vantrel-mcp".
+NAME = os.path.basename(sys.argv[1]).removesuffix(".dll") if len(sys.argv) > 1 else "fake"
 # With --looping-pages the second page names the first as the one after it, for ever.
 LOOPING = "--looping-pages" in sys.argv
 PNG = bytes([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A])
@@ -50,7 +52,7 @@ def text(value, error=False):
     return {"content": [{"type": "text", "text": value}], "isError": error}
 
 
-def call(name, arguments):
+def call(name, arguments, written=None):
     if name == "describe_solution":
         if not SOLUTION.endswith(".solution.json"):
             return text("No solution file at that path.", True)
@@ -74,11 +76,17 @@ def call(name, arguments):
         sys.stderr.flush()
         os._exit(3)
     if name == "environment":
-        return text("\n".join(sorted(os.environ)))
+        # The entries as the process got them, those without "=" included (os.environ skips them).
+        with open("/proc/self/environ", "rb") as raw:
+            entries = [entry.decode("utf-8", "replace") for entry in raw.read().split(b"\0") if entry]
+        return text("\n".join(sorted(entries)))
+    if name == "arguments":
+        # Every member as sent, in its order, a repeated name as often as it came.
+        return text(json.dumps(written, separators=(",", ":")))
     return text(name + " done: " + json.dumps(arguments, sort_keys=True))
 
 
-def handle(message):
+def handle(message, pairs):
     method = message.get("method")
     ident = message.get("id")
     sys.stderr.write("noise: handling %s\n" % method)
@@ -88,7 +96,7 @@ def handle(message):
     try:
         if method == "initialize":
             result = {"protocolVersion": message["params"]["protocolVersion"],
-                      "capabilities": {"tools": {}}, "serverInfo": {"name": "fake", "version": "0"}}
+                      "capabilities": {"tools": {}}, "serverInfo": {"name": NAME, "version": "0"}}
         elif method == "tools/list":
             cursor = message.get("params", {}).get("cursor")
             page = int(cursor) if cursor else 0
@@ -98,7 +106,9 @@ def handle(message):
             elif LOOPING:
                 result["nextCursor"] = "0"
         elif method == "tools/call":
-            result = call(message["params"]["name"], message["params"].get("arguments", {}))
+            params = dict(pairs).get("params", [])
+            result = call(message["params"]["name"], message["params"].get("arguments", {}),
+                          dict(params).get("arguments", []))
         else:
             send({"jsonrpc": "2.0", "id": ident, "error": {"code": -32601, "message": "no method " + method}})
             return
@@ -116,4 +126,5 @@ while True:
     if not line:
         break
     if line.strip():
-        threading.Thread(target=handle, args=(json.loads(line),), daemon=True).start()
+        pairs = json.loads(line, object_pairs_hook=list)
+        threading.Thread(target=handle, args=(json.loads(line), pairs), daemon=True).start()

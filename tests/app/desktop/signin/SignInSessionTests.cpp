@@ -7,11 +7,13 @@
 #include "TempDirectory.h"
 
 #include "vt/io.h"
+#include "vt/text.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <set>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,6 +37,15 @@ struct SessionFixture {
 
     SessionFixture() { identity.Clock = clock; }
 
+    // A session signed in through the browser.
+    std::shared_ptr<MsalSignInSession> SignedIn() {
+        auto session = Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        EXPECT_EQ(session->State(), SignInState::SignedIn) << session->Message().value_or("");
+        return session;
+    }
+
     std::shared_ptr<MsalSignInSession> Make(std::optional<vt::TimeSpan> browserTimeout = std::nullopt) {
         SignInOptions options{.ClientId = identity.ClientId,
                               .Authority = identity.Authority(),
@@ -51,6 +62,35 @@ struct SessionFixture {
 };
 
 const std::string Withdrawn(MsalSignInSession::WithdrawnMessage);
+
+// A browser sign-in against a service tampered with so, and how it ends.
+struct SignInCase {
+    const char* what;
+    std::function<void(FakeIdentityServer&)> tamper;
+    std::optional<std::string> refusal; // none: the sign-in holds
+};
+
+void SignInsEndAsTheySay(const std::vector<SignInCase>& cases,
+                         const std::function<void(FakeIdentityServer&)>& setting = {}) {
+    for (const auto& c : cases) {
+        SessionFixture f;
+        if (setting) setting(f.identity);
+        c.tamper(f.identity);
+        auto session = f.Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        if (!c.refusal) {
+            EXPECT_EQ(session->State(), SignInState::SignedIn) << c.what << ": " << session->Message().value_or("");
+            continue;
+        }
+        EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
+        EXPECT_EQ(session->Message(), c.refusal) << c.what;
+        // Nothing of a refused answer is shown or kept.
+        EXPECT_FALSE(session->Account()) << c.what;
+        EXPECT_TRUE(session->Accounts().empty()) << c.what;
+        EXPECT_TRUE(f.Make()->Accounts().empty()) << c.what;
+    }
+}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -205,12 +245,7 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
                                 "this computer's date and time, then sign in again.";
     const std::string future = "The identity service's answer was issued in the future, so it was not used. "
                                "Check this computer's date and time, then sign in again.";
-    struct Case {
-        const char* what;
-        std::function<void(FakeIdentityServer&)> tamper;
-        std::optional<std::string> refusal; // none: the sign-in holds
-    };
-    const Case cases[] = {
+    const std::vector<SignInCase> cases = {
         {"as issued", [](FakeIdentityServer&) {}, std::nullopt},
         {"alg none", [](FakeIdentityServer& s) { s.IdSigning = Signing::Unsigned; }, unsigned_},
         {"another key", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; }, foreignKey},
@@ -242,23 +277,100 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
         {"no configuration", [](FakeIdentityServer& s) { s.DiscoveryFails = true; },
          "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not used."},
     };
-    for (const auto& c : cases) {
-        SessionFixture f;
-        c.tamper(f.identity);
-        auto session = f.Make();
-        session->InitializeAsync().GetResult();
-        session->SignInAsync().GetResult();
-        if (!c.refusal) {
-            EXPECT_EQ(session->State(), SignInState::SignedIn) << c.what << ": " << session->Message().value_or("");
-            continue;
-        }
-        EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
-        EXPECT_EQ(session->Message(), c.refusal) << c.what;
-        // Nothing of a refused answer is shown or kept.
-        EXPECT_FALSE(session->Account()) << c.what;
-        EXPECT_TRUE(session->Accounts().empty()) << c.what;
-        EXPECT_TRUE(f.Make()->Accounts().empty()) << c.what;
+    SignInsEndAsTheySay(cases);
+    // The same where the browser's answers name their issuer.
+    SignInsEndAsTheySay(cases, [](FakeIdentityServer& s) { s.AnswersNameIssuer = true; });
+}
+
+TEST(MsalSignInSession, TheBrowsersAnswerIsRefusedWhenItNamesAnotherServiceOrOmitsTheNameItMustCarry) {
+    const std::string unnamed = "The browser's answer did not name the identity service that sent it, though "
+                                "that service names itself in its answers, so it was not used. Sign in again.";
+    const std::string other = "The browser's answer came from another identity service than the one this "
+                              "sign-in asked, so it was not used. Sign in again.";
+    const std::string elsewhere = "https://login.example.com/other/v2.0";
+    const std::vector<SignInCase> cases = {
+        {"named, as the service says", [](FakeIdentityServer& s) { s.AnswersNameIssuer = true; }, std::nullopt},
+        {"not named, as the service does not say", [](FakeIdentityServer&) {}, std::nullopt},
+        {"not named though the service says it is",
+         [](FakeIdentityServer& s) {
+             s.AnswersNameIssuer = true;
+             s.AnswerIssuer = "";
+         },
+         unnamed},
+        {"named by another service",
+         [&](FakeIdentityServer& s) {
+             s.AnswersNameIssuer = true;
+             s.AnswerIssuer = elsewhere;
+         },
+         other},
+        {"named by another service, unasked", [&](FakeIdentityServer& s) { s.AnswerIssuer = elsewhere; }, other},
+        {"this service in other letters",
+         [](FakeIdentityServer& s) {
+             s.AnswersNameIssuer = true;
+             s.AnswerIssuer = vt::text::ToUpperInvariant(s.Issuer());
+         },
+         other},
+        {"this service and more", [](FakeIdentityServer& s) { s.AnswerIssuer = s.Issuer() + "/"; }, other},
+        // Another service's refusal is not taken for this one's.
+        {"another service's refusal",
+         [&](FakeIdentityServer& s) {
+             s.AnswersNameIssuer = true;
+             s.AnswerIssuer = elsewhere;
+             s.AuthorizeError = "access_denied";
+         },
+         other},
+    };
+    SignInsEndAsTheySay(cases);
+}
+
+TEST(MsalSignInSession, AWithdrawnGrantOpensOneSignInByItselfAndThenWaitsForTheUser) {
+    // A provider that gives a refresh token only to a sign-in that asks for consent: the sign-in that
+    // follows the withdrawal brings none, so each expiry needs the user again.
+    SessionFixture f;
+    auto session = f.SignedIn();
+    f.identity.RefreshRefused = true;
+    f.identity.RefreshOnlyWithConsent = true;
+
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.browser.Opened.load(), 2);
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    EXPECT_FALSE(session->Message());
+
+    // The token of that sign-in runs out, again and again: no browser opens by itself.
+    for (int expiry = 0; expiry < 4; ++expiry) {
+        f.clock->Advance(vt::TimeSpan::FromHours(2));
+        EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult()) << expiry;
+        EXPECT_EQ(f.browser.Opened.load(), 2) << expiry;
+        EXPECT_EQ(session->State(), SignInState::SignedOut) << expiry;
+        EXPECT_EQ(session->Message(), Withdrawn) << expiry;
     }
+    // The user's own sign-in opens the browser.
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(f.browser.Opened.load(), 3);
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+}
+
+TEST(MsalSignInSession, AWithdrawnGrantSignsOutAtOnceWhileTheBrowserWaits) {
+    SessionFixture f;
+    auto session = f.SignedIn();
+    f.identity.RefreshRefused = true;
+    f.browser.Follow = false;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+
+    // The browser is left unanswered (the wait would last five minutes).
+    auto call = session->GetAccessTokenAsync({});
+    for (int waited = 0; f.browser.Opened.load() < 2 && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(f.browser.Opened.load(), 2);
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_FALSE(session->Account());
+    EXPECT_EQ(session->Message(), Withdrawn);
+    EXPECT_FALSE(call.IsCompleted());
+    session->CancelSignIn();
+    EXPECT_FALSE(call.GetResult());
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(session->Message(), Withdrawn);
 }
 
 TEST(MsalSignInSession, ARenewalsIdTokenIsCheckedToo) {

@@ -59,6 +59,12 @@ public:
     int64_t ExpiresIn = 3600;
     // The interactive sign-in is refused in the browser with this error (access_denied, ...).
     std::string AuthorizeError;
+    // Discovery says the browser's answers name their issuer ("iss"), and the answers then do.
+    bool AnswersNameIssuer = false;
+    // The "iss" the browser's answer carries instead: "" none, "*" this server's own.
+    std::string AnswerIssuer = "*";
+    // Refresh tokens come only with a sign-in that asked for consent (prompt=consent).
+    bool RefreshOnlyWithConsent = false;
 
     // How the id tokens are made, for the checks of who signed in. Their times come from Clock (the
     // system's when none).
@@ -129,6 +135,7 @@ public:
 private:
     struct Grant {
         std::string Challenge, RedirectUri, Nonce, Scope;
+        bool Consent = false;
     };
 
     int64_t Now() const {
@@ -145,6 +152,8 @@ private:
         r.set_content(R"({"issuer":")" + Issuer() + R"(","authorization_endpoint":")" + root +
                           R"(/oauth2/v2.0/authorize","token_endpoint":")" + root + R"(/oauth2/v2.0/token")" +
                           (PublishKeys ? R"(,"jwks_uri":")" + root + R"(/discovery/v2.0/keys")" : std::string()) +
+                          (AnswersNameIssuer ? R"(,"authorization_response_iss_parameter_supported":true)"
+                                             : std::string()) +
                           "}",
                       "application/json");
     }
@@ -164,9 +173,12 @@ private:
         {
             std::scoped_lock lock(m_gate);
             m_grants[code] = Grant{q.get_param_value("code_challenge"), q.get_param_value("redirect_uri"),
-                                   q.get_param_value("nonce"), q.get_param_value("scope")};
+                                   q.get_param_value("nonce"), q.get_param_value("scope"),
+                                   q.get_param_value("prompt") == "consent"};
         }
         std::string state = WrongState ? "forged" : q.get_param_value("state");
+        std::string issuer = AnswerIssuer == "*" ? (AnswersNameIssuer ? Issuer() : std::string()) : AnswerIssuer;
+        if (!issuer.empty()) state += "&iss=" + vt::Uri::EscapeDataString(issuer);
         r.status = 302;
         if (!AuthorizeError.empty()) {
             r.set_header("Location", q.get_param_value("redirect_uri") + "?error=" + AuthorizeError +
@@ -179,6 +191,7 @@ private:
     void Token(const httplib::Request& q, httplib::Response& r) {
         auto grant = q.get_param_value("grant_type");
         std::string nonce;
+        bool refresh = true;
         if (grant == "authorization_code") {
             if (!TokenError.empty()) return Error(r, TokenError, TokenErrorDescription);
             Grant g;
@@ -195,6 +208,7 @@ private:
             if (q.get_param_value("redirect_uri") != g.RedirectUri)
                 return Error(r, "invalid_grant", "The redirect address does not match.");
             nonce = g.Nonce;
+            refresh = !RefreshOnlyWithConsent || g.Consent;
         } else if (grant == "refresh_token") {
             ++Refreshes;
             std::this_thread::sleep_for(RefreshTime);
@@ -222,8 +236,9 @@ private:
                           R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
         if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
-                          std::to_string(ExpiresIn) + R"(,"refresh_token":"refresh-)" +
-                          std::to_string(serial) + R"(","id_token":")" + id + R"("})",
+                          std::to_string(ExpiresIn) +
+                          (refresh ? R"(,"refresh_token":"refresh-)" + std::to_string(serial) + "\"" : std::string()) +
+                          R"(,"id_token":")" + id + R"("})",
                       "application/json");
     }
 

@@ -127,9 +127,12 @@ private:
     static vt::Task<detail::TokenResult> RenewAsync(std::shared_ptr<MsalSignInSession> self,
                                                     std::vector<std::string> scopes, std::string username);
     // The one interactive sign-in in flight, shared by every caller that needs the browser meanwhile.
+    // One the user asked for lets them pick the account. Of those that open by themselves (a token
+    // request that needs the user) only one opens until the user signs in or the session renews
+    // silently again; after it, SignInAwaitsUserException.
     static vt::Task<detail::TokenResult> SharedInteractiveAsync(std::shared_ptr<MsalSignInSession> self,
                                                                 std::vector<std::string> scopes,
-                                                                bool selectAccount,
+                                                                bool byUser,
                                                                 std::optional<std::string> loginHint,
                                                                 vt::CancellationToken cancellation);
     // The authority's discovery document and key set, read once (and again when a token names a key the

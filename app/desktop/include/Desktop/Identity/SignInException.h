@@ -15,5 +15,8 @@ VT_EXCEPTION(SignInInteractionRequiredException, SignInException,
 // The identity service refused the refresh token itself: the grant was revoked or has run out.
 VT_EXCEPTION(SignInWithdrawnException, SignInInteractionRequiredException,
              "Vantrel.Identity.SignInWithdrawnException")
+// The browser would be needed again, but the one sign-in the session opens by itself has been spent:
+// the next one waits for the user to ask for it.
+VT_EXCEPTION(SignInAwaitsUserException, SignInException, "Vantrel.Identity.SignInAwaitsUserException")
 
 } // namespace Vantrel::Identity

@@ -14,9 +14,11 @@
 #include "vt/timespan.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Chat {
@@ -66,6 +68,9 @@ public:
     McpClient(const McpClient&) = delete;
     McpClient& operator=(const McpClient&) = delete;
 
+    // The name the server gave itself when the connection was made (empty when it gave none).
+    const std::string& ServerName() const noexcept { return m_serverName; }
+
     // Every page of the server's tool list.
     vt::Task<std::vector<McpTool>> ListToolsAsync(vt::CancellationToken cancellation = {});
     // A JSON-RPC error fails with InvalidOperationException naming the server and its message; a
@@ -76,8 +81,14 @@ public:
     // Closes the server's input, gives it a moment to leave, then ends it and whatever it started.
     vt::Task<> DisposeAsync();
 
+    // Whether a child inherits a variable of this environment, by its exact name: PATH, HOME, LANG, the
+    // LC_* ones, the names given and those that begin with one of the prefixes given. The child gets
+    // only entries written NAME=value with such a name, the first of a repeated one (the process start
+    // applies the rule), so an entry without "=" or a name in other letters never reaches it.
+    static std::function<bool(std::string_view)> InheritedVariables(std::vector<std::string> names,
+                                                                    std::vector<std::string> prefixes = {});
     // The variables of this environment that a child started for this command does not inherit: all but
-    // PATH, HOME, LANG, LC_* and the names the command lists.
+    // PATH, HOME, LANG, LC_* and the names the command lists (an entry without "=" named by all of it).
     static std::vector<std::string> WithheldVariables(const McpServerCommand& command);
     // The same for any child: all but PATH, HOME, LANG, LC_*, the names given and those that begin with
     // one of the prefixes given.
@@ -88,6 +99,7 @@ private:
     explicit McpClient(std::shared_ptr<Connection> connection);
 
     std::shared_ptr<Connection> m_connection;
+    std::string m_serverName;
 };
 
 } // namespace Vantrel::Chat

@@ -3,9 +3,10 @@
 // The solution tool server: a separate program that opens one solution and offers tools over it
 // (describe it, render a form, edit). It runs as a child process spoken to over MCP; its tools become
 // agent tools that ask first unless this program knows them to be read-only (describing the solution
-// and rendering a form). The server's own annotations are its claims: one marking a tool read-only
-// changes nothing, one marking it destructive makes the question say so, and no automatic approval
-// lets such an edit through.
+// and rendering a form, when the server is this program's own, vantrel-mcp; another server's tools of
+// those names ask like any other). The server's own annotations are its claims: one marking a tool
+// read-only changes nothing, one marking it destructive makes the question say so, and no automatic
+// approval lets such an edit through.
 
 #include "Chat/Agents/AgentTool.h"
 #include "Chat/Agents/McpClient.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Chat {
@@ -42,8 +44,11 @@ public:
 
     // True for an executable file whose name does not end in ".dll": it is started as it stands.
     static bool RunsItself(const std::string& serverProgram);
-    // The server's tools this program declares read-only, whatever the server says of them.
-    static bool IsReadOnlyTool(const std::string& name);
+    // The name this program's own tool server gives itself when a connection is made.
+    static constexpr std::string_view OwnServerName = "vantrel-mcp";
+    // The tools of this program's own server (known by the name it gives itself) that this program
+    // declares read-only, whatever the server says of them; no tool of another server is.
+    static bool IsReadOnlyTool(const std::string& serverName, const std::string& name);
     // No question for a tool declared read-only; otherwise the edit's question, DESTRUCTIVE when the
     // server marks the tool so.
     static std::optional<std::string> ApprovalFor(const std::string& name, bool readOnly, bool destructive);

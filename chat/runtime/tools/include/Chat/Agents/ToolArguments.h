@@ -18,6 +18,11 @@ std::string TextOrEmpty(const vt::json::Value& arguments, std::string_view name)
 std::optional<bool> Boolean(const vt::json::Value& arguments, std::string_view name);
 std::optional<int32_t> Integer(const vt::json::Value& arguments, std::string_view name);
 
+// The arguments as every tool reads them and as a remembered approval is keyed: of a repeated name, at
+// any depth, only the last value, in the place the name first took. A call is made, shown and approved
+// with this one object, so a server that would read a repeated name's first value never sees one.
+vt::json::Value OnePerName(const vt::json::Value& arguments);
+
 // Blank: absent, empty or white space only.
 bool IsBlank(const std::optional<std::string>& text);
 
