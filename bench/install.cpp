@@ -564,14 +564,16 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
 BENCHMARK(BM_FiftyWritersUpsertingInSqlite)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // One user's chat projects at volume: 5,000 of them, each with a memory text of a working project and
-// two linked folders, in a store of their own.
+// two linked folders, in a store of their own (one for the listings in the process, one for the program,
+// which adds its own starting projects to the store it starts on, so that each counts what it expects in
+// whatever order the benchmarks run).
 constexpr int VolumeProjects = 5000;
 constexpr const char* ChatUser = "local-user-1";
 
 struct ChatVolume {
-    std::filesystem::path folder = Folder("chat");
+    std::filesystem::path folder;
     InstallStore store{folder / "install.sqlite"};
-    ChatVolume() {
+    explicit ChatVolume(const char* name) : folder(Folder(name)) {
         using namespace Vantrel::Chat::Storage;
         const auto at = vt::DateTime(2026, 1, 1, vt::DateTimeKind::Utc);
         store.Write([&](InstallStore::Session& session) {
@@ -607,7 +609,12 @@ private:
 };
 
 ChatVolume& ChatProjects() {
-    static ChatVolume volume;
+    static ChatVolume volume("chat");
+    return volume;
+}
+
+ChatVolume& ChatProjectsForProgram() {
+    static ChatVolume volume("chat-program");
     return volume;
 }
 
@@ -715,7 +722,7 @@ BENCHMARK(BM_ChatProjectsListing)
 // whole, as a chat client synchronising waits for it.
 void BM_ChatProjectsOverHttp(benchmark::State& state) {
     using namespace Vantrel::Chat::Storage;
-    auto& volume = ChatProjects();
+    auto& volume = ChatProjectsForProgram();
     const auto pageSize = static_cast<int>(state.range(0));
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
     const auto headers = Bearer(volume.folder);

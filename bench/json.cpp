@@ -83,6 +83,19 @@ void OurSerialize(benchmark::State& state) {
 }
 BENCHMARK(OurSerialize);
 
+// The same into one string kept from call to call, as a writer of one reply after another does.
+void OurSerializeInto(benchmark::State& state) {
+    const std::string& text = RelayDocument();
+    vt::json::Value value = vt::json::Parse(text);
+    std::string out;
+    for (auto _ : state) {
+        vt::json::Serialize(value, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(OurSerializeInto);
+
 void BoostParse(benchmark::State& state) {
     const std::string& text = RelayDocument();
     for (auto _ : state) {
@@ -103,5 +116,27 @@ void BoostSerialize(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BoostSerialize);
+
+// Boost's serializer into one string kept from call to call, grown as its own serialize grows one.
+void BoostSerializeInto(benchmark::State& state) {
+    const std::string& text = RelayDocument();
+    boost::json::value value = boost::json::parse(text);
+    boost::json::serializer serializer;
+    std::string out;
+    for (auto _ : state) {
+        serializer.reset(&value);
+        out.resize(out.capacity() > 0 ? out.capacity() : 4096);
+        size_t length = 0;
+        for (;;) {
+            length += serializer.read(out.data() + length, out.size() - length).size();
+            if (serializer.done()) break;
+            out.resize(out.size() * 2);
+        }
+        out.resize(length);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BoostSerializeInto);
 
 } // namespace

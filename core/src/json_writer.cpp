@@ -286,6 +286,10 @@ std::string NumberText(double number) {
 
 Writer::Writer(WriterOptions options) : m_options(std::move(options)) {}
 
+Writer::Writer(WriterOptions options, std::string buffer) : m_options(std::move(options)), m_output(std::move(buffer)) {
+    m_output.clear();
+}
+
 std::string Writer::TakeOutput() {
     std::string output = std::move(m_output);
     Reset();
@@ -507,10 +511,35 @@ void Writer::WriteDomValue(const Value& value) {
                                                  : Token::Value;
 }
 
+void Serialize(const Value& value, std::string& output, const WriterOptions& options) {
+    Writer writer(options, std::move(output));
+    try {
+        writer.WriteValue(value);
+    } catch (...) {
+        output = writer.TakeOutput();
+        output.clear();
+        throw;
+    }
+    output = writer.TakeOutput();
+}
+
+namespace {
+
+// The most memory a thread keeps for writing between calls (a reply of about a mebibyte, grown by
+// doubling); a larger document's is given back.
+constexpr size_t KeptOutputBytes = 2 * 1024 * 1024;
+
+} // namespace
+
 std::string Serialize(const Value& value, const WriterOptions& options) {
-    Writer writer(options);
-    writer.WriteValue(value);
-    return writer.TakeOutput();
+    // Written into memory this thread wrote into before, whose pages are made already and warm, then
+    // copied once into a string of the text's own size: growing a fresh string by doubling made and
+    // copied each page several times.
+    thread_local std::string kept;
+    Serialize(value, kept, options);
+    std::string text(kept);
+    if (kept.capacity() > KeptOutputBytes) kept = std::string();
+    return text;
 }
 
 } // namespace vt::json

@@ -346,17 +346,51 @@ struct RunAloneRequest {};
 
 } // namespace
 
+// A command waiting to be written. The writer of a batch sets Failure and Alone, and Finished under the
+// queue's gate once the batch is over. The command's own writer waits on its own gate, to be told that its
+// command is done (its caller returns then) or that it leads the next batch; it is told under that gate
+// alone, so that no one waits on the queue's gate while writers are woken, and a writer returns only once
+// it holds its gate again, after whoever told it let go of it.
+struct InstallStore::Pending {
+    const std::function<void(Session&)>* Work;
+    std::exception_ptr Failure;
+    bool Alone = false;
+    bool Finished = false;
+
+    std::mutex Gate;
+    std::condition_variable Woken;
+    bool Done = false;
+    bool Leads = false;
+
+    void Tell(bool leads) {
+        std::scoped_lock own(Gate);
+        (leads ? Leads : Done) = true;
+        Woken.notify_one();
+    }
+};
+
 void InstallStore::WriteTransaction(const std::function<void(Session&)>& work) {
     Pending mine{.Work = &work};
-    std::unique_lock queue(m_queueGate);
-    m_queue.push_back(&mine);
-    while (!mine.Done) {
-        if (m_leading) {
-            m_queueMoved.wait(queue);
-            continue;
-        }
-        // This writer leads: it writes what waits, its own command among it, while later ones queue.
+    bool leads = false;
+    {
+        std::scoped_lock queue(m_queueGate);
+        m_queue.push_back(&mine);
+        leads = !m_leading;
         m_leading = true;
+    }
+    if (!leads) {
+        std::unique_lock own(mine.Gate);
+        mine.Woken.wait(own, [&] { return mine.Done || mine.Leads; });
+        leads = !mine.Done;
+    }
+    if (leads) Lead(mine);
+    if (mine.Failure) std::rethrow_exception(mine.Failure);
+}
+
+void InstallStore::Lead(Pending& mine) {
+    std::unique_lock queue(m_queueGate);
+    for (;;) {
+        // The leader writes what waits, its own command among it, while later ones queue.
         std::vector<Pending*> batch;
         while (!m_queue.empty() && batch.size() < BatchLimit) {
             batch.push_back(m_queue.front());
@@ -370,25 +404,34 @@ void InstallStore::WriteTransaction(const std::function<void(Session&)>& work) {
             failed = std::current_exception();
         }
         queue.lock();
+        std::vector<Pending*> finished;
         for (auto at = batch.rbegin(); at != batch.rend(); ++at) {
             auto& pending = **at;
             if (failed) {
                 // Nothing of the transaction was kept: a command that did not fail on its own fails with it.
                 if (!pending.Failure) pending.Failure = failed;
-                pending.Done = true;
+                pending.Finished = true;
             } else if (pending.Alone) {
                 // A command that must run alone goes first in the next batch.
                 pending.Alone = false;
                 m_queue.push_front(&pending);
             } else {
-                pending.Done = true;
+                pending.Finished = true;
             }
+            if (pending.Finished) finished.push_back(&pending);
         }
-        m_leading = false;
-        m_queueMoved.notify_all();
+        // Once its own command is over, the first command waiting leads next, told before the writers of
+        // this batch are.
+        const bool over = mine.Finished;
+        Pending* next = over && !m_queue.empty() ? m_queue.front() : nullptr;
+        if (over && !next) m_leading = false;
+        queue.unlock();
+        if (next) next->Tell(true);
+        for (auto* pending : finished)
+            if (pending != &mine) pending->Tell(false);
+        if (over) return;
+        queue.lock();
     }
-    queue.unlock();
-    if (mine.Failure) std::rethrow_exception(mine.Failure);
 }
 
 void InstallStore::WriteBatch(const std::vector<Pending*>& batch) {

@@ -309,3 +309,24 @@ TEST(JsonWriterTests, WholeValuesKeepTheDepthLimitAndRefuseUndefined) {
     EXPECT_THROW(Serialize(Value::Array().Push(Value::Number(1)).Push(Value())), vt::InvalidOperationException);
     EXPECT_THROW(Serialize(Value::Object().Add("a", Value())), vt::InvalidOperationException);
 }
+
+// Writing into a string the caller keeps replaces what it held, for documents larger and smaller than
+// the last; a document that cannot be written leaves it empty. Whole values written one after another on
+// one thread (into memory the thread keeps) each come out whole and alone.
+TEST(JsonWriterTests, WritingIntoAKeptStringReplacesWhatItHeld) {
+    const Value large = Parse("[\"" + std::string(3 * 1024 * 1024, 'x') + "\",{\"a\":1}]");
+    const Value small = Parse(R"({"b":[true,null,"é"]})");
+    std::string out = "left over";
+    for (const Value* value : {&small, &large, &small, &large, &small}) {
+        Serialize(*value, out);
+        EXPECT_EQ(out, Serialize(*value));
+        Writer writer(IndentedWith("\n"));
+        writer.WriteValue(*value);
+        EXPECT_EQ(Serialize(*value, IndentedWith("\n")), writer.Output());
+    }
+    EXPECT_EQ(Serialize(small), R"({"b":[true,null,"\u00E9"]})");
+    EXPECT_THROW(Serialize(Value::Array().Push(Value()), out), vt::InvalidOperationException);
+    EXPECT_EQ(out, "");
+    EXPECT_THROW(Serialize(Value::Array().Push(Value())), vt::InvalidOperationException);
+    EXPECT_EQ(Serialize(small), R"({"b":[true,null,"\u00E9"]})");
+}

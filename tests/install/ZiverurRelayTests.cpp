@@ -425,4 +425,32 @@ TEST_F(KeptLists, SavesOfOneOrderAtOnceKeepOneAndRefuseTheRest) {
     ExpectAsAfresh("saves of one order at once");
 }
 
+// A save checks the order as it is stored now, also right after a save of its own: once another writer of
+// the store changed the order, a save of what the last save answered is refused as stale, and a save of
+// the order as it is now keeps what that writer kept.
+TEST_F(KeptLists, ASaveMeetsTheOrderAsItIsStoredNow) {
+    const auto save = [&](const Order& order) {
+        return Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
+                                      "{\"save\":" + Out(OrderSave{.Order = order}) + "}"));
+    };
+    const auto first = save(Orders()[2].Order);
+    ASSERT_TRUE(first.Stored()) << first.Refusal.value_or("");
+    const auto second = save(*first.Order);
+    ASSERT_TRUE(second.Stored()) << second.Refusal.value_or("");
+    EXPECT_GT(*second.Order->ChangedAt, *first.Order->ChangedAt);
+    EXPECT_FALSE(save(*first.Order).Stored());
+
+    auto elsewhere = *second.Order;
+    elsewhere.OwnerObjectId = "owner-elsewhere";
+    elsewhere.ChangedAt = elsewhere.ChangedAt->AddSeconds(5);
+    store.Write([&](InstallStore::Session& s) { s.Put("order", elsewhere.Ref, Out(elsewhere)); });
+    const auto stale = save(*second.Order);
+    EXPECT_FALSE(stale.Stored());
+    EXPECT_NE(stale.Refusal.value_or("").find("after you opened it"), std::string::npos);
+    const auto third = save(elsewhere);
+    ASSERT_TRUE(third.Stored()) << third.Refusal.value_or("");
+    EXPECT_EQ(third.Order->OwnerObjectId, std::optional<std::string>("owner-elsewhere"));
+    ExpectAsAfresh("saves of an order changed between them");
+}
+
 } // namespace

@@ -45,6 +45,8 @@ std::string NumberText(double number);
 class Writer {
 public:
     explicit Writer(WriterOptions options = {});
+    // A writer that writes into `buffer`'s memory (emptied first), as TakeOutput hands it back.
+    Writer(WriterOptions options, std::string buffer);
 
     void WriteStartObject();
     void WriteStartObject(std::string_view propertyName);
@@ -118,5 +120,8 @@ private:
 
 // A DOM value as JSON text.
 std::string Serialize(const Value& value, const WriterOptions& options = {});
+// The same written into `output`, which is emptied first and keeps its memory: a caller that writes one
+// document after another into the same string has its pages made once, not on every call.
+void Serialize(const Value& value, std::string& output, const WriterOptions& options = {});
 
 } // namespace vt::json

@@ -180,15 +180,10 @@ private:
     }
     void Transact(bool write, const std::function<void(Session&)>& work);
     void WriteTransaction(const std::function<void(Session&)>& work);
-    // One command waiting to be written, and how it ended. The writer of a batch sets Failure and Alone;
-    // Done is set under the queue's gate once the batch is over, and the command's caller returns only
-    // then.
-    struct Pending {
-        const std::function<void(Session&)>* Work;
-        std::exception_ptr Failure;
-        bool Alone = false;
-        bool Done = false;
-    };
+    // One command waiting to be written, and how it ended (InstallStore.cpp).
+    struct Pending;
+    // Writes what waits, batch after batch, until the writer's own command is written.
+    void Lead(Pending& mine);
     // Writes the commands in one transaction, each in its savepoint; one that asked to run alone is
     // marked so, and written again in the next batch.
     void WriteBatch(const std::vector<Pending*>& batch);
@@ -216,7 +211,6 @@ private:
 
     // The commands waiting to be written; one writer at a time leads, writing what waits.
     std::mutex m_queueGate;
-    std::condition_variable m_queueMoved;
     std::deque<Pending*> m_queue;
     bool m_leading = false;
 

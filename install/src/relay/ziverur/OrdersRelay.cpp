@@ -115,6 +115,8 @@ void CheckDriver(const Session& session, const std::optional<std::string>& drive
 // was done. A value a changed trip does not send: its type and ends stay, its date, window and driver
 // are cleared (the editor sends every value its row holds).
 void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save) {
+    // A save that changes no trip has no need of the stored ones.
+    if (save.RemovedTrips.empty() && save.EditedTrips.empty() && save.RaisedTrips.empty()) return;
     std::map<std::string, Trip, std::less<>> trips;
     int32_t lastSeq = 0;
     for (auto& trip : TripsOf(session, orderRef)) {
@@ -460,7 +462,7 @@ public:
             if (auto refusal = ChargeRules::Refusal(save.Charges)) return OrderSaved{.Refusal = refusal};
         try {
             return m_store.Write([&](Session& session) -> Result {
-                auto stored = One<Order>(session, save.Order.Ref);
+                auto stored = Stored(session, save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
                 if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), save.Order, &*stored))
@@ -470,7 +472,9 @@ public:
                 order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
                 if (charges) KeepCharges(session, order.Ref, save.Charges);
                 KeepTrips(session, order.Ref, save);
-                Keep(session, order.Ref, order);
+                auto text = Out(order);
+                session.Put(StoreKind<Order>, order.Ref, text);
+                Remember(order, std::move(text));
                 return OrderSaved{.Order = order};
             });
         } catch (const Unsaved& refusal) {
@@ -500,6 +504,35 @@ public:
             return Result();
         });
     }
+
+private:
+    // The stored order of the reference, as One reads it; one whose text is still the one a save here
+    // kept is taken as that save kept it, without decoding its text again.
+    std::optional<Order> Stored(const Session& session, const std::string& ref) {
+        auto text = session.Get(StoreKind<Order>, ref);
+        if (!text) return std::nullopt;
+        if (const auto found = m_kept.find(ref); found != m_kept.end() && found->second.Text == *text)
+            return found->second.Record;
+        try {
+            return vt::json::Deserialize<Order>(*text, Wire());
+        } catch (const vt::JsonException&) {
+            throw Refused(Damaged(StoreKind<Order>, ref));
+        }
+    }
+    void Remember(const Order& order, std::string text) {
+        if (m_kept.size() >= KeptOrders) m_kept.clear();
+        m_kept.insert_or_assign(order.Ref, KeptOrder{std::move(text), order});
+    }
+
+    // The orders saves here kept last, with the texts they were kept as; read and changed only inside the
+    // store's write gate, which runs one command at a time. A save whose transaction is taken back leaves
+    // a text here that the store does not hold, which no read then matches.
+    struct KeptOrder {
+        std::string Text;
+        Order Record;
+    };
+    static constexpr size_t KeptOrders = 4096;
+    std::unordered_map<std::string, KeptOrder> m_kept;
 };
 
 class OrderTransitionsPort final : public OrderTransitionsHandler, PortContext {
