@@ -52,9 +52,9 @@ namespace {
 constexpr std::string_view AccessAudience = "api://carrowen-local";
 constexpr std::string_view Scope = "api://carrowen-local/Data.ReadWrite";
 
-// A client's kept-alive connection holds one worker while it lasts, so there are enough workers for
-// many clients at once (fifty listing side by side, the program's own calls besides) rather than one
-// per core with the rest queued behind them.
+// A worker is held only while it answers a request (the server's front waits on the connections and
+// reads each request whole first), and a store call may wait on the writer: enough workers for many
+// clients answered at once (fifty listing side by side, the program's own calls besides).
 constexpr size_t ConnectionWorkers = 128;
 
 std::string Quoted(std::string_view text) {
@@ -74,8 +74,8 @@ constexpr int ListenQueue = SOMAXCONN;
 // The connection settings of the install's server: every reply leaves at once rather than waiting
 // on loopback for a delayed acknowledgement (Nagle's delay off), and a client keeps its connection
 // for as long as it goes on asking instead of reconnecting every hundred requests, and across a pause
-// of up to a minute, so that the first call after one does not open a new connection; while a caller
-// waits for a worker, a kept connection soon lets its worker go (BoundedServer::ServeWith).
+// of up to a minute, so that the first call after one does not open a new connection; a kept
+// connection waits on the server's front, not on a worker (BoundedServer::ServeWith).
 void KeepConnections(httplib::Server& server) {
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(std::numeric_limits<size_t>::max());
@@ -113,6 +113,10 @@ std::string RandomText(size_t bytes) {
 // everything else are small.
 constexpr size_t RelayBodyBytes = size_t(64) << 20;
 constexpr size_t FormBodyBytes = size_t(64) << 10;
+// The bytes of request bodies the install holds at once, read and not yet answered: two of the
+// largest calls side by side. A body is held once as it came and about once more as the call it
+// parses to, so this bounds what callers' bodies cost the install however many send at once.
+constexpr size_t BodyBytesInFlight = size_t(128) << 20;
 
 // The lock on the data folder, held while the install lives.
 struct HeldFolder {
@@ -250,12 +254,13 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     // What every request meets before it is routed, and the port kept to this install.
     void Guard();
     // Judges a request from its headers alone, before its body is read: the callers of the data need
-    // a good token, and no body may be larger than its endpoint takes. Handled when it is refused.
-    httplib::Server::HandlerResponse Screen(const httplib::Request& q, httplib::Response& r);
+    // a good token, no body may be larger than its endpoint takes, and none past the room the bodies
+    // already in flight leave. True when it is refused.
+    bool Screen(const httplib::Request& q, httplib::Response& r);
     // Whether the request carries an access token this install issued, still valid; why not in `why`,
     // and its claims in `claims` when asked for.
     bool Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claims = nullptr);
-    void Relay(const httplib::Request& q, httplib::Response& r);
+    void Relay(const httplib::Request& q, std::string body, httplib::Response& r);
 
     Vantrel::Install::Identity::IdentityOptions IdentityOptionsNow() const {
         std::vector<std::string> others;
@@ -301,7 +306,7 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
         {"carrowen", &tiles}};
     Vantrel::Install::Identity::IdentityService identity;
     PlatformApi platform;
-    std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
+    std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({.BodyBytesInFlight = BodyBytesInFlight});
     httplib::Server& server = *bounded;
     std::thread thread;
     std::thread warming;
@@ -327,13 +332,11 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why, 
     return true;
 }
 
-httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Request& q,
-                                                             httplib::Response& r) {
-    using Verdict = httplib::Server::HandlerResponse;
+bool InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r) {
     const bool relay = q.path == "/data/relay/call";
     auto refuse = [&] {
         BoundedServer::CloseAfterAnswer();
-        return Verdict::Handled;
+        return true;
     };
     if (relay || q.path.starts_with("/api/")) {
         std::string why;
@@ -356,8 +359,13 @@ httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Requ
         }
     }
     // A body sent in chunks is held to the same allowance as it is read.
-    BoundedServer::AllowBody(allowed);
-    return Verdict::Unhandled;
+    if (!BoundedServer::AllowBody(allowed)) {
+        r.set_header("Retry-After", "1");
+        Fault(r, 503, "unavailable",
+              "The install is taking in as many calls as it can hold at once; send this one again in a moment.");
+        return refuse();
+    }
+    return false;
 }
 
 void InstallServer::Impl::Guard() {
@@ -368,8 +376,7 @@ void InstallServer::Impl::Guard() {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server.set_payload_max_length(RelayBodyBytes);
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    BoundedServer::JudgeHeadsWith(server, [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
     // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
     // in the form the sign-in's token endpoint uses.
     server.set_exception_handler(
@@ -398,7 +405,11 @@ void InstallServer::Impl::Map() {
     });
     MapPlatform();
     identity.Map(server);
-    server.Post("/data/relay/call", [this](const httplib::Request& q, httplib::Response& r) { Relay(q, r); });
+    // The call's body is taken from the server as it was read, not copied into the request first.
+    server.Post("/data/relay/call",
+                [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader&) {
+                    Relay(q, BoundedServer::TakeBody(), r);
+                });
 }
 
 void InstallServer::Impl::MapPlatform() {
@@ -471,17 +482,18 @@ std::optional<int> InstallServer::Impl::Renew(const std::string& refreshToken) {
     });
 }
 
-void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r) {
+void InstallServer::Impl::Relay(const httplib::Request& q, std::string body, httplib::Response& r) {
     // The envelope's faults, in the relay's own vocabulary.
     auto fault = [&r](int status, std::string code, std::string message) {
         Fault(r, status, std::move(code), std::move(message));
     };
     vt::json::Value call;
     try {
-        call = vt::json::Parse(q.body);
+        call = vt::json::Parse(body);
     } catch (const std::exception&) {
         return fault(400, "bad_request", "The call is not JSON.");
     }
+    std::string().swap(body);
     if (call.ValueKind() != vt::json::JsonValueKind::Object)
         return fault(400, "bad_request", "The call is not a JSON object with its module, port and method.");
     auto text = [&call](std::string_view name) {

@@ -192,9 +192,9 @@ class BoundedServing : public ::testing::Test {
 protected:
     void SetUp() override {
         server = Vantrel::Install::BoundedServer::Make({.HeaderSeconds = 1, .HeaderBytes = 4096});
-        server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        Vantrel::Install::BoundedServer::JudgeHeadsWith(*server, [](const httplib::Request&, httplib::Response&) {
             Vantrel::Install::BoundedServer::AllowBody(1024);
-            return httplib::Server::HandlerResponse::Unhandled;
+            return false;
         });
         server->Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content(std::to_string(q.body.size()), "text/plain");

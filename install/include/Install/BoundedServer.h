@@ -1,17 +1,22 @@
 #pragma once
 
-// The HTTP server the install listens with: the library's server, with each request's reading bounded.
-// A request must arrive whole within a time from its first byte and within a number of bytes; the
-// body's allowance is given only once its headers have been judged (a caller with no right to be
-// heard is answered before a byte of its body is read, and its connection closed). Without this one
-// slow caller holds a worker for as long as it keeps dripping bytes, and a body is read whole before
-// anything looks at it.
+// The HTTP server the install listens with: the library's server behind a front that reads every
+// request whole before a worker sees it. One thread waits on all connections at once (epoll): a
+// connection waiting for its next request, or still sending one, holds no worker. A request must
+// arrive whole within a time from its first byte and within a number of bytes; its headers are judged
+// before its body is read (a caller with no right to be heard is answered before a byte of its body is
+// read, and its connection closed), and the bodies read and not yet answered share one budget of bytes
+// across the server. Only then is the request handed to a worker, which answers it from memory.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace Vantrel::Install {
@@ -24,26 +29,36 @@ struct RequestLimits {
     // Bytes a second the body is given on top of HeaderSeconds (a body of many megabytes over a
     // loopback takes well under a second; a busy machine is allowed for).
     size_t BodyBytesPerSecond = size_t(4) << 20;
+    // Bytes of request bodies read and not yet answered, across all connections; 0 for no budget.
+    size_t BodyBytesInFlight = 0;
 };
 
 class BoundedServer {
 public:
     // A server whose connections are read under the limits. Every request is given no body until
-    // AllowBody is called for it (a request whose body is not allowed fails when it is read).
+    // AllowBody is called for it from the judge of heads (a request whose body is not allowed is
+    // answered 413 unread).
     static std::unique_ptr<httplib::Server> Make(RequestLimits limits);
 
-    // From a pre-routing handler: lets the request being handled (the calling worker's) bring a body of
-    // at most `bytes`, with time for it.
-    static void AllowBody(size_t bytes);
-    // From a pre-routing handler: the connection is closed once the answer is written, so nothing
+    // What every request meets once its line and headers have come, before its body is read: Handled
+    // when the judge answered it itself (the answer goes out and the connection closes). The request
+    // holds the method, the decoded path and the headers; the answer may hold a status, headers and a
+    // short body.
+    using Judge = std::function<bool(const httplib::Request&, httplib::Response&)>;
+    static void JudgeHeadsWith(httplib::Server& server, Judge judge);
+
+    // From the judge: lets the request being judged bring a body of at most `bytes`, with time for it.
+    // False when the bodies already in flight leave no room for this one's (its declared length, or
+    // `bytes` for one sent in chunks): the judge then answers it.
+    static bool AllowBody(size_t bytes);
+    // From the judge or a handler: the connection is closed once the answer is written, so nothing
     // the caller sent after its headers is read.
     static void CloseAfterAnswer();
+    // From a handler: the body of the request being answered, moved out rather than copied (a handler
+    // that takes a content reader, so that the library has not read the body itself).
+    static std::string TakeBody();
 
-    // Serves the connections of a server Make made on `workers` threads, one connection each. A kept
-    // connection waits for its next request for the server's keep-alive time; while another connection
-    // waits for a worker, one idle for a moment lets its worker go, and one that has held its worker
-    // for a moment closes with its next answer, so that a waiting caller is served within moments
-    // rather than after the keep-alive time or when another client stops.
+    // Answers the requests of a server Make made on `workers` threads, one request each.
     static void ServeWith(httplib::Server& server, size_t workers);
 };
 
