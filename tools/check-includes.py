@@ -2,7 +2,9 @@
 """Checks the tree's include layout, which the build cannot see by itself:
 
 - every library keeps its public headers under the prefixes that name it (its include folder's
-  first folders), so a reader knows a header's layer from its include line;
+  first folders, a module's two: Ziverur/Application/ for its contracts, Ziverur/Presentation/ for
+  its screens, Ziverur/Agents/ for its agent tools), so a reader knows a header's layer from its
+  include line;
 - every project header is included in quotes, by that prefix (or by its bare name beside the file
   that includes it), and every system or third-party header in angle brackets;
 - the tests and benchmarks reach a fixture through an include folder (the shared ones under
@@ -16,7 +18,11 @@
   Toolkit/Core/, Toolkit/Controls/, Toolkit/Views/ and Toolkit/Host/ stand for Vantrel itself and
   Toolkit/Maps/ for Vantrel::Maps (Toolkit/Controls/Charts/X.h in Vantrel::Charts); the tests'
   shared fixtures under TestSupport/ live in Vantrel::Testing or Vantrel::<Library>::Testing. A
-  header whose names are the core's (vt) or one test program's own is outside it.
+  header that opens no Vantrel:: namespace at all is refused with the rest, except one whose names are
+  the core's (a vt/ header, or one that only registers type names with the core, VT_TYPE_NAME) or a
+  shared fixture whose names are one test program's own (chat_tests). The desktop's Desktop/Identity/
+  and Desktop/Settings/ hold the sign-in's and the settings surface's names, Vantrel::Identity and
+  Vantrel::Settings.
 
 Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
 
@@ -27,6 +33,11 @@ import sys
 # Each library's include folders, and the prefix its headers sit under.
 MODULES = {"ziverur": "Ziverur", "accounting": "Accounting", "communications": "Communications",
            "datafactory": "DataFactory", "monitor": "Monitor", "administration": "Administration"}
+# The prefixes below a module's name that each of its layers keeps its headers under
+# (modules/<name>/<layer>/.../include/<Name>/<prefix>), and the few a module adds to its contracts.
+MODULE_LAYERS = {"contracts": ("Application/",), "application": ("Application/",), "platform": ("Platform/",),
+                 "screens": ("Presentation/",), "agents": ("Agents/",)}
+MODULE_EXTRAS = {("monitor", "contracts"): ("Storage/",)}
 PREFIXES = [
     ("core/include", "vt/"),
     ("gfx/include", "Gfx/"),
@@ -40,7 +51,7 @@ PREFIXES = [
     ("markup/reveal/include", "Reveal/"),
     ("markup/entity/include", "Markup/Entity/"),
     ("kernel/include", ("Application/", "Settings/", "Identity/")),
-    ("app/desktop/include", ("Desktop/", "Identity/", "Settings/")),
+    ("app/desktop/include", "Desktop/"),
     ("install/include", "Install/"),
     ("install/identity/include", "Install/Identity/"),
     ("tests/support/include", "TestSupport/"),
@@ -48,10 +59,15 @@ PREFIXES = [
 # The prefixes whose folders do not spell their namespace, and the namespace they stand for; every other
 # header's folders are its namespace's names after Vantrel::.
 ROOTS = [("Toolkit/Core/", "Vantrel"), ("Toolkit/Controls/", "Vantrel"), ("Toolkit/Views/", "Vantrel"),
-         ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps")]
+         ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps"),
+         ("Desktop/Identity/", "Vantrel::Identity"), ("Desktop/Settings/", "Vantrel::Settings")]
 # The tests' shared fixtures, in the namespace of the tests or of the library they stand in for.
 FIXTURE_NAMESPACE = re.compile(r"Vantrel(::[A-Z]\w*)?::Testing$")
 NAMESPACE = re.compile(r"^namespace\s+((?:Vantrel|Carrowen)(?:::\w+)*)\s*\{", re.M)
+# A test program's own namespace (chat_tests, vt::testing::install), which a shared fixture may hold.
+TEST_NAMESPACE = re.compile(r"^namespace\s+(?:[a-z]\w*_[a-z]\w*|vt::testing(?:::\w+)*)\s*\{", re.M)
+# What registers a type's name with the core: a header of nothing else declares the core's names.
+TYPE_NAME = re.compile(r"^VT_TYPE_NAME(?:_AS)?\(", re.M)
 # The chat layers keep their prefixes over all their folders (chat/data/<domain>/include/Chat/...), the
 # workflows' under Workflows/.
 CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
@@ -68,9 +84,10 @@ def prefix_of(root):
             return prefix
     if CHAT_ROOT.match(root):
         return ("Chat/", "Workflows/")
-    m = re.match(r"modules/([a-z]+)/", root)
-    if m and m.group(1) in MODULES:
-        return MODULES[m.group(1)] + "/"
+    m = re.match(r"modules/([a-z]+)/([a-z]+)/", root)
+    if m and m.group(1) in MODULES and m.group(2) in MODULE_LAYERS:
+        name = MODULES[m.group(1)] + "/"
+        return tuple(name + p for p in MODULE_LAYERS[m.group(2)] + MODULE_EXTRAS.get(m.group(1, 2), ()))
     return None
 
 
@@ -89,9 +106,15 @@ def namespaces_of(rel):
 
 def namespace_fault(rel, text):
     """Why a header's names do not live where its include path says, or None when they do."""
+    if rel.startswith("vt/"):
+        return None
     opened = NAMESPACE.findall(text)
     if not opened:
-        return None
+        if rel.startswith("TestSupport/") and TEST_NAMESPACE.search(text):
+            return None
+        if TYPE_NAME.search(text) and not re.search(r"^namespace\b", text, re.M):
+            return None
+        return "it opens no Vantrel:: namespace, so its include path names no place for its names"
     own = opened[-1]
     if rel.startswith("TestSupport/"):
         if FIXTURE_NAMESPACE.match(own):

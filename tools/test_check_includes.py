@@ -54,6 +54,16 @@ class CheckIncludesTest(unittest.TestCase):
             "toolkit/controls/include/Toolkit/Controls/Charts/BarChart.h": header("Vantrel::Charts"),
             "toolkit/maps/include/Toolkit/Maps/MapView.h": header("Vantrel::Maps"),
             "tests/support/include/TestSupport/ChatFixture.h": header("Vantrel::Chat::Testing"),
+            # The desktop's sign-in and settings surface hold the names of Vantrel::Identity and
+            # Vantrel::Settings under its own prefix.
+            "app/desktop/include/Desktop/Identity/SignInOptions.h": header("Vantrel::Identity"),
+            "app/desktop/include/Desktop/Settings/SettingsSurface.h": header("Vantrel::Settings"),
+            # The core's own names, a header that only registers type names with the core, and a shared
+            # fixture that is one test program's own stand outside the rule.
+            "core/include/vt/text.h": header("vt"),
+            "app/desktop/include/Desktop/HostServiceNames.h":
+                '#pragma once\n#include "vt/type_name.h"\nVT_TYPE_NAME(Vantrel::Desktop::Thing)\n',
+            "tests/support/include/TestSupport/RelayFakes.h": header("relay_tests"),
             # A forward declaration before the header's own namespace does not count.
             "modules/ziverur/screens/module/include/Ziverur/Presentation/FormDate.h":
                 "namespace Vantrel::Markup {\nclass RecordForm;\n}\n" + header("Vantrel::Ziverur::Presentation"),
@@ -77,6 +87,39 @@ class CheckIncludesTest(unittest.TestCase):
                 self.assertEqual(len(faults), 1, faults)
                 self.assertIn(path, faults[0])
                 self.assertIn("its names live in %s" % namespace, faults[0])
+
+    def test_a_header_that_opens_no_vantrel_namespace_is_refused(self):
+        cases = [
+            ("kernel/include/Application/Loose.h", "#pragma once\nstruct Loose {};\n"),
+            ("modules/ziverur/contracts/wire/include/Ziverur/Application/Names.h", header("ziverur_names")),
+            ("app/desktop/include/Desktop/Names.h",
+             '#pragma once\nnamespace detail {\nstruct Thing;\n}\nVT_TYPE_NAME(detail::Thing)\n'),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                faults = self.run_check({path: text})
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn(path, faults[0])
+                self.assertIn("opens no Vantrel:: namespace", faults[0])
+
+    def test_a_module_header_sits_under_its_layers_full_prefix(self):
+        cases = [
+            # The screens' bundle under the contracts' prefix.
+            ("modules/ziverur/screens/bundle/include/Ziverur/Application/ZiverurUseCases.h",
+             "Vantrel::Ziverur::Application", "Ziverur/Presentation/"),
+            ("modules/ziverur/contracts/orders/include/Ziverur/Presentation/Order.h",
+             "Vantrel::Ziverur::Presentation", "Ziverur/Application/"),
+            ("modules/monitor/agents/include/Monitor/Application/MonitorTools.h",
+             "Vantrel::Monitor::Application", "Monitor/Agents/"),
+            # The desktop keeps every header under Desktop/.
+            ("app/desktop/include/Identity/SignInOptions.h", "Vantrel::Identity", "Desktop/"),
+        ]
+        for path, namespace, prefix in cases:
+            with self.subTest(path=path):
+                faults = self.run_check({path: header(namespace)})
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn(path, faults[0])
+                self.assertIn("sits outside its prefix %s" % prefix, faults[0])
 
     def test_the_last_namespace_opened_is_the_headers_own(self):
         faults = self.run_check({

@@ -1,5 +1,6 @@
 #include "Desktop/InstallSignIn.h"
 
+#include "Desktop/Identity/IdentityServiceCollectionExtensions.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ProductSettings.h"
 #include "Desktop/ProfileFile.h"

@@ -113,20 +113,6 @@ public:
 
 } // namespace Vantrel::Desktop
 
-namespace Vantrel::Identity {
-
-class IdentityServiceCollectionExtensions final {
-public:
-    IdentityServiceCollectionExtensions() = delete;
-    // Registers the options, the session, the session as IAccessTokenSource and the bearer handler, each
-    // only when its type has no registration yet.
-    static vt::ServiceCollection& AddUserSignIn(vt::ServiceCollection& services,
-                                                std::shared_ptr<const vt::IConfiguration> configuration,
-                                                Identity::SignInPlatform platform = {});
-};
-
-} // namespace Vantrel::Identity
-
 VT_TYPE_NAME(Vantrel::Desktop::IInstallSession)
 VT_TYPE_NAME(Vantrel::Desktop::MsalInstallSession)
 VT_TYPE_NAME(Vantrel::Desktop::InstallSessionSignIn)

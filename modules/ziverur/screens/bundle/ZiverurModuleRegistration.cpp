@@ -6,7 +6,9 @@
 
 #include <memory>
 
-namespace Vantrel::Ziverur::Application {
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
 
 vt::ServiceCollection& ZiverurModuleRegistration::AddZiverurModule(vt::ServiceCollection& services) {
     // The bundle is made on first request rather than here, so that it sees every registration made
@@ -24,4 +26,4 @@ vt::ServiceCollection& ZiverurModuleRegistration::AddZiverurModule(vt::ServiceCo
     return services;
 }
 
-} // namespace Vantrel::Ziverur::Application
+} // namespace Vantrel::Ziverur::Presentation

@@ -9,7 +9,9 @@
 
 #include <utility>
 
-namespace Vantrel::Ziverur::Application {
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
@@ -76,4 +78,4 @@ std::ostream& operator<<(std::ostream& stream, const ZiverurUseCases& bundle) {
     return stream << ToString(bundle);
 }
 
-} // namespace Vantrel::Ziverur::Application
+} // namespace Vantrel::Ziverur::Presentation

@@ -68,7 +68,16 @@
 #include <string>
 #include <string_view>
 
+namespace Vantrel::Ziverur::Presentation {
+struct ZiverurUseCases;
+} // namespace Vantrel::Ziverur::Presentation
+
 namespace Vantrel::Ziverur::Application {
+// The bundle under the name its callers knew it by, beside the ports it holds.
+using Presentation::ZiverurUseCases;
+} // namespace Vantrel::Ziverur::Application
+
+namespace Vantrel::Ziverur::Presentation {
 
 // The members in order: the order of the printed form and of FromServices. Member 18 is no port
 // but the module's status line, built over three services.
@@ -132,7 +141,7 @@ namespace Vantrel::Ziverur::Application {
 struct ZiverurUseCases {
     static constexpr std::string_view FullName = "Vantrel.Ziverur.Application.ZiverurUseCases";
 
-#define VANTREL_ZIVERUR_USE_CASES_MEMBER(Type, Name) std::shared_ptr<Type> Name;
+#define VANTREL_ZIVERUR_USE_CASES_MEMBER(Type, Name) std::shared_ptr<Application::Type> Name;
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_MEMBER)
 #undef VANTREL_ZIVERUR_USE_CASES_MEMBER
 
@@ -160,4 +169,4 @@ std::size_t GetHashCode(const ZiverurUseCases& bundle);
 std::string ToString(const ZiverurUseCases& bundle);
 std::ostream& operator<<(std::ostream& stream, const ZiverurUseCases& bundle);
 
-} // namespace Vantrel::Ziverur::Application
+} // namespace Vantrel::Ziverur::Presentation
