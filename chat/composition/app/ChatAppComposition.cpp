@@ -273,9 +273,12 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Options = options;
     state->Appearance = std::move(appearance);
     state->Theme = ThemeData::Dark();
-    state->ChatDir = ChatAppOptions::ChatDirFor(options.DataDir);
+    // The signed-in account's workspace; the skill library is the profile's.
+    const auto workspace = services.GetService<ChatWorkspace>();
+    const auto chatFolder = workspace ? workspace->ChatFolder : ChatAppOptions::ChatDirFor(options.DataDir);
+    state->ChatDir = workspace ? workspace->Folder : chatFolder;
     state->Store = Required<Storage::IChatStore>(services);
-    state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
+    state->SkillsDir = vt::Path::Combine(chatFolder, "skills");
     state->Args = options.Args;
     state->ProgramFolder = programFolder ? *programFolder : vt::Environment::BaseDirectory();
 
