@@ -3,13 +3,16 @@
 // the browser presses the "Sign in as" button of the account the test names.
 //
 // Two accounts signing out and in on one profile each see their own chats alone, and neither's records
-// reach the other's workspace at the install.
+// reach the other's workspace at the install. The desktop and the administration app of one user, each
+// on its profile, keep the model account the desktop made, in either start order.
 
 #include "InstallProcess.h"
 #include "TestSupport/InstallRoad.h"
 
+#include "Chat/Application/ChatRemoteSync.h"
 #include "Chat/Application/HomeService.h"
 #include "Chat/Application/IChatRemote.h"
+#include "Chat/Application/SettingsService.h"
 #include "Chat/Composition/ChatAppOptions.h"
 #include "Chat/Composition/ChatModuleRegistration.h"
 #include "Chat/Storage/ChatWorkspaceFolder.h"
@@ -280,6 +283,76 @@ TEST_F(ChatWorkspaceRoad, AnEarlierCacheOfNoRecordedAccountIsShownToNoAccount) {
     }
     Close();
     EXPECT_TRUE(Chat::Storage::LocalChatCache(earlier).LoadSessionAsync("whose").GetResult());
+}
+
+std::vector<std::string> AccountIds(const std::optional<ChatSettingsData>& settings) {
+    std::vector<std::string> ids;
+    if (settings)
+        for (const auto& account : settings->Accounts)
+            ids.push_back(account.Id);
+    return ids;
+}
+
+std::vector<std::string> Stored(ZiverurApp& app) {
+    return AccountIds(app.Services()->GetRequiredService<IChatStore>()->LoadSettingsAsync().GetResult());
+}
+
+std::optional<ChatSettingsData> InstalledSettings(ZiverurApp& app) {
+    return app.Services()->GetRequiredService<Chat::Application::IChatRemote>()->OpenStore()->LoadSettingsAsync().GetResult();
+}
+
+std::vector<std::string> Installed(ZiverurApp& app) { return AccountIds(InstalledSettings(app)); }
+
+// The desktop and the administration app of one user, each on its profile as make run and make
+// run-admin keep them: a model account made in the desktop stays at the install and in both programs,
+// whichever was started first; the administration app, which never edited its settings, writes none.
+TEST_F(ChatWorkspaceRoad, TheAdministrationAppKeepsTheModelAccountTheDesktopMade) {
+    auto install = Install();
+    std::vector<std::string> made;
+    for (const bool adminFirst : {false, true}) {
+        const std::string tag = adminFirst ? "admin-first" : "desktop-first";
+        if (adminFirst) {
+            auto admin = Open(ZiverurApps::Admin(), *install, "admin-" + tag, Dana);
+            ASSERT_TRUE(admin);
+            EXPECT_EQ(Installed(*admin), made);
+            Close();
+        }
+        // The account is made in the desktop and saved as its settings page saves it, then taken to the
+        // install.
+        auto desktop = Open(ZiverurApps::Desktop(), *install, "desktop-" + tag, Dana);
+        ASSERT_TRUE(desktop);
+        {
+            auto store = desktop->Services()->GetRequiredService<IChatStore>();
+            auto settings = store->LoadSettingsAsync().GetResult().value_or(ChatSettingsData::Create("", ""));
+            std::vector<ProviderAccount> accounts(settings.Accounts.begin(), settings.Accounts.end());
+            accounts.push_back(ProviderAccount{.Id = "acct-" + tag, .DisplayName = "Lab server " + tag,
+                                               .BaseUrl = "http://127.0.0.1:11434/v1"});
+            settings.Accounts = vt::ReadOnlyList<ProviderAccount>(std::move(accounts));
+            settings.UpdatedUtc = vt::DateTime::UtcNow();
+            desktop->Services()->GetRequiredService<Chat::Application::SettingsService>()->SaveAsync(settings).GetResult();
+            (void)desktop->Services()->GetRequiredService<Chat::Application::ChatRemoteSync>()->SyncAsync().GetResult();
+        }
+        made.push_back("acct-" + tag);
+        EXPECT_EQ(Installed(*desktop), made);
+        const auto edited = InstalledSettings(*desktop)->UpdatedUtc;
+        Close();
+
+        // The administration app starts while the desktop is closed, and again.
+        for (int start = 0; start < 2; ++start) {
+            auto admin = Open(ZiverurApps::Admin(), *install, "admin-" + tag, Dana);
+            ASSERT_TRUE(admin);
+            EXPECT_EQ(Stored(*admin), made) << tag << " start " << start;
+            EXPECT_EQ(Installed(*admin), made) << tag << " start " << start;
+            EXPECT_EQ(InstalledSettings(*admin)->UpdatedUtc, edited) << "the administration app wrote its settings";
+            Close();
+        }
+        // The desktop's next start still has it.
+        desktop = Open(ZiverurApps::Desktop(), *install, "desktop-" + tag, Dana);
+        ASSERT_TRUE(desktop);
+        EXPECT_EQ(Stored(*desktop), made) << tag;
+        EXPECT_EQ(Installed(*desktop), made) << tag;
+        Close();
+    }
 }
 
 } // namespace
