@@ -128,10 +128,14 @@ void RegisterChat(vt::ServiceCollection& services, const CompositionContext& con
                       .AllowRemote = context.Options.AllowRemote,
                       .ZozirBaseUrl = std::nullopt,
                       .AgentEndpoint = std::nullopt}));
+    // Each account signed in on the profile has a chat workspace of its own.
+    auto subject = SignedInSubject(services);
+    if (subject) services.AddSingleton<Chat::Composition::ChatAccount>(
+        std::make_shared<Chat::Composition::ChatAccount>(Chat::Composition::ChatAccount{subject}));
     // The chat store keeps working from its local cache without a relay; it is never handed the
     // offline one.
     if (auto relay = ZiverurDataApi::RelayFor(services, context))
-        Chat::Application::ChatClientRegistration::AddChatClient(services, relay, SignedInSubject(services));
+        Chat::Application::ChatClientRegistration::AddChatClient(services, relay, std::move(subject));
 }
 
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {

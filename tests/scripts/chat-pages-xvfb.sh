@@ -32,7 +32,7 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; settle; }
 key() { xdotool key "$@"; settle; }
 type_text() { xdotool type --delay 5 "$1"; settle; }
 # A file holding the text, under the profile's chat cache.
-cached() { grep -rlq -- "$2" "$1/cache/$3" 2>/dev/null; }
+cached() { grep -rlq -- "$2" "$(chat_cache "$1")/$3" 2>/dev/null; }
 
 # The window at that size; a program that puts back its own remembered size after the change is
 # resized again, until the size holds once the frames have settled.
@@ -65,10 +65,10 @@ start() {
   if [[ ! -e "$2/carrowen_token_cache.bin" ]]; then
     key --window "$window" Return
     # A start screen drawn after the Enter is signed in from its button.
-    until_true "[[ -f '$2/cache/settings.json' ]]" 100 || click 640 255
+    until_true "[[ -f \$(chat_cache '$2')/settings.json ]]" 100 || click 640 255
   fi
   # A later start of the profile signs in silently and passes straight through to the app.
-  until_true "[[ -f '$2/cache/settings.json' ]]" 300 || fail "the $1 start reached the chat workspace"
+  until_true "[[ -f \$(chat_cache '$2')/settings.json ]]" 300 || fail "the $1 start reached the chat workspace"
   # The desktop rail's chat entry.
   click 24 171
 }

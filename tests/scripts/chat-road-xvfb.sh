@@ -33,7 +33,7 @@ start() {
 }
 
 # The demo user's chats the program keeps in its profile.
-pulled() { ls "$data/profile/cache/sessions/"*.json 2>/dev/null | wc -l; }
+pulled() { ls "$(chat_cache "$data/profile")/sessions/"*.json 2>/dev/null | wc -l; }
 
 # Opens the chat app's list of chats: the desktop rail's chat icon, then the chat rail's "Chats"
 # (positions in the 1600 x 1000 window).

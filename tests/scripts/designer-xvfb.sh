@@ -17,7 +17,8 @@
 tag=designer
 tools="python3 curl"
 source "$(dirname "$0")/xvfb-walk.sh"
-cache=$data/profile/cache
+# The signed-in account's chat cache in the profile, once the program has made it.
+cache() { chat_cache "$data/profile"; }
 
 W=1920
 H=1080
@@ -33,7 +34,7 @@ size() {
 
 # What the profile's chat cache holds: workflows by name, and the runs of one workflow by status.
 workflow_id() {
-  python3 - "$cache/workflows" "$1" <<'PY'
+  python3 - "$(cache)/workflows" "$1" <<'PY'
 import glob, json, sys
 for path in glob.glob(sys.argv[1] + "/*.json"):
     record = json.load(open(path))
@@ -42,7 +43,7 @@ for path in glob.glob(sys.argv[1] + "/*.json"):
 PY
 }
 runs_of() {
-  python3 - "$cache/runs" "$1" <<'PY'
+  python3 - "$(cache)/runs" "$1" <<'PY'
 import glob, json, sys
 print(" ".join(sorted(str(json.load(open(p)).get("verb")) for p in glob.glob(sys.argv[1] + "/*.json")
                       if json.load(open(p)).get("workflowId") == sys.argv[2])))
@@ -178,7 +179,7 @@ until_true "snapshot_changed" 50
 open_workflows
 size 1920 1080
 shot 16-restarted
-python3 - "$cache/workflows" <<'PY' || fail "the saved workflow holds its three steps"
+python3 - "$(cache)/workflows" <<'PY' || fail "the saved workflow holds its three steps"
 import glob, json, sys
 for path in glob.glob(sys.argv[1] + "/*.json"):
     record = json.load(open(path))

@@ -14,6 +14,16 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 say() { echo "[$tag] $*" >&2; }
 
+# The chat cache of the account signed in on the profile $1 (each account's workspace has a folder of
+# its own under the profile's "accounts"; the walks sign one account in); nothing before its first start.
+chat_cache() {
+  local found
+  for found in "$1"/accounts/*/cache; do
+    [[ -d "$found" ]] && { echo "$found"; return 0; }
+  done
+  return 1
+}
+
 # Waits (up to $2 tenths of a second) until the command $1 succeeds.
 until_true() {
   local tries=0

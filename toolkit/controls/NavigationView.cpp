@@ -72,6 +72,7 @@ void NavigationView::ItemClicked(int32_t index) {
 void NavigationView::ToggleDisplayMode() {
     SetDisplayMode(m_displayMode == NavigationDisplayMode::Expanded ? NavigationDisplayMode::Compact
                                                                     : NavigationDisplayMode::Expanded);
+    DisplayModeToggled.Raise(m_displayMode);
 }
 
 Gfx::Color NavigationView::ResolveBackground(const ColorTokens& colors) const {

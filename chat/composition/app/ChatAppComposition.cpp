@@ -1,4 +1,5 @@
 #include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Application/SettingsEdits.h"
 #include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/AppShortcuts.h"
 #include "Chat/Composition/ChatRoutes.h"
@@ -201,18 +202,31 @@ vt::Task<> ChooseSolutionModelAsync(std::shared_ptr<IModelClient> client, std::w
 
 // The start's synchronisation; what it brings down is shown at once on the page the user looks at.
 // Settings another computer saved become the current ones, so that the next edit here starts from them.
+// The settings edited meanwhile wait for it (the start synced), so that they are written on what it
+// brought rather than replace it whole.
 vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::shared_ptr<Storage::IChatStore> store,
-                         std::weak_ptr<ChatAppState> state, std::shared_ptr<FrameDispatcher> dispatcher) {
-    const auto result = co_await sync->SyncAsync();
-    if (!result || !result->ChangedAnything()) co_return;
+                         std::weak_ptr<ChatAppState> state, std::shared_ptr<FrameDispatcher> dispatcher,
+                         std::shared_ptr<vt::TaskCompletionSource<>> synced) {
+    std::optional<Storage::ChatSyncResult> result;
     std::optional<ChatSettingsData> settings;
-    if (result->SettingsMoved) settings = co_await store->LoadSettingsAsync();
-    dispatcher->Post([state, settings] {
+    try {
+        result = co_await sync->SyncAsync();
+        if (result && result->SettingsMoved) settings = co_await store->LoadSettingsAsync();
+    } catch (...) {
+        synced->TrySetResult();
+        throw;
+    }
+    // Without settings to take, edits need not wait for the frame thread.
+    if (!settings) synced->TrySetResult();
+    if (!result || !result->ChangedAnything()) co_return;
+    dispatcher->Post([state, settings, synced] {
         auto current = state.lock();
-        if (!current) return;
-        if (settings && current->SettingsWiring) current->SettingsWiring->TakeSynchronised(*settings);
-        if (current->Designer) current->Designer->OpenLatestIfNothingWasOpen();
-        ChatRoutes::RefreshShown(*current);
+        if (current) {
+            if (settings && current->SettingsWiring) current->SettingsWiring->TakeSynchronised(*settings);
+            if (current->Designer) current->Designer->OpenLatestIfNothingWasOpen();
+            ChatRoutes::RefreshShown(*current);
+        }
+        synced->TrySetResult();
     });
 }
 
@@ -242,9 +256,15 @@ vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionR
 }
 
 // An edit of the settings is saved, then taken to the remote store at once: a copy edited elsewhere
-// later would otherwise be made without it and, being newer, replace it whole.
+// later would otherwise be made without it and, being newer, replace it whole. An edit made before
+// the start's synchronisation has ended waits for it; a later save asked for meanwhile writes in its
+// place.
 vt::Task<> SaveSettingsAsync(std::shared_ptr<Application::SettingsService> edits,
-                             std::shared_ptr<Application::ChatRemoteSync> sync, ChatSettingsData settings) {
+                             std::shared_ptr<Application::ChatRemoteSync> sync, ChatSettingsData settings,
+                             std::shared_ptr<vt::TaskCompletionSource<>> started,
+                             std::shared_ptr<std::atomic<int64_t>> saves, int64_t save) {
+    if (started) co_await started->Task();
+    if (saves->load() != save) co_return;
     co_await edits->SaveAsync(std::move(settings));
     if (sync) (void)co_await sync->SyncAsync();
 }
@@ -274,9 +294,12 @@ std::shared_ptr<ChatAppState> NewState(const ChatAppOptions& options, vt::IServi
     state->Options = options;
     state->Appearance = std::move(appearance);
     state->Theme = ThemeData::Dark();
-    state->ChatDir = ChatAppOptions::ChatDirFor(options.DataDir);
+    // The signed-in account's workspace; the skill library is the profile's.
+    const auto workspace = provider->GetService<ChatWorkspace>();
+    const auto chatFolder = workspace ? workspace->ChatFolder : ChatAppOptions::ChatDirFor(options.DataDir);
+    state->ChatDir = workspace ? workspace->Folder : chatFolder;
     state->Store = Required<Storage::IChatStore>(*provider);
-    state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
+    state->SkillsDir = vt::Path::Combine(chatFolder, "skills");
     state->Args = options.Args;
     state->ProgramFolder = programFolder ? *programFolder : vt::Environment::BaseDirectory();
     return state;
@@ -305,7 +328,10 @@ vt::Task<> StampStartAsync(std::shared_ptr<ChatAppState> state) {
     ChatSettingsData stamped = state->Settings;
     stamped.LastOpenedAt = vt::DateTime::UtcNow();
     state->Settings = stamped;
+    state->SettingsTaken = stamped;
+    state->SettingsSaved = stamped;
     co_await state->Store->SaveSettingsAsync(std::move(stamped));
+    state->StartSynced = std::make_shared<vt::TaskCompletionSource<>>(vt::TaskCreationOptions::RunContinuationsAsynchronously);
 }
 
 // Keys, probes and the chat services; the background work tracker.
@@ -391,7 +417,9 @@ void WireRailWidth(const std::shared_ptr<ChatAppState>& state) {
     state->Rail = state->Shell->Nav();
     state->Rail->SetDisplayMode(state->Settings.RailExpanded ? NavigationDisplayMode::Expanded
                                                              : NavigationDisplayMode::Compact);
-    state->Rail->DisplayModeChanged.Add([weak](NavigationDisplayMode mode) {
+    // Only the user's own folding is kept: the host that opens the rail beside its own, or a window too
+    // narrow for it, changes no setting (and so replaces no copy edited elsewhere).
+    state->Rail->DisplayModeToggled.Add([weak](NavigationDisplayMode mode) {
         auto current = weak.lock();
         if (!current) return;
         ChatSettingsData edited = current->Settings;
@@ -484,8 +512,9 @@ void StartSync(const std::shared_ptr<ChatAppState>& state) {
     auto sync = state->Sync;
     auto store = state->Store;
     auto dispatcher = state->Dispatcher;
-    (void)state->Work->Track(
-        vt::Run([sync, store, weak, dispatcher] { return SyncOnceAsync(sync, store, weak, dispatcher); }));
+    auto synced = state->StartSynced;
+    (void)state->Work->Track(vt::Run(
+        [sync, store, weak, dispatcher, synced] { return SyncOnceAsync(sync, store, weak, dispatcher, synced); }));
 }
 
 // The main pane's links and settings button.
@@ -599,7 +628,15 @@ void ChatAppState::ReplaceSettings(ChatSettingsData edited) {
 }
 
 void ChatAppState::SaveSettings(ChatSettingsData settings) {
-    (void)Work->Track(SaveSettingsAsync(SettingsEdits, Sync, std::move(settings)));
+    // A control set to the value it shows edits nothing, and neither does a profile that never edited
+    // its settings: nothing is written, so no copy edited elsewhere is replaced, and the stamp stays.
+    if (Application::SettingsEdits::Same(settings, SettingsSaved)) {
+        if (Application::SettingsEdits::Same(Settings, SettingsSaved)) Settings.UpdatedUtc = SettingsSaved.UpdatedUtc;
+        return;
+    }
+    SettingsSaved = settings;
+    const int64_t save = ++*SettingsSaves;
+    (void)Work->Track(SaveSettingsAsync(SettingsEdits, Sync, std::move(settings), StartSynced, SettingsSaves, save));
 }
 
 bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }

@@ -8,6 +8,7 @@
 #include "Chat/Application/ZozirSync.h"
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/SingleThreadedPump.h"
+#include "Chat/Storage/ChatWorkspaceFolder.h"
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -59,10 +60,24 @@ vt::ServiceCollection& ChatModuleRegistration::AddChatModule(vt::ServiceCollecti
 
 vt::ServiceCollection& ChatModuleRegistration::AddChatCore(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
-    services.TryAddSingleton<IChatStore>([](P& provider) -> std::shared_ptr<IChatStore> {
+    using Storage::ChatWorkspaceFolder;
+    // One account's records are kept apart from another's who signs in on the same profile.
+    services.TryAddSingleton<ChatWorkspace>([](P& provider) {
         const auto options = provider.GetRequiredService<ChatAppOptions>();
+        auto workspace = std::make_shared<ChatWorkspace>();
+        workspace->ChatFolder = ChatAppOptions::ChatDirFor(options->DataDir);
+        if (auto account = provider.GetService<ChatAccount>(); account && account->Subject)
+            workspace->Subject = account->Subject();
+        else if (auto remote = provider.GetService<Application::IChatRemote>())
+            workspace->Subject = remote->Subject();
+        if (workspace->Subject && workspace->Subject->empty()) workspace->Subject.reset();
+        (void)ChatWorkspaceFolder::AdoptEarlier(workspace->ChatFolder);
+        workspace->Folder = ChatWorkspaceFolder::For(workspace->ChatFolder, workspace->Subject);
+        return workspace;
+    });
+    services.TryAddSingleton<IChatStore>([](P& provider) -> std::shared_ptr<IChatStore> {
         return std::make_shared<Storage::LocalChatCache>(
-            vt::Path::Combine(ChatAppOptions::ChatDirFor(options->DataDir), "cache"));
+            ChatWorkspaceFolder::CacheOf(provider.GetRequiredService<ChatWorkspace>()->Folder));
     });
     services.TryAddSingleton<ChatRemoteSync>([](P& provider) {
         const auto options = provider.GetRequiredService<ChatAppOptions>();

@@ -147,10 +147,21 @@ void SettingsPageWiring::Save(ChatAppState& state, ChatSettingsData edited) {
 
 void SettingsPageWiring::TakeSynchronised(ChatSettingsData synced) {
     auto state = m_state.lock();
-    if (!state || synced.UpdatedUtc.Ticks() <= state->Settings.UpdatedUtc.Ticks()) return;
-    // This start's own stamp stays: the moment the other computer last opened is not this one's.
-    synced.LastOpenedAt = state->Settings.LastOpenedAt;
-    state->Settings = std::move(synced);
+    if (!state) return;
+    const auto taken = state->SettingsTaken;
+    state->SettingsTaken = synced;
+    if (!Application::SettingsEdits::Same(state->Settings, taken)) {
+        // Edited here since the copy they were made on: the edits join what the other copy changed,
+        // and the joined settings are saved.
+        state->Settings = SettingsEdits::Merge(state->Settings, taken, synced, vt::DateTime::UtcNow());
+        state->SaveSettings(state->Settings);
+    } else {
+        if (synced.UpdatedUtc.Ticks() <= state->Settings.UpdatedUtc.Ticks()) return;
+        // This start's own stamp stays: the moment the other computer last opened is not this one's.
+        synced.LastOpenedAt = state->Settings.LastOpenedAt;
+        state->Settings = std::move(synced);
+        state->SettingsSaved = state->Settings;
+    }
     state->ApplyTheme();
     const auto& s = state->Settings;
     const auto prompt = AgentsWiring::PromptFor(*state, state->Workbench->SelectedProjectId(), state->SelectedAgent);

@@ -54,8 +54,16 @@ ChatRemoteSync::ChatRemoteSync(std::shared_ptr<Vantrel::Chat::Storage::IChatStor
     : m_local(std::move(local)), m_opener(std::move(opener)), m_log(std::move(log)), m_enabled(enabled),
       m_marker(std::move(marker)), m_clock(clock) {}
 
+bool ChatRemoteSync::OtherSubject() const {
+    if (!m_subject || !m_marker) return false;
+    const auto subject = m_subject();
+    if (!subject) return false;
+    const auto owner = m_marker->SyncedSubject();
+    return owner && *owner != *subject;
+}
+
 std::shared_ptr<Vantrel::Chat::Storage::IChatStore> ChatRemoteSync::Remote() {
-    if (!m_enabled) return nullptr;
+    if (!m_enabled || OtherSubject()) return nullptr;
     std::lock_guard lock(m_lock);
     if (!m_remote && m_opener) m_remote = m_opener();
     return m_remote;
@@ -128,15 +136,13 @@ vt::Task<Result> ChatRemoteSync::SyncAsync(vt::CancellationToken cancellation) {
 vt::Task<Result> ChatRemoteSync::PassAsync(vt::CancellationToken cancellation) {
     if (BackingOff()) co_return std::nullopt;
     const auto now = m_clock.GetUtcNow();
+    if (m_enabled && OtherSubject()) {
+        Write(std::string(OtherSubjectLine));
+        co_return std::nullopt;
+    }
     auto remote = Remote();
     if (!remote) co_return std::nullopt;
     const auto subject = m_subject ? m_subject() : std::nullopt;
-    if (subject && m_marker) {
-        if (const auto owner = m_marker->SyncedSubject(); owner && *owner != *subject) {
-            Write(std::string(OtherSubjectLine));
-            co_return std::nullopt;
-        }
-    }
     std::exception_ptr failure;
     try {
         const auto started = now.UtcDateTime();

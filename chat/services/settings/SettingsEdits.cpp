@@ -19,7 +19,30 @@ Settings Stamped(const Settings& current, vt::DateTime now) {
     return next;
 }
 
+// The copy with the stamps of another, so that only the settings themselves are compared.
+Settings Unstamped(Settings settings) {
+    settings.UpdatedUtc = {};
+    settings.LastOpenedAt.reset();
+    return settings;
+}
+
 } // namespace
+
+bool SettingsEdits::Same(const Settings& a, const Settings& b) { return Unstamped(a) == Unstamped(b); }
+
+Settings SettingsEdits::Merge(const Settings& edited, const Settings& base, const Settings& other, vt::DateTime now) {
+    Settings merged = other;
+    const bool otherLater = other.UpdatedUtc.Ticks() > edited.UpdatedUtc.Ticks();
+    boost::mp11::mp_for_each<vt::StoredMembers<Settings>>([&](auto member) {
+        const auto& mine = edited.*member.pointer;
+        if (vt::ValueEquals(mine, base.*member.pointer)) return;
+        if (otherLater && !vt::ValueEquals(other.*member.pointer, base.*member.pointer)) return;
+        merged.*member.pointer = mine;
+    });
+    merged.UpdatedUtc = now;
+    merged.LastOpenedAt = edited.LastOpenedAt;
+    return merged;
+}
 
 Settings SettingsEdits::Appearance(const Settings& current, const AppearanceValues& values,
                                    vt::DateTime now) {

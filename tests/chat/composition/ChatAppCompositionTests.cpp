@@ -121,9 +121,18 @@ TEST_F(ChatAppCompositionTest, TheRailWidthIsASettingAndTheRailNavigatesByExactL
         store->SaveSettingsAsync(settings).GetResult();
         auto state = Build(provider);
         EXPECT_EQ(state->Rail->DisplayMode(), NavigationDisplayMode::Expanded);
-        state->Rail->SetDisplayMode(NavigationDisplayMode::Compact);
+        // The user folds the rail: that is kept.
+        state->Rail->ToggleDisplayMode();
         state->Work->WhenIdleAsync().GetResult();
         EXPECT_FALSE(store->LoadSettingsAsync().GetResult()->RailExpanded);
+        EXPECT_FALSE(state->Settings.RailExpanded);
+        // A host that opens the rail beside its own (or a narrow window that folds it) changes no
+        // setting and writes none.
+        const auto stamp = store->LoadSettingsAsync().GetResult()->UpdatedUtc;
+        state->Rail->SetDisplayMode(NavigationDisplayMode::Expanded);
+        state->Work->WhenIdleAsync().GetResult();
+        EXPECT_FALSE(store->LoadSettingsAsync().GetResult()->RailExpanded);
+        EXPECT_EQ(store->LoadSettingsAsync().GetResult()->UpdatedUtc, stamp);
         EXPECT_FALSE(state->Settings.RailExpanded);
     }
     // The services outlive the app built over them.

@@ -65,6 +65,44 @@ TEST(SettingsEdits, EachSectionChangesOnlyItsMembers) {
     EXPECT_EQ(SettingsEdits::ThemeIndexFor("Light"), 0);
 }
 
+// An edit made on a copy another profile has since replaced keeps what that copy brought: each setting
+// as the copy that changed it has it, the later edit's where both changed it.
+TEST(SettingsEdits, AnEditJoinsACopyEditedElsewhereMeanwhile) {
+    const auto at = [](int day) { return vt::DateTime(2026, 12, day, vt::DateTimeKind::Utc); };
+    auto base = Defaults();
+    base.UpdatedUtc = at(1);
+    base.LastOpenedAt = at(1);
+    auto mine = base;
+    mine.Theme = "light";
+    mine.FontScale = 1.3f;
+    mine.UpdatedUtc = at(3);
+    mine.LastOpenedAt = at(3);
+    auto theirs = base;
+    theirs.Accounts = vt::ReadOnlyList<ProviderAccount>({ProviderAccount{.Id = "acct-lab"}});
+    theirs.FontScale = 1.5f;
+    theirs.LastOpenedAt = at(2);
+    struct Case {
+        int theirDay;
+        float fontScale;
+    };
+    for (const auto& [theirDay, fontScale] : {Case{2, 1.3f}, Case{4, 1.5f}}) {
+        theirs.UpdatedUtc = at(theirDay);
+        const auto joined = SettingsEdits::Merge(mine, base, theirs, at(5));
+        EXPECT_EQ(joined.Theme, "light") << theirDay;
+        ASSERT_EQ(joined.Accounts.size(), 1u) << theirDay;
+        EXPECT_EQ(joined.Accounts[0].Id, "acct-lab");
+        EXPECT_EQ(joined.FontScale, fontScale) << "the later edit of both";
+        EXPECT_EQ(joined.UpdatedUtc, at(5));
+        EXPECT_EQ(joined.LastOpenedAt, at(3)) << "this computer's start";
+    }
+    // Stamps alone are no edit.
+    auto restamped = base;
+    restamped.UpdatedUtc = at(9);
+    restamped.LastOpenedAt = at(9);
+    EXPECT_TRUE(SettingsEdits::Same(restamped, base));
+    EXPECT_FALSE(SettingsEdits::Same(mine, base));
+}
+
 // A store whose first settings save waits until the test lets it go.
 class SlowSettingsStore final : public LocalChatCache {
 public:

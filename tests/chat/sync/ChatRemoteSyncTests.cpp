@@ -178,6 +178,7 @@ TEST_F(ChatRemoteSyncTest, TheCacheBelongsToTheAccountItsFirstPassRanUnder) {
     EXPECT_EQ(lines.back(), ChatRemoteSync::OtherSubjectLine);
     EXPECT_EQ(other->Count("SaveSessionAsync"), 1) << "only the test's own save";
     EXPECT_FALSE(local->LoadSessionAsync("theirs").GetResult().has_value());
+    EXPECT_FALSE(driver->Remote()) << "no mirrored change reaches the other account's workspace";
 
     // The first account again, or an unknown one, synchronises as before.
     signedIn = "dana";

@@ -263,13 +263,22 @@ class FakeBrowser {
 public:
     std::atomic<int> Opened{0};
     bool Follow = true;
+    // With an account's number, the sign-in page's "Sign in as" button of that account is pressed (the
+    // page posted with it) instead of the address being visited.
+    std::atomic<int> Account{-1};
 
     std::function<void(const std::string&)> Launcher() {
         return [this](const std::string& address) {
             ++Opened;
             std::scoped_lock lock(m_gate);
             LastAddress = address;
-            if (Follow) m_visits.push_back(m_client.GetAsync(address));
+            if (!Follow) return;
+            if (const int account = Account.load(); account >= 0)
+                m_visits.push_back(m_client.PostAsync(
+                    address, std::make_shared<vt::http::StringContent>("account=" + std::to_string(account),
+                                                                       "application/x-www-form-urlencoded")));
+            else
+                m_visits.push_back(m_client.GetAsync(address));
         };
     }
     std::string LastAddress;

@@ -51,6 +51,9 @@ public:
     NavigationView();
 
     vt::Event<NavigationDisplayMode> DisplayModeChanged;
+    // After DisplayModeChanged, when the user folded or opened the rail (ToggleDisplayMode) rather than
+    // its host or a narrow window setting the mode.
+    vt::Event<NavigationDisplayMode> DisplayModeToggled;
     vt::Event<int32_t> SelectionChanged;
     // Every click on an item and every Enter or Space on the selected one.
     vt::Event<int32_t> ItemInvoked;

@@ -24,6 +24,7 @@
 #include "vt/services.h"
 #include "vt/task.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,16 @@ public:
     vt::ReadOnlyList<std::string> Args;
     // Always the latest saved copy.
     Storage::ChatSettingsData Settings;
+    // The copy last taken from the store (read at the start, or brought by a synchronisation), which
+    // the edits since were made on, and the copy last handed to the store.
+    Storage::ChatSettingsData SettingsTaken;
+    Storage::ChatSettingsData SettingsSaved;
+    // Completed once the start's synchronisation has ended and what it brought is taken: an edit made
+    // before then is written after it, joined with what it brought.
+    std::shared_ptr<vt::TaskCompletionSource<>> StartSynced;
+    // Counts the saves asked for, so that one held for the start's synchronisation and overtaken by a
+    // later one writes nothing.
+    std::shared_ptr<std::atomic<int64_t>> SettingsSaves = std::make_shared<std::atomic<int64_t>>(0);
     std::optional<vt::DateTime> LastOpenedBefore;
 
     std::shared_ptr<Application::IChatRemote> Remote;
@@ -162,6 +173,7 @@ public:
     // The current settings replaced by an edited copy stamped now, saved in the background.
     void ReplaceSettings(Storage::ChatSettingsData edited);
     // Saves the settings in the background and then synchronises, so the edit reaches the remote store.
+    // Settings that differ from the copy last saved in nothing but their stamps are not written.
     void SaveSettings(Storage::ChatSettingsData settings);
     // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
     void ApplyTheme();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel::Chat::Composition {
 
@@ -35,12 +36,30 @@ struct ChatAppOptions {
     // AllowRemote when given; otherwise on exactly for the per-user folder.
     bool RemoteEnabled() const { return AllowRemote.has_value() ? *AllowRemote : !DataDir.has_value(); }
 
-    // The folder itself when given, else ".vantrel/chat" under the home folder. The store lives in its
-    // "cache", the skill library in its "skills".
+    // The folder itself when given, else ".vantrel/chat" under the home folder. Each signed-in
+    // account's workspace (its store in "cache", its staged prompts, its attachments) has a folder of
+    // its own inside it; the skill library is the folder's "skills", shared by the accounts.
     static std::string ChatDirFor(const std::optional<std::string>& dataDir);
 };
 VT_RECORD(ChatAppOptions, "Vantrel.Chat.ChatAppOptions", (Args, DataDir, AllowRemote, ZozirBaseUrl, AgentEndpoint),
           (RemoteEnabled))
+
+// Who is signed in, as the host knows it: the account's stable id, or none. An optional service; without
+// it the chat remote says who it signs in as.
+struct ChatAccount {
+    static constexpr std::string_view FullName = "Vantrel.Chat.ChatAccount";
+    std::function<std::optional<std::string>()> Subject;
+};
+
+// The workspace the chat app shows, settled when the chat core is first resolved: the profile's chat
+// folder, the signed-in account's folder inside it (the chat folder itself without an account) and
+// that account.
+struct ChatWorkspace {
+    static constexpr std::string_view FullName = "Vantrel.Chat.ChatWorkspace";
+    std::string ChatFolder;
+    std::string Folder;
+    std::optional<std::string> Subject;
+};
 
 // A chat app that cannot be built; the message says what to do.
 VT_EXCEPTION(ChatAppBuildException, vt::Exception, "Vantrel.Chat.ChatAppBuildException")

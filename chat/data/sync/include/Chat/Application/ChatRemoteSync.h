@@ -51,7 +51,9 @@ public:
     static vt::TimeSpan MaxBackoff() { return vt::TimeSpan::FromMinutes(5); }
 
     bool Enabled() const { return m_enabled; }
-    // The remote store, or null: when disabled, when there is no opener or when it answers null.
+    // The remote store, or null: when disabled, when there is no opener or when it answers null, and
+    // while the signed-in subject is not the one the local cache belongs to (so a mirrored change never
+    // reaches another account's workspace).
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> Remote();
     // Drops the cached remote store; the next Remote() opens it again.
     void Forget();
@@ -71,6 +73,8 @@ private:
     PassAsync(vt::CancellationToken cancellation);
     // Hands the turn to the queued pass, if any.
     void Finish();
+    // Whether a subject is signed in that is not the one the local cache belongs to.
+    bool OtherSubject() const;
     void Write(const std::string& line) const;
 
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> m_local;

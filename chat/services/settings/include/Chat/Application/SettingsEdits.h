@@ -103,6 +103,14 @@ public:
                                   vt::DateTime now);
     static Settings Advanced(const Settings& current, const AdvancedValues& values, vt::DateTime now);
 
+    // Whether the two copies hold the same settings, whenever each was stamped (its edit and its
+    // start): a control set to the value it showed edits nothing.
+    static bool Same(const Settings& a, const Settings& b);
+    // The settings edited here (from `base`, the copy they were made on) joined with `other`, a copy
+    // edited elsewhere from it meanwhile: each setting as the copy that changed it has it, as the later
+    // edit has it when both changed it; stamped `now`, with this computer's start.
+    static Settings Merge(const Settings& edited, const Settings& base, const Settings& other, vt::DateTime now);
+
     static std::string ThemeFor(int32_t index);
     static int32_t ThemeIndexFor(std::string_view theme);
     // A whole number above 0, else the fallback.
