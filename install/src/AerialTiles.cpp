@@ -184,8 +184,17 @@ std::optional<std::vector<uint8_t>> AerialTiles::Draw(const Session& session, Ti
     return surface->EncodePng();
 }
 
+bool AerialTiles::IsKept(std::string_view json) {
+    if (json.size() < 2 || json.front() != '"' || json.back() != '"') return false;
+    return std::ranges::all_of(json.substr(1, json.size() - 2), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+               c == '=';
+    });
+}
+
 std::string AerialTiles::Answer(InstallStore& store, std::string_view key, TileCoord tile) {
-    if (auto kept = store.Read([&](Session& session) { return session.Get("tile", key); })) return *kept;
+    if (auto kept = store.Read([&](Session& session) { return session.Get("tile", key); }); kept && IsKept(*kept))
+        return *kept;
     auto drawn = store.Read([&](Session& session) { return Draw(session, tile); });
     if (!drawn) return Quoted(NeutralTile());
     auto value = Quoted(*drawn);

@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include "vt/encoding.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <array>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace Vantrel::Install {
@@ -593,11 +597,27 @@ std::optional<std::string> InstallStore::Session::Get(std::string_view kind, std
     return use.Text(0);
 }
 
+bool InstallStore::Session::Listed(std::string_view kind, std::string_view key) const {
+    if (vt::encoding::IsValidUtf8(key)) return true;
+    ++m_leftOut;
+    // Named in the log the first time a list meets it, not at every list after.
+    static std::mutex gate;
+    static std::set<std::string, std::less<>> named;
+    const auto shown = std::string(kind) + " '" + vt::encoding::Utf8Sanitize(key.substr(0, 200)) + "'";
+    std::scoped_lock lock(gate);
+    if (named.size() < 10000 && named.insert(shown).second)
+        std::cerr << "[carrowen-install] A stored " << shown << " has a key that is not text: it is damaged and "
+                  << "left out of every list.\n";
+    return false;
+}
+
 std::vector<std::pair<std::string, std::string>> InstallStore::Session::List(std::string_view kind) const {
     Statement::Use use(m_connection.statements->list, {kind});
     std::vector<std::pair<std::string, std::string>> rows;
-    while (use.Step())
-        rows.emplace_back(use.Text(0), use.Text(1));
+    while (use.Step()) {
+        auto key = use.Text(0);
+        if (Listed(kind, key)) rows.emplace_back(std::move(key), use.Text(1));
+    }
     return rows;
 }
 
@@ -610,7 +630,7 @@ std::vector<std::pair<std::string, std::string>> InstallStore::Session::ListUnde
     while (use.Step()) {
         auto key = use.Text(0);
         if (!key.starts_with(prefix)) break;
-        rows.emplace_back(std::move(key), use.Text(1));
+        if (Listed(kind, key)) rows.emplace_back(std::move(key), use.Text(1));
     }
     return rows;
 }

@@ -257,8 +257,9 @@ constexpr const char* TerminalFilter =
     "OR t.code LIKE ?2 ESCAPE '\\' OR t.operator LIKE ?2 ESCAPE '\\' OR t.operator LIKE ?3 ESCAPE '\\' "
     "OR t.locode LIKE ?2 ESCAPE '\\') AND (?4 = 1 OR EXISTS(SELECT 1 FROM records r WHERE r.kind = 'place' "
     "AND r.key = t.locode))";
+// A stored terminal whose text is not JSON (damaged) lists none, rather than stop the search.
 constexpr const char* TerminalListed = "EXISTS(SELECT 1 FROM records r WHERE r.kind = 'terminal' AND "
-                                       "json_extract(r.json, '$.catalogueId') = t.id)";
+                                       "(CASE WHEN json_valid(r.json) THEN json_extract(r.json, '$.catalogueId') END) = t.id)";
 
 } // namespace
 

@@ -1,8 +1,11 @@
 #include "Install/RelayDispatch.h"
 
+#include "relay/Amounts.h"
+
 #include "Application/Relay/RelayEnvelopeJson.h"
 #include "Application/Relay/RelayReply.h"
 
+#include "vt/decimal.h"
 #include "vt/exception.h"
 
 #include <algorithm>
@@ -49,7 +52,126 @@ std::string KindOf(std::string_view type) {
     return "a valid " + std::string(last == std::string_view::npos ? type : type.substr(last + 1));
 }
 
+using vt::json::JsonValueKind;
+
+// Whether a member's name says it names a record: its id, reference, number or code ("id", "customerId",
+// "chargeIds", "orderRef", "num", "invoiceNumber", "code", "laneCode", "locode", "placeGeoid").
+bool NamesARecord(std::string_view name) {
+    for (std::string_view word : {"id", "ids", "ref", "refs", "num", "number", "numbers", "code", "codes", "locode", "geoid"})
+        if (name == word) return true;
+    for (std::string_view ending : {"Id", "Ids", "Ref", "Refs", "Num", "Number", "Numbers", "Code", "Codes", "Locode",
+                                    "Geoid", "Geoids"})
+        if (name.ends_with(ending)) return true;
+    return false;
+}
+
+// The longest text in a value: itself, or in its lists and members.
+size_t LongestText(const vt::json::Value& value) {
+    switch (value.ValueKind()) {
+    case JsonValueKind::String:
+        return value.GetString().size();
+    case JsonValueKind::Array: {
+        size_t longest = 0;
+        for (const auto& item : value.EnumerateArray())
+            longest = std::max(longest, LongestText(item));
+        return longest;
+    }
+    case JsonValueKind::Object: {
+        size_t longest = 0;
+        for (const auto& member : value.EnumerateObject())
+            longest = std::max(longest, LongestText(member.Value));
+        return longest;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The longest id inside a value: of each member, at any depth, that names a record and is a text or a
+// list of them.
+size_t LongestId(const vt::json::Value& value) {
+    size_t longest = 0;
+    if (value.ValueKind() == JsonValueKind::Array) {
+        for (const auto& item : value.EnumerateArray())
+            longest = std::max(longest, LongestId(item));
+    } else if (value.ValueKind() == JsonValueKind::Object) {
+        for (const auto& member : value.EnumerateObject()) {
+            if (NamesARecord(member.Name) && member.Value.ValueKind() != JsonValueKind::Object)
+                longest = std::max(longest, LongestText(member.Value));
+            longest = std::max(longest, LongestId(member.Value));
+        }
+    }
+    return longest;
+}
+
+// What a path is shown as: at most 64 bytes, cut between characters.
+std::string ShownPath(std::string_view path) {
+    if (path.size() <= 64) return std::string(path);
+    size_t end = 64;
+    while (end > 0 && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) --end;
+    return std::string(path.substr(0, end)) + "...";
+}
+
+// Whether a number under `value` is outside the books' range; where it is goes into `path` as the
+// walk comes back, so that a call within range spends nothing on naming.
+bool Outside(const vt::json::Value& value, std::string& path) {
+    switch (value.ValueKind()) {
+    case JsonValueKind::Number: {
+        // One a decimal cannot hold at all is outside too.
+        const auto number = vt::Decimal::TryParseInvariant(value.GetNumberText());
+        return !number || vt::Decimal::Abs(*number) >= Relay::LargestFigure();
+    }
+    case JsonValueKind::Array: {
+        const auto items = value.EnumerateArray();
+        for (size_t index = 0; index < items.size(); ++index)
+            if (Outside(items[index], path)) {
+                path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
+                return true;
+            }
+        return false;
+    }
+    case JsonValueKind::Object:
+        for (const auto& member : value.EnumerateObject())
+            if (Outside(member.Value, path)) {
+                path.insert(0, path.empty() || path.front() == '[' ? member.Name : member.Name + ".");
+                return true;
+            }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// What a call that overflowed a decimal is answered: no more of it was kept.
+constexpr std::string_view Overflowed =
+    "A figure of this call comes to more than the book takes (amounts, rates and quantities, and what "
+    "they multiply and add up to, stay below 1,000,000,000,000,000,000,000); nothing of it was kept.";
+
 } // namespace
+
+std::optional<std::string> RelayDispatch::OverlongId(const vt::json::Value& args) {
+    if (args.ValueKind() != JsonValueKind::Object) return std::nullopt;
+    for (const auto& member : args.EnumerateObject()) {
+        size_t longest = LongestId(member.Value);
+        // An argument that names a record, and the texts of a list an operation takes, are ids.
+        if (member.Value.ValueKind() == JsonValueKind::String && NamesARecord(member.Name))
+            longest = std::max(longest, member.Value.GetString().size());
+        if (member.Value.ValueKind() == JsonValueKind::Array)
+            for (const auto& item : member.Value.EnumerateArray())
+                if (item.ValueKind() == JsonValueKind::String) longest = std::max(longest, item.GetString().size());
+        if (longest > IdBytes)
+            return "The argument '" + ShownPath(member.Name) + "' holds an id longer than this install takes (" +
+                   std::to_string(IdBytes >> 10) + " KiB).";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RelayDispatch::NumberOutOfRange(const vt::json::Value& args) {
+    std::string path;
+    if (!Outside(args, path)) return std::nullopt;
+    return ShownPath(path) + " comes to more than the book takes; amounts, rates and quantities stay below "
+                             "1,000,000,000,000,000,000,000 either way.";
+}
 
 std::string RelayDispatch::Unreadable(std::string_view name, const std::exception& error) {
     const auto* json = dynamic_cast<const vt::JsonException*>(&error);
@@ -155,11 +277,19 @@ Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, st
         return Failed(RelayFault{.Code = "contract_mismatch",
                                  .Message = "This install answers " + name +
                                             " in another form; update the program or the install."});
+    if (auto overlong = OverlongId(args))
+        return Envelope(Failed(RelayFault{.Code = "bad_request", .Message = std::move(*overlong)}), 400);
+    if (m_boundNumbers)
+        if (auto outside = NumberOutOfRange(args))
+            return Failed(RelayFault{.Code = "bad_request", .Message = std::move(*outside)});
     try {
         if (found->second.Screening) found->second.Screening(args);
         return found->second.Answer(caller, args);
     } catch (const RelayException& refused) {
         return Failed(refused.Fault());
+    } catch (const vt::OverflowException&) {
+        // A sum or a product past what a decimal holds: the command's transaction was rolled back.
+        return Failed(RelayFault{.Code = "refused", .Message = std::string(Overflowed)});
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include "vt/json_reader.h"
 
+#include "vt/encoding.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -538,7 +540,9 @@ TEST_F(InstallHardening, ASavePastTheFileSizeLimitIsRefusedAndTheInstallGoesOn) 
                              R"(","args":{"key":")" + key + R"(","bytes":")" + bytes + R"("}})",
                          "application/json");
     };
-    const std::string bytes(512 << 10, 'A');
+    // Half a megabyte of tile (the store keeps images alone).
+    const std::string bytes =
+        vt::Convert::ToBase64String(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(384 << 10, '\0'));
     int refusedAt = -1;
     for (int i = 0; i < 40 && refusedAt < 0; ++i) {
         const auto answer = tile("PutAsync", "t" + std::to_string(i), bytes);

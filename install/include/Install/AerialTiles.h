@@ -47,6 +47,10 @@ public:
     // The PNG of the neutral tile (drawn once).
     static const std::vector<uint8_t>& NeutralTile();
 
+    // Whether a stored tile is what the tile store keeps: one JSON string of Base64 text. One that is not
+    // (damaged) is answered as none, and drawn or fetched again.
+    static bool IsKept(std::string_view json);
+
     // The stored answer of the tile store for an aerial key (a JSON string of the PNG in Base64): the
     // kept tile, else the tile drawn now and kept, else the neutral tile.
     static std::string Answer(InstallStore& store, std::string_view key, Vantrel::Maps::TileCoord tile);

@@ -81,12 +81,16 @@ public:
     class Session {
     public:
         std::optional<std::string> Get(std::string_view kind, std::string_view key) const;
-        // Every record of a kind, in key order, as (key, json).
+        // Every record of a kind, in key order, as (key, json). A record whose key is not UTF-8 text is
+        // damaged (no call of this install writes one): it is left out, so that no answer quotes its key
+        // or names it as an id, and counted in LeftOut.
         std::vector<std::pair<std::string, std::string>> List(std::string_view kind) const;
         // The records of a kind whose keys begin with the prefix, in key order: found by their keys,
-        // without reading the others.
+        // without reading the others. Damaged keys are left out as in List.
         std::vector<std::pair<std::string, std::string>> ListUnder(std::string_view kind,
                                                                    std::string_view prefix) const;
+        // How many records this session's lists left out for a key that is not text.
+        size_t LeftOut() const { return m_leftOut; }
         void Put(std::string_view kind, std::string_view key, std::string_view json);
         bool Remove(std::string_view kind, std::string_view key);
         int64_t Count(std::string_view kind) const;
@@ -119,6 +123,8 @@ public:
                 const std::vector<std::pair<std::string, std::string>>* before = nullptr)
             : m_store(store), m_connection(connection), m_writable(writable), m_before(before) {}
         void Writing() const;
+        // Whether a listed row is kept: not when its key is not UTF-8 text (counted and logged).
+        bool Listed(std::string_view kind, std::string_view key) const;
         // Sets the store's version inside this session's transaction.
         void SetVersion(int32_t version);
 
@@ -128,6 +134,7 @@ public:
         mutable std::optional<uint64_t> m_generation;
         const std::vector<std::pair<std::string, std::string>>* m_before;
         std::vector<std::pair<std::string, std::string>> m_changes;
+        mutable size_t m_leftOut = 0;
     };
 
     // One numbered step over the records: it brings a store of the version before it to `Version`.

@@ -152,6 +152,23 @@ public:
     using Check = std::function<void(const vt::json::Value& args)>;
     void Screen(std::string_view port, std::string_view method, Check check);
 
+    // The longest id a call may name, and so the longest key a record may be kept under: every member
+    // that names a record (an id, a reference, a number or a code, "customerId", "chargeIds"), at any
+    // depth and in any list, and every text of a list the call takes, is held to it before any entry
+    // reads the arguments; past it the call is refused with "bad_request" (HTTP 400).
+    static constexpr size_t IdBytes = 4 << 10;
+    // Why a call's arguments name a record by an id longer than IdBytes, naming the argument but never
+    // quoting it; none when none does.
+    static std::optional<std::string> OverlongId(const vt::json::Value& args);
+
+    // Holds every number in every call's arguments, at any depth, to the range the books keep (below
+    // 10^21 either way): one outside it is refused with "bad_request"
+    // naming where it is, before any entry reads it. For the modules whose numbers are amounts, rates
+    // and quantities.
+    void BoundNumbers() { m_boundNumbers = true; }
+    // Why a number in the arguments is outside that range; none when none is.
+    static std::optional<std::string> NumberOutOfRange(const vt::json::Value& args);
+
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
     // Every operation served, as port, method and contract id, in name order.
@@ -203,6 +220,7 @@ private:
         Check Screening = {};
     };
     std::map<std::string, Operation, std::less<>> m_operations;
+    bool m_boundNumbers = false;
 };
 
 } // namespace Vantrel::Install

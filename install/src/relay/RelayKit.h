@@ -11,6 +11,7 @@
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
+#include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/json_bind.h"
 
@@ -35,6 +36,16 @@ template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, Wire());
 }
 
+// A stored record's key as a sentence or the log quotes it: at most 200 bytes, cut between characters,
+// with whatever is not UTF-8 text shown as U+FFFD, so that quoting it never makes an answer unwritable.
+inline std::string Shown(std::string_view key) {
+    size_t end = std::min<size_t>(key.size(), 200);
+    // Back to the start of a character: a byte 10xxxxxx continues the one before.
+    if (end < key.size())
+        while (end > 0 && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) --end;
+    return vt::encoding::Utf8Sanitize(key.substr(0, end));
+}
+
 // A stored record decoded in a module's wire form, or none when it cannot be (damaged, not JSON at
 // all, or written by another program): a list leaves it out rather than failing whole, and the log
 // names it with why.
@@ -44,7 +55,7 @@ std::optional<T> Readable(std::string_view kind, std::string_view key, const std
     try {
         return vt::json::Deserialize<T>(json, wire);
     } catch (const vt::JsonException& error) {
-        std::cerr << "[carrowen-install] The stored " << kind << " '" << key.substr(0, 200)
+        std::cerr << "[carrowen-install] The stored " << kind << " '" << Shown(key)
                   << "' could not be read and is left out: " << error.what() << "\n";
         if (why) *why = error.what();
         return std::nullopt;
@@ -117,8 +128,11 @@ inline std::vector<std::pair<std::string, std::string>> OrderTrips(const Session
                                                                     std::string_view orderRef) {
     const InstallStore::SqlValue ref{std::string(orderRef)};
     std::vector<std::pair<std::string, std::string>> trips;
-    for (auto& row : session.Query(OrderTripsQuery(), std::span(&ref, 1)))
-        trips.emplace_back(std::get<std::string>(std::move(row[0])), std::get<std::string>(std::move(row[1])));
+    for (auto& row : session.Query(OrderTripsQuery(), std::span(&ref, 1))) {
+        auto& key = std::get<std::string>(row[0]);
+        // A trip under a key that is not text is damaged, and left out as a list leaves it out.
+        if (vt::encoding::IsValidUtf8(key)) trips.emplace_back(std::move(key), std::get<std::string>(std::move(row[1])));
+    }
     return trips;
 }
 
@@ -134,7 +148,7 @@ inline std::vector<Vantrel::Ziverur::Application::OrganizationSummary> Customers
 
 // "The stored <what> '<key>' cannot be read ...": what a read or a command of that one record answers.
 inline std::string Damaged(std::string_view what, std::string_view key) {
-    return "The stored " + std::string(what) + " '" + std::string(key.substr(0, 200)) +
+    return "The stored " + std::string(what) + " '" + Shown(key) +
            "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
            "restore it from a copy of the store, or delete it and enter it again.";
 }

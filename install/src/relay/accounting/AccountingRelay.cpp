@@ -12,6 +12,8 @@ AccountingRelay::AccountingRelay(InstallStore& store, Clock clock)
     Relay::Accounting::ServeBookPorts(*this, m_dispatch);
     Relay::Accounting::ServeSettlementPorts(*this, m_dispatch);
     Relay::Accounting::ServePricingPorts(*this, m_dispatch);
+    // Its numbers are amounts, rates and quantities.
+    m_dispatch.BoundNumbers();
 }
 
 } // namespace Vantrel::Install

@@ -1,5 +1,7 @@
 #include "relay/accounting/Book.h"
 
+#include "relay/Amounts.h"
+
 #include "Accounting/Application/Documents/InvoiceRules.h"
 
 #include "Ziverur/Application/ContactSummary.h"
@@ -129,8 +131,7 @@ vt::Decimal Cents(const vt::Decimal& amount) {
 }
 
 const vt::Decimal& LargestAmount() {
-    static const auto largest = vt::Decimal::ParseInvariant("1000000000000000000000");
-    return largest;
+    return Relay::LargestFigure();
 }
 
 std::optional<std::string> AmountRefusal(const std::string& what, const vt::Decimal& amount) {
@@ -434,8 +435,8 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
                    ", more than the 2 decimals of the book's currency (USD); enter it in whole cents.";
         if (auto refusal = AmountRefusal(name, line.Quantity)) return refusal;
         if (auto refusal = AmountRefusal(name, line.UnitPrice)) return refusal;
-        if (line.Quantity > vt::Decimal() && line.UnitPrice > LargestAmount() / line.Quantity)
-            return AmountRefusal(name, LargestAmount());
+        // Multiplied without overflowing, whatever the quantity (0.00000001 divides 10^21 past a decimal).
+        if (!Relay::ProductWithin(line.Quantity, line.UnitPrice)) return AmountRefusal(name, LargestAmount());
         if (auto refusal = AmountRefusal(name, line.Amount())) return refusal;
         total += Cents(line.Amount());
     }

@@ -145,6 +145,7 @@ public:
                                        "'" + text + "' is not a rate; write it as a number such as 125.00."};
             if (*rate < vt::Decimal())
                 return RateOutcome{.Refusal = std::string("A rate cannot be negative.")};
+            if (auto refusal = AmountRefusal("The rate", *rate)) return RateOutcome{.Refusal = std::move(*refusal)};
             const auto per = vt::text::Trim(unit);
             if (per.empty())
                 return RateOutcome{.Refusal = std::string("A rate needs the unit it is charged per.")};

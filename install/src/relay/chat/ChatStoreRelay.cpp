@@ -62,6 +62,8 @@ struct KeptList {
     bool Loaded = false;
     uint64_t Generation = 0;
     std::map<std::string, std::optional<std::string>, std::less<>> Texts;
+    // The records the store left out for a key that is not text, counted with the unreadable ones.
+    size_t DamagedKeys = 0;
     // The whole list's answer; none while it is to be written again.
     std::shared_ptr<const std::string> Envelope;
 };
@@ -80,7 +82,7 @@ std::string UnreadableNotice(size_t unreadable) {
 // The list answer of the kept texts; the records left out are counted beside it.
 std::shared_ptr<const std::string> ListEnvelope(const KeptList& kept) {
     std::string text = "{\"value\":[";
-    size_t unreadable = 0, size = 0;
+    size_t unreadable = kept.DamagedKeys, size = 0;
     for (const auto& [key, record] : kept.Texts)
         size += record ? record->size() + 1 : 0;
     text.reserve(size + 16);
@@ -107,7 +109,8 @@ std::shared_ptr<const std::string> PageEnvelope(const KeptList& kept, size_t siz
                                                 const std::optional<std::string>& continuation) {
     auto at = continuation ? kept.Texts.upper_bound(*continuation) : kept.Texts.begin();
     std::string text = "{\"value\":{\"items\":[";
-    size_t unreadable = 0, sent = 0;
+    // Those under damaged keys have no place in the order, and are counted on the first page.
+    size_t unreadable = continuation ? 0 : kept.DamagedKeys, sent = 0;
     const std::string* last = nullptr;
     for (; at != kept.Texts.end(); ++at) {
         if (!at->second) {
@@ -309,7 +312,10 @@ private:
         bool changed = !changes;
         if (!changes) {
             kept.Texts.clear();
-            for (const auto& [key, json] : s.List(kind))
+            const auto leftOut = s.LeftOut();
+            const auto rows = s.List(kind);
+            kept.DamagedKeys = s.LeftOut() - leftOut;
+            for (const auto& [key, json] : rows)
                 kept.Texts.emplace_hint(kept.Texts.end(), key, Checked<T>(kind, key, json));
         } else {
             for (const auto& [changedKind, key] : *changes) {

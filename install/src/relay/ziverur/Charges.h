@@ -2,6 +2,7 @@
 
 // The charge lines of quotes, bookings and orders as the store keeps them, and the charge codes.
 
+#include "relay/Amounts.h"
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Charge.h"
@@ -22,6 +23,9 @@ std::vector<Z::Charge> ChargesOwnedBy(const Session& session, Z::ChargeOwnerKind
 std::vector<Z::Charge> ChargesMovedFrom(const Session& session, std::string_view ref);
 // Keeps a charge under its owner, as the line numbered `charge.Line`.
 void KeepCharge(Session& session, const Z::Charge& charge);
+// A charge line's amount, its quantity times its rate; refused with a sentence when it comes to more
+// than the books keep.
+vt::Decimal ChargeAmount(const vt::Decimal& qty, const vt::Decimal& rate);
 // Replaces the record's pending charges with the edited lines; invoiced lines stay as they were.
 void SaveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref,
                  const vt::ReadOnlyList<Z::ChargeLineInput>& lines);

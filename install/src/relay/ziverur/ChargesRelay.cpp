@@ -56,6 +56,13 @@ int32_t NextLine(const std::vector<Charge>& charges) {
 
 } // namespace
 
+vt::Decimal ChargeAmount(const vt::Decimal& qty, const vt::Decimal& rate) {
+    if (auto amount = ProductWithin(qty, rate)) return *amount;
+    throw Refused("A charge line of " + qty.ToString() + " at " + rate.ToString() +
+                  " comes to more than the book takes; amounts stay below 1,000,000,000,000,000,000,000, so enter a "
+                  "smaller quantity or rate.");
+}
+
 void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
                  const vt::ReadOnlyList<ChargeLineInput>& lines) {
     auto stored = ChargesOwnedBy(session, kind, ref);
@@ -76,7 +83,7 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
                                    .ChargeCodeId = input.ChargeCodeId,
                                    .Scope = input.Scope,
                                    .Direction = input.Direction,
-                                   .Amount = input.Qty * input.Rate,
+                                   .Amount = ChargeAmount(input.Qty, input.Rate),
                                    .Provenance = input.Provenance.value_or("Unrated"),
                                    .MovedFrom = prior != stored.end() ? prior->MovedFrom : std::nullopt,
                                    .Description = input.Description,
@@ -155,7 +162,9 @@ std::optional<vt::Decimal> PriceOf(const Rate& rate, const Lane& lane, std::stri
         return std::nullopt;
     case PriceBasis::PerMile: {
         if (!rate.Price.PerMile || !lane.Miles) return std::nullopt;
-        auto amount = *rate.Price.PerMile * vt::Decimal(*lane.Miles);
+        // A rate too large to multiply by the distance prices nothing.
+        auto amount = ProductWithin(*rate.Price.PerMile, vt::Decimal(*lane.Miles));
+        if (!amount) return std::nullopt;
         if (rate.Price.Minimum && amount < *rate.Price.Minimum) amount = *rate.Price.Minimum;
         return amount;
     }

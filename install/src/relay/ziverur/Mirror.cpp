@@ -13,7 +13,7 @@ std::optional<T> Decode(std::string_view kind, std::string_view key, const std::
     auto record = Readable<T>(kind, key, json, &why);
     if (!record) {
         std::scoped_lock lock(gate);
-        unreadable.insert_or_assign(std::string(kind) + " '" + std::string(key.substr(0, 200)) + "'", why);
+        unreadable.insert_or_assign(std::string(kind) + " '" + Shown(key) + "'", why);
     }
     return record;
 }
@@ -27,7 +27,7 @@ void RecordMirror::Store(Table<T>& table, std::string_view key, const std::optio
     auto found = table.find(key);
     if (found != table.end()) table.erase(found);
     std::erase_if(Unreadable, [&](const auto& entry) {
-        return entry.first == std::string(kind) + " '" + std::string(key) + "'";
+        return entry.first == std::string(kind) + " '" + Shown(key) + "'";
     });
     if (!json) return;
     if (auto record = Decode<T>(kind, key, *json, Unreadable, UnreadableGate))
@@ -38,7 +38,9 @@ void RecordMirror::Store(Table<T>& table, std::string_view key, const std::optio
 template <class T>
 void RecordMirror::Fill(Table<T>& table, const Session& session, uint64_t version) {
     constexpr std::string_view kind = StoreKind<T>;
+    const auto leftOut = session.LeftOut();
     auto rows = session.List(kind);
+    DamagedKeys += session.LeftOut() - leftOut;
     std::vector<std::optional<T>> records(rows.size());
     InSlices(rows.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -52,12 +54,13 @@ void RecordMirror::Fill(Table<T>& table, const Session& session, uint64_t versio
 }
 
 std::optional<std::string> RecordMirror::Notice() const {
-    if (Unreadable.empty()) return std::nullopt;
-    const auto count = Unreadable.size();
+    if (Unreadable.empty() && DamagedKeys == 0) return std::nullopt;
+    const auto count = Unreadable.size() + DamagedKeys;
+    const auto first = Unreadable.empty() ? std::string("one under a key that is not text") : Unreadable.begin()->first;
     return std::to_string(count) +
            (count == 1 ? " stored record could not be read and is"
                        : " stored records could not be read and are") +
-           " left out (" + Unreadable.begin()->first + (count > 1 ? " and others" : "") +
+           " left out (" + first + (count > 1 ? " and others" : "") +
            "); the install's log names each. Restore them from a copy, or save them again.";
 }
 
@@ -99,6 +102,7 @@ void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
     Unreadable.clear();
+    DamagedKeys = 0;
     Fill(Organizations, session, Generation);
     Fill(Lanes, session, Generation);
     Fill(Terminals, session, Generation);

@@ -118,6 +118,9 @@ struct RecordMirror {
     // tables. Decoding side by side adds to it under its own gate.
     std::map<std::string, std::string, std::less<>> Unreadable;
     std::mutex UnreadableGate;
+    // The records left out for a key that is not text (no write of this install makes one), counted
+    // when the tables are filled.
+    size_t DamagedKeys = 0;
     // The sentence a list's answer carries while any record is left out, else none.
     std::optional<std::string> Notice() const;
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,

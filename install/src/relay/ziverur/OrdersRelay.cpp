@@ -89,7 +89,7 @@ void KeepCharges(Session& session, const std::string& orderRef,
         edited.Scope = line.Scope;
         edited.ContainerLineId = line.ContainerLineId;
         if (line.Provenance) edited.Provenance = *line.Provenance;
-        edited.Amount = line.Qty * line.Rate;
+        edited.Amount = ChargeAmount(line.Qty, line.Rate);
         if (charge.State == ChargeState::Invoiced && edited != charge)
             throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
         edited.Line = number;

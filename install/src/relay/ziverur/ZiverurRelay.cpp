@@ -27,6 +27,8 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     Relay::ServeCommercialPorts(*this, m_dispatch);
     Relay::ServePartyPorts(*this, m_dispatch);
     Relay::ServeAreaPorts(*this, m_dispatch);
+    // Its numbers are amounts, rates and quantities, or smaller (miles, coordinates, counts).
+    m_dispatch.BoundNumbers();
 }
 
 ZiverurRelay::~ZiverurRelay() = default;
