@@ -6,6 +6,8 @@
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Views/ViewItem.h"
 
+#include "Gfx/Canvas.h"
+
 #include "vt/enum.h"
 
 #include <algorithm>
@@ -372,6 +374,13 @@ void DashboardPage::Layout() {
 
 float DashboardPage::AttentionHeight(size_t rows) {
     return 40 + 34 * static_cast<float>(rows);
+}
+
+void DashboardPage::Draw(Gfx::Canvas& canvas) {
+    const int saved = canvas.Save();
+    canvas.ClipRect(Bounds());
+    Panel::Draw(canvas);
+    canvas.RestoreToCount(saved);
 }
 
 bool DashboardPage::OnScroll(float dy, float) {

@@ -124,7 +124,7 @@ public:
         for (const auto& line : lines)
             if (line.Charge.State == ChargeState::Pending) ++pending;
         return std::string(vt::EnumName(billing.Charge.OwnerKind)) + " for " + customer + ". " + Count(pending) +
-               " pending of " + Count(static_cast<int64_t>(lines.size())) + " lines, " +
+               " pending of " + Count(static_cast<int64_t>(lines.size())) + (lines.size() == 1 ? " line, " : " lines, ") +
                Money(Charge::Net(ChargesOf(lines))) + " net.";
     }
 

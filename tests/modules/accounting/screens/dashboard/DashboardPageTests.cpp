@@ -270,6 +270,21 @@ TEST(DashboardPageTests, AShortWindowScrollsToEveryBlock) {
     EXPECT_EQ(d.Page->ScrollOffset(), d.Page->MaxScrollOffset());
     EXPECT_LE(d.Page->Activity()->Bounds().Bottom, 700 - 16 + 0.5f) << "the end of the page is in the window";
     EXPECT_FALSE(d.Page->OnScroll(-1, 0)) << "nothing further to scroll";
+    // Scrolled, what lies above the page's top is not drawn over what stands above the page.
+    {
+        d.Page->SetBounds(Gfx::Rect::FromXYWH(0, 100, 1024 - 240, 600));
+        d.Page->Layout();
+        d.Page->OnScroll(-3, 0);
+        ASSERT_GT(d.Page->ScrollOffset(), 100);
+        auto surface = Gfx::Surface::MakeRaster(1024 - 240, 700);
+        const Gfx::Color outside = Gfx::Color::FromArgb(255, 255, 0, 255);
+        surface->GetCanvas().Clear(outside);
+        d.Page->Draw(surface->GetCanvas());
+        for (int y = 0; y < 100; y += 7)
+            for (int x = 0; x < 1024 - 240; x += 13)
+                ASSERT_EQ(surface->PixelAt(x, y), outside) << x << ", " << y;
+        d.Size(1024 - 240, 700);
+    }
     d.Page->OnScroll(100, 0);
     EXPECT_EQ(d.Page->ScrollOffset(), 0);
     EXPECT_EQ(d.Page->Tiles()[0]->Bounds().Top, 60);

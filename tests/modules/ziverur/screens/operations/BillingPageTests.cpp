@@ -183,7 +183,7 @@ TEST_F(BillingPageTest, TheBladeTellsTheOwnersOtherLines) {
     EXPECT_EQ(others[0], (std::vector<std::string>{"Drayage", "Pending", "(15.00)"}));
     EXPECT_EQ(others[1], (std::vector<std::string>{"Drayage", "Invoiced", "100.00"}));
     EXPECT_EQ(records.Summary(Item(*page, 0)), "Order for Acme Foods. 2 pending of 3 lines, 125.00 net.");
-    EXPECT_EQ(records.Summary(Item(*page, 2)), "Order for ORG-2. 1 pending of 1 lines, 60.00 net.");
+    EXPECT_EQ(records.Summary(Item(*page, 2)), "Order for ORG-2. 1 pending of 1 line, 60.00 net.");
 }
 
 TEST_F(BillingPageTest, EditOpensTheSelectedLinesOwnerAndNothingWithoutASelection) {

@@ -83,6 +83,8 @@ public:
     using Panel::OnScroll;
     bool OnScroll(float dy, float dx) override;
     bool ClipsChildren() const override { return true; }
+    // What is scrolled above or below the page is not drawn over the window around it.
+    void Draw(Gfx::Canvas& canvas) override;
     // What each figure counts, said beside it: the net-income tile is earned less incurred, the trend's
     // bars cash in less cash out, so the two need not agree.
     static constexpr const char* NetIncomeBasis = " \u00b7 accrual basis";
