@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -56,7 +57,16 @@ struct PatternHolder {
     }
 };
 
+// Fontconfig loads its configuration and caches on first use, and two threads that first use it at once
+// each load them (one copy is then thrown away): the start matches faces on two threads at once. It is
+// loaded here once; a thread that comes meanwhile waits for it.
+void LoadFontconfigOnce() {
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { FcInit(); });
+}
+
 FcPattern* MakePattern(std::string_view family, FontStyle style, FcCharSet* charset, bool fallBackToSans) {
+    LoadFontconfigOnce();
     FcPattern* pattern = FcPatternCreate();
     std::string familyText(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyText.c_str()));

@@ -119,6 +119,17 @@ private:
     }
     void Scalar(vt::json::Value value) override {
         if (m_failure) return;
+        if constexpr (BindsMembers) {
+            // A record's scalar member is bound as it comes, with no tree to pass through.
+            if (m_inRecord && !m_tree.Open()) {
+                Guard([&] {
+                    const vt::json::detail::Path root;
+                    const vt::json::detail::Path element{&root, {}, m_index, 1};
+                    BindMember(value, element);
+                });
+                return;
+            }
+        }
         m_tree.Scalar(std::move(value));
         Finished();
     }
