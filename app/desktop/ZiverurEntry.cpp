@@ -21,7 +21,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,16 +60,6 @@ std::string SentenceOf(const std::exception_ptr& failure) {
     return sentence;
 }
 
-// The window OpenWindowEarly began, with the title it was made with.
-struct EarlyWindow {
-    std::string Title;
-    std::unique_ptr<VantrelHost::PreparedWindow> Window;
-};
-EarlyWindow& Early() {
-    static EarlyWindow early;
-    return early;
-}
-
 int Failed(std::ostream& error, const std::exception_ptr& failure) {
     try {
         error << ZiverurEntry::Prefix << SentenceOf(failure) << '\n';
@@ -98,11 +87,10 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
         if (std::shared_ptr<PageWalk> walk = PageWalk::FromEnvironment())
             PageWalk::Attach(walk, *hostOptions, [slot] { return *slot; });
         // The window (hidden until its first frame) and its GL context are made on a thread of their
-        // own while this thread composes the scene, the thread that then runs the window: begun before
-        // the program's static initialisation (OpenWindowEarly), or here. When the window cannot be made
-        // there, Run tries again and reports why after the start-up's own refusals, as it always has.
-        auto window = Early().Title == manifest.Title ? std::move(Early().Window) : nullptr;
-        if (!window) window = VantrelHost::PrepareWindowAside(hostOptions);
+        // own while this thread composes the scene, the thread that then runs the window. When the
+        // window cannot be made there, Run tries again and reports why after the start-up's own
+        // refusals, as it always has.
+        auto window = VantrelHost::PrepareWindowAside(hostOptions);
         // Fontconfig reads its caches and the interface's faces are matched on another thread as well;
         // the first frame finds them ready.
         std::jthread fonts([] {
@@ -136,26 +124,7 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
 }
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
-    const int code = Run(argc, argv, ZiverurApps::Desktop());
-    try {
-        Early().Window.reset();
-    } catch (...) {
-    }
-    return code;
-}
-
-void ZiverurEntry::OpenWindowEarly(const char* title) {
-    try {
-        auto options = std::make_shared<VantrelHostOptions>();
-        options->Title = title;
-        options->Width = ZiverurAppComposition::WindowWidth;
-        options->Height = ZiverurAppComposition::WindowHeight;
-        Early().Window = VantrelHost::PrepareWindowAside(options);
-        Early().Title = title;
-    } catch (...) {
-        // RunWindow makes the window itself.
-        Early().Window.reset();
-    }
+    return Run(argc, argv, ZiverurApps::Desktop());
 }
 
 int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifest& manifest) {

@@ -25,11 +25,6 @@ public:
     // What main calls: argv[0] is the program and is left out of the arguments. Without a manifest
     // the desktop's is opened.
     static int Run(int argc, const char* const* argv);
-    // Begins making the window of the app titled `title` (hidden until its first frame) and its GL
-    // context on a thread of their own, for RunWindow to take. Making them is the longest part of the
-    // start, so the program calls this before its own static initialisation; nothing it calls waits for
-    // that. A road that opens no window lets it go when Run returns.
-    static void OpenWindowEarly(const char* title);
     static int Run(int argc, const char* const* argv, const ZiverurAppManifest& manifest);
     // The same with the arguments (without the program name) and the two output streams given, so
     // that a run can be watched. Returns the process's exit code: 2 for a refused command line, 1 with
