@@ -20,10 +20,15 @@ namespace {
 
 // Blurred masks of shapes drawn again frame after frame (shadows under cards, menus and bars): the
 // blur costs far more than compositing, so a mask is kept while the same shape at the same place in
-// device space keeps being asked for. One cache per thread, as canvases are used by one thread.
+// device space keeps being asked for. One cache per thread, as canvases are used by one thread. The
+// budget holds the shadows of a few frames' worth of shapes: every size a window or a dialog is
+// resized through makes masks of its own, which must fall out rather than pile up to a budget of
+// tens of megabytes on every drawing thread.
 class BlurredMaskCache {
 public:
-    static constexpr std::size_t ByteBudget = 48u << 20;
+    static constexpr std::size_t ByteBudget = 6u << 20;
+    // A mask of a dialog the size of a large window is kept too.
+    static constexpr std::size_t LargestMask = 2u << 20;
 
     ~BlurredMaskCache() {
         for (auto& entry : m_order)
@@ -41,7 +46,7 @@ public:
     void Insert(std::string key, cairo_surface_t* mask) {
         std::size_t bytes = std::size_t(cairo_image_surface_get_stride(mask)) *
                             std::size_t(cairo_image_surface_get_height(mask));
-        if (bytes > ByteBudget / 4) return;
+        if (bytes > LargestMask) return;
         m_order.push_front({key, cairo_surface_reference(mask), bytes});
         m_index.emplace(std::move(key), m_order.begin());
         m_bytes += bytes;

@@ -9,10 +9,28 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Vantrel::Gfx {
 
 namespace {
+
+// Pixel buffers of 128 KiB and more (masks, kept shadows, snapshots) are mapped apart
+// from the heap and given back when freed. The allocator's default moves that line up to the largest
+// block freed so far, after which such buffers come from the heap, and as kept shadows and masks of
+// every size come and go the heap fills with free pieces between live blocks that a trim cannot give
+// back (tens of MiB over a long session of resizes and dialogs). Set once, for the process, when its
+// first raster surface is made.
+void MapLargeBuffersApart() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+#endif
+}
 
 // CARROWEN_BANDS_ALL=1 draws every raster surface in bands of at least this many rows, so whole test
 // suites (their golden images included) can run through the banded path.
@@ -35,6 +53,7 @@ Surface::Surface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Surface::~Surface() = default;
 
 std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, float density) {
+    MapLargeBuffersApart();
     if (widthPixels < 1 || heightPixels < 1 || widthPixels > 32767 || heightPixels > 32767)
         throw vt::ArgumentOutOfRangeException("widthPixels",
                                               fmt::format("{} × {}", widthPixels, heightPixels),

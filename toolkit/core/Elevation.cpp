@@ -107,10 +107,12 @@ private:
     std::string m_bytes;
 };
 
-// Per thread, as canvases are: the shadows asked for lately, the images of those asked for again.
+// Per thread, as canvases are: the shadows asked for lately, the images of those asked for again. The
+// budget holds what a few frames draw (cards of one size share an image); the sizes a resize passes
+// through fall out of it rather than staying.
 class KeptImages {
 public:
-    static constexpr std::size_t ByteBudget = 24u << 20;
+    static constexpr std::size_t ByteBudget = 6u << 20;
     static constexpr std::size_t MaxEntries = 2048;
 
     // The kept image for key (made now by bake on its second use), or null: draw it straight.

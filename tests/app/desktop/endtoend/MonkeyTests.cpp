@@ -42,6 +42,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace Vantrel::Desktop {
@@ -62,6 +65,18 @@ int64_t ResidentBytes() {
     int64_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<int64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The program's memory as a line: resident, and of its allocator's heap what is in use and what is free
+// but kept.
+std::string MemoryNow() {
+    std::string line = std::to_string(ResidentBytes() >> 20) + " MiB resident";
+#ifdef __GLIBC__
+    const auto heap = ::mallinfo2();
+    line += ", heap " + std::to_string((heap.uordblks + heap.hblkhd) >> 20) + " MiB in use, " +
+            std::to_string(heap.fordblks >> 20) + " MiB free";
+#endif
+    return line;
 }
 
 // The relay's transport with one call in twenty failing: as a fault the install answered, or as a
@@ -251,6 +266,10 @@ protected:
 
         frame();
         const int64_t before = ResidentBytes();
+        // By this step every destination has been shown and the caches have filled: what the program
+        // holds past it grows only as far as what it keeps is bounded.
+        static constexpr int64_t SettledStep = 2000;
+        int64_t settled = -1;
         size_t next = 0;
         // Every destination in turn (a short run too), then wherever the monkey lands.
         const int64_t stay = std::clamp<int64_t>(steps / int64_t(destinations.size()), 1, 40);
@@ -260,8 +279,10 @@ protected:
                 std::cout << "[monkey] the app was closed (signed out) at step " << step << "\n";
                 break;
             }
+            if (step == SettledStep) settled = ResidentBytes();
             if (step > 0 && step % 2000 == 0)
-                std::cout << "[monkey] step " << step << ": " << ((ResidentBytes() - before) >> 20) << " MiB grown\n";
+                std::cout << "[monkey] step " << step << ": " << ((ResidentBytes() - before) >> 20) << " MiB grown; "
+                          << MemoryNow() << "\n";
             if (step % stay == 0) {
                 const auto& destination =
                     next < destinations.size() ? destinations[next++] : destinations[pick(int(destinations.size()))];
@@ -297,6 +318,14 @@ protected:
         EXPECT_TRUE(frame()) << "the scene draws after the run";
         const int64_t growth = ResidentBytes() - before;
         EXPECT_LT(growth, int64_t(768) << 20) << "resident memory grew by " << (growth >> 20) << " MiB";
+        if (settled >= 0 && steps >= 4 * SettledStep) {
+            // About 10 MiB over the 8,000 steps after the settled one (16 allowed, for what the
+            // allocator keeps from run to run), and as much again for each 8,000 more of a longer run.
+            const int64_t after = ResidentBytes() - settled;
+            const int64_t allowed = (int64_t(16) << 20) * std::max<int64_t>(1, (steps - SettledStep) / 8000);
+            EXPECT_LE(after, allowed) << "resident memory grew by " << (after >> 20) << " MiB after step "
+                                      << SettledStep << " (" << ((settled - before) >> 20) << " MiB before it)";
+        }
         EXPECT_TRUE(renderFaults.empty()) << renderFaults.size() << " render faults, the first: " << renderFaults.front();
         std::string list;
         for (size_t i = 0; i < escaped.size() && i < 20; ++i)
@@ -305,7 +334,7 @@ protected:
         std::cout << "[monkey] " << steps << " steps, seed " << seed << ", " << destinations.size()
                   << " destinations, " << (m_transport ? m_transport->Calls.load() : 0) << " store calls, "
                   << reads.load() << " file reads, " << escaped.size() << " handler failures, "
-                  << (growth >> 20) << " MiB grown\n";
+                  << (growth >> 20) << " MiB grown; at the end " << MemoryNow() << "\n";
     }
 };
 
