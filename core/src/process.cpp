@@ -516,9 +516,10 @@ std::vector<std::string> ChildEnvironment(const ProcessStartInfo& startInfo) {
         }
         entries.emplace_back(text);
     }
-    for (const auto& [name, value] : startInfo.Environment) {
+    for (const auto& variable : startInfo.Environment) {
+        const std::string& name = variable.first;
         std::erase_if(entries, [&](const std::string& entry) { return EntryName(entry) == name; });
-        if (value) entries.push_back(name + "=" + *value);
+        if (variable.second) entries.push_back(name + "=" + *variable.second);
     }
     return entries;
 }
