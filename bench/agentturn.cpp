@@ -5,8 +5,8 @@
 // every allocation of the program counted except the server's own; the difference between a long and
 // a short answer is what one token costs.
 
-#include "Chat/Agents/AgentChat.h"
-#include "Chat/Agents/ChatCompletionsClient.h"
+#include "Chat/Runtime/Agents/AgentChat.h"
+#include "Chat/Runtime/Agents/ChatCompletionsClient.h"
 
 #include "CountedAllocations.h"
 #include "LoopbackHttpServer.h"

@@ -4,7 +4,7 @@
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
-#include "Chat/Presentation/ChatAgentsPage.h"
+#include "Chat/Workspace/Presentation/ChatAgentsPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 #include "SceneFrames.h"
 #include "TempDirectory.h"
 
-#include "Chat/Composition/ChatAppComposition.h"
-#include "Chat/Composition/ChatModuleRegistration.h"
-#include "Chat/Composition/SingleThreadedPump.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Workspace/Composition/ChatAppComposition.h"
+#include "Chat/Workspace/Composition/ChatModuleRegistration.h"
+#include "Chat/Workspace/Composition/SingleThreadedPump.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "Markup/ControlRegistry.h"
 #include "vt/io.h"

@@ -5,9 +5,9 @@
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
-#include "Chat/Application/HomeService.h"
-#include "Chat/Presentation/ChatHomeContent.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Runtime/Application/HomeService.h"
+#include "Chat/Workspace/Presentation/ChatHomeContent.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

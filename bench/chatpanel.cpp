@@ -5,7 +5,7 @@
 #include "CountedAllocations.h"
 #include "SceneFrames.h"
 
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
 #include "vt/channel.h"
 

@@ -4,7 +4,7 @@
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
-#include "Chat/Presentation/ChatRunsPage.h"
+#include "Chat/Workspace/Presentation/ChatRunsPage.h"
 #include "Markup/ControlRegistry.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // reducing a 10,000-message conversation to its budget with the summary already made (warm) and from
 // nothing with a summariser that answers at once (the model's own time is not part of the figure).
 
-#include "Chat/Application/HistoryReduction.h"
-#include "Chat/Storage/ChatSearch.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Runtime/Application/HistoryReduction.h"
+#include "Chat/Runtime/Storage/ChatSearch.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

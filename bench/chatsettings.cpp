@@ -4,7 +4,7 @@
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // reading and saving a 5 MB session, and a synchronisation pass with nothing to do against the install
 // over loopback.
 
-#include "Chat/Storage/ChatJsonRead.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
-#include "Chat/Storage/ChatSync.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/ChatJsonRead.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatSync.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "Install/InstallServer.h"
 #include "Install/TokenKeys.h"

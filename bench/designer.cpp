@@ -8,13 +8,13 @@
 
 #include "SceneFrames.h"
 
-#include "Chat/Composition/WorkflowSurfaceSink.h"
+#include "Chat/Workspace/Composition/WorkflowSurfaceSink.h"
 
-#include "Chat/Application/WorkflowHistory.h"
-#include "Workflows/Ui/ChatWorkflowsPage.h"
-#include "Workflows/Ui/WorkflowDocumentMapper.h"
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Runtime/Application/WorkflowHistory.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
 #include <benchmark/benchmark.h>
 

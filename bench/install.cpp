@@ -18,10 +18,10 @@
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
-#include "Chat/Storage/ChatPage.h"
-#include "Chat/Storage/ChatRelayJsonOptions.h"
-#include "Chat/Storage/ChatStorePagesRelayClient.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatPage.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
 
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"

@@ -3,10 +3,10 @@
 // and from its text), and a run of 1,000 super-steps through agent steps whose agents answer at once,
 // which is the run's own cost without a model.
 
-#include "Chat/Agents/WorkflowRun.h"
-#include "Workflows/WorkflowExpression.h"
-#include "Workflows/WorkflowJson.h"
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Runtime/Agents/WorkflowRun.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,11 @@
   the core's (a vt/ header, or one that only registers type names with the core, VT_TYPE_NAME) or a
   shared fixture whose names are one test program's own (chat_tests). The desktop's Desktop/Identity/
   and Desktop/Settings/ hold the sign-in's and the settings surface's names, Vantrel::Identity and
-  Vantrel::Settings.
+  Vantrel::Settings, and each chat library's prefix stands for Vantrel::Chat, its Workflows/ for
+  Vantrel::Workflows: Chat/Data/ is carrowen_chat_data (chat/data/), Chat/Runtime/ carrowen_chat_runtime
+  (chat/runtime/, chat/services/, chat/workflows/), Chat/Workspace/ carrowen_chat (chat/screens/,
+  chat/designer/, chat/composition/), so Chat/Runtime/Workflows/Ui/WorkflowGraph.h holds
+  Vantrel::Workflows::Ui.
 
 Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
 
@@ -60,7 +64,9 @@ PREFIXES = [
 # header's folders are its namespace's names after Vantrel::.
 ROOTS = [("Toolkit/Core/", "Vantrel"), ("Toolkit/Controls/", "Vantrel"), ("Toolkit/Views/", "Vantrel"),
          ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps"),
-         ("Desktop/Identity/", "Vantrel::Identity"), ("Desktop/Settings/", "Vantrel::Settings")]
+         ("Desktop/Identity/", "Vantrel::Identity"), ("Desktop/Settings/", "Vantrel::Settings")] + \
+    [(prefix + sub, namespace) for prefix in ("Chat/Data/", "Chat/Runtime/", "Chat/Workspace/")
+     for sub, namespace in (("Workflows/", "Vantrel::Workflows"), ("", "Vantrel::Chat"))]
 # The tests' shared fixtures, in the namespace of the tests or of the library they stand in for.
 FIXTURE_NAMESPACE = re.compile(r"Vantrel(::[A-Z]\w*)?::Testing$")
 NAMESPACE = re.compile(r"^namespace\s+((?:Vantrel|Carrowen)(?:::\w+)*)\s*\{", re.M)
@@ -68,12 +74,14 @@ NAMESPACE = re.compile(r"^namespace\s+((?:Vantrel|Carrowen)(?:::\w+)*)\s*\{", re
 TEST_NAMESPACE = re.compile(r"^namespace\s+(?:[a-z]\w*_[a-z]\w*|vt::testing(?:::\w+)*)\s*\{", re.M)
 # What registers a type's name with the core: a header of nothing else declares the core's names.
 TYPE_NAME = re.compile(r"^VT_TYPE_NAME(?:_AS)?\(", re.M)
-# The chat layers keep their prefixes over all their folders (chat/data/<domain>/include/Chat/...), the
-# workflows' under Workflows/.
-CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
+# The chat's three libraries, each over its folders (chat/<folder>/<domain>/include) and under one prefix.
+CHAT_ROOT = re.compile(r"chat/([a-z]+)/[a-z]+/include$")
+CHAT_LIBRARIES = {"data": "Chat/Data/", "runtime": "Chat/Runtime/", "services": "Chat/Runtime/",
+                  "workflows": "Chat/Runtime/", "screens": "Chat/Workspace/", "designer": "Chat/Workspace/",
+                  "composition": "Chat/Workspace/"}
 # Headers generated into build folders, by the prefixes their tables give them.
 GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Markup/Entity/Generated/", "Application/"] + \
-    ["%s/" % name for name in MODULES.values()] + ["Chat/"]
+    ["%s/" % name for name in MODULES.values()] + ["Chat/Data/Storage/", "Chat/Workspace/Generated/"]
 SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "chat", "install", "app", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -82,8 +90,9 @@ def prefix_of(root):
     for folder, prefix in PREFIXES:
         if root == folder:
             return prefix
-    if CHAT_ROOT.match(root):
-        return ("Chat/", "Workflows/")
+    m = CHAT_ROOT.match(root)
+    if m:
+        return CHAT_LIBRARIES.get(m.group(1))
     m = re.match(r"modules/([a-z]+)/([a-z]+)/", root)
     if m and m.group(1) in MODULES and m.group(2) in MODULE_LAYERS:
         name = MODULES[m.group(1)] + "/"

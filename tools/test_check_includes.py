@@ -48,7 +48,11 @@ class CheckIncludesTest(unittest.TestCase):
             "markup/entity/include/Markup/Entity/RecordForm.h": header("Vantrel::Markup"),
             "modules/datafactory/screens/pipelines/include/DataFactory/Presentation/Pipelines/PipelinesPage.h":
                 header("Vantrel::DataFactory::Presentation::Pipelines"),
-            "chat/designer/canvas/include/Workflows/Ui/WorkflowCanvas.h": header("Vantrel::Workflows::Ui"),
+            # Each chat library's prefix stands for Vantrel::Chat, its Workflows/ for Vantrel::Workflows.
+            "chat/designer/canvas/include/Chat/Workspace/Workflows/Ui/WorkflowCanvas.h": header("Vantrel::Workflows::Ui"),
+            "chat/data/store/include/Chat/Data/Storage/LocalChatCache.h": header("Vantrel::Chat::Storage"),
+            "chat/data/messages/include/Chat/Data/ChatMessage.h": header("Vantrel::Chat"),
+            "chat/workflows/interpreter/include/Chat/Runtime/Agents/StepGraph.h": header("Vantrel::Chat::Agents"),
             # The toolkit's folders stand for Vantrel itself, its maps' for Vantrel::Maps.
             "toolkit/controls/include/Toolkit/Controls/Button.h": header("Vantrel"),
             "toolkit/controls/include/Toolkit/Controls/Charts/BarChart.h": header("Vantrel::Charts"),
@@ -74,8 +78,9 @@ class CheckIncludesTest(unittest.TestCase):
         cases = [
             ("modules/datafactory/screens/pipelines/include/DataFactory/Presentation/NewPipelineDialog.h",
              "Vantrel::DataFactory::Pipelines"),
-            ("chat/designer/page/include/Chat/Designer/ChatWorkflowsPage.h", "Vantrel::Workflows::Ui"),
-            ("chat/screens/panel/include/Chat/Screens/ChatPanel.h", "Vantrel::Chat::Presentation"),
+            ("chat/designer/page/include/Chat/Workspace/Designer/ChatWorkflowsPage.h", "Vantrel::Workflows::Ui"),
+            ("chat/screens/panel/include/Chat/Workspace/Screens/ChatPanel.h", "Vantrel::Chat::Presentation"),
+            ("chat/data/workflow/include/Chat/Data/Workflows/WorkflowDocument.h", "Vantrel::Chat::Workflows"),
             ("app/desktop/include/Desktop/InstallSignIn.h", "Vantrel::Identity"),
             ("toolkit/controls/include/Toolkit/Controls/BarChart.h", "Vantrel::Charts"),
             ("toolkit/maps/include/Toolkit/Maps/MapView.h", "Vantrel"),
@@ -111,6 +116,14 @@ class CheckIncludesTest(unittest.TestCase):
              "Vantrel::Ziverur::Presentation", "Ziverur/Application/"),
             ("modules/monitor/agents/include/Monitor/Application/MonitorTools.h",
              "Vantrel::Monitor::Application", "Monitor/Agents/"),
+            # Each chat library has one prefix of its own: a header under another library's prefix, or
+            # under none, is refused.
+            ("chat/workflows/mapper/include/Workflows/Ui/WorkflowGraph.h", "Vantrel::Workflows::Ui", "Chat/Runtime/"),
+            ("chat/services/recorders/include/Chat/Storage/ChatSessionRecorder.h", "Vantrel::Chat::Storage",
+             "Chat/Runtime/"),
+            ("chat/screens/panel/include/Chat/Runtime/Agents/AgentChat.h", "Vantrel::Chat::Agents", "Chat/Workspace/"),
+            ("chat/services/edits/include/Chat/Data/Application/SessionService.h", "Vantrel::Chat::Application",
+             "Chat/Runtime/"),
             # The desktop keeps every header under Desktop/.
             ("app/desktop/include/Identity/SignInOptions.h", "Vantrel::Identity", "Desktop/"),
         ]

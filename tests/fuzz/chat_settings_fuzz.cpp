@@ -7,9 +7,9 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Storage/ChatRelayJsonOptions.h"
-#include "Chat/Storage/ChatSettingsData.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatSettingsData.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

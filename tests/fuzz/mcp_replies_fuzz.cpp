@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agents/McpClient.h"
+#include "Chat/Runtime/Agents/McpClient.h"
 
 #include "vt/exception.h"
 

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agents/ChatCompletionsClient.h"
+#include "Chat/Runtime/Agents/ChatCompletionsClient.h"
 
 #include "vt/exception.h"
 

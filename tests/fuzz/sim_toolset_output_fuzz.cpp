@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agents/SimToolset.h"
+#include "Chat/Runtime/Agents/SimToolset.h"
 
 #include "vt/exception.h"
 

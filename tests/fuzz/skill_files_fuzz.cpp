@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
 
 #include <cstdint>
 #include <string_view>

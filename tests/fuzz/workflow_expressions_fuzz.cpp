@@ -3,9 +3,9 @@
 // evaluation, and a formula that checks against its scope evaluates without naming an unknown field.
 // Bytes that open with "{" are also read as a workflow document, which must validate without throwing
 // and write back to a text that reads to the same text again.
-#include "Workflows/WorkflowExpression.h"
-#include "Workflows/WorkflowJson.h"
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
 #include "vt/exception.h"
 

@@ -4,11 +4,11 @@
 #include "relay/chat/ChatStoreRelay.h"
 #include "TempDirectory.h"
 
-#include "Chat/Storage/ChatPage.h"
-#include "Chat/Storage/ChatRelayJsonOptions.h"
-#include "Chat/Storage/ChatStorePagesRelayClient.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
-#include "Chat/Storage/ChatTombstone.h"
+#include "Chat/Data/Storage/ChatPage.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatTombstone.h"
 
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"

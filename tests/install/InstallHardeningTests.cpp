@@ -13,8 +13,8 @@
 #include "Install/TokenKeys.h"
 
 #include "Accounting/Application/InvoiceQueriesRelayClient.h"
-#include "Chat/Storage/ChatStorePagesRelayClient.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 
 #include "Ziverur/Application/ContainerTransitionsRelayClient.h"

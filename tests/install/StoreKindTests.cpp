@@ -39,15 +39,15 @@
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Application/Zone.h"
 
-#include "Chat/Storage/AgentRunData.h"
-#include "Chat/Storage/ChatAgentData.h"
-#include "Chat/Storage/ChatProjectData.h"
-#include "Chat/Storage/ChatScheduleData.h"
-#include "Chat/Storage/ChatSessionData.h"
-#include "Chat/Storage/ChatSettingsData.h"
-#include "Chat/Storage/ChatTombstone.h"
-#include "Chat/Storage/RunnerData.h"
-#include "Chat/Storage/WorkflowData.h"
+#include "Chat/Data/Storage/AgentRunData.h"
+#include "Chat/Data/Storage/ChatAgentData.h"
+#include "Chat/Data/Storage/ChatProjectData.h"
+#include "Chat/Data/Storage/ChatScheduleData.h"
+#include "Chat/Data/Storage/ChatSessionData.h"
+#include "Chat/Data/Storage/ChatSettingsData.h"
+#include "Chat/Data/Storage/ChatTombstone.h"
+#include "Chat/Data/Storage/RunnerData.h"
+#include "Chat/Data/Storage/WorkflowData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Chat/Composition/AppShortcuts.h"
+#include "Chat/Workspace/Composition/AppShortcuts.h"
 
-#include "Chat/Composition/ChatAppComposition.h"
-#include "Chat/Composition/WorkflowDesigner.h"
+#include "Chat/Workspace/Composition/ChatAppComposition.h"
+#include "Chat/Workspace/Composition/WorkflowDesigner.h"
 
-#include "Chat/Presentation/ChatAppShell.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatWorkbench.h"
-#include "Chat/Presentation/FindBar.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
+#include "Chat/Workspace/Presentation/FindBar.h"
 
 #include "Toolkit/Core/UiScene.h"
 

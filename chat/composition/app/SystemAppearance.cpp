@@ -1,4 +1,4 @@
-#include "Chat/Composition/SystemAppearance.h"
+#include "Chat/Workspace/Composition/SystemAppearance.h"
 
 #include "vt/process.h"
 #include "vt/sync_context.h"

@@ -1,6 +1,6 @@
-#include "Chat/Composition/ToolDiscovery.h"
+#include "Chat/Workspace/Composition/ToolDiscovery.h"
 
-#include "Chat/Agents/SimToolset.h"
+#include "Chat/Runtime/Agents/SimToolset.h"
 
 #include <filesystem>
 

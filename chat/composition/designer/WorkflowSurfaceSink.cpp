@@ -1,6 +1,6 @@
-#include "Chat/Composition/WorkflowSurfaceSink.h"
+#include "Chat/Workspace/Composition/WorkflowSurfaceSink.h"
 
-#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
 
 #include "vt/datetime.h"
 

@@ -1,14 +1,14 @@
-#include "Chat/Composition/ChatRoutes.h"
+#include "Chat/Workspace/Composition/ChatRoutes.h"
 
-#include "Chat/Composition/AgentsWiring.h"
-#include "Chat/Composition/HomeWiring.h"
-#include "Chat/Composition/ProjectsWiring.h"
-#include "Chat/Composition/RunsWiring.h"
-#include "Chat/Composition/SettingsPageWiring.h"
-#include "Chat/Composition/WorkflowDesigner.h"
+#include "Chat/Workspace/Composition/AgentsWiring.h"
+#include "Chat/Workspace/Composition/HomeWiring.h"
+#include "Chat/Workspace/Composition/ProjectsWiring.h"
+#include "Chat/Workspace/Composition/RunsWiring.h"
+#include "Chat/Workspace/Composition/SettingsPageWiring.h"
+#include "Chat/Workspace/Composition/WorkflowDesigner.h"
 
-#include "Chat/Presentation/ChatAppShell.h"
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
 #include "Toolkit/Core/UiScene.h"
 

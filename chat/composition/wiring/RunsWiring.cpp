@@ -1,15 +1,15 @@
-#include "Chat/Composition/RunsWiring.h"
+#include "Chat/Workspace/Composition/RunsWiring.h"
 
-#include "Chat/Composition/ChatRoutes.h"
+#include "Chat/Workspace/Composition/ChatRoutes.h"
 
-#include "Chat/Application/RunService.h"
-#include "Chat/Application/RunnerRegistry.h"
-#include "Chat/Application/ScheduleService.h"
-#include "Chat/Presentation/ChatRunsFeed.h"
-#include "Chat/Presentation/ChatRunsPage.h"
-#include "Chat/Presentation/ChatScheduleEditor.h"
-#include "Chat/Presentation/ChatWorkbench.h"
-#include "Chat/Storage/IChatStore.h"
+#include "Chat/Runtime/Application/RunService.h"
+#include "Chat/Runtime/Application/RunnerRegistry.h"
+#include "Chat/Runtime/Application/ScheduleService.h"
+#include "Chat/Workspace/Presentation/ChatRunsFeed.h"
+#include "Chat/Workspace/Presentation/ChatRunsPage.h"
+#include "Chat/Workspace/Presentation/ChatScheduleEditor.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
+#include "Chat/Data/Storage/IChatStore.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,12 +1,12 @@
-#include "Chat/Composition/SkillDialogs.h"
+#include "Chat/Workspace/Composition/SkillDialogs.h"
 
-#include "Chat/Composition/ChatRoutes.h"
+#include "Chat/Workspace/Composition/ChatRoutes.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Agents/SkillService.h"
-#include "Chat/Presentation/ChatSettingsPage.h"
-#include "Chat/Presentation/ChatSkillsSection.h"
-#include "Chat/Presentation/SkillNewDialogBody.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillService.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSkillsSection.h"
+#include "Chat/Workspace/Presentation/SkillNewDialogBody.h"
 
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/FrameGuard.h"

@@ -1,4 +1,4 @@
-#include "Chat/AdvancedSettings.h"
+#include "Chat/Data/AdvancedSettings.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

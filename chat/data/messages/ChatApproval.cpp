@@ -1,4 +1,4 @@
-#include "Chat/ChatApproval.h"
+#include "Chat/Data/ChatApproval.h"
 
 #include "vt/exception.h"
 

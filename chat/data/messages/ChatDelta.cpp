@@ -1,4 +1,4 @@
-#include "Chat/ChatDelta.h"
+#include "Chat/Data/ChatDelta.h"
 
 namespace Vantrel::Chat {
 

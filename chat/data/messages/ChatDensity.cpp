@@ -1,4 +1,4 @@
-#include "Chat/ChatDensity.h"
+#include "Chat/Data/ChatDensity.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Chat/IModelClient.h"
+#include "Chat/Data/IModelClient.h"
 
 namespace Vantrel::Chat {
 

@@ -1,6 +1,6 @@
-#include "Chat/ModelEndpoint.h"
+#include "Chat/Data/ModelEndpoint.h"
 
-#include "Chat/Storage/ProviderAccount.h"
+#include "Chat/Data/Storage/ProviderAccount.h"
 
 namespace Vantrel::Chat {
 

@@ -1,4 +1,4 @@
-#include "Chat/ChatToolPolicy.h"
+#include "Chat/Data/ChatToolPolicy.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Chat/Application/AccountsSave.h"
+#include "Chat/Data/Application/AccountsSave.h"
 
 #include "vt/value.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Storage/AgentDeleteConsequences.h"
+#include "Chat/Data/Storage/AgentDeleteConsequences.h"
 
 #include "vt/text.h"
 

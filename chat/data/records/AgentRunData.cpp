@@ -1,4 +1,4 @@
-#include "Chat/Storage/AgentRunData.h"
+#include "Chat/Data/Storage/AgentRunData.h"
 
 namespace Vantrel::Chat::Storage {
 

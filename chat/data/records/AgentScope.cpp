@@ -1,4 +1,4 @@
-#include "Chat/Storage/AgentScope.h"
+#include "Chat/Data/Storage/AgentScope.h"
 
 #include "vt/regex.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Chat/Storage/ChatProjectData.h"
+#include "Chat/Data/Storage/ChatProjectData.h"
 
 #include "vt/encoding.h"
 

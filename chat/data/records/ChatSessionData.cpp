@@ -1,4 +1,4 @@
-#include "Chat/Storage/ChatSessionData.h"
+#include "Chat/Data/Storage/ChatSessionData.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

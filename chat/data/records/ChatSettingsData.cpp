@@ -1,6 +1,6 @@
-#include "Chat/Storage/ChatSettingsData.h"
+#include "Chat/Data/Storage/ChatSettingsData.h"
 
-#include "Chat/AdvancedSettings.h"
+#include "Chat/Data/AdvancedSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Chat/Storage/ProviderAccount.h"
+#include "Chat/Data/Storage/ProviderAccount.h"
 
 namespace Vantrel::Chat::Storage {
 

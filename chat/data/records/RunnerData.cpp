@@ -1,6 +1,6 @@
-#include "Chat/Storage/RunnerData.h"
+#include "Chat/Data/Storage/RunnerData.h"
 
-#include "Chat/Storage/ProviderAccount.h"
+#include "Chat/Data/Storage/ProviderAccount.h"
 
 #include "vt/io.h"
 #include "vt/text.h"

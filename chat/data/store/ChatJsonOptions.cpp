@@ -1,5 +1,5 @@
-#include "Chat/Storage/ChatJsonRead.h"
-#include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatJsonRead.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
 
 #include "Application/Relay/RelayJsonOptions.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Storage/ChatWorkspaceFolder.h"
+#include "Chat/Data/Storage/ChatWorkspaceFolder.h"
 
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "vt/guid.h"
 #include "vt/io.h"

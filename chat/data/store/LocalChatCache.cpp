@@ -1,6 +1,6 @@
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
-#include "Chat/Storage/ChatJsonRead.h"
+#include "Chat/Data/Storage/ChatJsonRead.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

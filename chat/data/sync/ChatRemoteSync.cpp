@@ -1,4 +1,4 @@
-#include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Data/Application/ChatRemoteSync.h"
 
 #include "Application/Relay/RelayException.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Storage/ChatSync.h"
+#include "Chat/Data/Storage/ChatSync.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Storage/PagedChatStore.h"
+#include "Chat/Data/Storage/PagedChatStore.h"
 
 #include "Application/Relay/RelayException.h"
 

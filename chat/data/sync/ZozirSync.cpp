@@ -1,4 +1,4 @@
-#include "Chat/Application/ZozirSync.h"
+#include "Chat/Data/Application/ZozirSync.h"
 
 #include "vt/exception.h"
 

@@ -1,7 +1,7 @@
-#include "Workflows/Ui/WorkflowCanvas.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowCanvas.h"
 
-#include "Workflows/Ui/WorkflowNodeMetrics.h"
-#include "Workflows/Ui/WorkflowText.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowNodeMetrics.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowText.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowText.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowText.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "Workflows/Ui/WorkflowGraph.h"
-#include "Workflows/Ui/WorkflowNodeMetrics.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowGraph.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowNodeMetrics.h"
 
 #include <algorithm>
 

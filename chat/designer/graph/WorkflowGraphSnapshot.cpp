@@ -1,5 +1,5 @@
-#include "Workflows/Ui/WorkflowDesignerRecords.h"
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowDesignerRecords.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "vt/exception.h"
 #include "vt/json.h"

@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowInspector.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowInspector.h"
 
 #include "Toolkit/Core/LabelOf.h"
 

@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowLibraryPanel.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowLibraryPanel.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,6 +1,6 @@
-#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
 
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "Toolkit/Core/Theme.h"
 

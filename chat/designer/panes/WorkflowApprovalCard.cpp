@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowApprovalCard.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowApprovalCard.h"
 
 #include "Toolkit/Core/Theme.h"
 

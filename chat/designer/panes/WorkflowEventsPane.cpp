@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowEventsPane.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowEventsPane.h"
 
 #include "Toolkit/Core/Theme.h"
 

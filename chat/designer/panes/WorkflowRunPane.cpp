@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowRunPane.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowRunPane.h"
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"

@@ -1,6 +1,6 @@
-#include "Workflows/Ui/WorkflowValidationFooter.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowValidationFooter.h"
 
-#include "Workflows/Ui/WorkflowText.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowText.h"
 
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,9 +1,9 @@
-#include "Chat/Agents/AgentChat.h"
+#include "Chat/Runtime/Agents/AgentChat.h"
 
-#include "Chat/Agents/LocalEndpointGate.h"
-#include "Chat/Agents/OpenAiAgentChatClients.h"
-#include "Chat/Agents/ToolArguments.h"
-#include "Chat/ChatApproval.h"
+#include "Chat/Runtime/Agents/LocalEndpointGate.h"
+#include "Chat/Runtime/Agents/OpenAiAgentChatClients.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
+#include "Chat/Data/ChatApproval.h"
 
 #include "vt/channel.h"
 #include "vt/crypto.h"

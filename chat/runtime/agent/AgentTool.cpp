@@ -1,4 +1,4 @@
-#include "Chat/Agents/AgentTool.h"
+#include "Chat/Runtime/Agents/AgentTool.h"
 
 #include "vt/exception.h"
 

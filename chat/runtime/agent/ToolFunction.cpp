@@ -1,4 +1,4 @@
-#include "Chat/Agents/ToolFunction.h"
+#include "Chat/Runtime/Agents/ToolFunction.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Agents/McpClient.h"
+#include "Chat/Runtime/Agents/McpClient.h"
 
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

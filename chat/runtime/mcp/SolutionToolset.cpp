@@ -1,4 +1,4 @@
-#include "Chat/Agents/SolutionToolset.h"
+#include "Chat/Runtime/Agents/SolutionToolset.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
-#include "Chat/Agents/ChatCompletionsClient.h"
+#include "Chat/Runtime/Agents/ChatCompletionsClient.h"
 
-#include "Chat/Agents/LocalEndpointGate.h"
+#include "Chat/Runtime/Agents/LocalEndpointGate.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

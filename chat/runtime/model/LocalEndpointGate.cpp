@@ -1,4 +1,4 @@
-#include "Chat/Agents/LocalEndpointGate.h"
+#include "Chat/Runtime/Agents/LocalEndpointGate.h"
 
 #include "vt/uri.h"
 

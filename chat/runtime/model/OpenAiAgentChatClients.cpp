@@ -1,4 +1,4 @@
-#include "Chat/Agents/OpenAiAgentChatClients.h"
+#include "Chat/Runtime/Agents/OpenAiAgentChatClients.h"
 
 namespace Vantrel::Chat {
 

@@ -1,4 +1,4 @@
-#include "Chat/Agents/ChatRagProvider.h"
+#include "Chat/Runtime/Agents/ChatRagProvider.h"
 
 namespace Vantrel::Chat {
 

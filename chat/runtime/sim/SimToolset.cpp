@@ -1,8 +1,8 @@
-#include "Chat/Agents/SimToolset.h"
+#include "Chat/Runtime/Agents/SimToolset.h"
 
-#include "Chat/Agents/McpClient.h"
-#include "Chat/Agents/ToolArguments.h"
-#include "Chat/Agents/ToolBuildSearch.h"
+#include "Chat/Runtime/Agents/McpClient.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ToolBuildSearch.h"
 
 #include "vt/crypto.h"
 #include "vt/culture.h"

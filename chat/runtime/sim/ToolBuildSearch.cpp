@@ -1,4 +1,4 @@
-#include "Chat/Agents/ToolBuildSearch.h"
+#include "Chat/Runtime/Agents/ToolBuildSearch.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Agents/BuiltInSkills.h"
+#include "Chat/Runtime/Agents/BuiltInSkills.h"
 
 #include <algorithm>
 

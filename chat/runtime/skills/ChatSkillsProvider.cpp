@@ -1,8 +1,8 @@
-#include "Chat/Agents/ChatSkillsProvider.h"
+#include "Chat/Runtime/Agents/ChatSkillsProvider.h"
 
-#include "Chat/Agents/BuiltInSkills.h"
-#include "Chat/Agents/SkillCatalog.h"
-#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/BuiltInSkills.h"
+#include "Chat/Runtime/Agents/SkillCatalog.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,7 +1,7 @@
-#include "Chat/Agents/SkillCatalog.h"
+#include "Chat/Runtime/Agents/SkillCatalog.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

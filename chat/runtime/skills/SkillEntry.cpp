@@ -1,4 +1,4 @@
-#include "Chat/Agents/SkillEntry.h"
+#include "Chat/Runtime/Agents/SkillEntry.h"
 
 #include "vt/io.h"
 

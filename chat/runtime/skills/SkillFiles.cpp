@@ -1,8 +1,8 @@
-#include "Chat/Agents/SkillFiles.h"
+#include "Chat/Runtime/Agents/SkillFiles.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Agents/SkillFrontmatter.h"
-#include "Chat/Agents/SkillFrontmatterWriter.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatterWriter.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

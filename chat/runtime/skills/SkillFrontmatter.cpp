@@ -1,6 +1,6 @@
-#include "Chat/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
 
 #include "vt/io.h"
 #include "vt/text.h"

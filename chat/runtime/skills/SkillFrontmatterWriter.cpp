@@ -1,4 +1,4 @@
-#include "Chat/Agents/SkillFrontmatterWriter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatterWriter.h"
 
 #include "vt/text.h"
 

@@ -1,9 +1,9 @@
-#include "Chat/Agents/SkillService.h"
+#include "Chat/Runtime/Agents/SkillService.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Agents/BuiltInSkills.h"
-#include "Chat/Agents/SkillCatalog.h"
-#include "Chat/Agents/SkillFiles.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/BuiltInSkills.h"
+#include "Chat/Runtime/Agents/SkillCatalog.h"
+#include "Chat/Runtime/Agents/SkillFiles.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -1,6 +1,6 @@
-#include "Chat/Agents/AgentToolAssembly.h"
+#include "Chat/Runtime/Agents/AgentToolAssembly.h"
 
-#include "Chat/Storage/AgentScope.h"
+#include "Chat/Data/Storage/AgentScope.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Agents/ApprovalPolicy.h"
+#include "Chat/Runtime/Agents/ApprovalPolicy.h"
 
 namespace Vantrel::Chat {
 

@@ -1,4 +1,4 @@
-#include "Chat/Agents/BuiltInToolsets.h"
+#include "Chat/Runtime/Agents/BuiltInToolsets.h"
 
 namespace Vantrel::Chat {
 

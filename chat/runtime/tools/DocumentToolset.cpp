@@ -1,6 +1,6 @@
-#include "Chat/Agents/DocumentToolset.h"
+#include "Chat/Runtime/Agents/DocumentToolset.h"
 
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 #include "vt/encoding.h"
 

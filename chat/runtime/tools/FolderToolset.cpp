@@ -1,6 +1,6 @@
-#include "Chat/Agents/FolderToolset.h"
+#include "Chat/Runtime/Agents/FolderToolset.h"
 
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agents/ModuleTools.h"
+#include "Chat/Runtime/Agents/ModuleTools.h"
 
 #include "vt/clock.h"
 

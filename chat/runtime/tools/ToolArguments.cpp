@@ -1,4 +1,4 @@
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatAgentsPage.h"
+#include "Chat/Workspace/Presentation/ChatAgentsPage.h"
 
 #include "vt/text.h"
 

@@ -1,7 +1,7 @@
-#include "Chat/Presentation/ChatAgentEditor.h"
+#include "Chat/Workspace/Presentation/ChatAgentEditor.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/Dialog.h"

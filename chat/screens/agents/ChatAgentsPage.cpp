@@ -1,7 +1,7 @@
-#include "Chat/Presentation/ChatAgentsPage.h"
+#include "Chat/Workspace/Presentation/ChatAgentsPage.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/AttachmentPicker.h"
+#include "Chat/Workspace/Presentation/AttachmentPicker.h"
 
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
 #include "Toolkit/Core/IFileDialogService.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatActivityBlock.h"
+#include "Chat/Workspace/Presentation/ChatActivityBlock.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

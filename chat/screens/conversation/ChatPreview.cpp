@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatPreview.h"
+#include "Chat/Workspace/Presentation/ChatPreview.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatToolLine.h"
+#include "Chat/Workspace/Presentation/ChatToolLine.h"
 
 #include "Toolkit/Core/Theme.h"
 

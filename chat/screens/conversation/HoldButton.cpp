@@ -1,4 +1,4 @@
-#include "Chat/Presentation/HoldButton.h"
+#include "Chat/Workspace/Presentation/HoldButton.h"
 
 namespace Vantrel::Chat::Presentation {
 

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/StatusLine.h"
+#include "Chat/Workspace/Presentation/StatusLine.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

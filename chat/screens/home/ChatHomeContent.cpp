@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatHomeContent.h"
+#include "Chat/Workspace/Presentation/ChatHomeContent.h"
 
 namespace Vantrel::Chat::Presentation {
 

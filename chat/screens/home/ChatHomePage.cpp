@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ChatHomePage.h"
+#include "Chat/Workspace/Presentation/ChatHomePage.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/FocusRing.h"

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ApprovalView.h"
+#include "Chat/Workspace/Presentation/ApprovalView.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/Theme.h"
 

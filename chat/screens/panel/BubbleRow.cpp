@@ -1,9 +1,9 @@
-#include "Chat/Presentation/BubbleRow.h"
+#include "Chat/Workspace/Presentation/BubbleRow.h"
 
-#include "Chat/Presentation/ApprovalView.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatToolLine.h"
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ApprovalView.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatToolLine.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
-#include "Chat/Agents/ApprovalPolicy.h"
+#include "Chat/Runtime/Agents/ApprovalPolicy.h"
 
 #include "Toolkit/Core/Theme.h"
 

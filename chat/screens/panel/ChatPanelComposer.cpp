@@ -1,9 +1,9 @@
 // The pane's composer: its keys, sending and stopping, the interaction mode, staged drafts, the slash
 // command drawer, attachments, linked folders and dictation.
 
-#include "Chat/Presentation/AttachmentPicker.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/SlashCommands.h"
+#include "Chat/Workspace/Presentation/AttachmentPicker.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/SlashCommands.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

@@ -3,8 +3,8 @@
 // status line, the overlays; and what the pane draws itself: the status dot, the stop square and the
 // fades at the transcript's edges.
 
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,7 +1,7 @@
 // The pane's model strip (model picker, server start, the server's last lines) and its status line
 // (the status dot, five links and the figures of the reply).
 
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

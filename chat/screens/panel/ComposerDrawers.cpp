@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ComposerDrawers.h"
+#include "Chat/Workspace/Presentation/ComposerDrawers.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Shader.h"

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/FileStagedPromptStore.h"
+#include "Chat/Workspace/Presentation/FileStagedPromptStore.h"
 
 #include "vt/datetime.h"
 #include "vt/exception.h"

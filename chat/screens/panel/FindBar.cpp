@@ -1,4 +1,4 @@
-#include "Chat/Presentation/FindBar.h"
+#include "Chat/Workspace/Presentation/FindBar.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/Lightbox.h"
+#include "Chat/Workspace/Presentation/Lightbox.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

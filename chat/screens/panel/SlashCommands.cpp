@@ -1,4 +1,4 @@
-#include "Chat/Presentation/SlashCommands.h"
+#include "Chat/Workspace/Presentation/SlashCommands.h"
 
 #include <algorithm>
 #include <string>

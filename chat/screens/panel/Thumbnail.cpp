@@ -1,4 +1,4 @@
-#include "Chat/Presentation/Thumbnail.h"
+#include "Chat/Workspace/Presentation/Thumbnail.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/TranscriptList.h"
+#include "Chat/Workspace/Presentation/TranscriptList.h"
 
-#include "Chat/Presentation/BubbleRow.h"
+#include "Chat/Workspace/Presentation/BubbleRow.h"
 
 #include "Toolkit/Core/UiScene.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ChatRunsFeed.h"
+#include "Chat/Workspace/Presentation/ChatRunsFeed.h"
 
-#include "Chat/Presentation/RunRows.h"
+#include "Chat/Workspace/Presentation/RunRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 

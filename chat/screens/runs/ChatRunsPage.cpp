@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ChatRunsPage.h"
+#include "Chat/Workspace/Presentation/ChatRunsPage.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Markup/Entity/MainViewFrame.h"
 #include "Markup/PatternFrameV2.h"

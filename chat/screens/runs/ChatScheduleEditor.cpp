@@ -1,7 +1,7 @@
-#include "Chat/Presentation/ChatScheduleEditor.h"
+#include "Chat/Workspace/Presentation/ChatScheduleEditor.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 

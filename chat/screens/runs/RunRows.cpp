@@ -1,6 +1,6 @@
-#include "Chat/Presentation/RunRows.h"
+#include "Chat/Workspace/Presentation/RunRows.h"
 
-#include "Chat/Application/ScheduleService.h"
+#include "Chat/Runtime/Application/ScheduleService.h"
 
 #include "vt/text.h"
 

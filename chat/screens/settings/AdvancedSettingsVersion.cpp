@@ -1,6 +1,6 @@
-#include "Chat/Presentation/AdvancedSettingsVersion.h"
+#include "Chat/Workspace/Presentation/AdvancedSettingsVersion.h"
 
-#include "Chat/Generated/BuildVersion.h"
+#include "Chat/Workspace/Generated/BuildVersion.h"
 
 namespace Vantrel::Chat::Presentation {
 

@@ -1,9 +1,9 @@
 // The accounts section of the chat settings page: the account cards with "Add account" at the left, and
 // the editor card at the right, which edits a saved account or creates one from a provider preset.
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

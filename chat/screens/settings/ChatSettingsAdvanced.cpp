@@ -1,11 +1,11 @@
 // The advanced section of the chat settings page: diagnostics, network limits, experiments, the reset of
 // all settings and the version line, with "Edit as JSON" on the breadcrumb row.
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/AdvancedSettingsVersion.h"
+#include "Chat/Workspace/Presentation/AdvancedSettingsVersion.h"
 
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 

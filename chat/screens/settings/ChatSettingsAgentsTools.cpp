@@ -1,9 +1,9 @@
 // The agents-and-tools section of the chat settings page: the default interaction mode, approvals with
 // the narration that is always on, run limits, and the default toolset of new sessions.
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 

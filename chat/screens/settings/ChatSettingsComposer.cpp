@@ -1,10 +1,10 @@
 // The composer section of the chat settings page: the send key, the entry's height and placeholder,
 // drafts, the ribbon's buttons, dictation, and which slash commands the drawer lists.
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/SettingsBlocks.h"
-#include "Chat/Presentation/SlashCommands.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SlashCommands.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The data-and-sync section of the chat settings page: the storage connection (masked), the local data
 // folder, retention with its two actions, grounding with its corpora, and the Zozir sync.
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include <algorithm>
 

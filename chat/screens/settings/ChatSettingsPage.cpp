@@ -1,7 +1,7 @@
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
-#include "Chat/Presentation/SecretMask.h"
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/SecretMask.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

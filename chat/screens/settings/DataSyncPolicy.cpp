@@ -1,4 +1,4 @@
-#include "Chat/Presentation/DataSyncPolicy.h"
+#include "Chat/Workspace/Presentation/DataSyncPolicy.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Controls/IconRenderer.h"

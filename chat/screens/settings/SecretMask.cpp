@@ -1,4 +1,4 @@
-#include "Chat/Presentation/SecretMask.h"
+#include "Chat/Workspace/Presentation/SecretMask.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "Chat/Presentation/SettingsAccounts.h"
+#include "Chat/Workspace/Presentation/SettingsAccounts.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
-#include "Chat/Presentation/SecretMask.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/SecretMask.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/SlashCommandRow.h"
+#include "Chat/Workspace/Presentation/SlashCommandRow.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,4 +1,4 @@
-#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
 
 #include "Markup/ControlRegistry.h"
 #include "Markup/ShellDocument.h"

@@ -1,7 +1,7 @@
-#include "Chat/Presentation/ChatSkillsSection.h"
+#include "Chat/Workspace/Presentation/ChatSkillsSection.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
-#include "Chat/Presentation/SettingsBlocks.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/SettingsBlocks.h"
 
 #include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,7 +1,7 @@
-#include "Chat/Presentation/SkillNewDialogBody.h"
+#include "Chat/Workspace/Presentation/SkillNewDialogBody.h"
 
-#include "Chat/Presentation/ChatSkillsSection.h"
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ChatSkillsSection.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/LabelOf.h"
 #include "Toolkit/Core/Theme.h"

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
-#include "Chat/Presentation/ElementPlacement.h"
+#include "Chat/Workspace/Presentation/ElementPlacement.h"
 
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"

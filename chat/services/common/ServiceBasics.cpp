@@ -1,4 +1,4 @@
-#include "Chat/Application/ServiceBasics.h"
+#include "Chat/Runtime/Application/ServiceBasics.h"
 
 #include "vt/exception.h"
 #include "vt/guid.h"

@@ -1,6 +1,6 @@
-#include "Chat/Application/AgentService.h"
+#include "Chat/Runtime/Application/AgentService.h"
 
-#include "Chat/Storage/AgentScope.h"
+#include "Chat/Data/Storage/AgentScope.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Chat/Application/ProjectService.h"
+#include "Chat/Runtime/Application/ProjectService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

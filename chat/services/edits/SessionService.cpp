@@ -1,4 +1,4 @@
-#include "Chat/Application/SessionService.h"
+#include "Chat/Runtime/Application/SessionService.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/HomeService.h"
+#include "Chat/Runtime/Application/HomeService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Chat/Application/ClientModelProbe.h"
+#include "Chat/Runtime/Application/ClientModelProbe.h"
 
 namespace Vantrel::Chat::Application {
 

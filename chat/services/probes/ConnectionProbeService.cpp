@@ -1,4 +1,4 @@
-#include "Chat/Application/ConnectionProbeService.h"
+#include "Chat/Runtime/Application/ConnectionProbeService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

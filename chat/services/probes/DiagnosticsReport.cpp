@@ -1,4 +1,4 @@
-#include "Chat/Application/DiagnosticsReport.h"
+#include "Chat/Runtime/Application/DiagnosticsReport.h"
 
 #include "vt/datetime.h"
 #include "vt/format.h"

@@ -1,4 +1,4 @@
-#include "Chat/Application/DictationService.h"
+#include "Chat/Runtime/Application/DictationService.h"
 
 #include "vt/text.h"
 

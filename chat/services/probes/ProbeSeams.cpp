@@ -1,4 +1,4 @@
-#include "Chat/Application/ProbeSeams.h"
+#include "Chat/Runtime/Application/ProbeSeams.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Storage/AgentRunRecorder.h"
+#include "Chat/Runtime/Storage/AgentRunRecorder.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Storage/ChatSessionRecorder.h"
+#include "Chat/Runtime/Storage/ChatSessionRecorder.h"
 
-#include "Chat/Application/ServiceBasics.h"
+#include "Chat/Runtime/Application/ServiceBasics.h"
 
 #include "vt/exception.h"
 

@@ -1,16 +1,16 @@
-#include "Chat/Application/ChatServiceRegistration.h"
+#include "Chat/Runtime/Application/ChatServiceRegistration.h"
 
-#include "Chat/Application/AgentService.h"
-#include "Chat/Application/ConnectionProbeService.h"
-#include "Chat/Application/HomeService.h"
-#include "Chat/Application/ProjectService.h"
-#include "Chat/Application/RunService.h"
-#include "Chat/Application/RunnerRegistry.h"
-#include "Chat/Application/ScheduleService.h"
-#include "Chat/Application/SessionService.h"
-#include "Chat/Application/SettingsMaintenanceService.h"
-#include "Chat/Application/SettingsService.h"
-#include "Chat/Application/WorkflowService.h"
+#include "Chat/Runtime/Application/AgentService.h"
+#include "Chat/Runtime/Application/ConnectionProbeService.h"
+#include "Chat/Runtime/Application/HomeService.h"
+#include "Chat/Runtime/Application/ProjectService.h"
+#include "Chat/Runtime/Application/RunService.h"
+#include "Chat/Runtime/Application/RunnerRegistry.h"
+#include "Chat/Runtime/Application/ScheduleService.h"
+#include "Chat/Runtime/Application/SessionService.h"
+#include "Chat/Runtime/Application/SettingsMaintenanceService.h"
+#include "Chat/Runtime/Application/SettingsService.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
 
 namespace Vantrel::Chat::Application {
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/RunLookups.h"
+#include "Chat/Runtime/Application/RunLookups.h"
 
 namespace Vantrel::Chat::Application {
 

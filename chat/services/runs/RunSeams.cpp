@@ -1,4 +1,4 @@
-#include "Chat/Application/RunSeams.h"
+#include "Chat/Runtime/Application/RunSeams.h"
 
 namespace Vantrel::Chat::Application {
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/RunService.h"
+#include "Chat/Runtime/Application/RunService.h"
 
 #include "vt/exception.h"
 

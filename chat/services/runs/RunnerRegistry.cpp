@@ -1,4 +1,4 @@
-#include "Chat/Application/RunnerRegistry.h"
+#include "Chat/Runtime/Application/RunnerRegistry.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

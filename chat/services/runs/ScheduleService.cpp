@@ -1,4 +1,4 @@
-#include "Chat/Application/ScheduleService.h"
+#include "Chat/Runtime/Application/ScheduleService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

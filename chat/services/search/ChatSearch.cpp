@@ -1,4 +1,4 @@
-#include "Chat/Storage/ChatSearch.h"
+#include "Chat/Runtime/Storage/ChatSearch.h"
 
 #include "vt/text.h"
 

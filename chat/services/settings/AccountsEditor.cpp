@@ -1,6 +1,6 @@
-#include "Chat/Application/AccountsEditor.h"
+#include "Chat/Runtime/Application/AccountsEditor.h"
 
-#include "Chat/Application/ServiceBasics.h"
+#include "Chat/Runtime/Application/ServiceBasics.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,7 +1,7 @@
-#include "Chat/Application/SettingsEdits.h"
+#include "Chat/Runtime/Application/SettingsEdits.h"
 
-#include "Chat/AdvancedSettings.h"
-#include "Chat/ChatToolPolicy.h"
+#include "Chat/Data/AdvancedSettings.h"
+#include "Chat/Data/ChatToolPolicy.h"
 
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Application/SettingsMaintenanceService.h"
+#include "Chat/Runtime/Application/SettingsMaintenanceService.h"
 
-#include "Chat/Storage/ChatJsonRead.h"
+#include "Chat/Data/Storage/ChatJsonRead.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -1,4 +1,4 @@
-#include "Chat/Application/SettingsService.h"
+#include "Chat/Runtime/Application/SettingsService.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Application/HistoryReduction.h"
+#include "Chat/Runtime/Application/HistoryReduction.h"
 
-#include "Chat/Application/QuotedContext.h"
+#include "Chat/Runtime/Application/QuotedContext.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"

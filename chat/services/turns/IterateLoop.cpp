@@ -1,6 +1,6 @@
-#include "Chat/Application/IterateLoop.h"
+#include "Chat/Runtime/Application/IterateLoop.h"
 
-#include "Chat/Agents/SolutionToolset.h"
+#include "Chat/Runtime/Agents/SolutionToolset.h"
 
 #include "vt/exception.h"
 

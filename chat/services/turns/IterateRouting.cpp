@@ -1,4 +1,4 @@
-#include "Chat/Application/IterateRouting.h"
+#include "Chat/Runtime/Application/IterateRouting.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/QuotedContext.h"
+#include "Chat/Runtime/Application/QuotedContext.h"
 
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Application/RagGrounding.h"
+#include "Chat/Runtime/Application/RagGrounding.h"
 
-#include "Chat/Application/QuotedContext.h"
+#include "Chat/Runtime/Application/QuotedContext.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

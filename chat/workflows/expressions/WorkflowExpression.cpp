@@ -1,4 +1,4 @@
-#include "Workflows/WorkflowExpression.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
 
 #include "vt/text.h"
 

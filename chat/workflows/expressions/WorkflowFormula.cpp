@@ -1,4 +1,4 @@
-#include "Workflows/WorkflowFormula.h"
+#include "Chat/Runtime/Workflows/WorkflowFormula.h"
 
 #include "vt/culture.h"
 #include "vt/encoding.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agents/StepGraph.h"
+#include "Chat/Runtime/Agents/StepGraph.h"
 
 #include "vt/exception.h"
 

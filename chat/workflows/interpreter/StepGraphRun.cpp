@@ -1,6 +1,6 @@
-#include "Chat/Agents/StepGraphRun.h"
+#include "Chat/Runtime/Agents/StepGraphRun.h"
 
-#include "Chat/Agents/RunSupport.h"
+#include "Chat/Runtime/Agents/RunSupport.h"
 
 #include "vt/exception.h"
 #include "vt/task_combinators.h"

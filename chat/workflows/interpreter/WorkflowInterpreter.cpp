@@ -1,6 +1,6 @@
-#include "Chat/Agents/WorkflowInterpreter.h"
+#include "Chat/Runtime/Agents/WorkflowInterpreter.h"
 
-#include "Workflows/WorkflowExpression.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
 
 #include "vt/text.h"
 

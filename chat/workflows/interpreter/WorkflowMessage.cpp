@@ -1,4 +1,4 @@
-#include "Chat/Agents/WorkflowMessage.h"
+#include "Chat/Runtime/Agents/WorkflowMessage.h"
 
 namespace Vantrel::Chat::Agents {
 

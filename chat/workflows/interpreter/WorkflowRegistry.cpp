@@ -1,6 +1,6 @@
-#include "Chat/Agents/WorkflowRegistry.h"
+#include "Chat/Runtime/Agents/WorkflowRegistry.h"
 
-#include "Chat/Agents/WorkflowStepExecutors.h"
+#include "Chat/Runtime/Agents/WorkflowStepExecutors.h"
 
 namespace Vantrel::Chat::Agents {
 namespace {

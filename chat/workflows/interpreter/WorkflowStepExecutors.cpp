@@ -1,4 +1,4 @@
-#include "Chat/Agents/WorkflowStepExecutors.h"
+#include "Chat/Runtime/Agents/WorkflowStepExecutors.h"
 
 #include "vt/text.h"
 

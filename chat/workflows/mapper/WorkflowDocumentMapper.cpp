@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowDocumentMapper.h"
 
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Agents/WorkflowRouting.h"
+#include "Chat/Runtime/Agents/WorkflowRouting.h"
 
-#include "Chat/Agents/RunSupport.h"
+#include "Chat/Runtime/Agents/RunSupport.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

@@ -1,8 +1,8 @@
-#include "Chat/Agents/WorkflowRun.h"
+#include "Chat/Runtime/Agents/WorkflowRun.h"
 
-#include "Chat/Agents/RunSupport.h"
-#include "Chat/Agents/StepGraphRun.h"
-#include "Chat/Agents/WorkflowInterpreter.h"
+#include "Chat/Runtime/Agents/RunSupport.h"
+#include "Chat/Runtime/Agents/StepGraphRun.h"
+#include "Chat/Runtime/Agents/WorkflowInterpreter.h"
 
 #include "vt/async_lock.h"
 #include "vt/channel.h"

@@ -1,4 +1,4 @@
-#include "Chat/Application/WorkflowAgentFactory.h"
+#include "Chat/Runtime/Application/WorkflowAgentFactory.h"
 
 namespace Vantrel::Chat::Application {
 

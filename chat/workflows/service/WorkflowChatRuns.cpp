@@ -1,7 +1,7 @@
-#include "Chat/Application/WorkflowChatRuns.h"
+#include "Chat/Runtime/Application/WorkflowChatRuns.h"
 
-#include "Chat/Agents/WorkflowRun.h"
-#include "Chat/Application/WorkflowRunRecorder.h"
+#include "Chat/Runtime/Agents/WorkflowRun.h"
+#include "Chat/Runtime/Application/WorkflowRunRecorder.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/WorkflowHistory.h"
+#include "Chat/Runtime/Application/WorkflowHistory.h"
 
 namespace Vantrel::Chat::Application {
 

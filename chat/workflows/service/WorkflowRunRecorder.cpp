@@ -1,4 +1,4 @@
-#include "Chat/Application/WorkflowRunRecorder.h"
+#include "Chat/Runtime/Application/WorkflowRunRecorder.h"
 
 #include "vt/guid.h"
 #include "vt/text.h"

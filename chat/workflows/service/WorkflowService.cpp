@@ -1,6 +1,6 @@
-#include "Chat/Application/WorkflowService.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
 
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include "vt/guid.h"
 #include "vt/text.h"

@@ -1,6 +1,6 @@
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
-#include "Workflows/WorkflowExpression.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
 
 #include "vt/encoding.h"
 #include "vt/text.h"

@@ -9,11 +9,11 @@
 #include "TestSupport/ServiceFixture.h"
 
 #include "Application/PendingWork.h"
-#include "Chat/Application/HistoryReduction.h"
-#include "Chat/Application/SessionService.h"
-#include "Chat/Application/WorkflowService.h"
-#include "Chat/Composition/ConversationPaneChain.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Runtime/Application/HistoryReduction.h"
+#include "Chat/Runtime/Application/SessionService.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
+#include "Chat/Workspace/Composition/ConversationPaneChain.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "TempDirectory.h"

@@ -1,12 +1,12 @@
-#include "Chat/Composition/ChatAppComposition.h"
-#include "Chat/Composition/ChatModuleRegistration.h"
-#include "Chat/Composition/SingleThreadedPump.h"
+#include "Chat/Workspace/Composition/ChatAppComposition.h"
+#include "Chat/Workspace/Composition/ChatModuleRegistration.h"
+#include "Chat/Workspace/Composition/SingleThreadedPump.h"
 
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatWorkbench.h"
-#include "Chat/Storage/ChatSessionRecorder.h"
-#include "Chat/Storage/IChatStore.h"
-#include "Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
+#include "Chat/Runtime/Storage/ChatSessionRecorder.h"
+#include "Chat/Data/Storage/IChatStore.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
 
 #include "TempDirectory.h"
 

@@ -1,9 +1,9 @@
-#include "Chat/Composition/ChatModuleRegistration.h"
+#include "Chat/Workspace/Composition/ChatModuleRegistration.h"
 
-#include "Chat/Application/ChatRemoteSync.h"
-#include "Chat/Application/IZozirSync.h"
-#include "Chat/Storage/IChatStore.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Application/ChatRemoteSync.h"
+#include "Chat/Data/Application/IZozirSync.h"
+#include "Chat/Data/Storage/IChatStore.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

@@ -2,7 +2,7 @@
 #include "TestSupport/ScriptedModelServer.h"
 #include "ChainScene.h"
 
-#include "Chat/Storage/ChatSessionData.h"
+#include "Chat/Data/Storage/ChatSessionData.h"
 
 #include "vt/encoding.h"
 

@@ -1,11 +1,11 @@
 #include "TestSupport/AppStateFixture.h"
 
-#include "Chat/Application/DictationService.h"
-#include "Chat/Application/ProbeSeams.h"
-#include "Chat/Composition/DictationWiring.h"
-#include "Chat/Presentation/ChatHomePage.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Runtime/Application/DictationService.h"
+#include "Chat/Runtime/Application/ProbeSeams.h"
+#include "Chat/Workspace/Composition/DictationWiring.h"
+#include "Chat/Workspace/Presentation/ChatHomePage.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
 #include "vt/exception.h"
 

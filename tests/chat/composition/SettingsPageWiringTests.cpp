@@ -1,13 +1,13 @@
 #include "TestSupport/AppStateFixture.h"
 
-#include "Chat/Application/ProbeSeams.h"
-#include "Chat/Composition/SettingsPageWiring.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatSettingsPage.h"
-#include "Chat/Presentation/ChatWorkbench.h"
-#include "Chat/Storage/ChatSessionData.h"
-#include "Chat/Storage/IChatStore.h"
-#include "Chat/Storage/SettingsDocument.h"
+#include "Chat/Runtime/Application/ProbeSeams.h"
+#include "Chat/Workspace/Composition/SettingsPageWiring.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
+#include "Chat/Data/Storage/ChatSessionData.h"
+#include "Chat/Data/Storage/IChatStore.h"
+#include "Chat/Runtime/Storage/SettingsDocument.h"
 
 #include "Toolkit/Core/Theme.h"
 

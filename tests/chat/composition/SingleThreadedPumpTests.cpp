@@ -1,4 +1,4 @@
-#include "Chat/Composition/SingleThreadedPump.h"
+#include "Chat/Workspace/Composition/SingleThreadedPump.h"
 
 #include "ManualSynchronizationContext.h"
 

@@ -3,16 +3,16 @@
 // PATH or named as an executable of its own; the harness is an empty build output with a run store of
 // the test's.
 
-#include "Chat/Composition/ToolDiscovery.h"
+#include "Chat/Workspace/Composition/ToolDiscovery.h"
 
 #include "TestSupport/AppStateFixture.h"
 
-#include "Chat/Agents/ISimRuns.h"
-#include "Chat/Agents/SolutionToolset.h"
-#include "Chat/Composition/ConversationPaneChain.h"
-#include "Chat/Presentation/ChatPanel.h"
-#include "Chat/Presentation/ChatSettingsPage.h"
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Runtime/Agents/ISimRuns.h"
+#include "Chat/Runtime/Agents/SolutionToolset.h"
+#include "Chat/Workspace/Composition/ConversationPaneChain.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
 #include "vt/environment.h"
 

@@ -1,9 +1,9 @@
 #include "ChainScene.h"
 #include "TestSupport/ScriptedModelServer.h"
 
-#include "Chat/Agents/WorkflowRun.h"
-#include "Chat/Application/WorkflowChatRuns.h"
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Agents/WorkflowRun.h"
+#include "Chat/Runtime/Application/WorkflowChatRuns.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

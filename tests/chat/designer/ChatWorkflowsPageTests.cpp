@@ -1,11 +1,11 @@
 #include "DesignerScene.h"
 
-#include "Workflows/Ui/ChatWorkflowsPage.h"
-#include "Chat/Application/WorkflowHistory.h"
-#include "Workflows/Ui/WorkflowDocumentMapper.h"
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
-#include "Workflows/WorkflowJson.h"
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Runtime/Application/WorkflowHistory.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
 #include <gtest/gtest.h>
 

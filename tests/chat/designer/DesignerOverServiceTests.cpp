@@ -1,11 +1,11 @@
 #include "DesignerScene.h"
 
-#include "Chat/Application/WorkflowService.h"
-#include "Chat/Storage/LocalChatCache.h"
-#include "Workflows/Ui/ChatWorkflowsPage.h"
-#include "Workflows/Ui/WorkflowDocumentMapper.h"
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
+#include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

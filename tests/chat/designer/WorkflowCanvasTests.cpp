@@ -1,6 +1,6 @@
 #include "DesignerScene.h"
 
-#include "Workflows/Ui/WorkflowCanvas.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowCanvas.h"
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/Panel.h"

@@ -1,6 +1,6 @@
-#include "Chat/Application/WorkflowHistory.h"
-#include "Workflows/Ui/WorkflowCanvas.h"
-#include "Workflows/Ui/WorkflowGraphSnapshot.h"
+#include "Chat/Runtime/Application/WorkflowHistory.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowCanvas.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "vt/exception.h"
 

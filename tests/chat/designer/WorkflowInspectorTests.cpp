@@ -1,7 +1,7 @@
 #include "DesignerScene.h"
 
-#include "Workflows/Ui/WorkflowInspector.h"
-#include "Workflows/Ui/WorkflowLibraryPanel.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowInspector.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowLibraryPanel.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 

@@ -1,4 +1,4 @@
-#include "Workflows/Ui/WorkflowNodeMetrics.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowNodeMetrics.h"
 
 #include "vt/exception.h"
 

@@ -1,9 +1,9 @@
 #include "DesignerScene.h"
 
-#include "Workflows/Ui/WorkflowEventsPane.h"
-#include "Workflows/Ui/WorkflowRunPane.h"
-#include "Workflows/Ui/WorkflowText.h"
-#include "Workflows/Ui/WorkflowValidationFooter.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowEventsPane.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowRunPane.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowText.h"
+#include "Chat/Workspace/Workflows/Ui/WorkflowValidationFooter.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TextBox.h"

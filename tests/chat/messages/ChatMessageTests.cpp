@@ -1,6 +1,6 @@
-#include "Chat/AdvancedSettings.h"
-#include "Chat/ChatApproval.h"
-#include "Chat/ChatDensity.h"
+#include "Chat/Data/AdvancedSettings.h"
+#include "Chat/Data/ChatApproval.h"
+#include "Chat/Data/ChatDensity.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/ChatToolPolicy.h"
-#include "Chat/Storage/AgentDeleteConsequences.h"
-#include "Chat/Storage/AgentScope.h"
+#include "Chat/Data/ChatToolPolicy.h"
+#include "Chat/Data/Storage/AgentDeleteConsequences.h"
+#include "Chat/Data/Storage/AgentScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Chat/Agents/AgentChat.h"
+#include "Chat/Runtime/Agents/AgentChat.h"
 
-#include "Chat/Agents/LocalEndpointGate.h"
+#include "Chat/Runtime/Agents/LocalEndpointGate.h"
 
 #include "TempDirectory.h"
 #include "TestSupport/ScriptedModelServer.h"

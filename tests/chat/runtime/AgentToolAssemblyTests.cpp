@@ -1,4 +1,4 @@
-#include "Chat/Agents/AgentToolAssembly.h"
+#include "Chat/Runtime/Agents/AgentToolAssembly.h"
 
 #include "vt/exception.h"
 

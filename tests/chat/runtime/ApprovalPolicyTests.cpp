@@ -1,4 +1,4 @@
-#include "Chat/Agents/ApprovalPolicy.h"
+#include "Chat/Runtime/Agents/ApprovalPolicy.h"
 
 #include "vt/json.h"
 

@@ -1,5 +1,5 @@
-#include "Chat/Agents/ChatCompletionsClient.h"
-#include "Chat/Agents/LocalEndpointGate.h"
+#include "Chat/Runtime/Agents/ChatCompletionsClient.h"
+#include "Chat/Runtime/Agents/LocalEndpointGate.h"
 
 #include "TempDirectory.h"
 #include "TestSupport/ScriptedModelServer.h"

@@ -1,4 +1,4 @@
-#include "Chat/Agents/ChatSkillsProvider.h"
+#include "Chat/Runtime/Agents/ChatSkillsProvider.h"
 
 #include "SkillFolders.h"
 #include "TempDirectory.h"

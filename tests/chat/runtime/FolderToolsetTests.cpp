@@ -1,5 +1,5 @@
-#include "Chat/Agents/DocumentToolset.h"
-#include "Chat/Agents/FolderToolset.h"
+#include "Chat/Runtime/Agents/DocumentToolset.h"
+#include "Chat/Runtime/Agents/FolderToolset.h"
 
 #include "TempDirectory.h"
 

@@ -1,9 +1,9 @@
 // The MCP client and the solution toolset against a small server of the tests' own (a Python script),
 // started through a `dotnet` stand-in put first on PATH.
 
-#include "Chat/Agents/ApprovalPolicy.h"
-#include "Chat/Agents/McpClient.h"
-#include "Chat/Agents/SolutionToolset.h"
+#include "Chat/Runtime/Agents/ApprovalPolicy.h"
+#include "Chat/Runtime/Agents/McpClient.h"
+#include "Chat/Runtime/Agents/SolutionToolset.h"
 
 #include "EnvironmentEntries.h"
 #include "TempDirectory.h"

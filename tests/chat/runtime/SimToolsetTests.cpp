@@ -3,9 +3,9 @@
 // arguments, records a run where the harness would, runs slowly, floods its streams or fails), or,
 // for the wording of the answers, by a spawn function that stands in for the child process.
 
-#include "Chat/Agents/AgentToolAssembly.h"
-#include "Chat/Agents/BuiltInToolsets.h"
-#include "Chat/Agents/SimToolset.h"
+#include "Chat/Runtime/Agents/AgentToolAssembly.h"
+#include "Chat/Runtime/Agents/BuiltInToolsets.h"
+#include "Chat/Runtime/Agents/SimToolset.h"
 
 #include "TempDirectory.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Agents/SkillFrontmatter.h"
-#include "Chat/Agents/SkillFrontmatterWriter.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatter.h"
+#include "Chat/Runtime/Agents/SkillFrontmatterWriter.h"
 
 #include <gtest/gtest.h>
 

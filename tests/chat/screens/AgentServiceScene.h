@@ -5,7 +5,7 @@
 
 #include "TestSupport/ServiceFixture.h"
 
-#include "Chat/Application/AgentService.h"
+#include "Chat/Runtime/Application/AgentService.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Panel.h"

@@ -1,8 +1,8 @@
 #include "TestSupport/PanelsTestScene.h"
 
-#include "Chat/Presentation/AttachmentPicker.h"
-#include "Chat/Presentation/ChatActivityBlock.h"
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/AttachmentPicker.h"
+#include "Chat/Workspace/Presentation/ChatActivityBlock.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

@@ -2,8 +2,8 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Application/AgentService.h"
-#include "Chat/Presentation/ChatAgentEditor.h"
+#include "Chat/Runtime/Application/AgentService.h"
+#include "Chat/Workspace/Presentation/ChatAgentEditor.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/Theme.h"

@@ -2,9 +2,9 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Application/AgentService.h"
-#include "Chat/Presentation/ChatAgentsPage.h"
-#include "Chat/Storage/AgentScope.h"
+#include "Chat/Runtime/Application/AgentService.h"
+#include "Chat/Workspace/Presentation/ChatAgentsPage.h"
+#include "Chat/Data/Storage/AgentScope.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Core/Theme.h"

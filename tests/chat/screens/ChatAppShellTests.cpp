@@ -1,6 +1,6 @@
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
 
 #include "TempDirectory.h"
 

@@ -1,6 +1,6 @@
 #include "PaneScene.h"
 
-#include "Chat/Presentation/FileStagedPromptStore.h"
+#include "Chat/Workspace/Presentation/FileStagedPromptStore.h"
 
 #include "TempDirectory.h"
 

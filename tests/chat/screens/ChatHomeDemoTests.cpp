@@ -1,9 +1,9 @@
 // Home over the demo chat workspace, read from the local install through the client's relay as the
 // desktop reads it.
-#include "Chat/Application/HomeService.h"
-#include "Chat/Presentation/ChatHomeContent.h"
-#include "Chat/Presentation/ChatHomePage.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Runtime/Application/HomeService.h"
+#include "Chat/Workspace/Presentation/ChatHomeContent.h"
+#include "Chat/Workspace/Presentation/ChatHomePage.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
 #include "TestSupport/InstallSession.h"
 #include "TestSupport/ServiceFixture.h"
 

@@ -2,9 +2,9 @@
 #include "TestSupport/RootPanelScene.h"
 #include "TestSupport/ServiceFixture.h"
 
-#include "Chat/Presentation/ChatAppShell.h"
-#include "Chat/Presentation/ChatHomeContent.h"
-#include "Chat/Presentation/ChatHomePage.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatHomeContent.h"
+#include "Chat/Workspace/Presentation/ChatHomePage.h"
 
 #include "Toolkit/Core/Theme.h"
 

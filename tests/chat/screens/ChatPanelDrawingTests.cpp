@@ -1,7 +1,7 @@
 #include "PaneScene.h"
 #include "TestSupport/GoldenImage.h"
 
-#include "Chat/Presentation/ApprovalView.h"
+#include "Chat/Workspace/Presentation/ApprovalView.h"
 
 #include "FakeTimeProvider.h"
 

@@ -1,8 +1,8 @@
 #include "PaneScene.h"
 #include "TestSupport/ScriptedModelServer.h"
 
-#include "Chat/Agents/AgentChat.h"
-#include "Chat/Presentation/ApprovalView.h"
+#include "Chat/Runtime/Agents/AgentChat.h"
+#include "Chat/Workspace/Presentation/ApprovalView.h"
 
 #include <gtest/gtest.h>
 

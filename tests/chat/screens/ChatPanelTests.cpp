@@ -1,7 +1,7 @@
 #include "PaneScene.h"
 
-#include "Chat/Presentation/ApprovalView.h"
-#include "Chat/Presentation/ChatToolLine.h"
+#include "Chat/Workspace/Presentation/ApprovalView.h"
+#include "Chat/Workspace/Presentation/ChatToolLine.h"
 
 #include "vt/exception.h"
 

@@ -1,8 +1,8 @@
 #include "TestSupport/RootPanelScene.h"
 #include "TestSupport/ServiceFixture.h"
 
-#include "Chat/Presentation/ChatRunsFeed.h"
-#include "Chat/Presentation/RunRows.h"
+#include "Chat/Workspace/Presentation/ChatRunsFeed.h"
+#include "Chat/Workspace/Presentation/RunRows.h"
 
 #include "TestSupport/TestControls.h"
 #include "Toolkit/Controls/Dialog.h"

@@ -1,7 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatRunsPage.h"
+#include "Chat/Workspace/Presentation/ChatRunsPage.h"
 
 #include "Markup/Entity/MainViewFrame.h"
 

@@ -1,7 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatScheduleEditor.h"
+#include "Chat/Workspace/Presentation/ChatScheduleEditor.h"
 
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

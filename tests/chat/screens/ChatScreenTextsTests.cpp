@@ -1,7 +1,7 @@
 // Sentences of the chat screens that say how the program behaves, each checked where the screen shows it.
 
-#include "Chat/Presentation/ChatScheduleEditor.h"
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatScheduleEditor.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"

@@ -1,7 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 
 #include "Toolkit/Core/Theme.h"
 

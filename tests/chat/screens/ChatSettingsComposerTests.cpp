@@ -1,8 +1,8 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatSettingsPage.h"
-#include "Chat/Presentation/SlashCommands.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
+#include "Chat/Workspace/Presentation/SlashCommands.h"
 
 #include "Toolkit/Core/Theme.h"
 

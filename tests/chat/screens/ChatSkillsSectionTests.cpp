@@ -1,9 +1,9 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Agents/AgentSkillFrontmatter.h"
-#include "Chat/Presentation/ChatSkillsSection.h"
-#include "Chat/Presentation/SkillNewDialogBody.h"
+#include "Chat/Runtime/Agents/AgentSkillFrontmatter.h"
+#include "Chat/Workspace/Presentation/ChatSkillsSection.h"
+#include "Chat/Workspace/Presentation/SkillNewDialogBody.h"
 
 #include "Toolkit/Core/Theme.h"
 

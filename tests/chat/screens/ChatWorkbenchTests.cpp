@@ -1,7 +1,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatWorkbench.h"
+#include "Chat/Workspace/Presentation/ChatWorkbench.h"
 
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"

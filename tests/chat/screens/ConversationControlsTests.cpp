@@ -1,10 +1,10 @@
 #include "TestSupport/PanelsTestScene.h"
 
-#include "Chat/Presentation/ChatPreview.h"
-#include "Chat/Presentation/ChatToolLine.h"
-#include "Chat/Presentation/HoldButton.h"
-#include "Chat/Presentation/JsonValidation.h"
-#include "Chat/Presentation/StatusLine.h"
+#include "Chat/Workspace/Presentation/ChatPreview.h"
+#include "Chat/Workspace/Presentation/ChatToolLine.h"
+#include "Chat/Workspace/Presentation/HoldButton.h"
+#include "Chat/Workspace/Presentation/JsonValidation.h"
+#include "Chat/Workspace/Presentation/StatusLine.h"
 
 #include <gtest/gtest.h>
 

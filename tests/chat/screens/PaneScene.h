@@ -6,7 +6,7 @@
 
 #include "TestSupport/RootPanelScene.h"
 
-#include "Chat/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatPanel.h"
 
 #include "vt/channel.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Presentation/FileStagedPromptStore.h"
-#include "Chat/Presentation/SlashCommandRow.h"
-#include "Chat/Presentation/SlashCommands.h"
+#include "Chat/Workspace/Presentation/FileStagedPromptStore.h"
+#include "Chat/Workspace/Presentation/SlashCommandRow.h"
+#include "Chat/Workspace/Presentation/SlashCommands.h"
 
 #include "TempDirectory.h"
 

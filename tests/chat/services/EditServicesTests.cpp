@@ -1,6 +1,6 @@
-#include "Chat/Application/AgentService.h"
-#include "Chat/Application/ProjectService.h"
-#include "Chat/Application/SessionService.h"
+#include "Chat/Runtime/Application/AgentService.h"
+#include "Chat/Runtime/Application/ProjectService.h"
+#include "Chat/Runtime/Application/SessionService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Application/HomeService.h"
+#include "Chat/Runtime/Application/HomeService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

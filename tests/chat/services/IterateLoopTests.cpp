@@ -1,5 +1,5 @@
-#include "Chat/Application/IterateRouting.h"
-#include "Chat/ChatApproval.h"
+#include "Chat/Runtime/Application/IterateRouting.h"
+#include "Chat/Data/ChatApproval.h"
 
 #include "vt/exception.h"
 

@@ -1,7 +1,7 @@
-#include "Chat/Application/ClientModelProbe.h"
-#include "Chat/Application/ConnectionProbeService.h"
-#include "Chat/Application/DiagnosticsReport.h"
-#include "Chat/Application/DictationService.h"
+#include "Chat/Runtime/Application/ClientModelProbe.h"
+#include "Chat/Runtime/Application/ConnectionProbeService.h"
+#include "Chat/Runtime/Application/DiagnosticsReport.h"
+#include "Chat/Runtime/Application/DictationService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

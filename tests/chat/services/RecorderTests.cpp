@@ -1,5 +1,5 @@
-#include "Chat/Storage/AgentRunRecorder.h"
-#include "Chat/Storage/ChatSessionRecorder.h"
+#include "Chat/Runtime/Storage/AgentRunRecorder.h"
+#include "Chat/Runtime/Storage/ChatSessionRecorder.h"
 
 #include "TestSupport/ServiceFixture.h"
 

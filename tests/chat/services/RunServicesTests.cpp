@@ -1,7 +1,7 @@
-#include "Chat/Application/RunLookups.h"
-#include "Chat/Application/RunService.h"
-#include "Chat/Application/RunnerRegistry.h"
-#include "Chat/Application/ScheduleService.h"
+#include "Chat/Runtime/Application/RunLookups.h"
+#include "Chat/Runtime/Application/RunService.h"
+#include "Chat/Runtime/Application/RunnerRegistry.h"
+#include "Chat/Runtime/Application/ScheduleService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

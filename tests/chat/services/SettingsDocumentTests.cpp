@@ -1,4 +1,4 @@
-#include "Chat/Storage/SettingsDocument.h"
+#include "Chat/Runtime/Storage/SettingsDocument.h"
 
 #include "vt/json_reader.h"
 

@@ -1,7 +1,7 @@
-#include "Chat/Application/AccountsEditor.h"
-#include "Chat/Application/SettingsEdits.h"
-#include "Chat/Application/SettingsMaintenanceService.h"
-#include "Chat/Application/SettingsService.h"
+#include "Chat/Runtime/Application/AccountsEditor.h"
+#include "Chat/Runtime/Application/SettingsEdits.h"
+#include "Chat/Runtime/Application/SettingsMaintenanceService.h"
+#include "Chat/Runtime/Application/SettingsService.h"
 
 #include "TestSupport/ServiceFixture.h"
 

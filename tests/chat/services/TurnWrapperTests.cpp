@@ -1,5 +1,5 @@
-#include "Chat/Application/HistoryReduction.h"
-#include "Chat/Application/RagGrounding.h"
+#include "Chat/Runtime/Application/HistoryReduction.h"
+#include "Chat/Runtime/Application/RagGrounding.h"
 
 #include "vt/text.h"
 

@@ -1,8 +1,8 @@
-#include "Chat/Application/ChatClientRegistration.h"
-#include "Chat/Application/IChatRemote.h"
-#include "Chat/Storage/ChatStorePagesRelayClient.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
-#include "Chat/Storage/PagedChatStore.h"
+#include "Chat/Data/Application/ChatClientRegistration.h"
+#include "Chat/Data/Application/IChatRemote.h"
+#include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/PagedChatStore.h"
 
 #include "TestSupport/RecordingTransport.h"
 

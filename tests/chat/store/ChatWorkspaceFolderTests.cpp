@@ -1,5 +1,5 @@
-#include "Chat/Storage/ChatWorkspaceFolder.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/ChatWorkspaceFolder.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

@@ -1,4 +1,4 @@
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

@@ -1,6 +1,6 @@
-#include "Chat/Application/ChatRemoteSync.h"
-#include "Chat/Application/ZozirSync.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Application/ChatRemoteSync.h"
+#include "Chat/Data/Application/ZozirSync.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "FakeTimeProvider.h"
 #include "TestSupport/ScriptedStore.h"

@@ -1,11 +1,11 @@
 // Two profiles on one machine, each with its own local chat cache, synchronised through the local
 // install program over the client's own relay: what one creates, edits or deletes reaches the other.
 
-#include "Chat/Application/ChatRemoteSync.h"
-#include "Chat/Storage/ChatStorePagesRelayClient.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
-#include "Chat/Storage/PagedChatStore.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Application/ChatRemoteSync.h"
+#include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/PagedChatStore.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"

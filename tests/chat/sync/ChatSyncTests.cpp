@@ -1,5 +1,5 @@
-#include "Chat/Storage/ChatSync.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/ChatSync.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TestSupport/ScriptedStore.h"
 #include "TempDirectory.h"

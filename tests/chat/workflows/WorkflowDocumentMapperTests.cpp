@@ -1,6 +1,6 @@
-#include "Workflows/Ui/WorkflowDocumentMapper.h"
+#include "Chat/Runtime/Workflows/Ui/WorkflowDocumentMapper.h"
 
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

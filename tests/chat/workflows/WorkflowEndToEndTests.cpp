@@ -5,11 +5,11 @@
 #include "TestSupport/ScriptedModelServer.h"
 #include "WorkflowRunFixture.h"
 
-#include "Chat/Agents/AgentChat.h"
-#include "Chat/Application/WorkflowAgentFactory.h"
-#include "Chat/Application/WorkflowChatRuns.h"
-#include "Chat/Application/WorkflowService.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Runtime/Agents/AgentChat.h"
+#include "Chat/Runtime/Application/WorkflowAgentFactory.h"
+#include "Chat/Runtime/Application/WorkflowChatRuns.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 

@@ -1,6 +1,6 @@
-#include "Workflows/WorkflowExpression.h"
+#include "Chat/Runtime/Workflows/WorkflowExpression.h"
 
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Chat/Agents/WorkflowInterpreter.h"
+#include "Chat/Runtime/Agents/WorkflowInterpreter.h"
 
 #include "WorkflowRunFixture.h"
 

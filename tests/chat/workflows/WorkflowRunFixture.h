@@ -3,9 +3,9 @@
 // What the workflow run tests share: agents that answer from a script, a sink that writes down every
 // call, and a reader that turns a run's stream into one line per delta while answering its approvals.
 
-#include "Chat/Agents/IWorkflowRunSink.h"
-#include "Chat/Agents/WorkflowRun.h"
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Agents/IWorkflowRunSink.h"
+#include "Chat/Runtime/Agents/WorkflowRun.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
 #include "WorkflowRunFixture.h"
 
-#include "Chat/Agents/WorkflowStepExecutors.h"
+#include "Chat/Runtime/Agents/WorkflowStepExecutors.h"
 
 #include "vt/task_combinators.h"
 

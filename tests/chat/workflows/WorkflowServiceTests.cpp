@@ -1,9 +1,9 @@
-#include "Chat/Application/WorkflowHistory.h"
-#include "Chat/Application/WorkflowRunRecorder.h"
-#include "Chat/Application/WorkflowService.h"
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Runtime/Application/WorkflowHistory.h"
+#include "Chat/Runtime/Application/WorkflowRunRecorder.h"
+#include "Chat/Runtime/Application/WorkflowService.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

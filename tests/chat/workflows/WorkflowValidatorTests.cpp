@@ -1,6 +1,6 @@
-#include "Workflows/WorkflowValidator.h"
+#include "Chat/Runtime/Workflows/WorkflowValidator.h"
 
-#include "Workflows/WorkflowJson.h"
+#include "Chat/Data/Workflows/WorkflowJson.h"
 
 #include <gtest/gtest.h>
 

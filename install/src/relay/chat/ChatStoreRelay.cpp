@@ -7,7 +7,7 @@
 
 #include "relay/RelayKit.h"
 
-#include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_writer.h"

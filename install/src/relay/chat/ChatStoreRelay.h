@@ -8,7 +8,7 @@
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
 
-#include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Data/Storage/ChatRelayJsonOptions.h"
 
 #include "relay/StoreKind.h"
 

@@ -1,7 +1,7 @@
 #include "Communications/Agents/CommunicationsToolset.h"
 
-#include "Chat/Agents/ModuleTools.h"
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ModuleTools.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 namespace Vantrel::Communications::Agents {
 

@@ -1,7 +1,7 @@
 #include "DataFactory/Agents/DataFactoryToolset.h"
 
-#include "Chat/Agents/ModuleTools.h"
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ModuleTools.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 #include "vt/regex.h"
 

@@ -1,7 +1,7 @@
 #include "Monitor/Agents/MonitorToolset.h"
 
-#include "Chat/Agents/ModuleTools.h"
-#include "Chat/Agents/ToolArguments.h"
+#include "Chat/Runtime/Agents/ModuleTools.h"
+#include "Chat/Runtime/Agents/ToolArguments.h"
 
 namespace Vantrel::Monitor::Agents {
 

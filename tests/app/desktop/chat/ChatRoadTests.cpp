@@ -11,7 +11,7 @@
 #include "TempDirectory.h"
 
 #include "Accounting/Application/IInvoiceQueries.h"
-#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
 
 #include "Toolkit/Controls/TextArea.h"
 

@@ -7,7 +7,7 @@
 #include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
-#include "Chat/Storage/ChatStoreRelayClient.h"
+#include "Chat/Data/Storage/ChatStoreRelayClient.h"
 
 #include <string>
 #include <thread>

@@ -4,10 +4,10 @@
 // the state the wiring works on, its scene with file dialogs that answer what the test set, and the
 // message box on top of the scene answered by its button index.
 
-#include "Chat/Composition/ChatAppComposition.h"
-#include "Chat/Composition/ChatModuleRegistration.h"
-#include "Chat/Composition/SingleThreadedPump.h"
-#include "Chat/Storage/IChatStore.h"
+#include "Chat/Workspace/Composition/ChatAppComposition.h"
+#include "Chat/Workspace/Composition/ChatModuleRegistration.h"
+#include "Chat/Workspace/Composition/SingleThreadedPump.h"
+#include "Chat/Data/Storage/IChatStore.h"
 
 #include "Application/PendingWork.h"
 #include "TempDirectory.h"

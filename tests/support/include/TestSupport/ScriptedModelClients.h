@@ -5,9 +5,9 @@
 // it was made with, speaking for the request's model. The factory keeps the accounts and keys it was
 // asked for, so a test can check what the composition handed it.
 
-#include "Chat/Agents/ChatCompletionsClient.h"
-#include "Chat/Application/ProbeSeams.h"
-#include "Chat/IModelClient.h"
+#include "Chat/Runtime/Agents/ChatCompletionsClient.h"
+#include "Chat/Runtime/Application/ProbeSeams.h"
+#include "Chat/Data/IModelClient.h"
 
 #include <memory>
 #include <mutex>

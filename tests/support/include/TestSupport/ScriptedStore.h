@@ -4,7 +4,7 @@
 // a temporary folder), records the operation names in order, and can fail from a chosen operation on
 // with a chosen failure, as an install that stops answering would.
 
-#include "Chat/Storage/IChatStore.h"
+#include "Chat/Data/Storage/IChatStore.h"
 
 #include <algorithm>
 #include <functional>

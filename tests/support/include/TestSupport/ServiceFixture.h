@@ -5,9 +5,9 @@
 
 #include "TestSupport/ScriptedStore.h"
 
-#include "Chat/Application/IZozirSync.h"
-#include "Chat/Application/ServiceBasics.h"
-#include "Chat/Storage/LocalChatCache.h"
+#include "Chat/Data/Application/IZozirSync.h"
+#include "Chat/Runtime/Application/ServiceBasics.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

@@ -10,7 +10,7 @@
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Application/IReportQueries.h"
-#include "Chat/Agents/IAgentToolSource.h"
+#include "Chat/Runtime/Agents/IAgentToolSource.h"
 
 #include "vt/clock.h"
 #include "vt/services.h"

@@ -4,7 +4,7 @@
 // sending one message. A sent message reaches a real person and cannot be called back, so the tool is
 // declared destructive and no automatic approval sends mail unasked.
 
-#include "Chat/Agents/IAgentToolSource.h"
+#include "Chat/Runtime/Agents/IAgentToolSource.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/IMessageCommands.h"
 #include "Communications/Application/IMessageStore.h"

@@ -4,7 +4,7 @@
 // a linked service. A linked service's credentials never reach the model: the reason a test failed is
 // passed on with any secret in it blanked out.
 
-#include "Chat/Agents/IAgentToolSource.h"
+#include "Chat/Runtime/Agents/IAgentToolSource.h"
 #include "DataFactory/Application/AlertService.h"
 #include "DataFactory/Application/IAlertCommands.h"
 #include "DataFactory/Application/IRunStarter.h"

@@ -3,7 +3,7 @@
 // The monitor's tools for chat agents: the open fault groups, one group's occurrences, the overview's
 // counts, and acknowledging or resolving a group.
 
-#include "Chat/Agents/IAgentToolSource.h"
+#include "Chat/Runtime/Agents/IAgentToolSource.h"
 #include "Monitor/Application/IFaultCommands.h"
 #include "Monitor/Application/IFaultStoreReads.h"
 
