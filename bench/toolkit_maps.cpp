@@ -3,9 +3,9 @@
 
 #include "FrameTimes.h"
 
-#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Geography/GeoJson.h"
 #include "Toolkit/Maps/TileDiskCache.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "Gfx/Image.h"
 

@@ -11,7 +11,7 @@
 #include "Install/AerialTiles.h"
 #include "Install/MapGeometry.h"
 #include "Install/StoreUpgrades.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "Ziverur/Application/MapQueriesRelayClient.h"
 #include "Ziverur/Application/ServiceAreaCitiesRelayClient.h"

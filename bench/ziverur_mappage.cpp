@@ -19,8 +19,8 @@
 #include "SceneFrames.h"
 
 #include "Install/AerialTiles.h"
-#include "Application/CachedTileSource.h"
-#include "Application/TileCacheRelay.h"
+#include "Application/Screens/CachedTileSource.h"
+#include "Application/Screens/TileCacheRelay.h"
 #include "Ziverur/Application/CityQueriesRelayClient.h"
 #include "Ziverur/Application/MapQueriesRelayClient.h"
 #include "Ziverur/Application/PlaceCommandsRelayClient.h"
@@ -44,7 +44,7 @@
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/MapView.h"
 
 #include "Gfx/Surface.h"

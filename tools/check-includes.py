@@ -16,7 +16,8 @@
   own name after them (Ziverur/Presentation/X.h in Vantrel::Ziverur::Presentation, Markup/Entity/X.h
   in Vantrel::Markup, Application/ForeignText.h in Vantrel::Application::ForeignText). The toolkit's
   Toolkit/Core/, Toolkit/Controls/, Toolkit/Views/ and Toolkit/Host/ stand for Vantrel itself and
-  Toolkit/Maps/ for Vantrel::Maps (Toolkit/Controls/Charts/X.h in Vantrel::Charts); the tests'
+  Toolkit/Maps/ and the geography's Toolkit/Geography/ for Vantrel::Maps (Toolkit/Controls/Charts/X.h
+  in Vantrel::Charts); the tests'
   shared fixtures under TestSupport/ live in Vantrel::Testing or Vantrel::<Library>::Testing. A
   header that opens no Vantrel:: namespace at all is refused with the rest, except one whose names are
   the core's (a vt/ header, or one that only registers type names with the core, VT_TYPE_NAME) or a
@@ -48,6 +49,7 @@ PREFIXES = [
     ("toolkit/core/include", "Toolkit/Core/"),
     ("toolkit/controls/include", "Toolkit/Controls/"),
     ("toolkit/views/include", "Toolkit/Views/"),
+    ("toolkit/geography/include", "Toolkit/Geography/"),
     ("toolkit/maps/include", "Toolkit/Maps/"),
     ("toolkit/host/include", "Toolkit/Host/"),
     ("toolkit/catalogue/include", ("Catalogue/", "Generated/")),
@@ -55,6 +57,7 @@ PREFIXES = [
     ("markup/reveal/include", "Reveal/"),
     ("markup/entity/include", "Markup/Entity/"),
     ("kernel/include", ("Application/", "Settings/", "Identity/")),
+    ("kernel/screens/include", "Application/Screens/"),
     ("app/desktop/include", "Desktop/"),
     ("install/include", "Install/"),
     ("install/identity/include", "Install/Identity/"),
@@ -63,7 +66,7 @@ PREFIXES = [
 # The prefixes whose folders do not spell their namespace, and the namespace they stand for; every other
 # header's folders are its namespace's names after Vantrel::.
 ROOTS = [("Toolkit/Core/", "Vantrel"), ("Toolkit/Controls/", "Vantrel"), ("Toolkit/Views/", "Vantrel"),
-         ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps"),
+         ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps"), ("Toolkit/Geography/", "Vantrel::Maps"),
          ("Desktop/Identity/", "Vantrel::Identity"), ("Desktop/Settings/", "Vantrel::Settings")] + \
     [(prefix + sub, namespace) for prefix in ("Chat/Data/", "Chat/Runtime/", "Chat/Workspace/")
      for sub, namespace in (("Workflows/", "Vantrel::Workflows"), ("", "Vantrel::Chat"))]
@@ -84,6 +87,13 @@ GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Markup/Entity/Generat
     ["%s/" % name for name in MODULES.values()] + ["Chat/Data/Storage/", "Chat/Workspace/Generated/"]
 SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "chat", "install", "app", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+# Every library's prefixes: a header never sits under a prefix that another library owns inside its
+# own (Markup/Entity/ inside Markup/, Install/Identity/ inside Install/).
+OWNED = [q for _, p in PREFIXES for q in (p if isinstance(p, tuple) else (p,))] + \
+    sorted(set(CHAT_LIBRARIES.values())) + \
+    ["%s/%s" % (name, layer) for name in MODULES.values() for layers in MODULE_LAYERS.values() for layer in layers]
 
 
 def prefix_of(root):
@@ -169,6 +179,13 @@ def main(top):
         elif not rel.startswith(prefix):
             faults.append("%s: a header of %s/include sits outside its prefix %s"
                           % (path, root, " or ".join(prefix) if isinstance(prefix, tuple) else prefix))
+        else:
+            own = prefix if isinstance(prefix, tuple) else (prefix,)
+            nearer = [p for p in OWNED if rel.startswith(p) and p not in own
+                      and len(p) > max(len(q) for q in own if rel.startswith(q))]
+            if nearer:
+                faults.append("%s: a header of %s/include sits under %s, the prefix of another library"
+                              % (path, root, max(nearer, key=len)))
         public.add(rel)
         with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
             fault = namespace_fault(rel, f.read())

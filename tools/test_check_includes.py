@@ -57,6 +57,7 @@ class CheckIncludesTest(unittest.TestCase):
             "toolkit/controls/include/Toolkit/Controls/Button.h": header("Vantrel"),
             "toolkit/controls/include/Toolkit/Controls/Charts/BarChart.h": header("Vantrel::Charts"),
             "toolkit/maps/include/Toolkit/Maps/MapView.h": header("Vantrel::Maps"),
+            "toolkit/geography/include/Toolkit/Geography/GeoPoint.h": header("Vantrel::Maps"),
             "tests/support/include/TestSupport/ChatFixture.h": header("Vantrel::Chat::Testing"),
             # The desktop's sign-in and settings surface hold the names of Vantrel::Identity and
             # Vantrel::Settings under its own prefix.
@@ -133,6 +134,19 @@ class CheckIncludesTest(unittest.TestCase):
                 self.assertEqual(len(faults), 1, faults)
                 self.assertIn(path, faults[0])
                 self.assertIn("sits outside its prefix %s" % prefix, faults[0])
+
+    def test_a_header_under_a_prefix_another_library_owns_is_refused(self):
+        cases = [
+            ("markup/include/Markup/Entity/RecordForm.h", "Vantrel::Markup", "Markup/Entity/"),
+            ("install/include/Install/Identity/IdentityService.h", "Vantrel::Install::Identity", "Install/Identity/"),
+            ("kernel/include/Application/Screens/IHostedModule.h", "Vantrel::Application", "Application/Screens/"),
+        ]
+        for path, namespace, prefix in cases:
+            with self.subTest(path=path):
+                faults = self.run_check({path: header(namespace)})
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn(path, faults[0])
+                self.assertIn("sits under %s, the prefix of another library" % prefix, faults[0])
 
     def test_the_last_namespace_opened_is_the_headers_own(self):
         faults = self.run_check({

@@ -1,7 +1,7 @@
 #include "Desktop/InstallTileCache.h"
 
-#include "Application/CachedTileSource.h"
-#include "Application/TileCacheRelay.h"
+#include "Application/Screens/CachedTileSource.h"
+#include "Application/Screens/TileCacheRelay.h"
 
 namespace Vantrel::Desktop {
 

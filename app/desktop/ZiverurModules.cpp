@@ -81,7 +81,7 @@ void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& 
     Ziverur::Application::ZiverurClientRegistration::AddZiverurClient(services,
                                                                       ClientRelay(services, context));
     AddZiverurModule(services);
-    Ziverur::Application::ZiverurModuleRegistration::AddZiverurModule(services);
+    Ziverur::Presentation::ZiverurModuleRegistration::AddZiverurModule(services);
     auto relay = ZiverurDataApi::RelayFor(services, context);
     if (!services.Contains<ZiverurMapTiles>()) {
         const std::string dataDir = context.Options.DataDir;

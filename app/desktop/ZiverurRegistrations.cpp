@@ -53,9 +53,9 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 if (auto tiles = provider.GetService<ZiverurMapTiles>()) mapTiles = *tiles;
                 // Without the module's ports the bundle is the empty one, carrying the app's registry
                 // and contracts.
-                auto useCases = provider.GetService<Ziverur::Application::ZiverurUseCases>();
+                auto useCases = provider.GetService<Ziverur::Presentation::ZiverurUseCases>();
                 if (!useCases) {
-                    useCases = std::make_shared<Ziverur::Application::ZiverurUseCases>();
+                    useCases = std::make_shared<Ziverur::Presentation::ZiverurUseCases>();
                     useCases->Controls = provider.GetRequiredService<Markup::ControlRegistry>();
                     useCases->Contracts = provider.GetRequiredKeyedService<Markup::CarriedContracts>(
                         Ziverur::Presentation::ZiverurContracts::ServiceKey);

@@ -7,8 +7,8 @@
 #include "Gfx/Paint.h"
 #include "Gfx/Path.h"
 #include "Gfx/Surface.h"
-#include "Toolkit/Maps/GeoJson.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/GeoJson.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "vt/encoding.h"
 

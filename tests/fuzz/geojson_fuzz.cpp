@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a GeoJSON geometry: it is read or refused with a sentence, and what is read
 // holds only finite-or-not numbers in bounds that include every point it lists.
-#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Geography/GeoJson.h"
 
 #include "vt/exception.h"
 

@@ -8,8 +8,8 @@
 #include "Install/StoreUpgrades.h"
 
 #include "Gfx/Image.h"
-#include "Application/TileCacheRelay.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Application/Screens/TileCacheRelay.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "vt/encoding.h"
 

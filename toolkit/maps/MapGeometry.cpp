@@ -1,6 +1,6 @@
 #include "Toolkit/Maps/MapGeometry.h"
 
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include <algorithm>
 #include <cmath>

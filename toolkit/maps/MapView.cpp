@@ -4,7 +4,7 @@
 
 #include "Toolkit/Maps/MapGeometry.h"
 #include "Toolkit/Maps/MapTone.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "Toolkit/Core/Elevation.h"
 #include "Toolkit/Core/Theme.h"

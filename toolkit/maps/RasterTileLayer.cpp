@@ -1,6 +1,6 @@
 #include "Toolkit/Maps/MapView.h"
 #include "Toolkit/Maps/RasterTileLayer.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "Toolkit/Core/Theme.h"
 

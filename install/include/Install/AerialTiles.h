@@ -9,7 +9,7 @@
 
 #include "Install/InstallStore.h"
 
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/TileCoord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Geography/GeoJson.h"
 
 #include "vt/exception.h"
 

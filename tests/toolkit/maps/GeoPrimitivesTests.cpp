@@ -1,6 +1,6 @@
-#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Geography/GeoBounds.h"
 #include "Toolkit/Maps/MapGeometry.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include <gtest/gtest.h>
 

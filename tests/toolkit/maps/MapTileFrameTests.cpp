@@ -3,7 +3,7 @@
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/MapView.h"
 
 #include "MapTestSupport.h"

@@ -1,6 +1,6 @@
 #include "MapTestSupport.h"
 
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/TileDiskCache.h"
 #include "Toolkit/Maps/TileMemoryCache.h"
 

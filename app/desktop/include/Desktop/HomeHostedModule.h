@@ -3,7 +3,7 @@
 // The home module as the host sees it: key "home", the first rail entry, and a load with nothing to
 // fetch (its forms are read when its shell is made and followed by the watcher).
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Desktop/HomeShell.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // with the person's description.
 
 #include "Desktop/ZiverurHostShell.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 // modules, puts the host shell into the scene, and starts the sign-in and every module's load in the
 // background. Also the window options the entry opens the window with.
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurAppManifest.h"

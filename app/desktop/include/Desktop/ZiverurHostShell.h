@@ -5,7 +5,7 @@
 // module's shell beside the rail, and the footer across the bottom. The footer names the module and
 // its destination; its tooltip lists why modules did not load.
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/StatusBar.h"
 

@@ -2,8 +2,8 @@
 
 #include "Install/ModuleRelays.h"
 
-#include "Install/Serving/Chat/Storage/ChatStoreHandler.h"
-#include "Install/Serving/Chat/Storage/ChatStorePagesHandler.h"
+#include "Install/Serving/Chat/Data/Storage/ChatStoreHandler.h"
+#include "Install/Serving/Chat/Data/Storage/ChatStorePagesHandler.h"
 
 #include "relay/RelayKit.h"
 

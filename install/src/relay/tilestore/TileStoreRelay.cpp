@@ -3,7 +3,7 @@
 #include "Install/AerialTiles.h"
 #include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"

@@ -20,7 +20,7 @@
 #include "Toolkit/Maps/MapView.h"
 #include "Toolkit/Maps/MapWarningsStrip.h"
 #include "Toolkit/Maps/TileDiskCache.h"
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
 #include "Ziverur/Presentation/StreetSceneSource.h"
 
-#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Geography/GeoJson.h"
 #include "Ziverur/Presentation/BuildingFeatures.h"
 
 #include "vt/culture.h"

@@ -25,7 +25,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-ZiverurRecordEditors::ZiverurRecordEditors(Application::ZiverurUseCases ports,
+ZiverurRecordEditors::ZiverurRecordEditors(Presentation::ZiverurUseCases ports,
                                            std::shared_ptr<const Markup::CarriedContracts> contracts,
                                            std::shared_ptr<FrameDispatcher> frame,
                                            std::function<void(vt::Task<>)> track,
@@ -46,7 +46,6 @@ ZiverurRecordEditors::ZiverurRecordEditors(Application::ZiverurUseCases ports,
     ZoneEditorPage::Register(*this);
 
     // The editors whose pages open over their record and ports alone.
-    using Application::ZiverurUseCases;
     RegisterPage<EquipmentEditorPage, &ZiverurUseCases::Equipment, &ZiverurUseCases::EquipmentCommands>(
         "unit", &Application::EquipmentRow::Unit);
     RegisterPage<ContainerEditorPage, &ZiverurUseCases::Containers, &ZiverurUseCases::ContainerTransitions,

@@ -72,7 +72,7 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
 // A board drawn by hand: its reads return to the frame, its foot shows the status line and its work is
 // tracked.
 void WireBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<StatusBoard>& board,
-               const Application::ZiverurUseCases& useCases) {
+               const Presentation::ZiverurUseCases& useCases) {
     board->SetFrame(state->Frame);
     board->SetStatusLine(useCases.StatusLine);
     TrackWork(state, *board);
@@ -95,7 +95,7 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
 
 // The dispatch board: its work is tracked, and an order editor's "Pick driver" focuses it on the trip.
 void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
-                  const Application::ZiverurUseCases& useCases) {
+                  const Presentation::ZiverurUseCases& useCases) {
     WireBoard(state, page, useCases);
     state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
         if (auto alive = board.lock()) alive->SetFocusTrip(trip);
@@ -143,7 +143,7 @@ void ShowOn(vt::Event<>& event, const std::shared_ptr<Composition>& state,
 // The yard board and the yards list: "Yards" on the board shows the list, a yard opened from the
 // list shows the board on it.
 void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
-                   const Application::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
+                   const Presentation::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
     WireBoard(state, board, useCases);
     std::weak_ptr<Composition> weak = state;
     std::weak_ptr<YardPage> weakBoard = board;
@@ -223,7 +223,7 @@ void WireParties(const std::shared_ptr<Composition>& state, const std::shared_pt
 
 struct ZiverurPageComposer {
     std::shared_ptr<Composition> State;
-    const Application::ZiverurUseCases& UseCases;
+    const Presentation::ZiverurUseCases& UseCases;
     const Markup::CarriedContracts& Contracts;
     std::shared_ptr<FrameDispatcher> Dispatcher;
     std::shared_ptr<IPartyEditors> Parties;
@@ -450,22 +450,22 @@ std::span<const ZiverurDestination> ZiverurDestinations::All() {
     return Destinations;
 }
 
-ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
+ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Presentation::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
                                          std::shared_ptr<IRecordEditors> editors) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
     m_app =
-        Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
+        Compose(description ? &*description : nullptr, useCases ? *useCases : Presentation::ZiverurUseCases{},
                 std::move(dispatcher), std::move(parties), std::move(mapTiles), std::move(editors));
 }
 
 ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
-                                         std::shared_ptr<Application::ZiverurUseCases> useCases,
+                                         std::shared_ptr<Presentation::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
                                          std::shared_ptr<IRecordEditors> editors) {
-    m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
+    m_app = Compose(description, useCases ? *useCases : Presentation::ZiverurUseCases{}, std::move(dispatcher),
                     std::move(parties), std::move(mapTiles), std::move(editors));
 }
 
@@ -479,7 +479,7 @@ IconGlyph ZiverurHostedModule::Glyph() const {
 }
 
 ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
-                                        const Application::ZiverurUseCases& useCases,
+                                        const Presentation::ZiverurUseCases& useCases,
                                         std::shared_ptr<FrameDispatcher> dispatcher,
                                         std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
                                         std::shared_ptr<IRecordEditors> editors) {

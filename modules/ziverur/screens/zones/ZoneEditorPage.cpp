@@ -383,7 +383,7 @@ vt::Task<> ZoneEditorPage::Save(std::shared_ptr<ZoneEditorPage> self, vt::Cancel
 // The module's record editors open this editor over these ports.
 void ZoneEditorPage::Register(ZiverurRecordEditors& editors) {
     // The city picker's rows and the map section may go without their ports.
-    using Application::ZiverurUseCases;
+    using Presentation::ZiverurUseCases;
     using Needs = EditorPorts<&ZiverurUseCases::Zones, &ZiverurUseCases::ZoneCommands>;
     editors.Register<Needs>("zone", [](ZiverurRecordEditors& at, const EditorRequest& request) {
         const auto& ports = at.Ports;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"

@@ -270,7 +270,7 @@ TEST_F(CompositionTest, TheProgramHasOneContractSourcePerModuleAndTheModulesRead
     EXPECT_EQ(accounting->Folder(),
               vt::Path::Combine(vt::Environment::BaseDirectory(), "contracts", "accounting"));
     EXPECT_EQ(ziverur->Controls(), provider->GetRequiredService<Markup::ControlRegistry>());
-    EXPECT_EQ(provider->GetRequiredService<Ziverur::Application::ZiverurUseCases>()->Contracts, ziverur);
+    EXPECT_EQ(provider->GetRequiredService<Ziverur::Presentation::ZiverurUseCases>()->Contracts, ziverur);
     EXPECT_EQ(provider->GetRequiredService<Accounting::Presentation::AccountingUseCases>()->Contracts,
               accounting);
     provider->Dispose();

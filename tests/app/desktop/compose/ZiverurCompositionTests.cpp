@@ -25,6 +25,7 @@ namespace {
 
 using namespace Vantrel::Desktop;
 namespace Application = Vantrel::Ziverur::Application;
+namespace Presentation = Vantrel::Ziverur::Presentation;
 
 // The desktop app composed as the executable composes it: the screens get the module's real port
 // clients in one bundle.
@@ -40,14 +41,14 @@ TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenR
     auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home);
     auto provider = services.BuildServiceProvider();
 
-    auto bundle = provider->GetRequiredService<Application::ZiverurUseCases>();
+    auto bundle = provider->GetRequiredService<Presentation::ZiverurUseCases>();
     ASSERT_TRUE(bundle->Places);
     ASSERT_TRUE(bundle->Orders);
     ASSERT_TRUE(bundle->Map);
     ASSERT_TRUE(bundle->YardCommands);
     ASSERT_TRUE(bundle->StatusLine);
     // The bundle is made once; the board ports appear twice as the same instance.
-    EXPECT_EQ(provider->GetRequiredService<Application::ZiverurUseCases>(), bundle);
+    EXPECT_EQ(provider->GetRequiredService<Presentation::ZiverurUseCases>(), bundle);
     EXPECT_EQ(bundle->Dispatch, bundle->DispatchBoard);
     EXPECT_EQ(bundle->Appointments, bundle->AppointmentBoard);
     EXPECT_TRUE(provider->GetService<Application::YardSelection>());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/Rectangle.h"

@@ -1,6 +1,6 @@
-#include "Application/CachedTileSource.h"
+#include "Application/Screens/CachedTileSource.h"
 #include "Application/Relay/RelayException.h"
-#include "Application/TileCacheRelay.h"
+#include "Application/Screens/TileCacheRelay.h"
 #include "Toolkit/Maps/UsgsImageryTileSource.h"
 #include "Desktop/InstallTileCache.h"
 #include "Gfx/Canvas.h"

@@ -1,4 +1,4 @@
-#include "Application/CachedTileSource.h"
+#include "Application/Screens/CachedTileSource.h"
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"
 #include "Gfx/Surface.h"

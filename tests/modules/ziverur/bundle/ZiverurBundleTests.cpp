@@ -22,6 +22,8 @@
 namespace {
 
 using namespace ziverur_bundle_tests;
+using Vantrel::Ziverur::Presentation::ZiverurModuleRegistration;
+using Vantrel::Ziverur::Presentation::ZiverurUseCases;
 using Vantrel::Settings::SettingDefinition;
 using Vantrel::Settings::SettingKind;
 using Vantrel::Settings::SettingsSchema;

@@ -38,8 +38,8 @@ inline const Vantrel::Markup::CarriedContracts& Contracts() {
     return *ContractSource();
 }
 // A bundle with no ports that reads the tree's contracts.
-inline std::shared_ptr<Vantrel::Ziverur::Application::ZiverurUseCases> Bundle() {
-    auto bundle = std::make_shared<Vantrel::Ziverur::Application::ZiverurUseCases>();
+inline std::shared_ptr<Vantrel::Ziverur::Presentation::ZiverurUseCases> Bundle() {
+    auto bundle = std::make_shared<Vantrel::Ziverur::Presentation::ZiverurUseCases>();
     bundle->Contracts = ContractSource();
     return bundle;
 }

@@ -33,6 +33,7 @@ namespace ziverur_tests {
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
+using Vantrel::Ziverur::Presentation::ZiverurUseCases;
 using Vantrel::Ziverur::Presentation::BookingEditorPage;
 using Vantrel::Ziverur::Presentation::BookingRecordEditor;
 using Vantrel::Ziverur::Presentation::EditorRequest;

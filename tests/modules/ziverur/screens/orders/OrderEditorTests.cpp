@@ -32,6 +32,7 @@ namespace ziverur_tests {
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
+using Vantrel::Ziverur::Presentation::ZiverurUseCases;
 using Vantrel::Ziverur::Presentation::EditorRequest;
 using Vantrel::Ziverur::Presentation::NotYetRecordEditors;
 using Vantrel::Ziverur::Presentation::OrderEditorPage;

@@ -8,7 +8,7 @@
 // The panel owns neither the map nor the layers: it reads and writes their members every frame, so a
 // page never refreshes it.
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/MapLayer.h"
 
 #include "Toolkit/Core/UiElement.h"

@@ -3,7 +3,7 @@
 // What a map shows: polygons, lines and pins, each with its identity, label and hover-card rows. A
 // feature is made by its source for one answer and is not changed afterwards.
 
-#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Geography/GeoBounds.h"
 #include "Toolkit/Maps/MapStyles.h"
 
 #include "vt/type_name.h"

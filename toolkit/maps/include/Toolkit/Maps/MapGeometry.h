@@ -2,7 +2,7 @@
 
 // The two geometry tests of map hit testing.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include "Gfx/Point.h"
 

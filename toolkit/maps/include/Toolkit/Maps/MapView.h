@@ -19,7 +19,7 @@
 // them are kept as one image too: shifted while the view pans, scaled while the zoom moves within one
 // level of tiles.
 
-#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Geography/GeoBounds.h"
 #include "Toolkit/Maps/MapFeature.h"
 #include "Toolkit/Maps/MapLabels.h"
 #include "Toolkit/Maps/MapLayer.h"

@@ -2,7 +2,7 @@
 
 // The warnings a map page lists under the map; activating one focuses its feature.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 #include "Toolkit/Maps/MapLayer.h"
 
 #include "vt/type_name.h"

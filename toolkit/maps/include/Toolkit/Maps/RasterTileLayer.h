@@ -8,9 +8,9 @@
 // after 10 s, the wait doubling to 5 minutes, so a short outage does not leave holes until restart.
 // The memory cache holds at least twice the tiles one frame wants, so stand-ins do not churn it.
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/RasterTileStyle.h"
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/TileCoord.h"
 #include "Toolkit/Maps/TileDiskCache.h"
 #include "Toolkit/Maps/TileMemoryCache.h"
 

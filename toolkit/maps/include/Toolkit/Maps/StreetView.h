@@ -12,7 +12,7 @@
 // Drag pans (secondary button or Alt turns and tilts), Q / E, Shift + arrows and the corner buttons turn
 // about the looked-at ground point, N faces north, the wheel raises the eye and Control + wheel walks.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include "Toolkit/Core/UiElement.h"
 

@@ -11,7 +11,7 @@
 // the thread pool do not queue behind each other's disk work. Input/output failures never escape: a read
 // reports a miss and a write is dropped.
 
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/TileCoord.h"
 
 #include <cstdint>
 #include <filesystem>

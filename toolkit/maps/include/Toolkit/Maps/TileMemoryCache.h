@@ -4,7 +4,7 @@
 // Used on the frame thread only, so it has no lock. The cache holds its images; an image it hands out is
 // drawn at once and not kept.
 
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/TileCoord.h"
 
 #include <cstdint>
 #include <list>

@@ -9,7 +9,7 @@
 // checked for false colour through the decoder's size limits, so a hostile or stalled answer costs
 // little. The source keeps no mutable state: any number of fetches may run at once on any threads.
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 
 #include "vt/timespan.h"
 

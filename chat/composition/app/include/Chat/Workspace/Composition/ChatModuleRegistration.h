@@ -6,7 +6,7 @@
 #include "Chat/Workspace/Composition/ChatAppOptions.h"
 
 #include "Application/IChatHost.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 
 #include "vt/services.h"
 

@@ -57,7 +57,7 @@
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Accounting/Presentation/SettingsPage.h"
 #include "Accounting/Presentation/TariffVersionDialog.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Markup/CarriedContracts.h"
 #include "Markup/Entity/RecordEditorPage.h"

@@ -4,7 +4,7 @@
 // opens the session. Its registration adds the module for one edition with its settings.
 
 #include "Administration/Presentation/AdministrationApp.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Settings/ISettingsContributor.h"
 
 #include "vt/services.h"

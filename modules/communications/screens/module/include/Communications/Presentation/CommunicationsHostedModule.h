@@ -21,7 +21,7 @@
 #include "Communications/Presentation/MessageLog/MessageLogPage.h"
 #include "Communications/Presentation/Reporting/ReportingPage.h"
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Settings/ISettingsContributor.h"
 #include "Settings/SettingsStore.h"

@@ -4,7 +4,7 @@
 // line. Its registration adds the module's services and the module once.
 
 #include "DataFactory/Presentation/DataFactoryApp.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 
 #include "vt/services.h"
 

@@ -13,7 +13,7 @@
 #include "Monitor/Presentation/MonitorShell.h"
 #include "Monitor/Presentation/Overview/MonitorOverviewPage.h"
 
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Settings/ISettingsContributor.h"
 #include "Settings/SettingsStore.h"

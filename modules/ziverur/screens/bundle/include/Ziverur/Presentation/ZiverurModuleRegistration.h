@@ -8,15 +8,6 @@
 #include "vt/services.h"
 
 namespace Vantrel::Ziverur::Presentation {
-class ZiverurModuleRegistration;
-} // namespace Vantrel::Ziverur::Presentation
-
-namespace Vantrel::Ziverur::Application {
-// The registration under the name its callers knew it by.
-using Presentation::ZiverurModuleRegistration;
-} // namespace Vantrel::Ziverur::Application
-
-namespace Vantrel::Ziverur::Presentation {
 
 class ZiverurModuleRegistration final {
 public:

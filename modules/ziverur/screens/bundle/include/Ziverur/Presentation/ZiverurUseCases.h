@@ -69,15 +69,6 @@
 #include <string_view>
 
 namespace Vantrel::Ziverur::Presentation {
-struct ZiverurUseCases;
-} // namespace Vantrel::Ziverur::Presentation
-
-namespace Vantrel::Ziverur::Application {
-// The bundle under the name its callers knew it by, beside the ports it holds.
-using Presentation::ZiverurUseCases;
-} // namespace Vantrel::Ziverur::Application
-
-namespace Vantrel::Ziverur::Presentation {
 
 // The members in order: the order of the printed form and of FromServices. Member 18 is no port
 // but the module's status line, built over three services.

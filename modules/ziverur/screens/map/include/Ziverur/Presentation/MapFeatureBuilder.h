@@ -6,8 +6,8 @@
 
 #include "Application/GeoBounds.h"
 #include "Application/GeometryFeature.h"
-#include "Toolkit/Maps/GeoBounds.h"
-#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Geography/GeoBounds.h"
+#include "Toolkit/Geography/GeoJson.h"
 #include "Toolkit/Maps/MapFeature.h"
 #include "Toolkit/Maps/MapStyles.h"
 #include "Toolkit/Maps/MapTone.h"

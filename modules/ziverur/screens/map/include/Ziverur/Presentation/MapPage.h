@@ -20,8 +20,8 @@
 
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
-#include "Toolkit/Maps/GeoBounds.h"
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/GeoBounds.h"
+#include "Toolkit/Geography/ITileSource.h"
 #include "Toolkit/Maps/MapFeature.h"
 #include "Toolkit/Maps/MapLayer.h"
 #include "Toolkit/Maps/StreetView.h"

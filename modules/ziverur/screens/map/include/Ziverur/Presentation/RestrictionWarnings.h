@@ -7,7 +7,7 @@
 
 #include "Ziverur/Presentation/RoadLayerFeatures.h"
 
-#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Geography/GeoBounds.h"
 #include "Toolkit/Maps/MapLayer.h"
 #include "Toolkit/Maps/MapWarning.h"
 

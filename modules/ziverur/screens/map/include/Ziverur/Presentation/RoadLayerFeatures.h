@@ -6,7 +6,7 @@
 
 #include "Ziverur/Presentation/ReferenceFeatures.h"
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include <memory>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 // What the street view draws around one eye point: extruded building footprints and road lines.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 #include "Toolkit/Maps/StreetView.h"
 
 #include "vt/collections.h"

@@ -5,7 +5,7 @@
 // road whose geometry or properties do not read is left out and counted, so that one bad record does
 // not empty the whole view; a failed or cancelled port call fails the load.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 #include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Presentation/StreetScene.h"
 

@@ -3,7 +3,7 @@
 // The ziverur map's aerial tile set: where its aerial basemap comes from and the folder of the map's
 // own disk tile cache; either may be none (the map then draws without aerials, or without a disk cache).
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 
 #include <memory>
 #include <optional>

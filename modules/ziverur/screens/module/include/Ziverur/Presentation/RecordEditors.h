@@ -32,7 +32,7 @@ class OrderEditorPage;
 // EditorPorts<&ZiverurUseCases::Zones, &ZiverurUseCases::ZoneCommands>; with any of them null its
 // record opens the fallback. The ports an editor may go without are not named here.
 template <auto... Member> struct EditorPorts {
-    static bool ComposedIn(const Application::ZiverurUseCases& ports) {
+    static bool ComposedIn(const Presentation::ZiverurUseCases& ports) {
         return (static_cast<bool>(ports.*Member) && ...);
     }
 };
@@ -45,7 +45,7 @@ public:
     // Registers every editor of the module over `ports`. Every editor reads its form and list
     // contracts from `contracts`. A null contracts or track is an argument error naming it; a null
     // fallback stands as NotYetRecordEditors.
-    ZiverurRecordEditors(Application::ZiverurUseCases ports,
+    ZiverurRecordEditors(Presentation::ZiverurUseCases ports,
                          std::shared_ptr<const Markup::CarriedContracts> contracts,
                          std::shared_ptr<FrameDispatcher> frame, std::function<void(vt::Task<>)> track,
                          std::shared_ptr<IRecordEditors> fallback = nullptr);
@@ -73,7 +73,7 @@ public:
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
 
     // The ports the editors open over; a host may compose them after the registry is made.
-    Application::ZiverurUseCases Ports;
+    Presentation::ZiverurUseCases Ports;
 
     // Called with the reference of an order's current trip when an order editor opened after it was
     // set asks for a driver.
@@ -122,7 +122,7 @@ public:
 
 private:
     struct Entry {
-        bool (*Composed)(const Application::ZiverurUseCases&) = nullptr;
+        bool (*Composed)(const Presentation::ZiverurUseCases&) = nullptr;
         Opener Open;
     };
     std::map<std::string, Entry, std::less<>> m_editors;

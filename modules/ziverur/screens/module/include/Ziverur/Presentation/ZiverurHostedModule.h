@@ -8,7 +8,7 @@
 // first load of its own by the host, so that the module still reads the install for it.
 
 #include "Markup/Entity/RecordListPage.h"
-#include "Application/IHostedModule.h"
+#include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Ziverur/Presentation/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorShape.h"
@@ -105,14 +105,14 @@ public:
     // registry, which the bundle's contracts or the bundle itself carry; without one the module is
     // refused (ArgumentNullException naming "registry").
     // The record editors are the host's own addition (none: the module's record editors).
-    explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
+    explicit ZiverurHostedModule(std::shared_ptr<Presentation::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IPartyEditors> parties = nullptr,
                                  ZiverurMapTiles mapTiles = {},
                                  std::shared_ptr<IRecordEditors> editors = nullptr);
     // Composes over the description (none: the code rail); no load note.
     explicit ZiverurHostedModule(const ShellDescription* description,
-                                 std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
+                                 std::shared_ptr<Presentation::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IPartyEditors> parties = nullptr,
                                  ZiverurMapTiles mapTiles = {},
@@ -130,7 +130,7 @@ public:
     const std::optional<std::string>& LoadNote() const { return m_loadNote; }
 
     static ZiverurApp Compose(const ShellDescription* description,
-                              const Application::ZiverurUseCases& useCases,
+                              const Presentation::ZiverurUseCases& useCases,
                               std::shared_ptr<FrameDispatcher> dispatcher,
                               std::shared_ptr<IPartyEditors> parties = nullptr, ZiverurMapTiles mapTiles = {},
                               std::shared_ptr<IRecordEditors> editors = nullptr);

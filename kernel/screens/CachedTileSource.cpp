@@ -1,4 +1,4 @@
-#include "Application/CachedTileSource.h"
+#include "Application/Screens/CachedTileSource.h"
 
 #include "Gfx/Image.h"
 

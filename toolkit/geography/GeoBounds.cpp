@@ -1,4 +1,4 @@
-#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Geography/GeoBounds.h"
 
 #include <cmath>
 

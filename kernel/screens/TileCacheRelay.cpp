@@ -1,6 +1,6 @@
-#include "Application/TileCacheRelay.h"
+#include "Application/Screens/TileCacheRelay.h"
 
-#include "Application/CachedTileSource.h"
+#include "Application/Screens/CachedTileSource.h"
 #include "Application/TileWire/TileStoreRelayClient.h"
 
 #include "vt/encoding.h"

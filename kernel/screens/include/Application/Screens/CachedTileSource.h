@@ -9,7 +9,7 @@
 // source it is neither returned nor kept), and a tile key holds only letters, digits, '-', '_', '.' and '/'.
 
 #include "Application/ITileStore.h"
-#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Geography/ITileSource.h"
 
 #include <memory>
 #include <span>

@@ -1,4 +1,4 @@
-#include "Toolkit/Maps/WebMercator.h"
+#include "Toolkit/Geography/WebMercator.h"
 
 #include <algorithm>
 #include <cmath>

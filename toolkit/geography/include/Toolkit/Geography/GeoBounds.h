@@ -3,7 +3,7 @@
 // A rectangle of longitudes and latitudes. There is no antimeridian handling: West > East is empty, not
 // wrapped. The empty bounds that collections start from is +∞, +∞, −∞, −∞.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include "vt/record.h"
 

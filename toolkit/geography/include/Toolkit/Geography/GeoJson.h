@@ -5,8 +5,8 @@
 // for a fault deep inside. A position is [longitude, latitude, …]; further ordinates are ignored; rings
 // are taken as written. Input is bounded (64 MiB, 64 levels of nesting).
 
-#include "Toolkit/Maps/GeoBounds.h"
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoBounds.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include "vt/collections.h"
 #include "vt/record.h"

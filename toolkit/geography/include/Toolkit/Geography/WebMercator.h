@@ -4,7 +4,7 @@
 // of the world, whose size at zoom z (fractional allowed) is 256 × 2^z. Latitudes are clamped to the
 // projection's limit; longitudes are neither clamped nor wrapped.
 
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 namespace Vantrel::Maps {
 

@@ -1,4 +1,4 @@
-#include "Toolkit/Maps/GeoPoint.h"
+#include "Toolkit/Geography/GeoPoint.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

@@ -1,5 +1,5 @@
-#include "Toolkit/Maps/ITileSource.h"
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/ITileSource.h"
+#include "Toolkit/Geography/TileCoord.h"
 
 #include "vt/value.h"
 

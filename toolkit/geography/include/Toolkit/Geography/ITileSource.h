@@ -5,7 +5,7 @@
 // fetches at once, up to MaxConcurrentFetches, from any thread. A source that wraps another reports the
 // wrapped one's id, credit and zoom range, so caches and credits follow the imagery.
 
-#include "Toolkit/Maps/TileCoord.h"
+#include "Toolkit/Geography/TileCoord.h"
 
 #include "vt/type_name.h"
 #include "vt/cancellation.h"
