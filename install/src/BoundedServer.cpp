@@ -699,6 +699,7 @@ private:
         httplib::Response r;
         r.status = status;
         if (status == 503) r.set_header("Retry-After", "1");
+        r.set_content(BoundedServer::RefusalOf(status), "application/json");
         if (!body) {
             Send(c, r);
             Close(c);
@@ -830,6 +831,21 @@ std::string BoundedServer::TakeBody() {
     if (!t_current || t_current->BodyTaken) return {};
     t_current->BodyTaken = true;
     return std::move(t_current->Body);
+}
+
+std::string BoundedServer::RefusalOf(int status) {
+    std::string_view sentence;
+    switch (status) {
+    case 400: sentence = "The install could not read this request."; break;
+    case 404: sentence = "The install has nothing at this address."; break;
+    case 405: sentence = "The install takes no request of this method at this address."; break;
+    case 413: sentence = "The request is larger than the install takes at this address."; break;
+    case 414: sentence = "The request's address is longer than the install takes."; break;
+    case 503: sentence = "The install is answering as many requests as it can; try again in a moment."; break;
+    default: sentence = "The install refused this request."; break;
+    }
+    const std::string_view code = status == 404 ? "not_found" : status == 503 ? "temporarily_unavailable" : "invalid_request";
+    return "{\"error\":\"" + std::string(code) + "\",\"error_description\":\"" + std::string(sentence) + "\"}";
 }
 
 void BoundedServer::ServeWith(httplib::Server& server, size_t workers) {

@@ -153,33 +153,8 @@ size_t LongestText(const vt::json::Value& value) {
     }
 }
 
-// Whether a record's member names a record: its id ("id", "customerId", "ids"), reference or number.
-bool NamesARecord(std::string_view name) {
-    for (std::string_view word : {"id", "ref", "num", "number"})
-        if (name == word) return true;
-    for (std::string_view ending : {"Id", "Ids", "Ref", "Refs"})
-        if (name.ends_with(ending)) return true;
-    return false;
-}
-
-// The longest id inside a record: every id is held to the length of an id argument, on save as on
-// load, so that the store keeps none it would refuse to open.
-size_t LongestId(const vt::json::Value& value) {
-    size_t longest = 0;
-    if (value.ValueKind() == vt::json::JsonValueKind::Array) {
-        for (const auto& item : value.EnumerateArray())
-            longest = std::max(longest, LongestId(item));
-    } else if (value.ValueKind() == vt::json::JsonValueKind::Object) {
-        for (const auto& member : value.EnumerateObject()) {
-            if (NamesARecord(member.Name) && member.Value.ValueKind() != vt::json::JsonValueKind::Object)
-                longest = std::max(longest, LongestText(member.Value));
-            longest = std::max(longest, LongestId(member.Value));
-        }
-    }
-    return longest;
-}
-
-// Why a call's arguments are refused for their size, naming the argument but never quoting it.
+// Why a call's arguments are refused for their size, naming the argument but never quoting it. The ids
+// inside them, at any depth, are held to an id's length by the dispatch every module's call goes through.
 std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool bytes) {
     if (bytes) return std::nullopt;
     for (const auto& member : args.EnumerateObject()) {
@@ -191,9 +166,6 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
         if (LongestText(member.Value) > allowed)
             return "The argument '" + member.Name.substr(0, 64) + "' is longer than this install takes (" +
                    std::to_string(allowed >> 10) + " KiB).";
-        if (!text && LongestId(member.Value) > ShortArgumentBytes)
-            return "The argument '" + member.Name.substr(0, 64) + "' holds an id longer than this install takes (" +
-                   std::to_string(ShortArgumentBytes >> 10) + " KiB).";
     }
     return std::nullopt;
 }
@@ -377,6 +349,13 @@ void InstallServer::Impl::Guard() {
     });
     server.set_payload_max_length(RelayBodyBytes);
     BoundedServer::JudgeHeadsWith(server, [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    // A refusal the server made before any handler ran (a request line it could not read, an address it
+    // has nothing at) says why in the same form; one a handler wrote keeps its own body.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& r) {
+        if (!r.body.empty() || r.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
+        r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
     // in the form the sign-in's token endpoint uses.
     server.set_exception_handler(

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -166,6 +167,25 @@ TEST_F(InstallHardening, ACallerWithoutATokenIsAnsweredBeforeItsBodyIsRead) {
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 401")) << answer;
     EXPECT_NE(answer.find("\"unauthorized\""), std::string::npos);
     EXPECT_TRUE(closed);
+}
+
+TEST_F(InstallHardening, ARequestTheServerRefusesBeforeAnyHandlerSaysWhy) {
+    InstallProcess install(Data());
+    // A request line with NUL bytes in it, and an address the install has nothing at: refused by the
+    // server itself, which used to answer with an empty body.
+    const std::string unreadable = std::string("GET /local/oauth2/v2.0/authorize?c\0\0\0nt_id=x HTTP/1.1\r\n") +
+                                   "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string nowhere = "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (const auto& [request, status, sentence] :
+         {std::tuple{unreadable, "400", "could not read this request"},
+          std::tuple{nowhere, "404", "has nothing at this address"}}) {
+        SCOPED_TRACE(status);
+        RawCaller caller(install.Port());
+        ASSERT_TRUE(caller.Send(request));
+        const auto answer = caller.Receive(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + status)) << answer;
+        EXPECT_NE(answer.find(sentence), std::string::npos) << answer;
+    }
 }
 
 TEST_F(InstallHardening, BodiesLargerThanTheirEndpointTakesAreRefusedUnread) {

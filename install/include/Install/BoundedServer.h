@@ -58,6 +58,10 @@ public:
     // that takes a content reader, so that the library has not read the body itself).
     static std::string TakeBody();
 
+    // What a refusal made before any handler ran says, as the install's refusals do: a JSON object
+    // with "error" and an "error_description" sentence for the status.
+    static std::string RefusalOf(int status);
+
     // Answers the requests of a server Make made on `workers` threads, one request each.
     static void ServeWith(httplib::Server& server, size_t workers);
 };
