@@ -234,10 +234,12 @@ void TabControl::Layout() {
     const auto font = Theme().Typography.Font(m_fontSize);
     const auto badgeFont = BadgeFont();
     float x = b.Left;
+    // A strip of no height hides the headers: their labels would otherwise spill over the edge above.
     for (int32_t i = 0; i < n; ++i) {
         const float width = HeaderWidth(i, font, badgeFont, pages);
-        m_generated[static_cast<size_t>(i)]->Place(
-            Gfx::Rect::FromLTRB(x, b.Top, x + width, b.Top + m_headerHeight));
+        const auto& header = m_generated[static_cast<size_t>(i)];
+        header->SetIsVisible(m_headerHeight > 0);
+        header->Place(Gfx::Rect::FromLTRB(x, b.Top, x + width, b.Top + m_headerHeight));
         x += width;
     }
 

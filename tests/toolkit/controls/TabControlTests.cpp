@@ -211,6 +211,21 @@ TEST_F(TabControlTest, HeadersWiderThanTheControlAreCutAtItsEdge) {
     EXPECT_EQ(scene->FindHit({headers[2]->Bounds().Right - 2, 30}), root);
 }
 
+TEST_F(TabControlTest, AStripOfNoHeightShowsNoHeader) {
+    auto tabs = MakeTabs(Gfx::Rect::FromXYWH(20, 60, 150, 120));
+    AddItem(*tabs, "Layers");
+    AddItem(*tabs, "Selection");
+    tabs->SetHeaderHeight(0);
+    Frame();
+    // Nothing of the labels above the control, where a header of no height would spill them.
+    EXPECT_EQ(CountOther(Gfx::Rect::FromLTRB(20, 40, 170, 60), Pixel(390, 290)), 0);
+    EXPECT_FALSE(tabs->Headers()[0]->IsVisible());
+    tabs->SetHeaderHeight(36);
+    Frame();
+    EXPECT_TRUE(tabs->Headers()[0]->IsVisible());
+    EXPECT_GT(CountOther(Gfx::Rect::FromLTRB(20, 60, 170, 96), Pixel(390, 290)), 0);
+}
+
 TEST_F(TabControlTest, StatesMatchGoldenAt1x) {
     auto tabs = MakeTabs(Gfx::Rect::FromXYWH(10, 10, 380, 120));
     AddItem(*tabs, "General");
