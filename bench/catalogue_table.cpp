@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/InspectableTypes.h"
 
 namespace {

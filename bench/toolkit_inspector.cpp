@@ -5,7 +5,7 @@
 #include "SceneFrames.h"
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/StackPanel.h"

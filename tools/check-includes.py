@@ -17,7 +17,7 @@
   in Vantrel::Markup, Application/ForeignText.h in Vantrel::Application::ForeignText). The toolkit's
   Toolkit/Core/, Toolkit/Controls/, Toolkit/Views/ and Toolkit/Host/ stand for Vantrel itself and
   Toolkit/Maps/ and the geography's Toolkit/Geography/ for Vantrel::Maps (Toolkit/Controls/Charts/X.h
-  in Vantrel::Charts); the tests'
+  in Vantrel::Charts), the catalogue's Catalogue/Generated/ for Vantrel::Generated; the tests'
   shared fixtures under TestSupport/ live in Vantrel::Testing or Vantrel::<Library>::Testing. A
   header that opens no Vantrel:: namespace at all is refused with the rest, except one whose names are
   the core's (a vt/ header, or one that only registers type names with the core, VT_TYPE_NAME) or a
@@ -52,7 +52,7 @@ PREFIXES = [
     ("toolkit/geography/include", "Toolkit/Geography/"),
     ("toolkit/maps/include", "Toolkit/Maps/"),
     ("toolkit/host/include", "Toolkit/Host/"),
-    ("toolkit/catalogue/include", ("Catalogue/", "Generated/")),
+    ("toolkit/catalogue/include", "Catalogue/"),
     ("markup/include", "Markup/"),
     ("markup/reveal/include", "Reveal/"),
     ("markup/entity/include", "Markup/Entity/"),
@@ -67,6 +67,7 @@ PREFIXES = [
 # header's folders are its namespace's names after Vantrel::.
 ROOTS = [("Toolkit/Core/", "Vantrel"), ("Toolkit/Controls/", "Vantrel"), ("Toolkit/Views/", "Vantrel"),
          ("Toolkit/Host/", "Vantrel"), ("Toolkit/Maps/", "Vantrel::Maps"), ("Toolkit/Geography/", "Vantrel::Maps"),
+         ("Catalogue/Generated/", "Vantrel::Generated"),
          ("Desktop/Identity/", "Vantrel::Identity"), ("Desktop/Settings/", "Vantrel::Settings")] + \
     [(prefix + sub, namespace) for prefix in ("Chat/Data/", "Chat/Runtime/", "Chat/Workspace/")
      for sub, namespace in (("Workflows/", "Vantrel::Workflows"), ("", "Vantrel::Chat"))]

@@ -7,7 +7,7 @@
 
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurStartup.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/HostThread.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"

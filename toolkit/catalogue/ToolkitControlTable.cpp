@@ -1,4 +1,4 @@
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 
 #include <algorithm>
 #include <mutex>

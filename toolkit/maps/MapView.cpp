@@ -1550,7 +1550,6 @@ void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const Lin
 
 void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const PointLayer& layer,
                          int32_t index, std::vector<PendingLabel>& labels, Gfx::Canvas* sprites) {
-    const auto& theme = Theme();
     const bool propose = LabelsShown(layer);
     const float r = layer.Radius;
     const double size = WebMercator::WorldSize(m_zoom);

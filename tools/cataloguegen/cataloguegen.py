@@ -657,7 +657,7 @@ def write_types_header(table):
     lines = [BANNER % src, "#pragma once", "",
              "#include <span>", "#include <vector>", "",
              '#include "Toolkit/Core/InspectableProperty.h"', '#include "Toolkit/Core/InspectableTypes.h"',
-             '#include "Generated/ToolkitControlTable.h"', '#include "Toolkit/Core/TypeDescriptor.h"',
+             '#include "Catalogue/Generated/ToolkitControlTable.h"', '#include "Toolkit/Core/TypeDescriptor.h"',
              '#include "vt/type_name.h"'] + sorted({include_line(t.extern_header) for t in extern_types(table)}) + [
              "", "namespace %s {" % table.namespace, ""] + (
         [] if table.namespace == "Vantrel::Generated" else

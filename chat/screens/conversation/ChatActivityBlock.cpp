@@ -18,11 +18,6 @@ std::string Plural(int64_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-const Gfx::Font& Measuring(const ThemeData& theme, float size, std::optional<Gfx::Font>& cache) {
-    if (!cache) cache = theme.Typography.Font(size);
-    return *cache;
-}
-
 // One label laid at a rectangle with its text; an empty rectangle hides it.
 void PlaceLabel(Label& label, std::string text, const Gfx::Rect& rect) {
     label.SetText(std::move(text));

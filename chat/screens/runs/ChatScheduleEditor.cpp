@@ -149,7 +149,7 @@ float ChatScheduleEditor::SegmentWidth(const SegmentedControl& control, const Th
 }
 
 std::string ChatScheduleEditor::TimeText(vt::TimeOnly time) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", time.Hour(), time.Minute());
     return text;
 }

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Markup/FormDocument.h"
 #include "Toolkit/Core/InspectableProperty.h"
 #include "Toolkit/Core/TypeDescriptor.h"

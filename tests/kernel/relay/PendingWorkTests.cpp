@@ -129,7 +129,7 @@ TEST(PendingWork, AWaiterSeesAFailureOnlyAfterItWasReported) {
     EXPECT_TRUE(reported);
     // Tracked and failed before anybody waits: the same holds.
     reported = false;
-    work.Track(Failed("again"));
+    (void)work.Track(Failed("again"));
     EXPECT_THROW(work.WhenIdleAsync().GetResult(), vt::InvalidOperationException);
     EXPECT_TRUE(reported);
     tracking.Wait();

@@ -9,7 +9,7 @@
 
 #include "Catalogue/Generated/CatalogueTypes.h"
 #include "CatalogueSamples.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"
 

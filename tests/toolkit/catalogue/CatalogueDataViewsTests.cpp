@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/ListBox.h"
 #include "Toolkit/Views/ListView.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Maps/LayerPanel.h"
 #include "Toolkit/Maps/MapView.h"
 #include "Toolkit/Maps/MapWarningsStrip.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Views/MarkdownView.h"
 #include "Toolkit/Views/Notebook.h"
 #include "vt/live_list.h"

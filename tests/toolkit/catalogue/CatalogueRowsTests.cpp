@@ -7,7 +7,7 @@
 #include "CatalogueSamples.h"
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/Arc.h"
 #include "Toolkit/Controls/Barcode.h"
 #include "Toolkit/Controls/Ellipse.h"

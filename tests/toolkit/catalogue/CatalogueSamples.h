@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "vt/object.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Views/CodeView.h"
 #include "Toolkit/Views/FootStrip.h"
 #include "Toolkit/Views/JsonView.h"

@@ -10,7 +10,7 @@
 
 #include "Catalogue/Generated/CatalogueTypes.h"
 #include "CatalogueSamples.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Controls/IconGlyph.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Controls/ToggleButton.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Generated/ToolkitControlTable.h"
+#include "Catalogue/Generated/ToolkitControlTable.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/InspectableTypes.h"
 

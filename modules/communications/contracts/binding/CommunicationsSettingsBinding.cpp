@@ -59,7 +59,7 @@ void CommunicationsSettingsBinding::OnChanged() {
     if (!m_last) return;
     auto edited = Edited(*m_last);
     if (!edited || *edited == *m_last) return;
-    m_pending->Track(SaveAsync(std::move(*edited)));
+    (void)m_pending->Track(SaveAsync(std::move(*edited)));
 }
 
 vt::Task<> CommunicationsSettingsBinding::SaveAsync(CommunicationsSettings edited) {
