@@ -477,6 +477,16 @@ void PipeWriter::Close() {
 
 // ---- Process ----
 
+// A name a shell could set: ASCII letters, digits and "_", not starting with a digit. An entry named
+// anything else (bytes that are not UTF-8, a line break, a space) is no variable a child is meant to
+// read, whatever prefix it starts with.
+bool IsVariableName(std::string_view name) {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+    return std::ranges::all_of(name, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
 namespace {
 
 struct Pipe {
@@ -510,7 +520,7 @@ std::vector<std::string> ChildEnvironment(const ProcessStartInfo& startInfo) {
         std::string_view text(*entry);
         if (startInfo.Inherits) {
             const auto name = EntryName(text);
-            if (name.empty() || name.size() == text.size() || !startInfo.Inherits(name)) continue;
+            if (name.size() == text.size() || !IsVariableName(name) || !startInfo.Inherits(name)) continue;
             if (std::ranges::any_of(entries, [&](const std::string& kept) { return EntryName(kept) == name; }))
                 continue;
         }

@@ -187,6 +187,27 @@ TEST(ProcessTests, AChildInheritsOnlyWellFormedEntriesItIsAllowedWhateverTheirSp
     EXPECT_TRUE(has(ruled, "ADDED=yes"));
 }
 
+TEST(ProcessTests, ARuleThatAllowsAPrefixPassesOnlyNamesAShellCouldSet) {
+    // Entries whose names start with an allowed prefix but hold bytes that are not UTF-8, a line break,
+    // a space or a tab, or start with a digit: none reaches the child, however the rule answers.
+    vt::testing::EnvironmentEntries extra({"LC_\xff\xfe=bytes", "LC_\nX=split", "LC_ \tX=spaced", "LC_TIME=C",
+                                           "LC_9=digit", "9LC=leading", "_LC_OK=under"});
+    auto lines = ChildEntries({.Inherits = [](std::string_view name) {
+        return name.starts_with("LC_") || name.starts_with("9") || name.starts_with("_LC");
+    }});
+    std::vector<std::string> names;
+    for (const auto& line : lines)
+        names.push_back(line.substr(0, line.find('=')));
+    std::ranges::sort(names);
+    // "X=split" would show as its own line had the entry with a line break passed.
+    EXPECT_EQ(names, (std::vector<std::string>{"LC_9", "LC_TIME", "_LC_OK"})) << ::testing::PrintToString(lines);
+
+    for (const auto& [name, wellFormed] : std::vector<std::pair<std::string, bool>>{
+             {"PATH", true}, {"lc_all", true}, {"_", true}, {"A1_b", true}, {"", false}, {"1A", false},
+             {"A-B", false}, {"A B", false}, {"A\nB", false}, {"\xc3\xa9", false}, {"A.B", false}})
+        EXPECT_EQ(vt::IsVariableName(name), wellFormed) << ::testing::PrintToString(name);
+}
+
 TEST(ProcessTests, OnlyTheStandardStreamsAreInherited) {
     // /proc/self/fd of the child lists 0, 1, 2 and the folder ls itself opened.
     auto process = StartShell("ls /proc/$$/fd");

@@ -260,6 +260,8 @@ std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& co
 std::function<bool(std::string_view)> McpClient::InheritedVariables(std::vector<std::string> names,
                                                                     std::vector<std::string> prefixes) {
     return [names = std::move(names), prefixes = std::move(prefixes)](std::string_view name) {
+        // A prefix lets through names of its family, never an entry whose name no shell could set.
+        if (!vt::IsVariableName(name)) return false;
         return name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
                std::find(names.begin(), names.end(), name) != names.end() ||
                std::any_of(prefixes.begin(), prefixes.end(),

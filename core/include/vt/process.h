@@ -21,6 +21,9 @@
 
 namespace vt {
 
+// A name a shell could set: ASCII letters, digits and "_", not starting with a digit.
+bool IsVariableName(std::string_view name);
+
 struct ProcessStartInfo {
     // A name looked up on PATH, or a path.
     std::string FileName{};
@@ -29,8 +32,9 @@ struct ProcessStartInfo {
     std::string WorkingDirectory{};
     // Which of this process's variables the child inherits, by exact name (letter case counts); none
     // set: all of them. With a rule, an entry of the environment that is no "NAME=value" (no "=", or
-    // an empty name) is never passed on, and of a name written twice only the first, the one this
-    // process reads, is.
+    // a name that is not letters, digits and "_" not starting with a digit) is never passed on,
+    // whatever the rule says of it, and of a name written twice only the first, the one this process
+    // reads, is.
     std::function<bool(std::string_view name)> Inherits{};
     // Changes to the inherited environment: a value sets the variable, nullopt removes it (however its
     // entry is written, one without "=" included).

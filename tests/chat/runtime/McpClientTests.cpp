@@ -284,7 +284,8 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
     {
         // Entries no setenv() writes: without "=", without a name, a name twice or in other letters.
         vt::testing::EnvironmentEntries extra(
-            {"NOEQUALS_SECRET", "=X", "path=/elsewhere", "SERVER_SETTING=second", "LC_TIME", "HOME"});
+            {"NOEQUALS_SECRET", "=X", "path=/elsewhere", "SERVER_SETTING=second", "LC_TIME", "HOME",
+             "LC_\xff\xfe=bytes", "LC_\nX=split", "LC_ \tX=spaced"});
         // Started straight, not through a script (the `dotnet` stand-in, a python3 shim) whose shell
         // would tidy the entries itself.
         client = McpClient::ConnectAsync({.Name = "fake",
@@ -321,7 +322,7 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
     EXPECT_TRUE(has("LC_TIME"));
     for (const auto& name : withheld)
         EXPECT_FALSE(has(name)) << name;
-    for (const auto& name : {"NOEQUALS_SECRET", "path"})
+    for (const auto& name : {"NOEQUALS_SECRET", "path", "LC_\xff\xfe", "LC_", "X", "LC_ \tX"})
         EXPECT_FALSE(has(name)) << name;
     client->DisposeAsync().GetResult();
 }
