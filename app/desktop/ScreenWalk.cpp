@@ -130,6 +130,19 @@ void WaitForIdle(ZiverurApp& app, FrameDispatcher& dispatcher) {
     dispatcher.Drain();
 }
 
+// What a destination left open over the page (a dialog its command opened, a menu) closes before the
+// next screen is reached, so each image shows its own screen alone.
+void CloseOverlays(ZiverurApp& app, FrameDispatcher& dispatcher) {
+    auto& scene = *app.Scene();
+    scene.CloseAllPopups();
+    while (!scene.Dialogs().empty()) {
+        const size_t open = scene.Dialogs().size();
+        scene.CloseDialog(scene.Dialogs().back().Element);
+        if (scene.Dialogs().size() >= open) break;
+    }
+    WaitForIdle(app, dispatcher);
+}
+
 } // namespace
 
 ScreenWalk::Screen ScreenWalk::Draw(ZiverurApp& app, FrameDispatcher& dispatcher, Gfx::Surface& surface,
@@ -193,7 +206,7 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
     }
     if (!surface)
         throw vt::InvalidOperationException(
-            fmt::format("Skia would not create a {}\u00d7{} surface.", Width, Height));
+            fmt::format("The screen walk could not make a {}\u00d7{} image to draw on.", Width, Height));
 
     for (const auto& module : app.Modules()) {
         const std::string key = module->Key();
@@ -204,6 +217,7 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
             continue;
         }
         results.push_back(Draw(app, *dispatcher, *surface, directory, key, std::string(Landing)));
+        CloseOverlays(app, *dispatcher);
 
         std::vector<std::string> names;
         std::shared_ptr<ModuleShell> shell;
@@ -231,6 +245,7 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
                 continue;
             }
             results.push_back(Draw(app, *dispatcher, *surface, directory, key, name));
+            CloseOverlays(app, *dispatcher);
         }
     }
 

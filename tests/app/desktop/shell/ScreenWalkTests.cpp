@@ -157,6 +157,21 @@ TEST(ScreenWalkTest, WalksTheAdministrationApp) {
     // explains why.
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "administration---landing-.png")));
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "administration--settings.png")));
+
+    // "New pipeline" opens its dialog over a scrim; the screens after it are drawn without it: the
+    // window's bar reads as it does on the module's landing, not darkened.
+    const auto barPixel = [&](const char* name) {
+        auto image = Gfx::Image::Decode(vt::File::ReadAllBytes(vt::Path::Combine(out, name)));
+        const size_t rowBytes = static_cast<size_t>(image->Width()) * 4;
+        std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(image->Height()));
+        image->ReadPixels(pixels, rowBytes);
+        const uint8_t* p = pixels.data() + 20 * rowBytes + 8 * 4;
+        return std::vector<uint8_t>(p, p + 4);
+    };
+    const auto landing = barPixel("datafactory---landing-.png");
+    EXPECT_NE(barPixel("datafactory--new-pipeline.png"), landing) << "the dialog's scrim covers the bar";
+    for (const char* name : {"datafactory--home.png", "datafactory--pipelines.png", "monitor---landing-.png"})
+        EXPECT_EQ(barPixel(name), landing) << name;
 }
 
 } // namespace Vantrel::Desktop
