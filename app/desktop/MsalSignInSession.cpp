@@ -230,11 +230,11 @@ bool IsTenantId(std::string_view text) {
 }
 
 // Whether the issuer a discovery document names is the authority it was read from: the authority
-// followed by "/v2.0"; or, for an authority that names its tenant by a name ("organizations", a
+// followed by "/v2.0" (in any letters: a host and a tenant id are the same in either case); or, for an authority that names its tenant by a name ("organizations", a
 // domain) rather than by its id, one tenant of the very same origin, which is how the service names
 // the tenant that name stands for ("{tenantid}" for any of them).
 bool IsAuthoritysIssuer(const std::string& authority, const std::string& issuer) {
-    if (issuer == authority + "/v2.0") return true;
+    if (vt::text::EqualsIgnoreCase(issuer, authority + "/v2.0")) return true;
     auto from = vt::Uri::TryCreate(authority, vt::UriKind::Absolute);
     auto named = vt::Uri::TryCreate(issuer, vt::UriKind::Absolute);
     if (!from || !named || !named->UserInfo().empty() || !named->Query().empty() ||

@@ -380,6 +380,12 @@ TEST(MsalSignInSession, TheConfigurationsIssuerMustBeTheAuthoritysOwn) {
          another},
         {"an authority named by id, as it is", [&](FakeIdentityServer& s) { s.Tenant = tenantId; },
          std::nullopt},
+        {"an authority named by id, in other letters",
+         [&](FakeIdentityServer& s) {
+             s.Tenant = tenantId;
+             issuedBy(s, origin(s) + "/" + vt::text::ToUpperInvariant(tenantId) + "/v2.0");
+         },
+         std::nullopt},
     };
     SignInsEndAsTheySay(cases);
 }
