@@ -13,6 +13,13 @@ using vt::http::HttpMessageHandler;
 using vt::http::HttpRequestMessage;
 using vt::http::HttpResponseMessage;
 
+// The content of the handler's own answer to a request it did not send: it tells that answer apart
+// from any 401 the network brings, which could say anything.
+class NotSentContent final : public vt::http::ByteArrayContent {
+public:
+    NotSentContent() : ByteArrayContent(std::string()) {}
+};
+
 // A token that could break out of its header line is refused without repeating it.
 bool IsHeaderSafe(const std::string& token) {
     for (unsigned char c : token)
@@ -26,9 +33,11 @@ vt::Task<std::shared_ptr<HttpResponseMessage>> SendWithTokenAsync(std::shared_pt
                                                                   vt::CancellationToken cancellation) {
     auto token = co_await tokens->GetAccessTokenAsync(cancellation).ConfigureAwait(false);
     if (!token || token->empty()) {
-        // Nothing is sent without a token: the relay turns this answer into the fault "unauthorized".
+        // Nothing is sent without a token: the relay turns this answer into the fault "unauthorized",
+        // saying that nothing was sent.
         auto response = std::make_shared<HttpResponseMessage>(vt::http::HttpStatusCode::Unauthorized);
         response->SetReasonPhrase("Not signed in");
+        response->SetContent(std::make_shared<NotSentContent>());
         response->SetRequestMessage(request);
         co_return response;
     }
@@ -46,6 +55,10 @@ BearerTokenHandler::BearerTokenHandler(std::shared_ptr<IAccessTokenSource> token
     : m_tokens(std::move(tokens)) {
     vt::ArgumentException::ThrowIfNull(m_tokens, "tokens");
     SetInnerHandler(innerHandler ? std::move(innerHandler) : std::make_shared<vt::http::CurlHandler>());
+}
+
+bool BearerTokenHandler::IsNotSignedInAnswer(const vt::http::HttpResponseMessage& response) {
+    return dynamic_cast<const NotSentContent*>(response.Content().get()) != nullptr;
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>

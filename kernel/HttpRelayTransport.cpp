@@ -4,6 +4,7 @@
 #include "Application/ForeignText.h"
 #include "Application/Relay/RelayEnvelopeJson.h"
 #include "Application/Relay/RelayVersion.h"
+#include "Identity/BearerTokenHandler.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -61,6 +62,11 @@ RelayFault RedirectFault(const HttpClient& client, int status, const std::option
         "failed", fmt::format("{} sent the call elsewhere (HTTP {}{}), and the program sends its calls "
                               "only to the install's own address; check the address it is set up with.",
                               InstallText(client), status, target ? " to " + *target : std::string()));
+}
+
+// The bearer handler answered for want of a token: the call never left this machine.
+RelayFault NotSignedInFault() {
+    return TransportFault("unauthorized", "You are signed out, so the call was not sent; sign in again.");
 }
 
 RelayFault TimeoutFault(const HttpClient& client) {
@@ -164,6 +170,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
             bytes.emplace(read.begin(), read.end());
         }
         int status = static_cast<int>(response->StatusCode());
+        const bool notSent = Identity::BearerTokenHandler::IsNotSignedInAnswer(*response);
         std::optional<std::string> redirectedTo;
         if (status >= 300 && status <= 399) {
             if (const auto* values = response->Headers().TryGetValues("Location"); values && !values->empty())
@@ -179,7 +186,9 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
         reply = TryReadReply(*bytes, readValue.Elements);
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
-        if (!usable && status >= 300 && status <= 399)
+        if (notSent)
+            reply = RelayReply::Failed(NotSignedInFault());
+        else if (!usable && status >= 300 && status <= 399)
             reply = RelayReply::Failed(RedirectFault(*client, status, redirectedTo));
         else if (!usable)
             reply = RelayReply::Failed(StatusFault(*client, status));

@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace Vantrel::Identity {
@@ -218,6 +219,39 @@ std::string FlightKey(const std::string& username, const std::vector<std::string
     return vt::text::ToLowerInvariant(username) + "\n" + vt::text::Join(" ", sorted);
 }
 
+bool IsTenantId(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (text[i] == '-')) return false;
+        if (!dash && !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+// Whether the issuer a discovery document names is the authority it was read from: the authority
+// followed by "/v2.0" (in any letters: a host and a tenant id are the same in either case); or, for an authority that names its tenant by a name ("organizations", a
+// domain) rather than by its id, one tenant of the very same origin, which is how the service names
+// the tenant that name stands for ("{tenantid}" for any of them).
+bool IsAuthoritysIssuer(const std::string& authority, const std::string& issuer) {
+    if (vt::text::EqualsIgnoreCase(issuer, authority + "/v2.0")) return true;
+    auto from = vt::Uri::TryCreate(authority, vt::UriKind::Absolute);
+    auto named = vt::Uri::TryCreate(issuer, vt::UriKind::Absolute);
+    if (!from || !named || !named->UserInfo().empty() || !named->Query().empty() ||
+        !named->Fragment().empty())
+        return false;
+    if (named->Scheme() != from->Scheme() || !vt::text::EqualsIgnoreCase(named->Host(), from->Host()) ||
+        named->Port() != from->Port())
+        return false;
+    const std::string_view tenant = std::string_view(from->AbsolutePath()).substr(1);
+    if (tenant.empty() || tenant.find('/') != std::string_view::npos || IsTenantId(tenant)) return false;
+    constexpr std::string_view Version = "/v2.0";
+    const std::string_view path = named->AbsolutePath();
+    if (path.size() <= Version.size() + 1 || !path.starts_with('/') || !path.ends_with(Version)) return false;
+    const auto segment = path.substr(1, path.size() - 1 - Version.size());
+    return !segment.empty() && segment.find('/') == std::string_view::npos;
+}
+
 std::string Uncheckable(const std::string& host) {
     return fmt::format(
         "The identity service at {} did not say how to check its answers, so the sign-in was not used.", host);
@@ -228,7 +262,27 @@ std::string Uncheckable(const std::string& host) {
 struct ServiceAnswer {
     int Status = 0;
     vt::json::Value Json;
+    // A redirect that was not followed: where it pointed, as "scheme://host:port" (never a user name or
+    // a path); "an address it did not give" when it named none that can be read.
+    std::optional<std::string> RedirectedTo;
 };
+
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string RedirectTarget(const vt::Uri& from, const vt::http::HttpResponseMessage& response) {
+    const auto* values = response.Headers().TryGetValues("Location");
+    std::optional<vt::Uri> target;
+    if (values && !values->empty()) {
+        try {
+            target = vt::Uri::TryCreate(from, values->front());
+        } catch (const vt::Exception&) {
+        }
+    }
+    if (!target || !target->IsAbsoluteUri() || target->Host().empty()) return "an address it did not give";
+    return target->Scheme() + "://" + target->Authority();
+}
 
 vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http,
                                       std::shared_ptr<vt::http::HttpRequestMessage> request, size_t limit,
@@ -241,6 +295,8 @@ vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http
         auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
                                                  cancellation);
         answer.Status = static_cast<int>(response->StatusCode());
+        if (IsRedirect(answer.Status) && request->RequestUri())
+            answer.RedirectedTo = RedirectTarget(*request->RequestUri(), *response);
         text = co_await response->Content()->ReadAsStringAsync(cancellation);
     } catch (const vt::HttpRequestException&) {
         throw SignInException(fmt::format("The identity service at {} could not be reached.", host),
@@ -264,10 +320,20 @@ vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http
 vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient> http, std::string address,
                                             vt::CancellationToken cancellation) {
     const std::string host = vt::Uri(address).Host();
-    auto answer = co_await ExchangeAsync(
-        http, std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(), std::string_view(address)),
-        MaxDiscoveryBytes, cancellation);
-    if (answer.Status < 200 || answer.Status > 299 || answer.Json.ValueKind() != vt::json::JsonValueKind::Object)
+    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
+                                                                  std::string_view(address));
+    // Followed within the service's own origin only: every address read is then one the address rule
+    // let through, and a document from another host is never taken for the service's.
+    request->SetFollowsRedirectsElsewhere(false);
+    auto answer = co_await ExchangeAsync(http, request, MaxDiscoveryBytes, cancellation);
+    if (answer.RedirectedTo)
+        throw SignInException(
+            fmt::format("The identity service at {} sent the sign-in on to {} (HTTP {}) to read how to check "
+                        "its answers; "
+                        "the sign-in reads nothing from another address, so it was not used.",
+                        host, *answer.RedirectedTo, answer.Status));
+    if (answer.Status < 200 || answer.Status > 299 ||
+        answer.Json.ValueKind() != vt::json::JsonValueKind::Object)
         throw SignInException(Uncheckable(host));
     co_return answer.Json;
 }
@@ -289,8 +355,17 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     auto content = std::make_shared<vt::http::StringContent>(std::move(body));
     content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/x-www-form-urlencoded", {}});
     request->SetContent(content);
+    // What is posted (a code and its verifier, a refresh token) goes to the token address alone: no
+    // redirect is followed, not even to another path of the same host.
+    request->SetFollowsRedirects(false);
     auto answer = co_await ExchangeAsync(http, request, MaxTokenReplyBytes, cancellation);
     const int status = answer.Status;
+    if (answer.RedirectedTo)
+        throw SignInException(fmt::format(
+            "The identity service at {} sent the token request on to {} (HTTP {}); the sign-in sends its "
+            "codes to the service's token address alone, so nothing was sent there and the sign-in was not "
+            "used.",
+            host, *answer.RedirectedTo, status));
     const vt::json::Value& reply = answer.Json;
     if (reply.ValueKind() != vt::json::JsonValueKind::Object)
         throw SignInException(
@@ -759,7 +834,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
     if (loginHint) query.emplace_back("login_hint", *loginHint);
     std::string address = options.Authority + "/oauth2/v2.0/authorize?" + FormBody(query);
 
-    std::map<std::string, std::string> reply;
+    detail::RedirectAnswer answer;
     auto limit = vt::CancellationTokenSource::CreateLinkedTokenSource({cancellation});
     limit.CancelAfter(*self->m_platform.BrowserTimeout);
     bool timedOut = false;
@@ -770,7 +845,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
             // Without a browser the user can still open the address by hand; the wait goes on.
             self->BrowserFailed.Raise(address);
         }
-        reply = co_await listener->WaitAsync(limit.Token());
+        answer = co_await listener->WaitAsync(limit.Token());
     } catch (const vt::OperationCanceledException&) {
         listener->Stop();
         if (cancellation.IsCancellationRequested()) throw;
@@ -779,7 +854,6 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
         listener->Stop();
         throw;
     }
-    listener->Stop();
     if (timedOut) {
         const auto seconds = static_cast<int64_t>(self->m_platform.BrowserTimeout->TotalSeconds());
         const std::string span = seconds >= 60 && seconds % 60 == 0
@@ -790,10 +864,52 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
             span));
     }
 
+    // The browser waits on the listener until the answer is used, so that its page says how the
+    // sign-in ended; what a failure from each step on means is kept as the steps go.
+    auto outcome = detail::SignInOutcome::Refused;
+    std::exception_ptr failure;
+    std::optional<TokenResult> result;
+    try {
+        result = co_await UseAnswerAsync(self, std::move(answer), state, nonce, verifier, redirectUri, scopes,
+                                         outcome, cancellation);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        std::string sentence = "The sign-in could not be finished; the app says why.";
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SignInException& e) {
+            sentence = e.Message();
+        } catch (const vt::OperationCanceledException&) {
+            sentence = "The sign-in was stopped in the app before it used this answer.";
+        } catch (...) {
+        }
+        listener->Finish(outcome, std::move(sentence));
+        listener->Stop();
+        std::rethrow_exception(failure);
+    }
+    listener->Finish(detail::SignInOutcome::Finished);
+    listener->Stop();
+    co_return std::move(*result);
+}
+
+vt::Task<TokenResult>
+MsalSignInSession::UseAnswerAsync(std::shared_ptr<MsalSignInSession> self, detail::RedirectAnswer answer,
+                                  std::string state, std::string nonce, std::string verifier,
+                                  std::string redirectUri, std::vector<std::string> scopes,
+                                  detail::SignInOutcome& outcome, vt::CancellationToken cancellation) {
+    const auto& options = self->m_options;
+    const auto& reply = answer.Parameters;
     auto found = [&](const char* name) -> std::string {
         auto it = reply.find(name);
         return it == reply.end() ? std::string() : it->second;
     };
+    outcome = detail::SignInOutcome::Refused;
+    // A parameter given twice (an "iss" added after the service's own) cannot be read one way only.
+    if (answer.RepeatsParameter)
+        throw SignInException("The browser's answer named a parameter more than once, so it was not used. "
+                              "Sign in again.");
     // An answer for another sign-in (a stale tab, a forged link) is refused before its code is used.
     if (found("state") != state)
         throw SignInException(
@@ -810,7 +926,11 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
             throw SignInException(*refusal);
     }
     if (!found("error").empty()) {
-        if (found("error") == "access_denied") throw SignInException(DeniedSentence(found("error_description")));
+        if (found("error") == "access_denied") {
+            outcome = detail::SignInOutcome::Denied;
+            throw SignInException(DeniedSentence(found("error_description")));
+        }
+        outcome = detail::SignInOutcome::Failed;
         throw SignInException(RefusalSentence(found("error"), found("error_description")));
     }
     if (found("code").empty()) throw SignInException("The browser's answer carried no sign-in code.");
@@ -822,8 +942,10 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
                           {"code_verifier", verifier},
                           {"scope", RequestedScopes(scopes)}});
     auto now = self->Now();
+    outcome = detail::SignInOutcome::Failed;
     auto token = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
                                          std::move(body), cancellation);
+    outcome = detail::SignInOutcome::Refused;
     if (!token.IdToken) throw SignInException("The identity service did not say who signed in.");
     std::optional<vt::json::Value> claims = co_await CheckedClaimsAsync(self, *token.IdToken, nonce, cancellation);
 
@@ -841,6 +963,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
                        .AccessToken = token.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(token.ExpiresIn)),
                        .Claims = claims};
+    outcome = detail::SignInOutcome::Failed;
     self->m_cache->Save(account,
                         detail::CachedAccessToken{.ClientId = options.ClientId,
                                                   .Authority = options.Authority,
@@ -917,6 +1040,12 @@ MsalSignInSession::ProviderAsync(std::shared_ptr<MsalSignInSession> self, bool a
     provider->Issuer = detail::TextClaim(document, "issuer").value_or("");
     if (provider->Issuer.empty())
         throw SignInException(Uncheckable(vt::Uri(authority).Host()));
+    // A document that names another service as its issuer would have that service's answers taken for
+    // this one's.
+    if (!IsAuthoritysIssuer(authority, provider->Issuer))
+        throw SignInException(fmt::format("The identity service at {} names another service as the issuer of "
+                                          "its answers, so the sign-in was not used.",
+                                          vt::Uri(authority).Host()));
     if (const auto* named = document.TryGetProperty("authorization_response_iss_parameter_supported"))
         provider->AnswersNameIssuer = named->ValueKind() == vt::json::JsonValueKind::True;
     if (auto keys = detail::TextClaim(document, "jwks_uri")) {

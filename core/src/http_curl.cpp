@@ -840,7 +840,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->customValidation = m_customValidation;
     transfer->peerValidation = m_peerValidation;
     transfer->useProxy = m_useProxy;
-    transfer->allowAutoRedirect = m_allowAutoRedirect;
+    transfer->allowAutoRedirect = m_allowAutoRedirect && request->FollowsRedirects();
     transfer->idempotent = request->IsIdempotent();
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();

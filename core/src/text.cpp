@@ -620,6 +620,33 @@ std::vector<std::string> SplitWhiteSpace(std::string_view s, StringSplitOptions 
 
 // ---- Editing ----
 
+std::string HtmlEncode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string Replace(std::string_view s, std::string_view oldValue, std::string_view newValue) {
     if (oldValue.empty()) throw ArgumentException("String cannot be of zero length.", "oldValue");
     std::string out;

@@ -592,6 +592,25 @@ TEST_F(HttpRedirectTests, SeeOtherTurnsIntoGetAndTemporaryRedirectKeepsTheBody) 
     EXPECT_EQ(temporary->Content()->ReadAsStringAsync().GetResult(), "POST payload");
 }
 
+TEST_F(HttpRedirectTests, ARequestMayFollowNoRedirectOrOnlyThoseWithinItsOrigin) {
+    auto send = [this](bool post, const char* path, bool elsewhere, bool any) {
+        auto request =
+            std::make_shared<HttpRequestMessage>(post ? HttpMethod::Post() : HttpMethod::Get(), path);
+        if (post) request->SetContent(std::make_shared<StringContent>("payload"));
+        request->SetFollowsRedirectsElsewhere(elsewhere);
+        request->SetFollowsRedirects(any);
+        return static_cast<int>(m_client.SendAsync(request).GetResult()->StatusCode());
+    };
+    // Within the origin only: the same host's redirect is followed, another origin's is the answer.
+    EXPECT_EQ(send(false, "same-host", false, true), 200);
+    EXPECT_EQ(send(false, "other-host", false, true), 307);
+    // None at all: the posted body goes to no other path, not even on the same host.
+    const int before = m_server.RequestCount();
+    EXPECT_EQ(send(true, "post-307", true, false), 307);
+    EXPECT_EQ(send(false, "same-host", true, false), 302);
+    EXPECT_EQ(m_server.RequestCount(), before + 2);
+}
+
 TEST_F(HttpRedirectTests, StopsFollowingAfterFiftyRedirects) {
     auto response = m_client.GetAsync("loop").GetResult();
     EXPECT_EQ(response->StatusCode(), HttpStatusCode::Found);

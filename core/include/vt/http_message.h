@@ -68,6 +68,11 @@ public:
     // relay's, whose body would otherwise go to whoever the redirect names) turns it off.
     bool FollowsRedirectsElsewhere() const { return m_followsRedirectsElsewhere; }
     void SetFollowsRedirectsElsewhere(bool value) { m_followsRedirectsElsewhere = value; }
+    // Whether any redirect is followed, to the same origin too; when it is not, the redirect itself is
+    // the response. A request whose body must reach only the address it was given and no other path
+    // there (a credential posted) turns it off.
+    bool FollowsRedirects() const { return m_followsRedirects; }
+    void SetFollowsRedirects(bool value) { m_followsRedirects = value; }
     // Whether sending the request twice does no more than sending it once, so that it may go out again
     // when its connection closes before any byte of the answer came: GET, HEAD, OPTIONS, TRACE, PUT and
     // DELETE are unless set otherwise; any other method only when its sender says so (a read posted).
@@ -91,6 +96,7 @@ private:
     std::shared_ptr<HttpContent> m_content;
     std::optional<int64_t> m_maxResponseContentBufferSize;
     bool m_followsRedirectsElsewhere = true;
+    bool m_followsRedirects = true;
     std::optional<bool> m_idempotent;
     std::optional<TimeLimit> m_transferTimeLimit;
 };

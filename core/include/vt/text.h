@@ -163,6 +163,8 @@ bool Contains(std::string_view s, std::string_view value);
 // Pads to totalWidth UTF-16 units; a negative width throws ArgumentOutOfRangeException.
 std::string PadLeft(std::string_view s, int32_t totalWidth, char32_t paddingChar = U' ');
 std::string PadRight(std::string_view s, int32_t totalWidth, char32_t paddingChar = U' ');
+// The text with & < > " and ' written as character references, to be shown as text inside HTML.
+std::string HtmlEncode(std::string_view s);
 
 } // namespace text
 } // namespace vt

@@ -3,6 +3,7 @@
 #include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/json_writer.h"
+#include "vt/text.h"
 
 #include <httplib.h>
 
@@ -22,21 +23,6 @@ std::string Quoted(std::string_view text) {
     vt::json::Writer writer;
     writer.WriteString(text);
     return writer.TakeOutput();
-}
-
-std::string Html(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 int64_t NowSeconds() {
@@ -73,7 +59,7 @@ std::string Buttons(const IdentityOptions& options) {
     std::string buttons;
     auto add = [&buttons](size_t account, const std::string& name) {
         buttons += "<p><button type=\"submit\" name=\"account\" value=\"" + std::to_string(account) +
-                   "\">Sign in as " + Html(name) + "</button></p>";
+                   "\">Sign in as " + vt::text::HtmlEncode(name) + "</button></p>";
     };
     add(0, options.DisplayName);
     for (size_t i = 0; i < options.OtherAccounts.size(); ++i)
@@ -185,7 +171,8 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
         q.get_param_value("code_challenge_method") != "S256" || q.get_param_value("code_challenge").empty() ||
         q.get_param_value("response_type") != "code" || !SendsBackToThisMachine(redirect)) {
         r.status = 400;
-        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
+        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+                          vt::text::HtmlEncode(options.Name) +
                           "</title></head><body style=\"font-family:sans-serif;margin:4em\"><p>This sign-in "
                           "request is not from the Carrowen program on this machine, so it is not answered."
                           "</p></body></html>",
@@ -205,11 +192,12 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
         for (const char* name : {"client_id", "response_type", "redirect_uri", "code_challenge",
                                  "code_challenge_method", "state", "nonce", "scope"})
             fields += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
-                      Html(q.get_param_value(name)) + "\">";
-        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
+                      vt::text::HtmlEncode(q.get_param_value(name)) + "\">";
+        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+                          vt::text::HtmlEncode(options.Name) +
                           "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" +
-                          Html(options.Name) + "</h1><form method=\"post\">" + fields + Buttons(options) +
-                          "</form></body></html>",
+                          vt::text::HtmlEncode(options.Name) + "</h1><form method=\"post\">" + fields +
+                          Buttons(options) + "</form></body></html>",
                       "text/html; charset=utf-8");
         return;
     }

@@ -26,6 +26,10 @@ public:
     SendAsync(std::shared_ptr<vt::http::HttpRequestMessage> request,
               vt::CancellationToken cancellation) override;
 
+    // Whether the response is this handler's own answer to a request it did not send for want of a
+    // token, rather than a 401 that came over the network.
+    static bool IsNotSignedInAnswer(const vt::http::HttpResponseMessage& response);
+
 private:
     std::shared_ptr<IAccessTokenSource> m_tokens;
 };

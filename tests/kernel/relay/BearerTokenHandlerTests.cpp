@@ -39,15 +39,31 @@ struct Chain {
     std::shared_ptr<vt::http::HttpClient> client;
 };
 
-Chain MakeChain(std::optional<std::string> token, std::string baseAddress = "https://install.example/data/") {
+Chain MakeChain(std::optional<std::string> token, std::string baseAddress = "https://install.example/data/",
+                int networkStatus = 200) {
     Chain chain;
     chain.tokens = std::make_shared<FakeTokens>(std::move(token));
-    chain.network =
-        std::make_shared<FakeHandler>([](const HttpRequestMessage&) { return Response(200, "{}"); });
+    chain.network = std::make_shared<FakeHandler>([networkStatus](const HttpRequestMessage&) {
+        return Response(networkStatus, networkStatus == 200 ? "{}" : "");
+    });
     chain.client = std::make_shared<vt::http::HttpClient>(
         std::make_shared<BearerTokenHandler>(chain.tokens, chain.network));
     chain.client->SetBaseAddress(vt::Uri(baseAddress));
     return chain;
+}
+
+// The message of the relay failure a call through the chain ends in.
+std::string RelayFailure(const Chain& chain) {
+    RelayClient relay(std::make_shared<HttpRelayTransport>(chain.client, "relay/"), "test");
+    try {
+        relay.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", std::nullopt, RelayArgs::Empty(), {})
+            .GetResult();
+    } catch (const RelayNotPermittedException&) {
+        return "not a permission fault";
+    } catch (const RelayException& error) {
+        return error.Message();
+    }
+    return "no failure";
 }
 
 TEST(BearerTokenHandler, PutsTheTokenOnTheRequest) {
@@ -78,19 +94,16 @@ TEST(BearerTokenHandler, WithoutTokenNothingIsSent) {
         EXPECT_EQ(response->ReasonPhrase(), "Not signed in");
         EXPECT_TRUE(chain.network->Requests().empty());
 
-        // Through the relay this is the fault "unauthorized", and a plain relay exception.
-        RelayClient relay(std::make_shared<HttpRelayTransport>(chain.client, "relay/"), "test");
-        try {
-            relay.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", std::nullopt, RelayArgs::Empty(), {})
-                .GetResult();
-            FAIL();
-        } catch (const RelayNotPermittedException&) {
-            FAIL() << "not a permission fault";
-        } catch (const RelayException& error) {
-            EXPECT_EQ(error.Message(), "unauthorized: The relay answered HTTP 401.");
-        }
+        // Through the relay this is the fault "unauthorized", and a plain relay exception, which says
+        // that the call was not sent rather than that the relay answered it.
+        EXPECT_EQ(RelayFailure(chain),
+                  "unauthorized: You are signed out, so the call was not sent; sign in again.");
         EXPECT_TRUE(chain.network->Requests().empty());
     }
+    // A 401 that the install itself answered is the relay's answer.
+    auto chain = MakeChain(Secret, "https://install.example/data/", 401);
+    EXPECT_EQ(RelayFailure(chain), "unauthorized: The relay answered HTTP 401.");
+    EXPECT_EQ(chain.network->Requests().size(), 1u);
 }
 
 TEST(BearerTokenHandler, RefusesAddressesAPlainTokenMustNotReach) {

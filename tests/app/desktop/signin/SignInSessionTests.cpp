@@ -4,11 +4,13 @@
 #include "Desktop/Identity/MsalSignInSession.h"
 
 #include "FakeTimeProvider.h"
+#include "LoopbackHttpServer.h"
 #include "TempDirectory.h"
 
 #include "vt/io.h"
 #include "vt/text.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -321,6 +323,200 @@ TEST(MsalSignInSession, TheBrowsersAnswerIsRefusedWhenItNamesAnotherServiceOrOmi
          other},
     };
     SignInsEndAsTheySay(cases);
+}
+
+TEST(MsalSignInSession, ABrowsersAnswerWithAParameterGivenTwiceIsRefused) {
+    const std::string twice =
+        "The browser's answer named a parameter more than once, so it was not used. Sign in again.";
+    const std::string elsewhere = vt::Uri::EscapeDataString("https://login.example.com/other/v2.0");
+    const std::vector<SignInCase> cases = {
+        {"this service's iss, then another's",
+         [&](FakeIdentityServer& s) {
+             s.AnswersNameIssuer = true;
+             s.AnswerExtra = "&iss=" + elsewhere;
+         },
+         twice},
+        {"a second code", [](FakeIdentityServer& s) { s.AnswerExtra = "&code=code-9"; }, twice},
+        {"a second state", [](FakeIdentityServer& s) { s.AnswerExtra = "&state=forged"; }, twice},
+        {"another parameter once", [](FakeIdentityServer& s) { s.AnswerExtra = "&session_state=s1"; },
+         std::nullopt},
+    };
+    SignInsEndAsTheySay(cases);
+}
+
+TEST(MsalSignInSession, TheConfigurationsIssuerMustBeTheAuthoritysOwn) {
+    const std::string another = "The identity service at 127.0.0.1 names another service as the issuer of "
+                                "its answers, so the sign-in "
+                                "was not used.";
+    auto origin = [](const FakeIdentityServer& s) {
+        return s.Authority().substr(0, s.Authority().rfind('/'));
+    };
+    auto issuedBy = [](FakeIdentityServer& s, const std::string& issuer) {
+        s.DiscoveryIssuer = issuer;
+        s.IdIssuer = issuer;
+    };
+    const std::string tenantId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+    const std::vector<SignInCase> cases = {
+        {"another port", [&](FakeIdentityServer& s) { issuedBy(s, "http://127.0.0.1:9/evil/v2.0"); },
+         another},
+        {"another path of this authority",
+         [&](FakeIdentityServer& s) { issuedBy(s, s.Authority() + "/evil/v2.0"); }, another},
+        {"the origin alone", [&](FakeIdentityServer& s) { issuedBy(s, origin(s) + "/v2.0"); }, another},
+        // An authority named by a name stands for a tenant the service names by its id.
+        {"this service's tenant by its id",
+         [&](FakeIdentityServer& s) { issuedBy(s, origin(s) + "/" + tenantId + "/v2.0"); }, std::nullopt},
+        {"the multi-tenant form",
+         [&](FakeIdentityServer& s) {
+             s.DiscoveryIssuer = origin(s) + "/{tenantid}/v2.0";
+             s.IdIssuer = origin(s) + "/" + s.Tenant + "/v2.0";
+         },
+         std::nullopt},
+        // An authority named by its tenant id is that tenant alone.
+        {"another tenant of an authority named by id",
+         [&](FakeIdentityServer& s) {
+             s.Tenant = tenantId;
+             issuedBy(s, origin(s) + "/other/v2.0");
+         },
+         another},
+        {"an authority named by id, as it is", [&](FakeIdentityServer& s) { s.Tenant = tenantId; },
+         std::nullopt},
+        {"an authority named by id, in other letters",
+         [&](FakeIdentityServer& s) {
+             s.Tenant = tenantId;
+             issuedBy(s, origin(s) + "/" + vt::text::ToUpperInvariant(tenantId) + "/v2.0");
+         },
+         std::nullopt},
+    };
+    SignInsEndAsTheySay(cases);
+}
+
+// Another origin (another port of this machine): it answers as the identity service would (its
+// configuration, its keys, a refusal of any token request), so that a request sent on to it would
+// be used, and counts whatever reaches it.
+struct Elsewhere {
+    vt::testing::LoopbackHttpServer server;
+
+    explicit Elsewhere(const FakeIdentityServer& identity) {
+        server.Map("GET", "/openid-configuration",
+                   [&identity](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+                       r.Body = identity.DiscoveryDocument();
+                       r.ContentType = "application/json";
+                   });
+        server.Map("GET", "/jwks", [](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+            r.Body = ServerKey().KeySet();
+            r.ContentType = "application/json";
+        });
+        server.Map("POST", "/token",
+                   [](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+                       r.Status = 400;
+                       r.Body = R"({"error":"invalid_grant","error_description":"Answered elsewhere."})";
+                       r.ContentType = "application/json";
+                   });
+        server.Start();
+    }
+    std::string At(const std::string& path) const { return server.BaseAddress() + path; }
+    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
+};
+
+TEST(MsalSignInSession, NoRequestOfTheSignInFollowsARedirectToAnotherOrigin) {
+    struct Case {
+        const char* what;
+        std::string FakeIdentityServer::*redirect;
+        const char* path;
+        int status;
+        std::string refusal; // with {} for the other origin
+    };
+    const std::string reading =
+        "The identity service at 127.0.0.1 sent the sign-in on to {} (HTTP {}) to read how to check its "
+        "answers; the sign-in reads nothing from another address, so it was not used.";
+    const std::vector<Case> cases = {
+        {"the token request", &FakeIdentityServer::TokenRedirect, "token", 307,
+         "The identity service at 127.0.0.1 sent the token request on to {} (HTTP {}); the sign-in sends its "
+         "codes to the service's token address alone, so nothing was sent there and the sign-in was not "
+         "used."},
+        {"the configuration", &FakeIdentityServer::DiscoveryRedirect, "openid-configuration", 302, reading},
+        {"the key set", &FakeIdentityServer::KeysRedirect, "jwks", 302, reading},
+    };
+    for (const auto& c : cases) {
+        SessionFixture f;
+        Elsewhere other(f.identity);
+        f.identity.*c.redirect = other.At(c.path);
+        f.identity.RedirectStatus = c.status;
+        auto session = f.Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
+        EXPECT_EQ(session->Message(), fmt::format(fmt::runtime(c.refusal), other.Origin(), c.status))
+            << c.what;
+        EXPECT_EQ(other.server.RequestCount(), 0) << c.what << " reached the other origin";
+        EXPECT_TRUE(f.Make()->Accounts().empty()) << c.what;
+    }
+
+    // A renewal sends its refresh token nowhere else either.
+    SessionFixture f;
+    Elsewhere other(f.identity);
+    auto session = f.SignedIn();
+    f.identity.TokenRedirect = other.At("token");
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_FALSE(session->TryCachedTokenAsync({"api://install/Data.ReadWrite"}).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 0);
+    EXPECT_EQ(other.server.RequestCount(), 0);
+}
+
+TEST(MsalSignInSession, ReadsFollowRedirectsWithinTheServiceButATokenRequestFollowsNone) {
+    SessionFixture f;
+    f.identity.DiscoveryRedirect = f.identity.Authority() + "/v2.0/.well-known/openid-configuration?moved=1";
+    f.identity.KeysRedirect = f.identity.Authority() + "/discovery/v2.0/keys?moved=1";
+    f.identity.RedirectStatus = 302;
+    auto session = f.SignedIn();
+    EXPECT_EQ(f.identity.Discoveries.load(), 2);
+
+    // The code is not posted again to another path of the same host.
+    SessionFixture g;
+    g.identity.TokenRedirect = g.identity.Authority() + "/oauth2/v2.0/token?moved=1";
+    auto refused = g.Make();
+    refused->InitializeAsync().GetResult();
+    refused->SignInAsync().GetResult();
+    EXPECT_EQ(refused->State(), SignInState::SignedOut);
+    EXPECT_NE(refused->Message().value_or("").find("sent the token request on to http://127.0.0.1:"),
+              std::string::npos)
+        << refused->Message().value_or("");
+    EXPECT_EQ(g.identity.MovedTokenPosts.load(), 0);
+}
+
+TEST(MsalSignInSession, TheBrowsersPageSaysHowTheSignInEnded) {
+    const std::string close = "You can close this window and return to the app.";
+    const std::vector<std::pair<SignInCase, std::vector<std::string>>> cases = {
+        {{"finished", [](FakeIdentityServer&) {}, std::nullopt}, {"Sign-in finished.", close}},
+        {{"denied", [](FakeIdentityServer& s) { s.AuthorizeError = "access_denied"; }, ""},
+         {"Sign-in denied.",
+          "The identity service did not let this account sign in: AADSTS50105: Not assigned."}},
+        {{"the code refused",
+          [](FakeIdentityServer& s) {
+              s.TokenError = "invalid_client";
+              s.TokenErrorDescription = "<script>alert(1)</script>";
+          },
+          ""},
+         {"Sign-in failed.", "(invalid_client): &lt;script&gt;alert(1)&lt;/script&gt;"}},
+        {{"the id token refused",
+          [](FakeIdentityServer& s) { s.IdSigning = FakeIdentityServer::Signing::OtherKey; }, ""},
+         {"Sign-in refused.", "was not signed with the keys it publishes"}},
+    };
+    for (const auto& [c, shown] : cases) {
+        SessionFixture f;
+        c.tamper(f.identity);
+        auto session = f.Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        EXPECT_EQ(session->State() == SignInState::SignedIn, !c.refusal) << c.what;
+        const auto page = f.browser.LastVisitPage();
+        for (const auto& text : shown)
+            EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << page;
+        if (c.refusal) {
+            EXPECT_EQ(page.find("finished"), std::string::npos) << c.what << ": " << page;
+        }
+        EXPECT_EQ(page.find("<script>"), std::string::npos) << c.what;
+    }
 }
 
 TEST(MsalSignInSession, AWithdrawnGrantOpensOneSignInByItselfAndThenWaitsForTheUser) {

@@ -78,7 +78,18 @@ public:
     std::string IdAzp;      // empty: none
     int64_t IdLifetime = 3600;
     int64_t IdIssuedAhead = 0;
+    // The issuer the discovery document names; empty: the authority's own.
+    std::string DiscoveryIssuer;
     std::atomic<int> Discoveries{0};
+    // Appended to the query of the browser's answer as it is (a parameter given again, say).
+    std::string AnswerExtra;
+    // The token, discovery and key-set addresses answer a redirect with RedirectStatus to these
+    // instead; empty: they answer. A request carrying "moved" in its query is answered all the same, so
+    // a redirect to the same address with "?moved=1" stays within this server.
+    std::string TokenRedirect, DiscoveryRedirect, KeysRedirect;
+    int RedirectStatus = 307;
+    // Token requests that reached this server with "moved" in their query.
+    std::atomic<int> MovedTokenPosts{0};
 
     std::atomic<int> Authorizations{0};
     std::atomic<int> Refreshes{0};
@@ -87,9 +98,11 @@ public:
     FakeIdentityServer() {
         m_server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
                      [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
-        m_server.Get(R"(/([^/]+)/discovery/v2\.0/keys)", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(ServerKey().KeySet(), "application/json");
-        });
+        m_server.Get(R"(/([^/]+)/discovery/v2\.0/keys)",
+                     [this](const httplib::Request& q, httplib::Response& r) {
+                         if (Redirected(q, r, KeysRedirect)) return;
+                         r.set_content(ServerKey().KeySet(), "application/json");
+                     });
         m_server.Get(R"(/([^/]+)/oauth2/v2\.0/authorize)",
                      [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r); });
         m_server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
@@ -109,6 +122,18 @@ public:
 
     std::string Authority() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + Tenant; }
     std::string Issuer() const { return Authority() + "/v2.0"; }
+
+    // The discovery document as this server publishes it.
+    std::string DiscoveryDocument() const {
+        const std::string root = Authority();
+        return R"({"issuer":")" + (DiscoveryIssuer.empty() ? Issuer() : DiscoveryIssuer) +
+               R"(","authorization_endpoint":")" + root + R"(/oauth2/v2.0/authorize","token_endpoint":")" +
+               root + R"(/oauth2/v2.0/token")" +
+               (PublishKeys ? R"(,"jwks_uri":")" + root + R"(/discovery/v2.0/keys")" : std::string()) +
+               (AnswersNameIssuer ? R"(,"authorization_response_iss_parameter_supported":true)"
+                                  : std::string()) +
+               "}";
+    }
 
     // An id token as this server makes them, over the claims JSON.
     std::string IdToken(const std::string& claims) const {
@@ -142,20 +167,21 @@ private:
         return (Clock ? Clock->GetUtcNow() : vt::DateTimeOffset::UtcNow()).ToUnixTimeSeconds();
     }
 
-    void Discovery(const httplib::Request&, httplib::Response& r) {
+    bool Redirected(const httplib::Request& q, httplib::Response& r, const std::string& to) const {
+        if (to.empty() || q.has_param("moved")) return false;
+        r.status = RedirectStatus;
+        r.set_header("Location", to);
+        return true;
+    }
+
+    void Discovery(const httplib::Request& q, httplib::Response& r) {
         ++Discoveries;
+        if (Redirected(q, r, DiscoveryRedirect)) return;
         if (DiscoveryFails) {
             r.status = 503;
             return;
         }
-        const std::string root = Authority();
-        r.set_content(R"({"issuer":")" + Issuer() + R"(","authorization_endpoint":")" + root +
-                          R"(/oauth2/v2.0/authorize","token_endpoint":")" + root + R"(/oauth2/v2.0/token")" +
-                          (PublishKeys ? R"(,"jwks_uri":")" + root + R"(/discovery/v2.0/keys")" : std::string()) +
-                          (AnswersNameIssuer ? R"(,"authorization_response_iss_parameter_supported":true)"
-                                             : std::string()) +
-                          "}",
-                      "application/json");
+        r.set_content(DiscoveryDocument(), "application/json");
     }
 
     void Authorize(const httplib::Request& q, httplib::Response& r) {
@@ -185,10 +211,13 @@ private:
                                          "&error_description=AADSTS50105%3A+Not+assigned&state=" + state);
             return;
         }
-        r.set_header("Location", q.get_param_value("redirect_uri") + "?code=" + code + "&state=" + state);
+        r.set_header("Location",
+                     q.get_param_value("redirect_uri") + "?code=" + code + "&state=" + state + AnswerExtra);
     }
 
     void Token(const httplib::Request& q, httplib::Response& r) {
+        if (q.has_param("moved")) ++MovedTokenPosts;
+        if (Redirected(q, r, TokenRedirect)) return;
         auto grant = q.get_param_value("grant_type");
         std::string nonce;
         bool refresh = true;
@@ -285,13 +314,13 @@ public:
 
     // The status of the last visit's final answer (after redirects), once it has come.
     int LastVisitStatus() {
-        vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>> visit;
-        {
-            std::scoped_lock lock(m_gate);
-            if (m_visits.empty()) return 0;
-            visit = m_visits.back();
-        }
-        return static_cast<int>(visit.GetResult()->StatusCode());
+        auto visit = LastVisit();
+        return visit ? static_cast<int>(visit->StatusCode()) : 0;
+    }
+    // The page of that answer.
+    std::string LastVisitPage() {
+        auto visit = LastVisit();
+        return visit ? visit->Content()->ReadAsStringAsync().GetResult() : std::string();
     }
 
     // A query parameter of the last address opened, unescaped.
@@ -319,6 +348,16 @@ public:
     }
 
 private:
+    std::shared_ptr<vt::http::HttpResponseMessage> LastVisit() {
+        vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>> visit;
+        {
+            std::scoped_lock lock(m_gate);
+            if (m_visits.empty()) return nullptr;
+            visit = m_visits.back();
+        }
+        return visit.GetResult();
+    }
+
     std::mutex m_gate;
     vt::http::HttpClient m_client;
     std::vector<vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>> m_visits;

@@ -8,9 +8,9 @@
 // most one browser sign-in at a time, and keeps its tokens in the session's keyring, or in an owner-only
 // cache file where no keyring answers. It has no user interface; screens show its state and message.
 
-#include "Identity/IAccessTokenSource.h"
 #include "Desktop/Identity/SignInOptions.h"
 #include "Desktop/Identity/SignedInAccount.h"
+#include "Identity/IAccessTokenSource.h"
 
 #include "vt/cancellation.h"
 #include "vt/clock.h"
@@ -34,6 +34,8 @@ struct CachedAccount;
 class TokenCache;
 struct TokenResult;
 struct OpenIdProvider;
+struct RedirectAnswer;
+enum class SignInOutcome;
 } // namespace detail
 
 // What the session needs from the machine; tests replace each part.
@@ -121,6 +123,13 @@ private:
                                                           std::vector<std::string> scopes, bool selectAccount,
                                                           std::optional<std::string> loginHint,
                                                           vt::CancellationToken cancellation);
+    // The browser's answer checked and its code exchanged for tokens, whose id token is checked in turn.
+    // `outcome` says, as each step is taken, what a failure of it means for the page in the browser.
+    static vt::Task<detail::TokenResult>
+    UseAnswerAsync(std::shared_ptr<MsalSignInSession> self, detail::RedirectAnswer answer, std::string state,
+                   std::string nonce, std::string verifier, std::string redirectUri,
+                   std::vector<std::string> scopes, detail::SignInOutcome& outcome,
+                   vt::CancellationToken cancellation);
     static vt::Task<detail::TokenResult> SilentAsync(std::shared_ptr<MsalSignInSession> self,
                                                      std::vector<std::string> scopes, std::string username,
                                                      vt::CancellationToken cancellation);
