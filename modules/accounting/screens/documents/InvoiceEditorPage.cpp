@@ -135,7 +135,7 @@ void InvoiceEditorPage::Wired() {
                              const Markup::RecordFormCollectionColumn& column) -> std::optional<std::string> {
         auto self = weak.lock();
         if (!self || column.Key != "amount") return std::nullopt;
-        return InvoiceLineRows::Amount(Plain(row), self->Culture());
+        return InvoiceLineRows::Amount(Plain(row), self->Culture(), self->m_stored);
     };
     m_lines->Total = [weak](const std::vector<CollectionTab::Row>& rows) -> std::optional<std::string> {
         auto self = weak.lock();
@@ -143,10 +143,8 @@ void InvoiceEditorPage::Wired() {
         std::vector<InvoiceLineRows::Row> plain;
         for (const auto& row : rows)
             plain.push_back(Plain(row));
-        // A line being typed that does not read yet changes no figure: the total is the last one read.
-        if (InvoiceLineRows::Read(plain, self->Culture(), true).Hint && self->m_readTotal) return self->m_readTotal;
-        self->m_readTotal = InvoiceLineRows::Total(plain, self->Culture());
-        return self->m_readTotal;
+        // A value the form refuses counts nowhere: its line counts as stored, or not at all.
+        return InvoiceLineRows::Total(plain, self->Culture(), self->m_stored);
     };
     m_lines->OptionRows =
         [weak](const Markup::RecordFormCollectionColumn& column) -> std::optional<std::vector<LookupRow>> {
@@ -349,8 +347,10 @@ void InvoiceEditorPage::Fill(const std::optional<InvoiceDetail>& detail) {
             }
     }
     std::vector<CollectionTab::Row> lines;
+    m_stored.clear();
     if (detail)
         for (const auto& line : detail->Lines) {
+            if (!line.Id.empty()) m_stored.emplace(line.Id, line);
             CollectionTab::Row row;
             for (auto& [key, value] : InvoiceLineRows::ToRow(line, Culture()))
                 row[key] = value;
