@@ -459,6 +459,13 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
     if (!m_invoice) co_return;
     const auto target = MoveTarget<InvoiceStatus>(label);
     if (target == InvoiceStatus::Paid) {
+        // A payment on a draft posts the stored draft: edits still on the form are stored first, so that
+        // what is posted, and the amount offered, are what the form shows.
+        if (PaymentRequested.HasHandlers() && Form()->Frame()->IsDirty() &&
+            m_invoice->Status == InvoiceStatus::Draft) {
+            if (!co_await StoreBeforeSendAsync(token)) co_return;
+            co_await ShowStoredAsync(m_invoice->Number, token);
+        }
         co_await FrameSwitchAwaitable(Frame());
         // The module asks how much arrived and when; a host without that flow says where it is.
         if (PaymentRequested.HasHandlers())

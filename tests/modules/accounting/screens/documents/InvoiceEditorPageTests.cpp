@@ -421,6 +421,30 @@ TEST(InvoiceEditorPageTests, SendingADraftWithEditsStoresThemFirst) {
     EXPECT_EQ(draft.Invoice()->Status, InvoiceStatus::Draft);
 }
 
+// A payment on a draft posts the stored draft, so edits still on the form are stored before the
+// payment is asked for; a draft whose lines do not read is neither stored nor paid.
+TEST(InvoiceEditorPageTests, APaymentOnADraftWithEditsStoresThemFirst) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-9", "1794", "1794", InvoiceStatus::Draft)};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    std::vector<std::string> asked;
+    page.PaymentRequested.Add([&](const InvoiceSummary& invoice) {
+        asked.push_back(invoice.Number + " after " + std::to_string(e.Writes->Calls.size()));
+    });
+    e.Type(0, "quantity", "4");
+    page.Command("recordPayment");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls, std::vector<std::string>{"update INV-9"});
+    EXPECT_EQ(asked, std::vector<std::string>{"INV-9 after 1"});
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+
+    e.Type(0, "unitPrice", "abc");
+    page.Command("recordPayment");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls.size(), 1u);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST(InvoiceEditorPageTests, PaymentsAndRefusedVoidsOnlySpeak) {
     Editor e;
     e.Reads->Rows = {Invoice("INV-3", "100", "100", InvoiceStatus::Sent)};
