@@ -116,8 +116,13 @@ std::string ReportsPage::RowText(const ReportLine& line) {
     return std::string(3 * static_cast<size_t>(std::clamp(line.Depth, 0, MaxDepth)), ' ') + line.Label;
 }
 
-std::string ReportsPage::AmountText(const ReportLine& line, const vt::Decimal& amount) {
-    if (!line.AccountCode && !line.IsTotal) return {};
+bool ReportsPage::IsHeading(const ReportLine& line, const ReportLine* next) {
+    if (line.AccountCode || line.IsTotal || !next) return false;
+    return next->Depth > line.Depth || (next->IsTotal && next->Depth == line.Depth);
+}
+
+std::string ReportsPage::AmountText(const ReportLine& line, const vt::Decimal& amount, bool heading) {
+    if (heading) return {};
     return AccountingText::Money(amount);
 }
 
@@ -145,16 +150,18 @@ void ReportsPage::Show(const Report& report, bool hasPriorPeriod) {
         Children().Add(block);
         return block;
     };
-    for (const auto& line : report.Lines) {
+    for (size_t i = 0; i < report.Lines.size(); ++i) {
+        const auto& line = report.Lines[i];
+        const bool heading = IsHeading(line, i + 1 < report.Lines.size() ? &report.Lines[i + 1] : nullptr);
         auto row = PageParts::Action(RowText(line), ButtonVariant::Subtle);
         row->SetContentAlignment(Alignment::Start);
         row->SetIsEnabled(line.IsDrillable());
         if (line.IsDrillable()) row->Clicked.Add([this, code = *line.AccountCode] { Drill(code); });
         Children().Add(row);
         m_rows.push_back(std::move(row));
-        m_amounts.push_back(amountBlock(AmountText(line, line.Amount), line.IsTotal));
+        m_amounts.push_back(amountBlock(AmountText(line, line.Amount, heading), line.IsTotal));
         const auto prior = PriorOf(report, line);
-        m_priors.push_back(amountBlock(prior ? AmountText(line, *prior) : std::string(), line.IsTotal));
+        m_priors.push_back(amountBlock(prior ? AmountText(line, *prior, heading) : std::string(), line.IsTotal));
     }
     Layout();
 }
@@ -171,6 +178,11 @@ void ReportsPage::Export() {
     const auto rows = ReportRules::Export(*m_report);
     m_host->Notify("Exported " + std::to_string(rows.size()) + " rows, basis line first.",
                    static_cast<int32_t>(InfoBarSeverity::Success));
+}
+
+void ReportsPage::Update(float dt) {
+    Panel::Update(dt);
+    if (m_shownAgain.Update(*this) && m_report) ShownAgain.Raise();
 }
 
 void ReportsPage::Layout() {

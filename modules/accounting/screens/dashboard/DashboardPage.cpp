@@ -160,6 +160,13 @@ void DashboardPage::SetPeriods(const vt::ReadOnlyList<AccountingPeriod>& periods
     m_suppress = false;
 }
 
+void DashboardPage::Update(float dt) {
+    Panel::Update(dt);
+    // A showing of figures read before it began reads them again; a page that shows none yet waits
+    // for the module's load.
+    if (m_shownAgain.Update(*this) && m_snapshot) ShownAgain.Raise();
+}
+
 void DashboardPage::ShowNetIncome(const ProfitAndLoss& profitAndLoss) {
     if (!m_snapshot) return;
     m_snapshot->ProfitAndLoss = profitAndLoss;

@@ -135,7 +135,7 @@ void InvoiceEditorPage::Wired() {
                              const Markup::RecordFormCollectionColumn& column) -> std::optional<std::string> {
         auto self = weak.lock();
         if (!self || column.Key != "amount") return std::nullopt;
-        return InvoiceLineRows::Amount(Plain(row), self->Culture());
+        return InvoiceLineRows::Amount(Plain(row), self->Culture(), self->m_stored);
     };
     m_lines->Total = [weak](const std::vector<CollectionTab::Row>& rows) -> std::optional<std::string> {
         auto self = weak.lock();
@@ -143,10 +143,8 @@ void InvoiceEditorPage::Wired() {
         std::vector<InvoiceLineRows::Row> plain;
         for (const auto& row : rows)
             plain.push_back(Plain(row));
-        // A line being typed that does not read yet changes no figure: the total is the last one read.
-        if (InvoiceLineRows::Read(plain, self->Culture(), true).Hint && self->m_readTotal) return self->m_readTotal;
-        self->m_readTotal = InvoiceLineRows::Total(plain, self->Culture());
-        return self->m_readTotal;
+        // A value the form refuses counts nowhere: its line counts as stored, or not at all.
+        return InvoiceLineRows::Total(plain, self->Culture(), self->m_stored);
     };
     m_lines->OptionRows =
         [weak](const Markup::RecordFormCollectionColumn& column) -> std::optional<std::vector<LookupRow>> {
@@ -349,8 +347,10 @@ void InvoiceEditorPage::Fill(const std::optional<InvoiceDetail>& detail) {
             }
     }
     std::vector<CollectionTab::Row> lines;
+    m_stored.clear();
     if (detail)
         for (const auto& line : detail->Lines) {
+            if (!line.Id.empty()) m_stored.emplace(line.Id, line);
             CollectionTab::Row row;
             for (auto& [key, value] : InvoiceLineRows::ToRow(line, Culture()))
                 row[key] = value;
@@ -459,6 +459,13 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
     if (!m_invoice) co_return;
     const auto target = MoveTarget<InvoiceStatus>(label);
     if (target == InvoiceStatus::Paid) {
+        // A payment on a draft posts the stored draft: edits still on the form are stored first, so that
+        // what is posted, and the amount offered, are what the form shows.
+        if (PaymentRequested.HasHandlers() && Form()->Frame()->IsDirty() &&
+            m_invoice->Status == InvoiceStatus::Draft) {
+            if (!co_await StoreBeforeSendAsync(token)) co_return;
+            co_await ShowStoredAsync(m_invoice->Number, token);
+        }
         co_await FrameSwitchAwaitable(Frame());
         // The module asks how much arrived and when; a host without that flow says where it is.
         if (PaymentRequested.HasHandlers())

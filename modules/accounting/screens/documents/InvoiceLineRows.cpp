@@ -114,20 +114,29 @@ InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, con
     return reading;
 }
 
-std::string InvoiceLineRows::Amount(const Row& row, const vt::CultureInfo& culture) {
-    const auto quantity = Number(Field(row, "quantity"), culture);
-    const auto price = Number(Field(row, "unitPrice"), culture);
-    if (!quantity || !price || PriceRefusal(0, *price, culture)) return {};
-    return vt::ToString(*quantity * *price, "N2", culture);
+std::optional<vt::Decimal> InvoiceLineRows::Counted(const Row& row, const vt::CultureInfo& culture,
+                                                   const Stored& stored) {
+    const auto found = stored.find(Field(row, "id"));
+    const DocumentLine* line = found == stored.end() || found->first.empty() ? nullptr : &found->second;
+    auto quantity = Number(Field(row, "quantity"), culture);
+    auto price = Number(Field(row, "unitPrice"), culture);
+    if (price && PriceRefusal(0, *price, culture)) price.reset();
+    if (!quantity && line) quantity = line->Quantity;
+    if (!price && line) price = line->UnitPrice;
+    if (!quantity || !price) return std::nullopt;
+    return *quantity * *price;
 }
 
-std::string InvoiceLineRows::Total(const std::vector<Row>& rows, const vt::CultureInfo& culture) {
+std::string InvoiceLineRows::Amount(const Row& row, const vt::CultureInfo& culture, const Stored& stored) {
+    const auto amount = Counted(row, culture, stored);
+    return amount ? vt::ToString(*amount, "N2", culture) : std::string();
+}
+
+std::string InvoiceLineRows::Total(const std::vector<Row>& rows, const vt::CultureInfo& culture,
+                                   const Stored& stored) {
     vt::Decimal sum;
-    for (const auto& row : rows) {
-        const auto quantity = Number(Field(row, "quantity"), culture);
-        const auto price = Number(Field(row, "unitPrice"), culture);
-        if (quantity && price) sum = sum + *quantity * *price;
-    }
+    for (const auto& row : rows)
+        if (const auto amount = Counted(row, culture, stored)) sum = sum + *amount;
     return "Total " + vt::ToString(sum, "N2", culture);
 }
 

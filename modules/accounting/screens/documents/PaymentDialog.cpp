@@ -65,10 +65,20 @@ void PaymentDialog::Body::Layout() {
         child->Layout();
 }
 
+std::string PaymentDialog::DraftQuestion(const InvoiceSummary& invoice, const vt::Decimal& amount) {
+    return "Post " + invoice.Number + " and record " + AccountingText::Money(amount) + "?";
+}
+
+std::string PaymentDialog::DraftExplanation(const InvoiceSummary& invoice, const vt::Decimal& amount) {
+    return invoice.Number + " is a draft and has not been sent. Recording the payment posts the draft to the "
+                            "book as it is stored, then records " +
+           AccountingText::Money(amount) + " received against it. Neither can be taken back here.";
+}
+
 PaymentDialog::PaymentDialog(const InvoiceSummary& invoice, vt::DateOnly today, Submit submit, Track track,
-                             const vt::CultureInfo& culture)
+                             const vt::CultureInfo& culture, Ask ask)
     : m_body(std::make_shared<Body>(invoice, today, culture)), m_submit(std::move(submit)),
-      m_track(std::move(track)), m_culture(culture) {
+      m_track(std::move(track)), m_culture(culture), m_ask(std::move(ask)) {
     SetTitle("Record payment \u00b7 " + invoice.Number);
     SetWidth(440);
     Dialog::SetContent(m_body);
@@ -106,6 +116,14 @@ vt::Task<> PaymentDialog::SubmitAsync() {
         co_return;
     }
     m_sending = true;
+    if (m_ask) {
+        const bool go = co_await m_ask(*amount, *day);
+        co_await FrameSwitchAwaitable(m_dispatcher);
+        if (!go) {
+            m_sending = false;
+            co_return;
+        }
+    }
     const auto refusal = co_await m_submit(*amount, *day);
     co_await FrameSwitchAwaitable(m_dispatcher);
     m_sending = false;

@@ -300,8 +300,16 @@ void AccountingHostedModule::OpenPaymentDialog(const InvoiceSummary& invoice,
     auto submit = [this, invoice](vt::Decimal amount, vt::DateOnly on) {
         return m_app.Invoices->RecordPaymentAsync(invoice, amount, on);
     };
-    auto dialog = std::make_shared<PaymentDialog>(invoice, m_today, std::move(submit),
-                                                  [this](vt::Task<> task) { Track(std::move(task)); });
+    // A payment on a draft posts the draft first: the accountant is asked, with the amount, before either.
+    PaymentDialog::Ask ask;
+    if (invoice.Status == InvoiceStatus::Draft)
+        ask = [this, invoice](vt::Decimal amount, vt::DateOnly) {
+            return m_host->ConfirmAsync(PaymentDialog::DraftQuestion(invoice, amount),
+                                        PaymentDialog::DraftExplanation(invoice, amount), PaymentDialog::DraftConfirm);
+        };
+    auto dialog = std::make_shared<PaymentDialog>(
+        invoice, m_today, std::move(submit), [this](vt::Task<> task) { Track(std::move(task)); },
+        vt::CultureInfo::CurrentCulture(), std::move(ask));
     dialog->SetFrame(m_dispatcher);
     std::weak_ptr<InvoiceEditorPage> weakEditor = editor;
     dialog->Recorded.Add([this, weakEditor] {

@@ -12,6 +12,9 @@ void AccountingHostedModule::ComposeBooks() {
     m_app.Dashboard->NewInvoiceRequested.Add([this] { m_app.Shell->NewInvoiceInvoked.Raise(); });
     m_app.Dashboard->PeriodChanged.Add(
         [this](const AccountingPeriod& period) { Track(RebindAsync(period)); });
+    // Shown again, the dashboard reads the book again: a receipt recorded on another page since shows in
+    // its balances, as it does on the statements.
+    m_app.Dashboard->ShownAgain.Add([this] { Track(RereadDashboardAsync()); });
     m_pages["Dashboard"] = m_app.Dashboard;
     m_app.Reconcile = std::make_shared<ReconcilePage>(m_useCases->Reconcile, m_host);
     Frame(*m_app.Reconcile);
@@ -21,7 +24,18 @@ void AccountingHostedModule::ComposeBooks() {
     m_app.Reports = std::make_shared<ReportsPage>(m_useCases->Reports, m_host);
     m_app.Reports->SetFrame(m_dispatcher);
     m_app.Reports->FilterChanged.Add([this] { Track(m_app.Reports->RequeryAsync()); });
+    m_app.Reports->ShownAgain.Add([this] { Track(m_app.Reports->RequeryAsync()); });
     m_pages["Reports"] = m_app.Reports;
+}
+
+vt::Task<> AccountingHostedModule::RereadDashboardAsync() {
+    const auto selected = m_app.Dashboard->Periods()->SelectedItem();
+    const auto period = selected ? AccountingPeriod{*selected} : AccountingPeriod::For(m_today);
+    const auto load = m_loads;
+    auto snapshot = co_await m_useCases->Dashboard->LoadAsync(m_today, period);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    // A load begun meanwhile shows the book itself.
+    if (load == m_loads) m_app.Dashboard->Show(snapshot);
 }
 
 vt::Task<> AccountingHostedModule::RebindAsync(AccountingPeriod period) {

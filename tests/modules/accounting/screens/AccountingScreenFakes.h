@@ -185,10 +185,14 @@ struct Commands final : Application::IInvoiceCommands {
 struct Host final : IAccountingHostServices {
     std::vector<std::pair<std::string, int32_t>> Notices;
     bool Confirms = true;
+    // The questions asked: title, message and confirm label.
+    std::vector<std::vector<std::string>> Asked;
     void Notify(std::string message, int32_t level) override {
         Notices.emplace_back(std::move(message), level);
     }
-    vt::Task<bool> ConfirmAsync(std::string, std::string, std::string, vt::CancellationToken) override {
+    vt::Task<bool> ConfirmAsync(std::string title, std::string message, std::string confirm,
+                                vt::CancellationToken) override {
+        Asked.push_back({std::move(title), std::move(message), std::move(confirm)});
         return vt::FromResult(Confirms);
     }
 };

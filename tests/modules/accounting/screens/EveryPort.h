@@ -13,6 +13,9 @@
 #include "Accounting/Application/ISettingsQueries.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/UiScene.h"
+
 #include "LedgerScreenFakes.h"
 #include "PricingPartyFakes.h"
 
@@ -122,6 +125,20 @@ inline AccountingUseCases EveryPort() {
     useCases.Administration = administration;
     return useCases;
 }
+
+// The module's shell as the root of a scene of its own, 1280 × 820, and frames drawn of it.
+struct ShellOnScreen {
+    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
+    std::shared_ptr<Gfx::Surface> Surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+    explicit ShellOnScreen(const std::shared_ptr<AccountingShell>& shell) {
+        shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        Scene->SetRoot(shell);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Scene->Render(Surface->GetCanvas(), 0.1f);
+    }
+};
 
 } // namespace
 } // namespace Vantrel::Accounting::Presentation

@@ -209,6 +209,29 @@ TEST(ReportsPageTests, RowsIndentByDepthShowExactAmountsAndOnlyAccountLinesOpen)
               "Profit and loss \u00B7 Nov 2026 \u00B7 Accrual basis \u00B7 1 Nov 2026 to 30 Nov 2026");
 }
 
+// The balance sheet as the book computes it: a heading shows no figure (an empty group's as well), but
+// the earnings to date, which has no account either, shows the figure its total counts.
+TEST(ReportsPageTests, TheEarningsToDateShowItsFigureAndOnlyHeadingsShowNone) {
+    Reporting r;
+    auto report = ProfitAndLoss();
+    report.Statement = ReportStatement::BalanceSheet;
+    report.Lines = vt::ReadOnlyList<ReportLine>(
+        {Heading("Assets"), AccountLine("1-1000", "Cash", "321950.96"), Total("Total assets", "321950.96"),
+         Heading("Liabilities"), Total("Total liabilities", "0"), Heading("Equity"),
+         AccountLine("3-1000", "Owner's capital", "238190.84"), Total("Total equity", "238190.84"),
+         ReportLine{.Label = "Earnings to date", .Amount = Money("83760.12"), .Depth = 1},
+         Total("Total liabilities and equity", "321950.96")});
+    r.Page->Show(report, false);
+    ASSERT_EQ(r.Page->Rows().size(), 10u);
+    EXPECT_EQ(r.Row(0), "Assets");
+    EXPECT_EQ(r.Row(3), "Liabilities") << "an empty group's heading";
+    EXPECT_EQ(r.Row(4), "Total liabilities  0.00");
+    EXPECT_EQ(r.Row(5), "Equity");
+    EXPECT_EQ(r.Row(8), "   Earnings to date  83,760.12");
+    EXPECT_EQ(r.Row(9), "Total liabilities and equity  321,950.96");
+    EXPECT_FALSE(r.Page->Rows()[8]->IsEnabled()) << "no account to open";
+}
+
 TEST(ReportsPageTests, AComparisonShowsThePriorAmountBesideEachLine) {
     Reporting r;
     auto report = ProfitAndLoss();
@@ -360,6 +383,32 @@ TEST(ReportsModuleTests, ALoadShowsTheNewestProfitAndLossAndEveryChangeRunsTheRe
     EXPECT_EQ(page.Basis()->SelectedIndex(), 0);
     EXPECT_EQ(m.Reads->Runs.size(), 4u);
     EXPECT_TRUE(m.Notices->Notices.empty());
+}
+
+// Shown after the load and again after another page, the report runs again for the choices it shows.
+TEST(ReportsModuleTests, ShownAgainTheReportRunsAgain) {
+    Module m;
+    m.Accounting->LoadAsync().GetResult();
+    const auto& shell = m.Accounting->AccountingRoot();
+    ShellOnScreen screen(shell);
+    const auto frames = [&](int count) {
+        screen.Frames(count);
+        m.Accounting->Work().WhenIdleAsync().GetResult();
+    };
+    shell->ShowPage(m.Accounting->Reports());
+    frames(3);
+    ASSERT_EQ(m.Reads->Runs.size(), 2u) << "the load's, and again when first shown since";
+    m.Accounting->Reports()->Statements()->SetSelectedIndex(1);
+    frames(1);
+    ASSERT_EQ(m.Reads->Runs.size(), 3u);
+    shell->ShowPage(m.Accounting->Dashboard());
+    frames(2);
+    shell->ShowPage(m.Accounting->Reports());
+    frames(2);
+    ASSERT_EQ(m.Reads->Runs.size(), 4u);
+    EXPECT_EQ(m.Reads->Runs[3].Statement, ReportStatement::BalanceSheet) << "for the choices shown";
+    frames(3);
+    EXPECT_EQ(m.Reads->Runs.size(), 4u) << "frames it stays shown run nothing";
 }
 
 TEST(ReportsModuleTests, ABookWithOnePeriodOrNoneHasNothingToCompareWith) {

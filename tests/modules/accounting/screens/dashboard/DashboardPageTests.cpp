@@ -3,6 +3,7 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/DashboardPage.h"
 #include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -330,13 +331,17 @@ struct BookReads final : Application::IBookReads {
 struct DashboardQueries final : Application::IDashboardQueries {
     std::vector<std::string> Periods;
     bool Fails = false;
+    // The cash on hand the book holds now, when not the snapshot's own.
+    std::optional<vt::Decimal> Cash;
     vt::Task<DashboardSnapshot> LoadAsync(vt::DateOnly, AccountingPeriod period,
                                           vt::CancellationToken) override {
         Periods.push_back(period.Label);
         if (Fails)
             return vt::Task<DashboardSnapshot>::FromException(
                 std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
-        return vt::FromResult(Snapshot());
+        auto snapshot = Snapshot();
+        if (Cash) snapshot.Balances.CashOnHand = *Cash;
+        return vt::FromResult(snapshot);
     }
     vt::Task<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period, vt::CancellationToken) override {
         if (Fails)
@@ -378,6 +383,53 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     EXPECT_EQ(notices->Notices.back(),
               std::make_pair(std::string("Could not read Oct 2026: The book is locked."), 3));
     EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");
+}
+
+// Shown after the load, and again after another page of the module or another module was shown, the
+// dashboard reads the book again: a receipt recorded meanwhile shows in its balances. Frames it stays
+// shown read nothing, and a dashboard with no figures yet waits for the load.
+TEST(DashboardModuleTests, ShownAgainTheDashboardReadsTheBookAgain) {
+    auto reads = std::make_shared<DashboardQueries>();
+    auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
+    useCases->Book = std::make_shared<BookReads>();
+    useCases->Dashboard = reads;
+    auto accounting = std::make_shared<AccountingHostedModule>(
+        useCases, std::make_shared<Host>(), std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today),
+        NoPermissions());
+    const auto& shell = accounting->AccountingRoot();
+    ShellOnScreen screen(shell);
+    screen.Frames(2);
+    EXPECT_TRUE(reads->Periods.empty()) << "nothing shown yet: the load reads the book";
+    accounting->LoadAsync().GetResult();
+    shell->ShowPage(accounting->Reports());
+    screen.Frames(1);
+    shell->ShowPage(accounting->Dashboard());
+    const auto& scene = screen.Scene;
+    const auto frames = [&](int count) { screen.Frames(count); };
+    auto elsewhere = std::make_shared<Panel>();
+    elsewhere->SetBounds(shell->Bounds());
+    const auto cash = [&] { return accounting->Dashboard()->Tiles()[0]->Value()->Text(); };
+    reads->Cash = Money("48510.5");
+    frames(3);
+    ASSERT_EQ(reads->Periods.size(), 2u) << "shown after the load, it reads again once";
+    ASSERT_EQ(cash(), "48,510.50");
+
+    reads->Cash = Money("48810.5");
+    shell->ShowPage(accounting->Reports());
+    frames(2);
+    shell->ShowPage(accounting->Dashboard());
+    frames(3);
+    EXPECT_EQ(reads->Periods.size(), 3u);
+    EXPECT_EQ(cash(), "48,810.50") << "the page switched back to reads the book again";
+
+    reads->Cash = Money("49410.5");
+    scene->SetRoot(elsewhere);
+    frames(2);
+    scene->SetRoot(shell);
+    frames(3);
+    EXPECT_EQ(reads->Periods.size(), 4u);
+    EXPECT_EQ(cash(), "49,410.50") << "the module mounted again reads it again";
+    EXPECT_EQ(reads->Periods.back(), "Dec 2026") << "for the period the dashboard shows";
 }
 
 TEST(DashboardGoldenTests, TheDashboardInBothThemes) {

@@ -278,16 +278,18 @@ TEST(InvoiceEditorPageTests, ATabOutOfARefusedCellKeepsTheKeyboardOnIt) {
     EXPECT_NE(scene->Focused(), cell);
 }
 
-// A unit price finer than a cent is refused at its cell, naming its line; the total keeps the last price
-// that was taken; Save sends nothing and gives the keyboard to the cell. A line just added says nothing.
-TEST(InvoiceEditorPageTests, APriceFinerThanACentIsRefusedAtItsCellAndTheTotalKeepsTheLastPrice) {
+// A unit price finer than a cent is refused at its cell, naming its line, and counts nowhere: typed a key
+// at a time after a line of 200, neither 123.456, 123.459 nor 50.005 reaches the line's amount or the
+// total (their first two places read as a price a key earlier, and are not kept), and Save sends nothing
+// and gives the keyboard to the cell; a price in whole cents counts again. A line just added says nothing.
+TEST(InvoiceEditorPageTests, APriceFinerThanACentIsRefusedAtItsCellAndCountsNowhere) {
     Editor e;
     auto& page = e.Open(std::nullopt);
     std::shared_ptr<UiScene> scene;
     const auto frame = e.InScene(scene, 1024, 700);
     page.Customer()->SetSelectedIndex(0);
-    page.Lines()->Show({{{"quantity", std::string("2")}, {"unitPrice", std::string("100")}}});
-    e.Type(0, "unitPrice", "100");
+    page.Lines()->Show({{{"quantity", std::string("1")}, {"unitPrice", std::string("200")}}});
+    e.Type(0, "unitPrice", "200");
     const auto& total = page.Lines()->TotalText();
     EXPECT_EQ(total->Text(), "Total 200.00");
 
@@ -298,20 +300,58 @@ TEST(InvoiceEditorPageTests, APriceFinerThanACentIsRefusedAtItsCellAndTheTotalKe
     page.Lines()->Edited(1);
     EXPECT_EQ(page.Refusal(), std::nullopt);
     EXPECT_TRUE(page.Lines()->MarkedCell() == std::nullopt);
+    e.Type(1, "quantity", "1");
 
-    e.Type(0, "unitPrice", "123.456");
-    const std::string sentence = "Line 1: the unit price 123.456 has more than the 2 decimals of the book's "
-                                 "currency; enter it in whole cents.";
-    EXPECT_EQ(page.Refusal(), sentence);
-    EXPECT_EQ(page.Lines()->CellRefusalText()->Text(), sentence) << "said at the lines, not only in the footer";
-    ASSERT_TRUE(page.Lines()->MarkedCell());
-    EXPECT_EQ(page.Lines()->MarkedCell()->second, "unitPrice");
-    EXPECT_EQ(total->Text(), "Total 200.00") << "the refused price is not counted";
+    const auto amount = [&] {
+        return page.Lines()->CellText(page.Lines()->Values()[1], 1, page.Lines()->Contract().Columns[4]);
+    };
+    for (const std::string price : {"123.456", "123.459", "50.005"}) {
+        e.Type(1, "unitPrice", "");
+        for (size_t typed = 1; typed <= price.size(); ++typed)
+            e.Type(1, "unitPrice", price.substr(0, typed));
+        const std::string sentence = "Line 2: the unit price " + price +
+                                     " has more than the 2 decimals of the book's currency; enter it in whole cents.";
+        EXPECT_EQ(page.Refusal(), sentence);
+        EXPECT_EQ(page.Lines()->CellRefusalText()->Text(), sentence) << "said at the lines, not only in the footer";
+        ASSERT_TRUE(page.Lines()->MarkedCell());
+        EXPECT_EQ(page.Lines()->MarkedCell()->second, "unitPrice");
+        EXPECT_EQ(amount(), "") << price;
+        EXPECT_EQ(total->Text(), "Total 200.00") << price << " is not counted";
+    }
     frame();
     page.SaveAsync().GetResult();
     frame();
     EXPECT_TRUE(e.Writes->Drafts.empty());
     EXPECT_EQ(scene->Focused(), page.Lines()->MarkedCellEditor()) << "the refused cell takes the keyboard";
+
+    e.Type(1, "unitPrice", "123.45");
+    EXPECT_EQ(page.Refusal(), std::nullopt);
+    EXPECT_EQ(amount(), "123.45");
+    EXPECT_EQ(total->Text(), "Total 323.45") << "a price in whole cents counts again";
+    page.SaveAsync().GetResult();
+    ASSERT_EQ(e.Writes->Drafts.size(), 1u);
+    EXPECT_EQ(e.Writes->Drafts[0].Lines[1].UnitPrice, Money("123.45"));
+}
+
+// On a stored line, a refused price gives way to the stored one: the line's amount and the total stay
+// what the invoice holds until a price that reads is typed.
+TEST(InvoiceEditorPageTests, ARefusedPriceOnAStoredLineCountsTheStoredPrice) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-9", "1794", "1794", InvoiceStatus::Draft)};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    const auto& total = page.Lines()->TotalText();
+    const auto amount = [&] {
+        return page.Lines()->CellText(page.Lines()->Values()[0], 0, page.Lines()->Contract().Columns[4]);
+    };
+    ASSERT_EQ(total->Text(), "Total 1,794.00");
+    for (const char* refused : {"598.005", "x598", ""}) {
+        e.Type(0, "unitPrice", refused);
+        EXPECT_TRUE(page.Refusal()) << refused;
+        EXPECT_EQ(amount(), "1,794.00") << refused;
+        EXPECT_EQ(total->Text(), "Total 1,794.00") << refused;
+    }
+    e.Type(0, "unitPrice", "600");
+    EXPECT_EQ(total->Text(), "Total 1,800.00");
 }
 
 TEST(InvoiceEditorPageTests, AStoredInvoiceShowsTheTermsItsDatesFollowWhenItsCustomerNamesNone) {
@@ -337,9 +377,9 @@ TEST(InvoiceEditorPageTests, TheLinesTabTotalsItsLinesAndFollowsEachEdit) {
     EXPECT_TRUE(total->IsVisible());
     EXPECT_EQ(total->Text(), "Total 3,014.00");
     e.Type(1, "unitPrice", "x513");
-    EXPECT_EQ(total->Text(), "Total 3,014.00") << "a line that does not read leaves the total as it was";
+    EXPECT_EQ(total->Text(), "Total 2,501.00") << "a new line whose price does not read counts none";
     e.Type(1, "unitPrice", "");
-    EXPECT_EQ(total->Text(), "Total 3,014.00");
+    EXPECT_EQ(total->Text(), "Total 2,501.00");
     e.Type(1, "unitPrice", "13");
     EXPECT_EQ(total->Text(), "Total 2,514.00");
 }
@@ -379,6 +419,30 @@ TEST(InvoiceEditorPageTests, SendingADraftWithEditsStoresThemFirst) {
     e.Run();
     EXPECT_TRUE(e.Writes->Calls.empty());
     EXPECT_EQ(draft.Invoice()->Status, InvoiceStatus::Draft);
+}
+
+// A payment on a draft posts the stored draft, so edits still on the form are stored before the
+// payment is asked for; a draft whose lines do not read is neither stored nor paid.
+TEST(InvoiceEditorPageTests, APaymentOnADraftWithEditsStoresThemFirst) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-9", "1794", "1794", InvoiceStatus::Draft)};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    std::vector<std::string> asked;
+    page.PaymentRequested.Add([&](const InvoiceSummary& invoice) {
+        asked.push_back(invoice.Number + " after " + std::to_string(e.Writes->Calls.size()));
+    });
+    e.Type(0, "quantity", "4");
+    page.Command("recordPayment");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls, std::vector<std::string>{"update INV-9"});
+    EXPECT_EQ(asked, std::vector<std::string>{"INV-9 after 1"});
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+
+    e.Type(0, "unitPrice", "abc");
+    page.Command("recordPayment");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls.size(), 1u);
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(InvoiceEditorPageTests, PaymentsAndRefusedVoidsOnlySpeak) {

@@ -93,6 +93,14 @@ TEST(InvoiceLineRowsTests, APriceFinerThanACentIsRefusedAndAnUntypedLineWaitsWhi
                          "enter it in whole cents.");
     EXPECT_EQ(fine.InvalidKey, "unitPrice");
     EXPECT_EQ(InvoiceLineRows::Amount(rows[1], culture), "");
+    EXPECT_EQ(InvoiceLineRows::Total(rows, culture), "Total 200.00") << "the refused price counts nowhere";
+    const InvoiceLineRows::Stored stored = {
+        {"l2", DocumentLine{"l2", "Fuel", vt::Decimal::ParseInvariant("2"), vt::Decimal::ParseInvariant("50"),
+                            std::nullopt, std::nullopt}}};
+    auto storedRow = rows[1];
+    storedRow["id"] = "l2";
+    EXPECT_EQ(InvoiceLineRows::Amount(storedRow, culture, stored), "100.00") << "a stored line counts as stored";
+    EXPECT_EQ(InvoiceLineRows::Total({rows[0], storedRow}, culture, stored), "Total 300.00");
     EXPECT_FALSE(InvoiceLineRows::Read({{{"quantity", "2"}, {"unitPrice", "123.450"}}}, culture).Hint)
         << "trailing zeros are still whole cents";
 

@@ -2,6 +2,7 @@
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Controls/StubPage.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -247,6 +248,49 @@ TEST(AccountingGoldenTests, TheInvoiceEditorAndTheBillsPageInBothThemes) {
         bills.Accounting->Bills()->GridView()->SetTicked(bills.Accounting->Bills()->GridView()->Items()[2], true);
         Render(bills.Accounting->Shell(), dark, 1280, 820, "bills");
     }
+}
+
+// Record payment on a draft posts the draft before it records the payment: the accountant is asked
+// first, with the amount, and Cancel sends nothing and leaves the dialog open. A sent invoice is asked
+// nothing beyond the dialog.
+TEST(AccountingModuleTests, APaymentOnADraftAsksFirstNamingTheAmountAndThePosting) {
+    Composed c;
+    auto& invoices = *c.Accounting->Invoices();
+    ASSERT_TRUE(invoices.Select("INV-1300"));
+    invoices.Invoke("recordPayment");
+    const auto dialog = c.Accounting->PaymentDialogShown();
+    ASSERT_TRUE(dialog);
+    dialog->Fields()->Amount()->SetText("600");
+    c.Notices->Confirms = false;
+    auto declined = dialog->SubmitAsync();
+    ASSERT_TRUE(declined.IsCompleted()) << "declined, no payment is on its way";
+    declined.GetResult();
+    ASSERT_EQ(c.Notices->Asked.size(), 1u);
+    EXPECT_EQ(c.Notices->Asked[0][0], "Post INV-1300 and record 600.00?");
+    EXPECT_EQ(c.Notices->Asked[0][1],
+              "INV-1300 is a draft and has not been sent. Recording the payment posts the draft to the book as "
+              "it is stored, then records 600.00 received against it. Neither can be taken back here.");
+    EXPECT_EQ(c.Notices->Asked[0][2], "Post and record");
+    EXPECT_TRUE(c.Writes->Paid.empty()) << "declined, nothing is posted";
+    EXPECT_EQ(c.Accounting->PaymentDialogShown(), dialog) << "and the dialog stays open";
+
+    c.Notices->Confirms = true;
+    auto recording = dialog->SubmitAsync();
+    ASSERT_EQ(c.Writes->Paid.size(), 1u);
+    EXPECT_EQ(c.Writes->Paid[0], std::make_pair(std::string("INV-1300"), Money("600")));
+    c.Writes->Payments[0].TrySetResult(InvoiceDetail{Invoice("INV-1300", "1539", "939", InvoiceStatus::Sent),
+                                                     vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    recording.GetResult();
+
+    ASSERT_TRUE(invoices.Select("INV-1303"));
+    invoices.Invoke("recordPayment");
+    ASSERT_TRUE(c.Accounting->PaymentDialogShown());
+    auto sent = c.Accounting->PaymentDialogShown()->SubmitAsync();
+    EXPECT_EQ(c.Notices->Asked.size(), 2u) << "a sent invoice is asked nothing more";
+    ASSERT_EQ(c.Writes->Paid.size(), 2u);
+    c.Writes->Payments[1].TrySetResult(InvoiceDetail{Invoice("INV-1303", "2116.92", "0", InvoiceStatus::Paid),
+                                                     vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    sent.GetResult();
 }
 
 } // namespace

@@ -224,6 +224,24 @@ TEST_F(QuotesPageTest, BookingAnAcceptedQuoteRaisesBookedReloadsAndSaysSo) {
     EXPECT_THROW(page->BookAsync(nullptr), vt::ArgumentNullException);
 }
 
+// The foot counts quotes, price sheets and containers, each noun in the singular for a count of one.
+TEST_F(QuotesPageTest, TheFootSaysACountOfOneInTheSingular) {
+    auto one = Accepted();
+    one.Quote.ContainersExpected = 1;
+    auto another = Sheet();
+    another.Quote.Ref = "Q-4005";
+    struct Case {
+        std::vector<QuoteRow> Rows;
+        const char* Foot;
+    };
+    for (const auto& c : {Case{{one, Sheet()}, "1 quote \u00b7 1 price sheet \u00b7 1 container quoted"},
+                          Case{{Accepted(), PastValid(), Sheet(), another},
+                               "2 quotes \u00b7 2 price sheets \u00b7 12 containers quoted"}}) {
+        auto page = Loaded(c.Rows);
+        EXPECT_NE(page->View()->FootLine().find(c.Foot), std::string::npos) << page->View()->FootLine();
+    }
+}
+
 TEST_F(QuotesPageTest, APastValidQuoteWarnsWhileSelectedAndANoticeWinsOverIt) {
     auto page = Loaded({Accepted(), PastValid()});
     page->View()->List()->SetSelectedItem(Item(*page, 1));

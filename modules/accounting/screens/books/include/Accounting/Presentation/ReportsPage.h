@@ -10,6 +10,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IReportQueries.h"
 #include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/ShownAgainWatch.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -38,6 +39,9 @@ public:
 
     // The statement, the basis, the comparison or the period was changed by the user.
     vt::Event<> FilterChanged;
+    // A showing of the page begins while it holds a report run before: the module runs the report again
+    // for the same choices.
+    vt::Event<> ShownAgain;
 
     void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
@@ -55,9 +59,12 @@ public:
     // A row's text: three spaces a level and the label. Its amounts stand apart, right-aligned in a
     // column of their own (the prior period's in a second one).
     static std::string RowText(const ReportLine& line);
-    // A line's amount as "N2"; empty for a group's heading (no account, not a total), whose figure is
-    // its total line's.
-    static std::string AmountText(const ReportLine& line, const vt::Decimal& amount);
+    // Whether the line heads a group: it has no account, is not a total, and the line after it is one
+    // of its group (deeper than it) or the group's total at its own depth. A line the book computes
+    // (the balance sheet's earnings to date) is none, though it has no account either.
+    static bool IsHeading(const ReportLine& line, const ReportLine* next);
+    // A line's amount as "N2"; empty for a group's heading, whose figure is its total line's.
+    static std::string AmountText(const ReportLine& line, const vt::Decimal& amount, bool heading);
 
     const std::optional<Report>& Shown() const { return m_report; }
     const std::vector<std::string>& PeriodLabels() const { return m_periodLabels; }
@@ -74,6 +81,7 @@ public:
     const std::vector<std::shared_ptr<TextBlock>>& PriorAmounts() const { return m_priors; }
 
     void Layout() override;
+    void Update(float dt) override;
 
 private:
     void Changed();
@@ -97,6 +105,7 @@ private:
     std::vector<std::shared_ptr<Button>> m_rows;
     std::vector<std::shared_ptr<TextBlock>> m_amounts;
     std::vector<std::shared_ptr<TextBlock>> m_priors;
+    ShownAgainWatch m_shownAgain;
 };
 
 } // namespace Vantrel::Accounting::Presentation

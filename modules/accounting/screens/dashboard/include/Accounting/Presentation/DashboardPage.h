@@ -8,6 +8,7 @@
 #include "Accounting/Application/Dashboard/Dashboard.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Presentation/ApplicationNames.h"
+#include "Accounting/Presentation/ShownAgainWatch.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Charts/BarChart.h"
@@ -42,6 +43,9 @@ public:
     vt::Event<vt::Task<>> Working;
     // "New invoice" in the header: the same as the rail's action.
     vt::Event<> NewInvoiceRequested;
+    // A showing of the page begins (after another page or module was shown, or the first) while it holds
+    // figures read before: the module reads the book again, so they take in what was recorded meanwhile.
+    vt::Event<> ShownAgain;
 
     float CollapseWidth() const { return m_collapseWidth; }
     void SetCollapseWidth(float value) { m_collapseWidth = value; }
@@ -91,6 +95,7 @@ public:
     static constexpr const char* TrendBasis = " \u00b7 cash in less cash out";
 
     void Layout() override;
+    void Update(float dt) override;
 
 private:
     void BindTile(Tile& tile, const std::string& label, const vt::Decimal& amount,
@@ -135,6 +140,7 @@ private:
     bool m_expanded = false;
     float m_offset = 0;
     float m_maxOffset = 0;
+    ShownAgainWatch m_shownAgain;
 };
 
 } // namespace Vantrel::Accounting::Presentation

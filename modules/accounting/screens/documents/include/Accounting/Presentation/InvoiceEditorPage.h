@@ -114,8 +114,8 @@ private:
     std::optional<InvoiceSummary> m_invoice;
     std::vector<Application::Parties::Organization> m_customers;
     std::vector<Application::Pricing::ChargeCode> m_activeCodes;
-    // The lines' total when every line last read; it stands while a line does not read.
-    std::optional<std::string> m_readTotal;
+    // The invoice's lines as stored, by id: what a line counts with while a value typed in it is refused.
+    InvoiceLineRows::Stored m_stored;
     std::shared_ptr<Markup::CollectionTab> m_lines;
     std::vector<Markup::RecordFormFrame::Command> m_commands;
     LatestLookup m_recipients;

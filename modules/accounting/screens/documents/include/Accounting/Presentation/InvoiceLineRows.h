@@ -49,10 +49,18 @@ public:
     // The sentence for a unit price finer than a cent, none for one in whole cents.
     static std::optional<std::string> PriceRefusal(size_t line, const vt::Decimal& price,
                                                    const vt::CultureInfo& culture);
-    // Quantity × unit price as "N2", or empty when either does not read or the price is refused.
-    static std::string Amount(const Row& row, const vt::CultureInfo& culture);
-    // "Total " and the sum of the amounts of the rows that read, as "N2".
-    static std::string Total(const std::vector<Row>& rows, const vt::CultureInfo& culture);
+    // The stored lines by id: what a line counts with while a value typed in it is refused.
+    using Stored = std::map<std::string, DocumentLine>;
+    // Quantity × unit price counting accepted values only: a quantity that does not read, or a price that
+    // does not read or is finer than a cent, gives way to the stored line's (the line's id among `stored`);
+    // none when the line then lacks either. A refused value never reaches an amount.
+    static std::optional<vt::Decimal> Counted(const Row& row, const vt::CultureInfo& culture,
+                                              const Stored& stored = {});
+    // The counted amount as "N2", or empty when the line counts none.
+    static std::string Amount(const Row& row, const vt::CultureInfo& culture, const Stored& stored = {});
+    // "Total " and the sum of the counted amounts, as "N2": the sum of the amounts the lines show.
+    static std::string Total(const std::vector<Row>& rows, const vt::CultureInfo& culture,
+                             const Stored& stored = {});
 };
 
 } // namespace Vantrel::Accounting::Presentation

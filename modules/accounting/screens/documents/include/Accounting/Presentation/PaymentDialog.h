@@ -3,7 +3,9 @@
 // The dialog that records a payment against an invoice: how much arrived (the outstanding amount to
 // start with) and the day it arrived (today to start with). Record sends them; a refusal, the form's
 // own or the install's, opens the error bar where the accountant acted and leaves the dialog open with
-// what was typed; a stored payment closes it and raises Recorded.
+// what was typed; a stored payment closes it and raises Recorded. Where a payment does more than record
+// itself (on a draft it posts the invoice first), the dialog asks before it sends anything, naming the
+// amount; declined, nothing is sent and the dialog stays open.
 
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/Dialog.h"
@@ -55,9 +57,17 @@ public:
     // Sends the payment; answers the refusal, none once it is stored.
     using Submit = std::function<vt::Task<std::optional<std::string>>(vt::Decimal, vt::DateOnly)>;
     using Track = std::function<void(vt::Task<>)>;
+    // Asked with the amount and the day once both read, before anything is sent; true to go on.
+    using Ask = std::function<vt::Task<bool>(vt::Decimal, vt::DateOnly)>;
 
     PaymentDialog(const InvoiceSummary& invoice, vt::DateOnly today, Submit submit, Track track,
-                  const vt::CultureInfo& culture = vt::CultureInfo::CurrentCulture());
+                  const vt::CultureInfo& culture = vt::CultureInfo::CurrentCulture(), Ask ask = nullptr);
+
+    // The question for a payment on a draft, which posts the draft to the book: its title names the
+    // invoice and the amount, its message says the draft is posted.
+    static std::string DraftQuestion(const InvoiceSummary& invoice, const vt::Decimal& amount);
+    static std::string DraftExplanation(const InvoiceSummary& invoice, const vt::Decimal& amount);
+    static constexpr const char* DraftConfirm = "Post and record";
 
     vt::Event<> Recorded;
     const std::shared_ptr<Body>& Fields() const { return m_body; }
@@ -72,6 +82,7 @@ private:
     Submit m_submit;
     Track m_track;
     const vt::CultureInfo& m_culture;
+    Ask m_ask;
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     bool m_sending = false;
 };

@@ -195,6 +195,8 @@ public:
     const std::shared_ptr<SampleLedgersPage>& SampleLedgers() const { return m_app.SampleLedgers; }
     // Reads the book again and comes back to the dashboard, as after a book was set up.
     vt::Task<> ReloadToDashboardAsync();
+    // Reads the dashboard's figures again for the period it shows, as when it is shown again.
+    vt::Task<> RereadDashboardAsync();
     // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
     vt::Task<> RebindAsync(AccountingPeriod period);
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
