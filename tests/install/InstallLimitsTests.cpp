@@ -4,11 +4,14 @@
 // than overflowing; and the tile store's keys and bytes to what a map's tile cache makes.
 
 #include "TempDirectory.h"
+#include "TileImages.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/KeptTiles.h"
 #include "Install/ModuleRelays.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
@@ -37,6 +40,7 @@
 namespace {
 
 using Vantrel::Install::InstallStore;
+using Vantrel::Install::KeptTiles;
 using Vantrel::Install::ModuleRelay;
 namespace Z = Vantrel::Ziverur::Application;
 namespace Settlement = Vantrel::Accounting::Application::Settlement;
@@ -189,12 +193,14 @@ TEST_F(InstallLimits, ALaneKeptUnderTheLongestCodeCanBeDeleted) {
 // ---- Tiles ----------------------------------------------------------------------------------------------
 
 TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse) {
-    const std::string png = vt::Convert::ToBase64String(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    const std::string jpeg = vt::Convert::ToBase64String(std::string_view("\xff\xd8\xff\xe0\0\x10JFIF", 10));
+    store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::GeometryTables,
+                                                            Vantrel::Install::StoreUpgrades::TileTables}));
+    const std::string png = vt::testing::Base64(vt::testing::NoisePng(16));
+    const std::string jpeg = vt::testing::Base64(vt::testing::BaselineJpeg());
     const auto put = [&](const std::string& key, const std::string& bytes) {
         return Call("carrowen", "ITileStore", "PutAsync", R"({"key":")" + key + R"(","bytes":")" + bytes + R"("})");
     };
-    const auto tilesKept = [&] { return store.Read([](InstallStore::Session& s) { return s.Count("tile"); }); };
+    const auto tilesKept = [&] { return store.Read([](InstallStore::Session& s) { return KeptTiles::Count(s); }); };
     const std::string overLarge = vt::Convert::ToBase64String(std::string("\x89PNG\r\n\x1a\n") + std::string(9u << 20, '\0'));
     for (const auto& [key, bytes, why] :
          {std::tuple{std::string(8u << 20, 'k'), png, "a key of 8 MiB"},
@@ -205,7 +211,8 @@ TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse
           std::tuple{std::string("osm/1/0/0"), vt::Convert::ToBase64String(std::string_view("hello")), "bytes that are text"},
           std::tuple{std::string("osm/1/0/0"), std::string("not base64!"), "bytes that are not Base64"},
           std::tuple{std::string("osm/1/0/0"), std::string(), "no bytes"},
-          std::tuple{std::string("osm/1/0/0"), overLarge, "9 MiB of image"}}) {
+          std::tuple{std::string("osm/1/0/0"), overLarge, "9 MiB of image"},
+          std::tuple{std::string("usgs-aerials-2/1/0/0"), png, "a tile the install draws"}}) {
         const auto reply = vt::json::Parse(put(key, bytes));
         const auto* fault = reply.TryGetProperty("fault");
         ASSERT_TRUE(fault) << why;
@@ -221,10 +228,16 @@ TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse
                   bytes);
     }
     // A tile whose stored text was cut is answered as none, and the map fetches it again.
-    store.Write([](InstallStore::Session& s) { s.Put("tile", "osm/1/0/0", "\"iVBOR"); });
+    const auto cut = [&] {
+        store.Write([](InstallStore::Session& s) { s.Execute("UPDATE tile SET base64 = substr(base64, 1, 8)"); });
+    };
+    cut();
     EXPECT_EQ(Call("carrowen", "ITileStore", "GetAsync", R"({"key":"osm/1/0/0"})"), "{}");
     // An aerial tile's is drawn again.
-    store.Write([](InstallStore::Session& s) { s.Put("tile", "usgs-aerials-2/1/0/0", "\"iVBOR"); });
+    store.Write([&](InstallStore::Session& s) {
+        KeptTiles::Keep(s, KeptTiles::Install, "usgs-aerials-2/1/0/0", png, {});
+    });
+    cut();
     const auto aerial = vt::json::Parse(Call("carrowen", "ITileStore", "GetAsync", R"({"key":"usgs-aerials-2/1/0/0"})"));
     EXPECT_GT(vt::Convert::FromBase64String(aerial.GetProperty("value").GetString()).size(), 8u);
     EXPECT_TRUE(vt::json::Parse(Call("carrowen", "ITileStore", "GetAsync", std::string(R"({"key":")") +
