@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -408,6 +409,77 @@ TEST_F(InstallLimits, EveryMoneyAndQuantityMemberIsHeldToTheRangeTheBooksKeep) {
                 << name(c, a, b) << ": " << reply->substr(0, 300);
             EXPECT_EQ(store.Generation(), before) << name(c, a, b) << " kept something";
         }
+    }
+}
+
+// A quantity or rate finer than the books keep (4 decimals), or a line that comes to less than a cent,
+// is refused with a sentence and keeps nothing; a coordinate past the books' range is refused as a
+// coordinate, not as money.
+TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
+    const auto org = FirstKey("organization");
+    const auto code = FirstKey("chargeCode");
+    struct Case {
+        std::string First;
+        std::string Second;
+        // Part of the refusal; none where the figures are taken.
+        std::optional<std::string> Refusal;
+    };
+    const std::string finer = "decimals the book keeps of a quantity";
+    const std::vector<Case> lines{{"0.00000001", "5", finer},
+                                  {"1e-9", "5", finer},
+                                  {"1e-28", "5", finer},
+                                  {"1.23456", "5", finer},
+                                  {"0.0001", "0.01", "less than a cent"},
+                                  {"1.2345", "5", std::nullopt},
+                                  {"0.0001", "50", std::nullopt}};
+    for (const auto& [quantity, price, refusal] : lines) {
+        const auto before = store.Generation();
+        const auto reply = Call("accounting", "IInvoiceCommands", "CreateDraftAsync",
+                                R"({"customerId":")" + org + R"(","issued":")" + today +
+                                    R"(","lines":[{"id":"1","description":"d","quantity":)" + quantity +
+                                    R"(,"unitPrice":)" + price + R"(}],"due":null})");
+        const auto said = RefusalOf(reply);
+        if (!refusal) {
+            EXPECT_EQ(said, "") << quantity << " x " << price;
+            continue;
+        }
+        EXPECT_NE(said.find(*refusal), std::string::npos) << quantity << " x " << price << ": " << reply.substr(0, 300);
+        EXPECT_EQ(store.Generation(), before) << quantity << " x " << price << " kept something";
+    }
+
+    const std::vector<Case> charges{{"1e-28", "1e-28", finer},
+                                    {"0.00001", "100", finer},
+                                    {"1", "0.00001", "decimals the book keeps of a rate"},
+                                    {"0.0001", "0.0001", "less than a cent"},
+                                    {"1.5", "0.1234", std::nullopt}};
+    for (const auto& [qty, rate, refusal] : charges) {
+        Z::ChargeLineInput line{.ChargeCodeId = code, .Description = "Drayage", .Qty = FirstFigure, .Rate = SecondFigure};
+        const auto lineJson = WithFigures("[" + Wire(line) + "]", qty, rate);
+        for (const auto& [port, args] :
+             {std::pair{"IOrderCommands", R"({"save":{"order":)" + Wire(First<Z::Order>("order")) + R"(,"charges":)" +
+                                              lineJson + R"(,"removedTrips":[],"raisedTrips":[],"editedTrips":[]}})"},
+              std::pair{"IQuoteCommands", R"({"save":{"quote":)" + Wire(First<Z::Quote>("quote")) +
+                                              R"(,"create":false,"containers":[],"charges":)" + lineJson + "}}"}}) {
+            const auto before = store.Generation();
+            const auto reply = Call("ziverur", port, "SaveAsync", args);
+            const auto said = RefusalOf(reply);
+            if (!refusal) {
+                // Taken as far as its figures go (the record may refuse it for reasons of its own).
+                EXPECT_EQ(said.find("decimals"), std::string::npos) << port << ": " << said;
+                EXPECT_EQ(said.find("less than a cent"), std::string::npos) << port << ": " << said;
+                continue;
+            }
+            EXPECT_NE(said.find(*refusal), std::string::npos) << port << " " << qty << " x " << rate << ": " << reply.substr(0, 300);
+            EXPECT_EQ(store.Generation(), before) << port << " " << qty << " x " << rate << " kept something";
+        }
+    }
+
+    for (const auto& [box, said] : {std::pair{R"("south":1e21,"west":-118,"north":34,"east":-117)", "south is not a latitude"},
+                                    std::pair{R"("south":33,"west":-118,"north":-1e300,"east":-117)", "north is not a latitude"},
+                                    std::pair{R"("south":33,"west":-118,"north":34,"east":1e21)", "east is not a longitude"}}) {
+        const auto refusal = RefusalOf(Call("ziverur", "IServiceAreaCities", "InBoxAsync", std::string("{") + box + R"(,"limit":10})"));
+        EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("book"), std::string::npos) << refusal;
     }
 }
 
