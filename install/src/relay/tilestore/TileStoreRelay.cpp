@@ -84,8 +84,8 @@ std::string CheckedTile(std::string_view base64) {
     return vt::Convert::ToBase64String(std::span<const uint8_t>(bytes));
 }
 
-std::string Mebibytes(int64_t bytes) {
-    return std::to_string(bytes >> 20) + " MiB";
+std::string Sized(int64_t bytes) {
+    return bytes >= (int64_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
 }
 
 class TileStore final : public TileStoreHandler {
@@ -126,8 +126,8 @@ private:
         if (last != 0 && now - last < minute.count()) return;
         if (!m_lastSaid.compare_exchange_strong(last, now)) return;
         std::cerr << "[carrowen-install] The tile store let go of " << letGo.Tiles
-                  << " tiles, the oldest put first, to keep each user's tiles within " << Mebibytes(m_bounds.PerOwner)
-                  << " and all of them within " << Mebibytes(m_bounds.Total) << ".\n";
+                  << (letGo.Tiles == 1 ? " tile" : " tiles") << ", the oldest put first, to keep each user's tiles within "
+                  << Sized(m_bounds.PerOwner) << " and all of them within " << Sized(m_bounds.Total) << ".\n";
     }
 
     InstallStore& m_store;
