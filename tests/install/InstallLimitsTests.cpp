@@ -474,6 +474,21 @@ TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
         }
     }
 
+    // The rates the charge lines are rated from keep the same places.
+    auto rate = First<Z::Rate>("rate");
+    rate.Price = Z::RatePrice{.Basis = Z::PriceBasis::PerMile, .PerMile = FirstFigure};
+    const auto tariff = store.Read([](InstallStore::Session& s) { return s.List("acc.tariff").front().first; });
+    for (const auto& [module, port, args, said] :
+         {std::tuple{"ziverur", "IRateCommands", WithFigures(R"({"rate":)" + Wire(rate) + R"(,"create":false})", "2.12345", ""),
+                     "has a price of 2.12345, more than the 4 decimals the book keeps of a price"},
+          std::tuple{"accounting", "IRateCommands", R"({"tariffId":")" + tariff + R"(","from":null,"rateText":"1.23456","unit":"move"})",
+                     "has a rate of 1.23456, more than the 4 decimals the book keeps of a rate"}}) {
+        const auto before = store.Generation();
+        const auto reply = Call(module, port, std::string_view(module) == "ziverur" ? "SaveAsync" : "SaveNewVersionAsync", args);
+        EXPECT_NE(RefusalOf(reply).find(said), std::string::npos) << port << ": " << reply.substr(0, 300);
+        EXPECT_EQ(store.Generation(), before) << port;
+    }
+
     for (const auto& [box, said] : {std::pair{R"("south":1e21,"west":-118,"north":34,"east":-117)", "south is not a latitude"},
                                     std::pair{R"("south":33,"west":-118,"north":-1e300,"east":-117)", "north is not a latitude"},
                                     std::pair{R"("south":33,"west":-118,"north":34,"east":1e21)", "east is not a longitude"}}) {
