@@ -102,9 +102,12 @@ std::vector<GeometryFeature> Features(const Session& session, std::string_view l
     return MapGeometry::InBox(session, layer, klass, frame.Box, tile.Z);
 }
 
+// Base64 holds no character a JSON string must escape.
+std::string Quoted(std::string_view base64) {
+    return "\"" + std::string(base64) + "\"";
+}
 std::string Quoted(const std::vector<uint8_t>& png) {
-    // Base64 holds no character a JSON string must escape.
-    return "\"" + vt::Convert::ToBase64String(std::span<const uint8_t>(png)) + "\"";
+    return Quoted(vt::Convert::ToBase64String(std::span<const uint8_t>(png)));
 }
 
 std::optional<int32_t> Number(std::string_view text) {
@@ -184,22 +187,15 @@ std::optional<std::vector<uint8_t>> AerialTiles::Draw(const Session& session, Ti
     return surface->EncodePng();
 }
 
-bool AerialTiles::IsKept(std::string_view json) {
-    if (json.size() < 2 || json.front() != '"' || json.back() != '"') return false;
-    return std::ranges::all_of(json.substr(1, json.size() - 2), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-               c == '=';
-    });
-}
-
-std::string AerialTiles::Answer(InstallStore& store, std::string_view key, TileCoord tile) {
-    if (auto kept = store.Read([&](Session& session) { return session.Get("tile", key); }); kept && IsKept(*kept))
-        return *kept;
+std::string AerialTiles::Answer(InstallStore& store, std::string_view key, TileCoord tile,
+                               const KeptTiles::Bounds& bounds) {
+    if (auto kept = store.Read([&](Session& session) { return KeptTiles::Get(session, KeptTiles::Install, key); }))
+        return Quoted(*kept);
     auto drawn = store.Read([&](Session& session) { return Draw(session, tile); });
     if (!drawn) return Quoted(NeutralTile());
-    auto value = Quoted(*drawn);
-    store.Write([&](Session& session) { session.Put("tile", key, value); });
-    return value;
+    auto base64 = vt::Convert::ToBase64String(std::span<const uint8_t>(*drawn));
+    store.Write([&](Session& session) { KeptTiles::Keep(session, KeptTiles::Install, key, base64, bounds); });
+    return Quoted(base64);
 }
 
 } // namespace Vantrel::Install

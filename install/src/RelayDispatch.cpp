@@ -7,6 +7,7 @@
 
 #include "vt/decimal.h"
 #include "vt/exception.h"
+#include "vt/text.h"
 
 #include <algorithm>
 
@@ -169,6 +170,12 @@ std::optional<std::string> RelayDispatch::OverlongId(const vt::json::Value& args
 std::optional<std::string> RelayDispatch::NumberOutOfRange(const vt::json::Value& args) {
     std::string path;
     if (!Outside(args, path)) return std::nullopt;
+    // A coordinate is no figure of the book: its refusal says what a coordinate is.
+    const auto leaf = vt::text::ToLowerInvariant(path.substr(path.find_last_of(".]") + 1));
+    if (leaf == "south" || leaf == "north" || leaf == "latitude" || leaf == "lat")
+        return ShownPath(path) + " is not a latitude; latitudes run from -90 to 90.";
+    if (leaf == "west" || leaf == "east" || leaf == "longitude" || leaf == "lon" || leaf == "lng")
+        return ShownPath(path) + " is not a longitude; longitudes run from -180 to 180.";
     return ShownPath(path) + " comes to more than the book takes; amounts, rates and quantities stay below "
                              "1,000,000,000,000,000,000,000 either way.";
 }

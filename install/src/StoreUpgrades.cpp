@@ -1,6 +1,7 @@
 #include "Install/StoreUpgrades.h"
 
 #include "Install/DemoCompany.h"
+#include "Install/KeptTiles.h"
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
 #include "relay/chat/ChatStoreRelay.h"
@@ -59,6 +60,9 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         {DemoChats, [subjects](Session& session) { DemoCompany::Steps::AddChats(session, subjects); }},
         // An order's trips are found by the order they belong to, without reading every trip.
         {TripsByOrder, [](Session& session) { session.Execute(Relay::TripsByOrderIndex()); }},
+        // The map tiles leave the records for a table of their own, each user's kept apart from the
+        // install's drawn ones and all of them bounded; the tiles the records held are let go.
+        {TileTables, &KeptTiles::MakeTables},
     };
 }
 

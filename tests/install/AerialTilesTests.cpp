@@ -2,6 +2,7 @@
 // tiles, which are refused, what the store keeps, and the tile road as the client's relay reads it.
 #include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
+#include "TileImages.h"
 
 #include "Install/AerialTiles.h"
 #include "Install/MapGeometry.h"
@@ -24,6 +25,7 @@ namespace {
 namespace StoreUpgrades = Vantrel::Install::StoreUpgrades;
 using Vantrel::Install::AerialTiles;
 using Vantrel::Install::InstallStore;
+using Vantrel::Install::KeptTiles;
 using Vantrel::Install::MapGeometry;
 using Vantrel::Gfx::Color;
 using Vantrel::Maps::TileCoord;
@@ -76,7 +78,7 @@ struct Geometry {
     vt::testing::TempDirectory temp;
     InstallStore store{temp.Path() / "install.sqlite"};
 
-    Geometry() { store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::GeometryTables})); }
+    Geometry() { store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::GeometryTables, StoreUpgrades::TileTables})); }
     explicit Geometry(const std::string& file) : Geometry() {
         const auto folder = temp.Path() / "geometry";
         std::filesystem::create_directories(folder);
@@ -150,18 +152,19 @@ TEST(AerialTiles, ADrawnTileIsKeptAndAnsweredFromTheStoreTheNeutralOneIsNot) {
     const std::string key = "usgs-aerials-2/14/2825/6555";
     const auto answer = AerialTiles::Answer(geometry.store, key, Street);
     EXPECT_EQ(Decoded(answer)->PixelAt(60, 60), Color(AerialTiles::WaterColour));
-    const auto kept = geometry.store.Read([&](InstallStore::Session& s) { return s.Get("tile", key); });
-    EXPECT_EQ(kept, answer);
+    const auto kept = geometry.store.Read(
+        [&](InstallStore::Session& s) { return KeptTiles::Get(s, KeptTiles::Install, key); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ("\"" + *kept + "\"", answer);
 
     // A tile the store holds is answered as it is, not drawn again.
-    const auto other =
-        "\"" + vt::Convert::ToBase64String(std::span<const uint8_t>(AerialTiles::NeutralTile())) + "\"";
-    geometry.store.Write([&](InstallStore::Session& s) { s.Put("tile", key, other); });
-    EXPECT_EQ(AerialTiles::Answer(geometry.store, key, Street), other);
+    const auto other = vt::Convert::ToBase64String(std::span<const uint8_t>(AerialTiles::NeutralTile()));
+    geometry.store.Write([&](InstallStore::Session& s) { KeptTiles::Keep(s, KeptTiles::Install, key, other, {}); });
+    EXPECT_EQ(AerialTiles::Answer(geometry.store, key, Street), "\"" + other + "\"");
 
     const std::string away = "usgs-aerials-2/14/100/100";
-    EXPECT_EQ(AerialTiles::Answer(geometry.store, away, TileCoord{14, 100, 100}), other);
-    EXPECT_EQ(geometry.store.Read([&](InstallStore::Session& s) { return s.Get("tile", away); }),
+    EXPECT_EQ(AerialTiles::Answer(geometry.store, away, TileCoord{14, 100, 100}), "\"" + other + "\"");
+    EXPECT_EQ(geometry.store.Read([&](InstallStore::Session& s) { return KeptTiles::Get(s, KeptTiles::Install, away); }),
               std::nullopt);
 }
 
@@ -202,6 +205,15 @@ TEST(AerialTiles, TheInstallAnswersTheAerialTileRoadOverTheRelay) {
     EXPECT_EQ(tiles.GetAsync("usgs-aerials-2/12/933/1573").GetResult(), AerialTiles::NeutralTile());
     EXPECT_EQ(FaultCode([&] { tiles.GetAsync("usgs-aerials-2/3/9/0").GetResult(); }), "bad_request");
     EXPECT_EQ(tiles.GetAsync("another-source/3/1/1").GetResult(), std::nullopt) << "other tiles stay as kept";
+
+    // A tile the map keeps comes back as it was put, whatever its Base64 holds ('+' nearly always).
+    const auto png = vt::testing::NoisePng(64);
+    ASSERT_NE(vt::testing::Base64(png).find('+'), std::string::npos);
+    tiles.PutAsync("another-source/3/1/1", png).GetResult();
+    EXPECT_EQ(tiles.GetAsync("another-source/3/1/1").GetResult(), png);
+    // No map's put replaces a drawn tile.
+    EXPECT_EQ(FaultCode([&] { tiles.PutAsync("usgs-aerials-2/12/703/1640", png).GetResult(); }), "bad_request");
+    EXPECT_EQ(tiles.GetAsync("usgs-aerials-2/12/703/1640").GetResult(), bytes);
 }
 
 } // namespace

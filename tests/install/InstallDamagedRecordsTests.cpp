@@ -7,10 +7,12 @@
 #include "PortsTable.h"
 
 #include "Install/AccountingRelay.h"
+#include "Install/AerialTiles.h"
 #include "Install/DataFactoryRelay.h"
 #include "Install/ZiverurRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/KeptTiles.h"
 #include "Install/ModuleRelays.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/StoreUpgrades.h"
@@ -323,7 +325,7 @@ protected:
     void SetUp() override {
         Vantrel::Install::DemoCompany::FillIfEmpty(store, accounting.Today());
         // The reference catalogues the searches read beside the records.
-        store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::CatalogueTables, Vantrel::Install::StoreUpgrades::GeometryTables, Vantrel::Install::StoreUpgrades::TripsByOrder}));
+        store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::CatalogueTables, Vantrel::Install::StoreUpgrades::GeometryTables, Vantrel::Install::StoreUpgrades::TripsByOrder, Vantrel::Install::StoreUpgrades::TileTables}));
         ASSERT_TRUE(Vantrel::Install::ReferenceCatalogue::Refresh(
             store, std::filesystem::path(CARROWEN_TEST_DATA_DIR) / ".." / "install" / "catalogue"));
         // The caller's own chat records, three of each of two kinds so that their lists come a page at a time.
@@ -332,7 +334,12 @@ protected:
                   std::string(R"({"project":{"id":")") + id + R"(","name":"P"}})");
             Serve(chat, "IChatStore", "SaveAgentAsync", std::string(R"({"agent":{"id":")") + id + R"(","name":"A"}})");
         }
-        store.Write([](InstallStore::Session& session) { session.Put("tile", "osm/1/0/0", "\"iVBORw0KGgoAAAA=\""); });
+        // A tile of the caller's and one the install drew, beside the records.
+        const auto png = vt::Convert::ToBase64String(std::span<const uint8_t>(Vantrel::Install::AerialTiles::NeutralTile()));
+        store.Write([&](InstallStore::Session& session) {
+            Vantrel::Install::KeptTiles::Keep(session, caller.Subject, "osm/1/0/0", png, {});
+            Vantrel::Install::KeptTiles::Keep(session, Vantrel::Install::KeptTiles::Install, "usgs-aerials-2/1/0/0", png, {});
+        });
     }
 
     // Damages a record of every kind the store holds; the keys of the records damaged, as JSON texts.
@@ -351,6 +358,11 @@ protected:
                 if (harm == Harm::Both) session.Put(kind, key + "\xff" + "\xfe", cut);
                 keys.push_back(Quoted(key));
             }
+            // The tiles beside the records, harmed alike.
+            if (harm != Harm::CutText)
+                session.Execute("INSERT INTO tile(owner, key, base64, size) SELECT owner, key || CAST(x'ff' AS TEXT), base64, "
+                                "size FROM tile");
+            if (harm != Harm::KeyNotText) session.Execute("UPDATE tile SET base64 = substr(base64, 1, length(base64) / 2)");
             return keys;
         });
     }
@@ -372,7 +384,7 @@ TEST_P(EveryModuleDamaged, EveryReadAnswersWithoutAFailureOrTextThatIsNotUtf8) {
         {&chat, "chat/data/store/ChatStorePorts.relay"},
         {&tiles, "kernel/ports/TileStorePorts.relay"}};
     std::vector<std::string> texts = keys;
-    texts.insert(texts.end(), {"\"\"", "\"zz\"", "\"osm/1/0/0\""});
+    texts.insert(texts.end(), {"\"\"", "\"zz\"", "\"osm/1/0/0\"", "\"usgs-aerials-2/1/0/0\""});
     size_t reads = 0, calls = 0, failed = 0;
     for (const auto& [relay, table] : modules) {
         const auto operations = vt::testing::ReadPortsTable(table);

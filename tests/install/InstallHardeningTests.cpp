@@ -5,6 +5,7 @@
 #include "TestSupport/InstallSession.h"
 #include "StoreDamage.h"
 #include "TempDirectory.h"
+#include "TileImages.h"
 
 #include "Install/Identity/IdentityService.h"
 #include "Install/BoundedServer.h"
@@ -560,9 +561,8 @@ TEST_F(InstallHardening, ASavePastTheFileSizeLimitIsRefusedAndTheInstallGoesOn) 
                              R"(","args":{"key":")" + key + R"(","bytes":")" + bytes + R"("}})",
                          "application/json");
     };
-    // Half a megabyte of tile (the store keeps images alone).
-    const std::string bytes =
-        vt::Convert::ToBase64String(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(384 << 10, '\0'));
+    // Half a megabyte of tile (the store keeps whole images alone): noise, which does not compress.
+    const std::string bytes = vt::testing::Base64(vt::testing::NoisePng(320));
     int refusedAt = -1;
     for (int i = 0; i < 40 && refusedAt < 0; ++i) {
         const auto answer = tile("PutAsync", "t" + std::to_string(i), bytes);

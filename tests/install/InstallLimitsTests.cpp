@@ -4,11 +4,14 @@
 // than overflowing; and the tile store's keys and bytes to what a map's tile cache makes.
 
 #include "TempDirectory.h"
+#include "TileImages.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/KeptTiles.h"
 #include "Install/ModuleRelays.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +41,7 @@
 namespace {
 
 using Vantrel::Install::InstallStore;
+using Vantrel::Install::KeptTiles;
 using Vantrel::Install::ModuleRelay;
 namespace Z = Vantrel::Ziverur::Application;
 namespace Settlement = Vantrel::Accounting::Application::Settlement;
@@ -189,12 +194,14 @@ TEST_F(InstallLimits, ALaneKeptUnderTheLongestCodeCanBeDeleted) {
 // ---- Tiles ----------------------------------------------------------------------------------------------
 
 TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse) {
-    const std::string png = vt::Convert::ToBase64String(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    const std::string jpeg = vt::Convert::ToBase64String(std::string_view("\xff\xd8\xff\xe0\0\x10JFIF", 10));
+    store.RunUpgrades(Vantrel::Install::StoreUpgrades::Only({Vantrel::Install::StoreUpgrades::GeometryTables,
+                                                            Vantrel::Install::StoreUpgrades::TileTables}));
+    const std::string png = vt::testing::Base64(vt::testing::NoisePng(16));
+    const std::string jpeg = vt::testing::Base64(vt::testing::BaselineJpeg());
     const auto put = [&](const std::string& key, const std::string& bytes) {
         return Call("carrowen", "ITileStore", "PutAsync", R"({"key":")" + key + R"(","bytes":")" + bytes + R"("})");
     };
-    const auto tilesKept = [&] { return store.Read([](InstallStore::Session& s) { return s.Count("tile"); }); };
+    const auto tilesKept = [&] { return store.Read([](InstallStore::Session& s) { return KeptTiles::Count(s); }); };
     const std::string overLarge = vt::Convert::ToBase64String(std::string("\x89PNG\r\n\x1a\n") + std::string(9u << 20, '\0'));
     for (const auto& [key, bytes, why] :
          {std::tuple{std::string(8u << 20, 'k'), png, "a key of 8 MiB"},
@@ -205,7 +212,8 @@ TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse
           std::tuple{std::string("osm/1/0/0"), vt::Convert::ToBase64String(std::string_view("hello")), "bytes that are text"},
           std::tuple{std::string("osm/1/0/0"), std::string("not base64!"), "bytes that are not Base64"},
           std::tuple{std::string("osm/1/0/0"), std::string(), "no bytes"},
-          std::tuple{std::string("osm/1/0/0"), overLarge, "9 MiB of image"}}) {
+          std::tuple{std::string("osm/1/0/0"), overLarge, "9 MiB of image"},
+          std::tuple{std::string("usgs-aerials-2/1/0/0"), png, "a tile the install draws"}}) {
         const auto reply = vt::json::Parse(put(key, bytes));
         const auto* fault = reply.TryGetProperty("fault");
         ASSERT_TRUE(fault) << why;
@@ -221,10 +229,16 @@ TEST_F(InstallLimits, TheTileStoreKeepsImagesUnderTheKeysAMapMakesAndNothingElse
                   bytes);
     }
     // A tile whose stored text was cut is answered as none, and the map fetches it again.
-    store.Write([](InstallStore::Session& s) { s.Put("tile", "osm/1/0/0", "\"iVBOR"); });
+    const auto cut = [&] {
+        store.Write([](InstallStore::Session& s) { s.Execute("UPDATE tile SET base64 = substr(base64, 1, 8)"); });
+    };
+    cut();
     EXPECT_EQ(Call("carrowen", "ITileStore", "GetAsync", R"({"key":"osm/1/0/0"})"), "{}");
     // An aerial tile's is drawn again.
-    store.Write([](InstallStore::Session& s) { s.Put("tile", "usgs-aerials-2/1/0/0", "\"iVBOR"); });
+    store.Write([&](InstallStore::Session& s) {
+        KeptTiles::Keep(s, KeptTiles::Install, "usgs-aerials-2/1/0/0", png, {});
+    });
+    cut();
     const auto aerial = vt::json::Parse(Call("carrowen", "ITileStore", "GetAsync", R"({"key":"usgs-aerials-2/1/0/0"})"));
     EXPECT_GT(vt::Convert::FromBase64String(aerial.GetProperty("value").GetString()).size(), 8u);
     EXPECT_TRUE(vt::json::Parse(Call("carrowen", "ITileStore", "GetAsync", std::string(R"({"key":")") +
@@ -395,6 +409,92 @@ TEST_F(InstallLimits, EveryMoneyAndQuantityMemberIsHeldToTheRangeTheBooksKeep) {
                 << name(c, a, b) << ": " << reply->substr(0, 300);
             EXPECT_EQ(store.Generation(), before) << name(c, a, b) << " kept something";
         }
+    }
+}
+
+// A quantity or rate finer than the books keep (4 decimals), or a line that comes to less than a cent,
+// is refused with a sentence and keeps nothing; a coordinate past the books' range is refused as a
+// coordinate, not as money.
+TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
+    const auto org = FirstKey("organization");
+    const auto code = FirstKey("chargeCode");
+    struct Case {
+        std::string First;
+        std::string Second;
+        // Part of the refusal; none where the figures are taken.
+        std::optional<std::string> Refusal;
+    };
+    const std::string finer = "decimals the book keeps of a quantity";
+    const std::vector<Case> lines{{"0.00000001", "5", finer},
+                                  {"1e-9", "5", finer},
+                                  {"1e-28", "5", finer},
+                                  {"1.23456", "5", finer},
+                                  {"0.0001", "0.01", "less than a cent"},
+                                  {"1.2345", "5", std::nullopt},
+                                  {"0.0001", "50", std::nullopt}};
+    for (const auto& [quantity, price, refusal] : lines) {
+        const auto before = store.Generation();
+        const auto reply = Call("accounting", "IInvoiceCommands", "CreateDraftAsync",
+                                R"({"customerId":")" + org + R"(","issued":")" + today +
+                                    R"(","lines":[{"id":"1","description":"d","quantity":)" + quantity +
+                                    R"(,"unitPrice":)" + price + R"(}],"due":null})");
+        const auto said = RefusalOf(reply);
+        if (!refusal) {
+            EXPECT_EQ(said, "") << quantity << " x " << price;
+            continue;
+        }
+        EXPECT_NE(said.find(*refusal), std::string::npos) << quantity << " x " << price << ": " << reply.substr(0, 300);
+        EXPECT_EQ(store.Generation(), before) << quantity << " x " << price << " kept something";
+    }
+
+    const std::vector<Case> charges{{"1e-28", "1e-28", finer},
+                                    {"0.00001", "100", finer},
+                                    {"1", "0.00001", "decimals the book keeps of a rate"},
+                                    {"0.0001", "0.0001", "less than a cent"},
+                                    {"1.5", "0.1234", std::nullopt}};
+    for (const auto& [qty, rate, refusal] : charges) {
+        Z::ChargeLineInput line{.ChargeCodeId = code, .Description = "Drayage", .Qty = FirstFigure, .Rate = SecondFigure};
+        const auto lineJson = WithFigures("[" + Wire(line) + "]", qty, rate);
+        for (const auto& [port, args] :
+             {std::pair{"IOrderCommands", R"({"save":{"order":)" + Wire(First<Z::Order>("order")) + R"(,"charges":)" +
+                                              lineJson + R"(,"removedTrips":[],"raisedTrips":[],"editedTrips":[]}})"},
+              std::pair{"IQuoteCommands", R"({"save":{"quote":)" + Wire(First<Z::Quote>("quote")) +
+                                              R"(,"create":false,"containers":[],"charges":)" + lineJson + "}}"}}) {
+            const auto before = store.Generation();
+            const auto reply = Call("ziverur", port, "SaveAsync", args);
+            const auto said = RefusalOf(reply);
+            if (!refusal) {
+                // Taken as far as its figures go (the record may refuse it for reasons of its own).
+                EXPECT_EQ(said.find("decimals"), std::string::npos) << port << ": " << said;
+                EXPECT_EQ(said.find("less than a cent"), std::string::npos) << port << ": " << said;
+                continue;
+            }
+            EXPECT_NE(said.find(*refusal), std::string::npos) << port << " " << qty << " x " << rate << ": " << reply.substr(0, 300);
+            EXPECT_EQ(store.Generation(), before) << port << " " << qty << " x " << rate << " kept something";
+        }
+    }
+
+    // The rates the charge lines are rated from keep the same places.
+    auto rate = First<Z::Rate>("rate");
+    rate.Price = Z::RatePrice{.Basis = Z::PriceBasis::PerMile, .PerMile = FirstFigure};
+    const auto tariff = store.Read([](InstallStore::Session& s) { return s.List("acc.tariff").front().first; });
+    for (const auto& [module, port, args, said] :
+         {std::tuple{"ziverur", "IRateCommands", WithFigures(R"({"rate":)" + Wire(rate) + R"(,"create":false})", "2.12345", ""),
+                     "has a price of 2.12345, more than the 4 decimals the book keeps of a price"},
+          std::tuple{"accounting", "IRateCommands", R"({"tariffId":")" + tariff + R"(","from":null,"rateText":"1.23456","unit":"move"})",
+                     "has a rate of 1.23456, more than the 4 decimals the book keeps of a rate"}}) {
+        const auto before = store.Generation();
+        const auto reply = Call(module, port, std::string_view(module) == "ziverur" ? "SaveAsync" : "SaveNewVersionAsync", args);
+        EXPECT_NE(RefusalOf(reply).find(said), std::string::npos) << port << ": " << reply.substr(0, 300);
+        EXPECT_EQ(store.Generation(), before) << port;
+    }
+
+    for (const auto& [box, said] : {std::pair{R"("south":1e21,"west":-118,"north":34,"east":-117)", "south is not a latitude"},
+                                    std::pair{R"("south":33,"west":-118,"north":-1e300,"east":-117)", "north is not a latitude"},
+                                    std::pair{R"("south":33,"west":-118,"north":34,"east":1e21)", "east is not a longitude"}}) {
+        const auto refusal = RefusalOf(Call("ziverur", "IServiceAreaCities", "InBoxAsync", std::string("{") + box + R"(,"limit":10})"));
+        EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("book"), std::string::npos) << refusal;
     }
 }
 

@@ -5,9 +5,11 @@
 // keyed "usgs-aerials-2/z/x/y") is answered with 256-pixel PNG tiles drawn from the install's own
 // geometry: the metros' land (their counties), water, roads by class and building footprints, each in
 // the zoom band the geometry keeps for it. A tile that meets none of it is one neutral tile. A drawn
-// tile is kept in the store's tiles, so it is drawn once; the neutral tile is never stored.
+// tile is kept in the store's tiles as the install's own, so it is drawn once (and again only once the
+// tiles' bounds let go of it); the neutral tile is never stored. No user's put replaces a drawn tile.
 
 #include "Install/InstallStore.h"
+#include "Install/KeptTiles.h"
 
 #include "Toolkit/Geography/TileCoord.h"
 
@@ -47,13 +49,11 @@ public:
     // The PNG of the neutral tile (drawn once).
     static const std::vector<uint8_t>& NeutralTile();
 
-    // Whether a stored tile is what the tile store keeps: one JSON string of Base64 text. One that is not
-    // (damaged) is answered as none, and drawn or fetched again.
-    static bool IsKept(std::string_view json);
-
-    // The stored answer of the tile store for an aerial key (a JSON string of the PNG in Base64): the
-    // kept tile, else the tile drawn now and kept, else the neutral tile.
-    static std::string Answer(InstallStore& store, std::string_view key, Vantrel::Maps::TileCoord tile);
+    // The tile store's answer for an aerial key (a JSON string of the PNG in Base64): the tile the install
+    // drew and kept (KeptTiles, under KeptTiles::Install), else the tile drawn now and kept within the
+    // bounds, else the neutral tile. A kept tile that is not a whole image is drawn again.
+    static std::string Answer(InstallStore& store, std::string_view key, Vantrel::Maps::TileCoord tile,
+                              const KeptTiles::Bounds& bounds = {});
 };
 
 } // namespace Vantrel::Install

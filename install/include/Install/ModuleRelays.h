@@ -2,6 +2,7 @@
 
 // The relays of the modules whose side of the relay is their ports and the install's store alone.
 
+#include "Install/KeptTiles.h"
 #include "Install/ModuleRelay.h"
 
 namespace Vantrel::Install {
@@ -29,11 +30,14 @@ public:
 };
 
 // The tile store (module "carrowen", port "ITileStore"): the map tiles the install's users fetched,
-// keyed by the tile key, their bytes in Base64. A local install answers no imagery service, so its
-// aerial tiles are drawn here instead.
+// keyed by the tile key, their bytes in Base64, each user's kept for that user alone. A local install
+// answers no imagery service, so its aerial tiles are drawn here instead, the same for every user, and
+// a put under an aerial key is refused. Only a whole PNG or JPEG image is kept, and what is kept is a
+// cache within the bounds (KeptTiles): past them the oldest tiles put go first, and the install's log
+// says so.
 class TileStoreRelay final : public ModuleRelay {
 public:
-    explicit TileStoreRelay(InstallStore& store);
+    explicit TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds = {});
 };
 
 } // namespace Vantrel::Install

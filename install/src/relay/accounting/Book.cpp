@@ -435,9 +435,12 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
                    ", more than the 2 decimals of the book's currency (USD); enter it in whole cents.";
         if (auto refusal = AmountRefusal(name, line.Quantity)) return refusal;
         if (auto refusal = AmountRefusal(name, line.UnitPrice)) return refusal;
-        // Multiplied without overflowing, whatever the quantity (0.00000001 divides 10^21 past a decimal).
+        // A quantity finer than the book keeps would be an invoice line of nothing, or of a rounding.
+        if (auto refusal = Relay::PlacesRefusal(name, "quantity", line.Quantity, Relay::QuantityPlaces))
+            return refusal;
         if (!Relay::ProductWithin(line.Quantity, line.UnitPrice)) return AmountRefusal(name, LargestAmount());
         if (auto refusal = AmountRefusal(name, line.Amount())) return refusal;
+        if (auto refusal = Relay::LessThanACent(name, line.Amount())) return refusal;
         total += Cents(line.Amount());
     }
     return AmountRefusal("The invoice", total);

@@ -2,6 +2,7 @@
 #include "Install/Serving/Accounting/Application/ChargeCodeQueriesHandler.h"
 #include "Install/Serving/Accounting/Application/RateCommandsHandler.h"
 #include "Install/Serving/Accounting/Application/RateQueriesHandler.h"
+#include "relay/Amounts.h"
 #include "relay/accounting/Context.h"
 #include "relay/accounting/Serve.h"
 
@@ -146,6 +147,8 @@ public:
             if (*rate < vt::Decimal())
                 return RateOutcome{.Refusal = std::string("A rate cannot be negative.")};
             if (auto refusal = AmountRefusal("The rate", *rate)) return RateOutcome{.Refusal = std::move(*refusal)};
+            if (auto refusal = Relay::PlacesRefusal("The new version", "rate", *rate, Relay::RatePlaces))
+                return RateOutcome{.Refusal = std::move(*refusal)};
             const auto per = vt::text::Trim(unit);
             if (per.empty())
                 return RateOutcome{.Refusal = std::string("A rate needs the unit it is charged per.")};

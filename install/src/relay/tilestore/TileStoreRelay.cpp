@@ -1,17 +1,20 @@
 #include "Install/ModuleRelays.h"
 
 #include "Install/AerialTiles.h"
+#include "Install/KeptTiles.h"
 #include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
+#include "Gfx/Image.h"
 #include "Toolkit/Geography/ITileSource.h"
 
 #include "vt/encoding.h"
 #include "vt/exception.h"
-#include "vt/json_writer.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <span>
 #include <vector>
 
@@ -50,18 +53,9 @@ void CheckKey(std::string_view key) {
                          std::to_string(LongestTileKey) + " characters.");
 }
 
-// Whether the bytes begin as a PNG or a JPEG image does.
-bool IsImage(std::span<const uint8_t> bytes) {
-    static constexpr std::array<uint8_t, 8> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static constexpr std::array<uint8_t, 3> jpeg{0xFF, 0xD8, 0xFF};
-    const auto startsWith = [&](std::span<const uint8_t> signature) {
-        return bytes.size() > signature.size() && std::ranges::equal(bytes.first(signature.size()), signature);
-    };
-    return startsWith(png) || startsWith(jpeg);
-}
-
-// The tile's bytes as the store keeps them (Base64), checked: a PNG or JPEG image of at most a tile's size.
-void CheckTile(std::string_view base64) {
+// The tile's bytes as the store keeps them (Base64), checked: one whole PNG or JPEG image of at most a
+// tile's size that decodes, written again as the store's own Base64 text.
+std::string CheckedTile(std::string_view base64) {
     constexpr auto most = Vantrel::Maps::MaxTileBytes;
     if (base64.size() > (most + 2) / 3 * 4)
         throw BadRequest("A tile may take at most " + std::to_string(most >> 20) + " MiB.");
@@ -71,41 +65,80 @@ void CheckTile(std::string_view base64) {
     } catch (const vt::FormatException&) {
         throw BadRequest("The tile's bytes are not Base64 text.");
     }
-    if (!IsImage(bytes)) throw BadRequest("The tile's bytes are not a PNG or JPEG image.");
+    bool decodes = KeptTiles::IsWholeImage(bytes);
+    if (decodes) {
+        Vantrel::Gfx::ImageDecodeLimits limits;
+        limits.MaxBytes = most;
+        limits.MaxDimension = Vantrel::Maps::MaxTileDimension;
+        limits.MaxPixels = size_t{Vantrel::Maps::MaxTileDimension} * Vantrel::Maps::MaxTileDimension;
+        try {
+            decodes = Vantrel::Gfx::Image::Decode(bytes, limits) != nullptr;
+        } catch (const vt::Exception&) {
+            decodes = false;
+        }
+    }
+    if (!decodes)
+        throw BadRequest("The tile's bytes are not one whole PNG or JPEG image of at most " +
+                         std::to_string(Vantrel::Maps::MaxTileDimension) +
+                         " pixels a side, with nothing after its end.");
+    return vt::Convert::ToBase64String(std::span<const uint8_t>(bytes));
+}
+
+std::string Sized(int64_t bytes) {
+    return bytes >= (int64_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
 }
 
 class TileStore final : public TileStoreHandler {
 public:
-    explicit TileStore(InstallStore& store) : m_store(store) {}
+    TileStore(InstallStore& store, KeptTiles::Bounds bounds) : m_store(store), m_bounds(bounds) {}
 
-    RelayAnswer<std::optional<std::string>> GetAsync(std::string key) override {
+    RelayAnswer<std::optional<std::string>> GetAsync(const RelayCaller& caller, std::string key) override {
         CheckKey(key);
-        // No imagery service answers a local install: its aerial tiles are drawn here.
+        // No imagery service answers a local install: its aerial tiles are drawn here, and are the same
+        // for every user.
         if (const auto tile = AerialTiles::TileOf(key))
             return RelayAnswer<std::optional<std::string>>::Written(
-                RelayDispatch::Enveloped(AerialTiles::Answer(m_store, key, *tile)));
-        auto stored = m_store.Read([&](InstallStore::Session& session) { return session.Get("tile", key); });
+                RelayDispatch::Enveloped(AerialTiles::Answer(m_store, key, *tile, m_bounds)));
+        auto kept = m_store.Read(
+            [&](InstallStore::Session& session) { return KeptTiles::Get(session, caller.Subject, key); });
         return RelayAnswer<std::optional<std::string>>::Written(
-            stored && AerialTiles::IsKept(*stored) ? RelayDispatch::Enveloped(*stored) : NoTile());
+            kept ? RelayDispatch::Enveloped("\"" + *kept + "\"") : NoTile());
     }
 
-    void PutAsync(std::string key, std::string bytes) override {
+    void PutAsync(const RelayCaller& caller, std::string key, std::string bytes) override {
         CheckKey(key);
-        CheckTile(bytes);
-        vt::json::Writer quoted;
-        quoted.WriteString(bytes);
-        const auto value = quoted.TakeOutput();
-        m_store.Write([&](InstallStore::Session& session) { session.Put("tile", key, value); });
+        if (key.starts_with(std::string(AerialTiles::SourceId) + "/"))
+            throw BadRequest("The install draws the aerial tiles itself; a map cannot put one in their place.");
+        const auto base64 = CheckedTile(bytes);
+        // Each user's tiles are their own: what one map kept, no other map reads.
+        const auto letGo = m_store.Write([&](InstallStore::Session& session) {
+            return KeptTiles::Keep(session, caller.Subject, key, base64, m_bounds);
+        });
+        if (letGo.Tiles > 0) Said(letGo);
     }
 
 private:
+    // What the store let go of, said at most once a minute, however many puts went past the bounds.
+    void Said(const KeptTiles::LetGo& letGo) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        auto last = m_lastSaid.load();
+        const auto minute = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::minutes(1));
+        if (last != 0 && now - last < minute.count()) return;
+        if (!m_lastSaid.compare_exchange_strong(last, now)) return;
+        std::cerr << "[carrowen-install] The tile store let go of " << letGo.Tiles
+                  << (letGo.Tiles == 1 ? " tile" : " tiles") << ", the oldest put first, to keep each user's tiles within "
+                  << Sized(m_bounds.PerOwner) << " and all of them within " << Sized(m_bounds.Total) << ".\n";
+    }
+
     InstallStore& m_store;
+    KeptTiles::Bounds m_bounds;
+    std::atomic<std::chrono::steady_clock::rep> m_lastSaid{0};
 };
 
 } // namespace
 
-TileStoreRelay::TileStoreRelay(InstallStore& store) : ModuleRelay(store) {
-    Vantrel::Application::TileWire::ServeTileStore(m_dispatch, std::make_shared<TileStore>(store));
+TileStoreRelay::TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds) : ModuleRelay(store) {
+    Vantrel::Application::TileWire::ServeTileStore(m_dispatch, std::make_shared<TileStore>(store, bounds));
 }
 
 } // namespace Vantrel::Install

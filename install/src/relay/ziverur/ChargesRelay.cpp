@@ -63,6 +63,14 @@ vt::Decimal ChargeAmount(const vt::Decimal& qty, const vt::Decimal& rate) {
                   "smaller quantity or rate.");
 }
 
+void CheckChargePlaces(const ChargeLineInput& line) {
+    const auto name = "The charge line " + (line.Description.empty() ? line.ChargeCodeId : line.Description);
+    for (auto refusal : {PlacesRefusal(name, "quantity", line.Qty, QuantityPlaces),
+                         PlacesRefusal(name, "rate", line.Rate, RatePlaces)})
+        if (refusal) throw Refused(std::move(*refusal));
+    if (auto refusal = LessThanACent(name, ChargeAmount(line.Qty, line.Rate))) throw Refused(std::move(*refusal));
+}
+
 void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
                  const vt::ReadOnlyList<ChargeLineInput>& lines) {
     auto stored = ChargesOwnedBy(session, kind, ref);
@@ -75,6 +83,7 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
                          ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
                          : stored.end();
         if (prior != stored.end() && prior->State == ChargeState::Invoiced) continue;
+        CheckChargePlaces(input);
         const int32_t line = prior != stored.end() ? prior->Line : next++;
         KeepCharge(session, Charge{.Id = std::string(ref) + ":" + std::to_string(line),
                                    .OwnerKind = kind,

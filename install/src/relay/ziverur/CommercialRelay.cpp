@@ -4,6 +4,7 @@
 #include "Install/Serving/Ziverur/Application/RateQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffQueriesHandler.h"
+#include "relay/Amounts.h"
 #include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
@@ -246,6 +247,15 @@ public:
             return RateSaved{.Refusal = "A rate needs both its ends."};
         if (DatesBackwards(rate.From, rate.To))
             return RateSaved{.Refusal = "A rate's last day is on or after its first."};
+        // The charge lines it rates keep their rates to the books' places; so does the rate.
+        std::vector<vt::Decimal> prices;
+        for (const auto& price : {rate.Price.Flat, rate.Price.PerMile, rate.Price.Minimum})
+            if (price) prices.push_back(*price);
+        for (const auto& step : rate.Price.ScaleList())
+            prices.push_back(step.Amount);
+        for (const auto& price : prices)
+            if (auto refusal = PlacesRefusal("The rate", "price", price, RatePlaces))
+                return RateSaved{.Refusal = std::move(*refusal)};
         return m_store.Write([&](Session& session) -> Result {
             if (!session.Get(StoreKind<Z::Tariff>, rate.TariffId))
                 return RateSaved{.Refusal = "Pick the tariff the rate belongs to."};

@@ -92,6 +92,7 @@ void KeepCharges(Session& session, const std::string& orderRef,
         edited.Amount = ChargeAmount(line.Qty, line.Rate);
         if (charge.State == ChargeState::Invoiced && edited != charge)
             throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
+        if (charge.State != ChargeState::Invoiced) CheckChargePlaces(line);
         edited.Line = number;
         kept.push_back(std::move(edited));
     }
