@@ -260,6 +260,19 @@ void RecordMirror::NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs
     inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));
 }
 
+template <class Bring> void Snapshot::Follow(RecordMirror& mirror, const Session& session, Bring&& bring) {
+    m_mirror = &mirror;
+    const auto target = session.Generation();
+    m_lock = std::shared_lock(mirror.Gate);
+    if (mirror.Loaded && mirror.Generation >= target) return;
+    m_lock.unlock();
+    {
+        std::unique_lock alone(mirror.Gate);
+        bring();
+    }
+    m_lock.lock();
+}
+
 Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
     // The mirror holds what is committed: a command written after others that changed its records reads
     // them once they are.
@@ -271,16 +284,17 @@ Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Sessio
         m_mirror = m_own.get();
         return;
     }
-    m_mirror = &mirror;
-    const auto target = session.Generation();
-    m_lock = std::shared_lock(mirror.Gate);
-    if (mirror.Loaded && mirror.Generation >= target) return;
-    m_lock.unlock();
-    {
-        std::unique_lock alone(mirror.Gate);
-        mirror.Bring(session, store);
-    }
-    m_lock.lock();
+    Follow(mirror, session, [&] { mirror.Bring(session, store); });
+}
+
+Snapshot::Snapshot(RecordMirror& mirror, InstallStore& store, const Session& session, Committed) {
+    const bool seesUncommitted = std::ranges::any_of(MirroredKinds, [&](std::string_view kind) {
+        return session.ChangedBefore(kind) || session.Changed(kind);
+    });
+    Follow(mirror, session, [&] {
+        if (!seesUncommitted) return mirror.Bring(session, store);
+        store.Read([&](Session& committed) { mirror.Bring(committed, store); });
+    });
 }
 
 } // namespace Vantrel::Install::Relay

@@ -169,11 +169,21 @@ struct RecordMirror {
 class Snapshot {
 public:
     Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session);
+    // The committed records alone, for a command that reads what the commands written before it in the
+    // same transaction (and itself) changed on its own (Session::ChangedKeys), so that it need not run
+    // alone. The mirror is brought up to date through a read of the committed store, never through a
+    // session that sees records not yet committed.
+    struct Committed {};
+    Snapshot(RecordMirror& mirror, InstallStore& store, const Session& session, Committed);
 
     const RecordMirror& operator*() const { return *m_mirror; }
     const RecordMirror* operator->() const { return m_mirror; }
 
 private:
+    // Holds the mirror shared once it is at the session's generation; brought there first, through
+    // bring(), when it is not.
+    template <class Bring> void Follow(RecordMirror& mirror, const Session& session, Bring&& bring);
+
     std::unique_ptr<RecordMirror> m_own;
     const RecordMirror* m_mirror = nullptr;
     std::shared_lock<std::shared_mutex> m_lock;

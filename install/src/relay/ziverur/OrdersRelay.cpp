@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vantrel::Install::Relay {
 
@@ -168,13 +169,123 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     }
 }
 
+// What the containers rule reads: the mirror's committed records, with the booking lines, orders and
+// containers that commands written before this one in the same transaction changed read as this session
+// sees them, so that a save written together with other saves meets what they changed without the
+// transaction being taken apart. The orders and containers are read only when asked for.
+class CarriedRecords {
+public:
+    CarriedRecords(RecordMirror& mirror, InstallStore& store, const Session& session)
+        : m_session(session), m_snapshot(mirror, store, session, Snapshot::Committed{}) {
+        for (const auto& key : session.ChangedKeys(StoreKind<BookingContainer>)) {
+            if (const auto found = m_snapshot->BookingLines.find(key); found != m_snapshot->BookingLines.end())
+                m_hiddenLines.insert(&found->second);
+            if (auto line = Now<BookingContainer>(key)) {
+                auto id = line->Id();
+                m_lines.insert_or_assign(std::move(id), std::move(*line));
+            }
+        }
+    }
+
+    const BookingContainer* LineOf(const std::string& id) const {
+        if (const auto found = m_lines.find(id); found != m_lines.end()) return &found->second;
+        const auto found = m_snapshot->LineById.find(id);
+        if (found == m_snapshot->LineById.end() || m_hiddenLines.contains(found->second)) return nullptr;
+        return &found->second->Record;
+    }
+
+    // The order is open while the first of its containers on the books is not returned, or none is.
+    bool Open(const Order& order) const {
+        for (const auto& id : order.LineIds()) {
+            const auto* line = LineOf(id);
+            if (!line || line->Number.empty()) continue;
+            if (const auto* box = ContainerOf(line->Number)) return box->Status != ContainerStatus::Returned;
+        }
+        return true;
+    }
+
+    // The first answer visit(order) gives over every order in key order.
+    template <class Visit> std::optional<std::string> FirstOverOrders(Visit&& visit) const {
+        const auto& orders = ChangedOrders();
+        auto changed = orders.begin();
+        const auto changedUpTo = [&](const std::string* key) -> std::optional<std::string> {
+            for (; changed != orders.end() && (!key || changed->first <= *key); ++changed)
+                if (changed->second)
+                    if (auto answer = visit(*changed->second)) return answer;
+            return std::nullopt;
+        };
+        for (const auto& [key, kept] : m_snapshot->Orders) {
+            const bool replaced = orders.contains(key);
+            if (auto answer = changedUpTo(&key)) return answer;
+            if (replaced) continue;
+            if (auto answer = visit(kept.Record)) return answer;
+        }
+        return changedUpTo(nullptr);
+    }
+
+private:
+    template <Kept T> std::optional<T> Now(const std::string& key) const {
+        const auto json = m_session.Get(StoreKind<T>, key);
+        return json ? Readable<T>(key, *json) : std::nullopt;
+    }
+    const Container* ContainerOf(const std::string& number) const {
+        if (!m_containers) {
+            m_containers.emplace();
+            for (const auto& key : m_session.ChangedKeys(StoreKind<Container>))
+                m_containers->insert_or_assign(key, Now<Container>(key));
+        }
+        if (const auto found = m_containers->find(number); found != m_containers->end())
+            return found->second ? &*found->second : nullptr;
+        const auto* entry = m_snapshot->ContainerEntry(number);
+        return entry ? &entry->Record : nullptr;
+    }
+    // The orders changed before this command, by key (none: removed).
+    const std::map<std::string, std::optional<Order>, std::less<>>& ChangedOrders() const {
+        if (!m_orders) {
+            m_orders.emplace();
+            for (const auto& key : m_session.ChangedKeys(StoreKind<Order>))
+                m_orders->insert_or_assign(key, Now<Order>(key));
+        }
+        return *m_orders;
+    }
+
+    const Session& m_session;
+    Snapshot m_snapshot;
+    // The booking lines changed before this command, by their ids, and the mirror's entries they replace.
+    std::unordered_map<std::string, BookingContainer> m_lines;
+    std::unordered_set<const Entry<BookingContainer>*> m_hiddenLines;
+    mutable std::optional<std::unordered_map<std::string, std::optional<Container>>> m_containers;
+    mutable std::optional<std::map<std::string, std::optional<Order>, std::less<>>> m_orders;
+};
+
 // A container an order carries: it names one container at most once, and a container that another
 // order still carries (its container not yet returned) is not put on a second one. Only the lines the
 // order did not carry before are checked against the others, so that an order stored before this rule
 // can still be saved as it stands. The container is told by its number once the line has one, else by
-// its line.
-std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const Order& order,
-                                             const Order* stored) {
+// its line. A save that keeps the one line it had can be refused nothing and reads nothing; the order's
+// own lines are read among its booking's, and every order only for a line the order did not carry.
+std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore& store, const Session& session,
+                                             const Order& order, const Order* stored) {
+    std::vector<std::string> ids;
+    for (const auto& id : order.LineIds())
+        if (!id.empty()) ids.push_back(id);
+    if (ids.empty()) return std::nullopt;
+    const auto before = stored ? stored->LineIds() : vt::ReadOnlyList<std::string>();
+    if (stored && ids.size() == 1 && std::ranges::find(before, ids.front()) != before.end()) return std::nullopt;
+    std::optional<CarriedRecords> every;
+    const auto records = [&]() -> const CarriedRecords& {
+        if (!every) every.emplace(mirror, store, session);
+        return *every;
+    };
+    std::vector<BookingContainer> booked;
+    for (const auto& [key, json] : session.ListUnder(StoreKind<BookingContainer>, order.BookingRef + ":"))
+        if (auto line = Readable<BookingContainer>(key, json)) booked.push_back(std::move(*line));
+    const auto numberOf = [&](const std::string& id) {
+        for (const auto& line : booked)
+            if (line.Id() == id) return line.Number;
+        const auto* line = records().LineOf(id);
+        return line ? line->Number : std::string();
+    };
     struct Carried {
         std::string Id;
         std::string Number;
@@ -183,14 +294,9 @@ std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const O
             return id == Id || (!Number.empty() && number == Number);
         }
     };
-    auto carried = [&](const std::string& id) {
-        const auto* line = mirror.LineOf(id);
-        return Carried{id, line ? line->Number : std::string()};
-    };
     std::vector<Carried> lines;
-    for (const auto& id : order.LineIds()) {
-        if (id.empty()) continue;
-        auto line = carried(id);
+    for (const auto& id : ids) {
+        Carried line{id, numberOf(id)};
         for (const auto& earlier : lines)
             if (earlier.Same(line.Id, line.Number))
                 return "Container " + line.Name() +
@@ -198,24 +304,23 @@ std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const O
         lines.push_back(std::move(line));
     }
     std::erase_if(lines, [&](const Carried& line) {
-        if (!stored) return false;
-        const auto before = stored->LineIds();
-        return std::ranges::any_of(before, [&](const std::string& id) { return line.Same(id, carried(id).Number); });
+        return std::ranges::any_of(before, [&](const std::string& id) { return id == line.Id || line.Same(id, numberOf(id)); });
     });
     if (lines.empty()) return std::nullopt;
-    for (const auto& [key, kept] : mirror.Orders) {
-        const auto& other = kept.Record;
-        if (other.Ref == order.Ref || !mirror.Open(other)) continue;
+    const auto& all = records();
+    return all.FirstOverOrders([&](const Order& other) -> std::optional<std::string> {
+        if (other.Ref == order.Ref || !all.Open(other)) return std::nullopt;
         for (const auto& id : other.LineIds()) {
             if (id.empty()) continue;
-            const auto theirs = carried(id);
+            const auto* theirs = all.LineOf(id);
+            const auto number = theirs ? theirs->Number : std::string();
             for (const auto& line : lines)
-                if (line.Same(theirs.Id, theirs.Number))
+                if (line.Same(id, number))
                     return "Container " + line.Name() + " is on order " + other.Ref +
                            ", which is still under way; an order takes a container no other order carries.";
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 class OrderQueriesPort final : public OrderQueriesHandler, PortContext {
@@ -444,7 +549,7 @@ public:
             if (booking->Status == BookingStatus::Cancelled)
                 return OrderSaved{.Refusal = "Booking " + order.BookingRef +
                                              " is cancelled; no order can be raised from it."};
-            if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), order, nullptr))
+            if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, order, nullptr))
                 return OrderSaved{.Refusal = refusal};
             order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
             order.ChangedAt = Stamp(m_clock, std::nullopt);
@@ -465,7 +570,7 @@ public:
                 auto stored = Stored(session, save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
-                if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), save.Order, &*stored))
+                if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, save.Order, &*stored))
                     return OrderSaved{.Refusal = refusal};
                 auto order = save.Order;
                 order.OwnerObjectId = stored->OwnerObjectId;
