@@ -23,6 +23,7 @@
 #include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Data/Storage/ChatStoreRelayClient.h"
 
+#include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -226,6 +227,51 @@ void BM_OrderSave50k(benchmark::State& state) {
     ReportMedian(state, micros);
 }
 BENCHMARK(BM_OrderSave50k)->Unit(benchmark::kMillisecond);
+
+// A save that puts on the order a container it did not carry, checked against every other order still
+// under way: the order's own line and a spare line of its booking (numbered with a container no order
+// carries) in turn, as the relay answers it in the process.
+void BM_OrderSaveBringingAContainer50k(benchmark::State& state) {
+    auto& volume = Shared();
+    const auto& wire = ZiverurRelayJson().Options();
+    auto order = volume.store.Read([&](InstallStore::Session& s) {
+        for (const auto& [ref, json] : s.List("order"))
+            if (auto order = vt::json::Deserialize<Order>(json, wire); order.LineIds().size() == 1) return order;
+        throw std::runtime_error("no order carries one line");
+    });
+    const auto own = order.ContainerLineId;
+    const std::string spare = "bench-spare-line";
+    volume.store.Write([&](InstallStore::Session& s) {
+        s.Put("bookingLine", order.BookingRef + ":9999",
+              vt::json::Serialize(BookingContainer{.BookingRef = order.BookingRef, .Seq = 9999, .Size = "40HC",
+                                                   .Number = "BNSU9999990", .LineId = spare},
+                                  wire));
+    });
+    const auto save = [&](const std::string& line) {
+        order.ContainerLineId = line;
+        const auto args = vt::json::Parse("{\"save\":{\"order\":" + vt::json::Serialize(order, wire) + "}}");
+        const auto reply =
+            volume.relay.Call("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync, args);
+        const auto saved = vt::json::Read<OrderSaved>(*vt::json::Parse(reply).TryGetProperty("value"), wire);
+        if (!saved.Stored()) throw std::runtime_error("The save was refused: " + reply.substr(0, 300));
+        order = *saved.Order;
+    };
+    // The records the check reads are decoded once, as the install does at its start.
+    volume.relay.Warm();
+    std::vector<double> micros;
+    bool toSpare = true;
+    try {
+        for (auto _ : state) {
+            micros.push_back(Micros([&] { save(toSpare ? spare : own); }));
+            toSpare = !toSpare;
+        }
+        if (!toSpare) save(own);
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+    }
+    ReportMedian(state, micros);
+}
+BENCHMARK(BM_OrderSaveBringingAContainer50k)->Unit(benchmark::kMillisecond);
 
 std::string RelayCall(const char* port, const char* method, std::string_view contract,
                       const std::string& args = "{}") {

@@ -80,7 +80,12 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
             ContainerByNum.emplace(found->first, &found->second);
         return;
     }
-    if (kind == StoreKind<Order>) return Store(Orders, key, json, version);
+    if (kind == StoreKind<Order>) {
+        if (const auto* was = Look(Orders, key)) IndexOrder(key, *was, false);
+        Store(Orders, key, json, version);
+        if (const auto* now = Look(Orders, key)) IndexOrder(key, *now, true);
+        return;
+    }
     if (kind == StoreKind<Booking>) return Store(Bookings, key, json, version);
     if (kind == StoreKind<Charge>) return Store(Charges, key, json, version);
     if (kind == StoreKind<Trip>) return Store(Trips, key, json, version);
@@ -88,19 +93,55 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
     if (kind == StoreKind<Yard>) return Store(Yards, key, json, version);
     if (kind == StoreKind<Place>) return Store(Places, key, json, version);
     if (kind == StoreKind<BookingContainer>) {
+        std::optional<std::string> was;
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
-            auto indexed = LineById.find(found->second.Record.Id());
+            was = found->second.Record.Id();
+            auto indexed = LineById.find(*was);
             if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
         }
         Store(BookingLines, key, json, version);
-        if (auto found = BookingLines.find(key); found != BookingLines.end())
-            LineById[found->second.Record.Id()] = &found->second;
+        if (auto found = BookingLines.find(key); found != BookingLines.end()) {
+            auto id = found->second.Record.Id();
+            LineById[id] = &found->second;
+            IndexLine(id);
+        }
+        if (was) IndexLine(*was);
     }
+}
+
+void RecordMirror::IndexOrder(std::string_view key, const Order& order, bool listed) {
+    for (const auto& id : {order.ContainerLineId, order.SecondContainerLineId}) {
+        if (id.empty()) continue;
+        auto& keys = OrdersByLine[id];
+        if (listed) {
+            keys.emplace_back(key);
+            continue;
+        }
+        if (auto at = std::ranges::find(keys, key); at != keys.end()) keys.erase(at);
+        if (keys.empty()) OrdersByLine.erase(id);
+    }
+}
+
+void RecordMirror::IndexLine(const std::string& id) {
+    if (auto listed = NumberOfLine.find(id); listed != NumberOfLine.end()) {
+        auto under = LinesByNumber.find(listed->second);
+        if (under != LinesByNumber.end()) {
+            std::erase(under->second, id);
+            if (under->second.empty()) LinesByNumber.erase(under);
+        }
+        NumberOfLine.erase(listed);
+    }
+    const auto line = LineById.find(id);
+    if (line == LineById.end() || line->second->Record.Number.empty()) return;
+    const auto& number = line->second->Record.Number;
+    LinesByNumber[number].push_back(id);
+    NumberOfLine.emplace(id, number);
 }
 
 void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
+    OrdersByLine.clear(), LinesByNumber.clear(), NumberOfLine.clear();
     Unreadable.clear();
     DamagedKeys = 0;
     Fill(Organizations, session, Generation);
@@ -119,6 +160,10 @@ void RecordMirror::Load(const Session& session) {
         LineById[line.Record.Id()] = &line;
     for (const auto& [num, box] : Containers)
         ContainerByNum.emplace(num, &box);
+    for (const auto& [id, line] : LineById)
+        IndexLine(id);
+    for (const auto& [key, order] : Orders)
+        IndexOrder(key, order.Record, true);
     for (auto kind : MirroredKinds)
         KindChanged.insert_or_assign(std::string(kind), Generation);
     Loaded = true;

@@ -111,6 +111,12 @@ struct RecordMirror {
     // Each booking line by its line id, and each container by its number, found without a walk down the tree.
     std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
     std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
+    // The keys of the orders that list each line id, and the line ids LineById gives each container
+    // number to, so that the orders that may carry a container are found without a walk over them all.
+    std::unordered_map<std::string, std::vector<std::string>> OrdersByLine;
+    std::unordered_map<std::string, std::vector<std::string>> LinesByNumber;
+    // The number each line id is listed under in LinesByNumber.
+    std::unordered_map<std::string, std::string> NumberOfLine;
     // The generation at which each kind last changed here: a list whose kinds did not change since its
     // last answer gives that answer again.
     std::map<std::string, uint64_t, std::less<>> KindChanged;
@@ -126,6 +132,10 @@ struct RecordMirror {
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
                uint64_t version);
     void Load(const Session& session);
+    // Lists the order's line ids under its key in OrdersByLine, or takes them off.
+    void IndexOrder(std::string_view key, const Order& order, bool listed);
+    // Lists the line id under the number its LineById entry now has (none: under none).
+    void IndexLine(const std::string& id);
     // One record of the table's kind as the store now has it (none: removed).
     template <class T>
     void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version);

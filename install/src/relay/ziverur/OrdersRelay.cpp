@@ -23,6 +23,7 @@
 #include "Ziverur/Application/Trips.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -169,6 +170,32 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     }
 }
 
+// The order's line ids as Order::LineIds lists them (a twin's first even when empty), without making a
+// list of them: the containers rule asks it of every order that may carry a line it checks.
+struct LineIdsOf {
+    explicit LineIdsOf(const Order& order) {
+        if (!order.SecondContainerLineId.empty())
+            Ids = {&order.ContainerLineId, &order.SecondContainerLineId}, Count = 2;
+        else if (!order.ContainerLineId.empty())
+            Ids[0] = &order.ContainerLineId, Count = 1;
+    }
+    auto begin() const { return Ids.begin(); }
+    auto end() const { return Ids.begin() + static_cast<std::ptrdiff_t>(Count); }
+
+    std::array<const std::string*, 2> Ids{};
+    size_t Count = 0;
+};
+
+// A line the containers rule checks, told by its number once it has one, else by its id.
+struct Carried {
+    std::string Id;
+    std::string Number;
+    std::string Name() const { return Number.empty() ? "line " + Id : Number; }
+    bool Same(const std::string& id, const std::string& number) const {
+        return id == Id || (!Number.empty() && number == Number);
+    }
+};
+
 // What the containers rule reads: the mirror's committed records, with the booking lines, orders and
 // containers that commands written before this one in the same transaction changed read as this session
 // sees them, so that a save written together with other saves meets what they changed without the
@@ -196,31 +223,49 @@ public:
 
     // The order is open while the first of its containers on the books is not returned, or none is.
     bool Open(const Order& order) const {
-        for (const auto& id : order.LineIds()) {
-            const auto* line = LineOf(id);
+        for (const auto* id : LineIdsOf(order)) {
+            const auto* line = LineOf(*id);
             if (!line || line->Number.empty()) continue;
             if (const auto* box = ContainerOf(line->Number)) return box->Status != ContainerStatus::Returned;
         }
         return true;
     }
 
-    // The first answer visit(order) gives over every order in key order.
-    template <class Visit> std::optional<std::string> FirstOverOrders(Visit&& visit) const {
+    // The first answer visit(order) gives, in key order, over the orders that may carry one of the
+    // lines: those that list its id, or an id whose line has its number (the mirror's index of them,
+    // and the lines changed before this command), and every order changed before this command.
+    template <class Visit>
+    std::optional<std::string> FirstOverCarriers(const std::vector<Carried>& lines, Visit&& visit) const {
+        const auto& kept = *m_snapshot;
+        std::set<std::string_view> keys;
+        const auto listing = [&](const std::string& id) {
+            if (const auto found = kept.OrdersByLine.find(id); found != kept.OrdersByLine.end())
+                keys.insert(found->second.begin(), found->second.end());
+        };
+        for (const auto& line : lines) {
+            listing(line.Id);
+            if (line.Number.empty()) continue;
+            if (const auto found = kept.LinesByNumber.find(line.Number); found != kept.LinesByNumber.end())
+                for (const auto& id : found->second)
+                    listing(id);
+            for (const auto& [id, changed] : m_lines)
+                if (changed.Number == line.Number) listing(id);
+        }
         const auto& orders = ChangedOrders();
         auto changed = orders.begin();
-        const auto changedUpTo = [&](const std::string* key) -> std::optional<std::string> {
-            for (; changed != orders.end() && (!key || changed->first <= *key); ++changed)
+        const auto changedBefore = [&](const std::string_view* key) -> std::optional<std::string> {
+            for (; changed != orders.end() && (!key || changed->first < *key); ++changed)
                 if (changed->second)
                     if (auto answer = visit(*changed->second)) return answer;
             return std::nullopt;
         };
-        for (const auto& [key, kept] : m_snapshot->Orders) {
-            const bool replaced = orders.contains(key);
-            if (auto answer = changedUpTo(&key)) return answer;
-            if (replaced) continue;
-            if (auto answer = visit(kept.Record)) return answer;
+        for (const auto key : keys) {
+            if (auto answer = changedBefore(&key)) return answer;
+            if (changed != orders.end() && changed->first == key) continue;
+            if (const auto* order = Look(kept.Orders, key))
+                if (auto answer = visit(*order)) return answer;
         }
-        return changedUpTo(nullptr);
+        return changedBefore(nullptr);
     }
 
 private:
@@ -263,7 +308,8 @@ private:
 // order did not carry before are checked against the others, so that an order stored before this rule
 // can still be saved as it stands. The container is told by its number once the line has one, else by
 // its line. A save that keeps the one line it had can be refused nothing and reads nothing; the order's
-// own lines are read among its booking's, and every order only for a line the order did not carry.
+// own lines are read among its booking's, and for a line the order did not carry, only the orders that
+// may carry it, found through the mirror's index of them.
 std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore& store, const Session& session,
                                              const Order& order, const Order* stored) {
     std::vector<std::string> ids;
@@ -286,14 +332,6 @@ std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore&
         const auto* line = records().LineOf(id);
         return line ? line->Number : std::string();
     };
-    struct Carried {
-        std::string Id;
-        std::string Number;
-        std::string Name() const { return Number.empty() ? "line " + Id : Number; }
-        bool Same(const std::string& id, const std::string& number) const {
-            return id == Id || (!Number.empty() && number == Number);
-        }
-    };
     std::vector<Carried> lines;
     for (const auto& id : ids) {
         Carried line{id, numberOf(id)};
@@ -307,17 +345,22 @@ std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore&
         return std::ranges::any_of(before, [&](const std::string& id) { return id == line.Id || line.Same(id, numberOf(id)); });
     });
     if (lines.empty()) return std::nullopt;
+    // Whether another order carries one of the lines is asked first, whether it is under way only then.
+    const bool numbered = std::ranges::any_of(lines, [](const Carried& line) { return !line.Number.empty(); });
     const auto& all = records();
-    return all.FirstOverOrders([&](const Order& other) -> std::optional<std::string> {
-        if (other.Ref == order.Ref || !all.Open(other)) return std::nullopt;
-        for (const auto& id : other.LineIds()) {
-            if (id.empty()) continue;
-            const auto* theirs = all.LineOf(id);
-            const auto number = theirs ? theirs->Number : std::string();
-            for (const auto& line : lines)
-                if (line.Same(id, number))
-                    return "Container " + line.Name() + " is on order " + other.Ref +
-                           ", which is still under way; an order takes a container no other order carries.";
+    return all.FirstOverCarriers(lines, [&](const Order& other) -> std::optional<std::string> {
+        if (other.Ref == order.Ref) return std::nullopt;
+        for (const auto* id : LineIdsOf(other)) {
+            if (id->empty()) continue;
+            const auto* theirs = numbered ? all.LineOf(*id) : nullptr;
+            static const std::string none;
+            const auto& number = theirs ? theirs->Number : none;
+            for (const auto& line : lines) {
+                if (!line.Same(*id, number)) continue;
+                if (!all.Open(other)) return std::nullopt;
+                return "Container " + line.Name() + " is on order " + other.Ref +
+                       ", which is still under way; an order takes a container no other order carries.";
+            }
         }
         return std::nullopt;
     });
