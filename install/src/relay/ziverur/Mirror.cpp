@@ -93,19 +93,22 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
     if (kind == StoreKind<Yard>) return Store(Yards, key, json, version);
     if (kind == StoreKind<Place>) return Store(Places, key, json, version);
     if (kind == StoreKind<BookingContainer>) {
-        std::optional<std::string> was;
+        std::optional<std::string> was, now;
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
             was = found->second.Record.Id();
+            IndexLine(*was, false);
             auto indexed = LineById.find(*was);
             if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
         }
         Store(BookingLines, key, json, version);
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
-            auto id = found->second.Record.Id();
-            LineById[id] = &found->second;
-            IndexLine(id);
+            now = found->second.Record.Id();
+            if (now != was) IndexLine(*now, false);
+            LineById[*now] = &found->second;
+            IndexLine(*now, true);
         }
-        if (was) IndexLine(*was);
+        // Another line of the same id that LineById still gives.
+        if (was && was != now) IndexLine(*was, true);
     }
 }
 
@@ -122,26 +125,21 @@ void RecordMirror::IndexOrder(std::string_view key, const Order& order, bool lis
     }
 }
 
-void RecordMirror::IndexLine(const std::string& id) {
-    if (auto listed = NumberOfLine.find(id); listed != NumberOfLine.end()) {
-        auto under = LinesByNumber.find(listed->second);
-        if (under != LinesByNumber.end()) {
-            std::erase(under->second, id);
-            if (under->second.empty()) LinesByNumber.erase(under);
-        }
-        NumberOfLine.erase(listed);
-    }
+void RecordMirror::IndexLine(const std::string& id, bool listed) {
     const auto line = LineById.find(id);
     if (line == LineById.end() || line->second->Record.Number.empty()) return;
     const auto& number = line->second->Record.Number;
-    LinesByNumber[number].push_back(id);
-    NumberOfLine.emplace(id, number);
+    if (listed) return LinesByNumber[number].push_back(id);
+    if (auto under = LinesByNumber.find(number); under != LinesByNumber.end()) {
+        std::erase(under->second, id);
+        if (under->second.empty()) LinesByNumber.erase(under);
+    }
 }
 
 void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
-    OrdersByLine.clear(), LinesByNumber.clear(), NumberOfLine.clear();
+    OrdersByLine.clear(), LinesByNumber.clear();
     Unreadable.clear();
     DamagedKeys = 0;
     Fill(Organizations, session, Generation);
@@ -161,7 +159,7 @@ void RecordMirror::Load(const Session& session) {
     for (const auto& [num, box] : Containers)
         ContainerByNum.emplace(num, &box);
     for (const auto& [id, line] : LineById)
-        IndexLine(id);
+        IndexLine(id, true);
     for (const auto& [key, order] : Orders)
         IndexOrder(key, order.Record, true);
     for (auto kind : MirroredKinds)

@@ -115,8 +115,6 @@ struct RecordMirror {
     // number to, so that the orders that may carry a container are found without a walk over them all.
     std::unordered_map<std::string, std::vector<std::string>> OrdersByLine;
     std::unordered_map<std::string, std::vector<std::string>> LinesByNumber;
-    // The number each line id is listed under in LinesByNumber.
-    std::unordered_map<std::string, std::string> NumberOfLine;
     // The generation at which each kind last changed here: a list whose kinds did not change since its
     // last answer gives that answer again.
     std::map<std::string, uint64_t, std::less<>> KindChanged;
@@ -134,8 +132,9 @@ struct RecordMirror {
     void Load(const Session& session);
     // Lists the order's line ids under its key in OrdersByLine, or takes them off.
     void IndexOrder(std::string_view key, const Order& order, bool listed);
-    // Lists the line id under the number its LineById entry now has (none: under none).
-    void IndexLine(const std::string& id);
+    // Lists the line id in LinesByNumber under the number of its LineById entry, or takes it off (before
+    // the entry changes).
+    void IndexLine(const std::string& id, bool listed);
     // One record of the table's kind as the store now has it (none: removed).
     template <class T>
     void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version);
