@@ -1,6 +1,6 @@
 // The local install at volume, with 100,000 containers and 50,000 orders in its store: its start on the
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
-// HTTP), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
+// HTTP), an order save over HTTP (the first after the program starts, and the steady one), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
 // clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly; and
 // one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP.
 //
@@ -23,6 +23,7 @@
 #include "Chat/Data/Storage/ChatStorePagesRelayClient.h"
 #include "Chat/Data/Storage/ChatStoreRelayClient.h"
 
+#include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -47,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -226,6 +228,51 @@ void BM_OrderSave50k(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderSave50k)->Unit(benchmark::kMillisecond);
 
+// A save that puts on the order a container it did not carry, checked against every other order still
+// under way: the order's own line and a spare line of its booking (numbered with a container no order
+// carries) in turn, as the relay answers it in the process.
+void BM_OrderSaveBringingAContainer50k(benchmark::State& state) {
+    auto& volume = Shared();
+    const auto& wire = ZiverurRelayJson().Options();
+    auto order = volume.store.Read([&](InstallStore::Session& s) {
+        for (const auto& [ref, json] : s.List("order"))
+            if (auto order = vt::json::Deserialize<Order>(json, wire); order.LineIds().size() == 1) return order;
+        throw std::runtime_error("no order carries one line");
+    });
+    const auto own = order.ContainerLineId;
+    const std::string spare = "bench-spare-line";
+    volume.store.Write([&](InstallStore::Session& s) {
+        s.Put("bookingLine", order.BookingRef + ":9999",
+              vt::json::Serialize(BookingContainer{.BookingRef = order.BookingRef, .Seq = 9999, .Size = "40HC",
+                                                   .Number = "BNSU9999990", .LineId = spare},
+                                  wire));
+    });
+    const auto save = [&](const std::string& line) {
+        order.ContainerLineId = line;
+        const auto args = vt::json::Parse("{\"save\":{\"order\":" + vt::json::Serialize(order, wire) + "}}");
+        const auto reply =
+            volume.relay.Call("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync, args);
+        const auto saved = vt::json::Read<OrderSaved>(*vt::json::Parse(reply).TryGetProperty("value"), wire);
+        if (!saved.Stored()) throw std::runtime_error("The save was refused: " + reply.substr(0, 300));
+        order = *saved.Order;
+    };
+    // The records the check reads are decoded once, as the install does at its start.
+    volume.relay.Warm();
+    std::vector<double> micros;
+    bool toSpare = true;
+    try {
+        for (auto _ : state) {
+            micros.push_back(Micros([&] { save(toSpare ? spare : own); }));
+            toSpare = !toSpare;
+        }
+        if (!toSpare) save(own);
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+    }
+    ReportMedian(state, micros);
+}
+BENCHMARK(BM_OrderSaveBringingAContainer50k)->Unit(benchmark::kMillisecond);
+
 std::string RelayCall(const char* port, const char* method, std::string_view contract,
                       const std::string& args = "{}") {
     return std::string("{\"module\":\"ziverur\",\"port\":\"") + port + "\",\"method\":\"" + method +
@@ -240,9 +287,33 @@ httplib::Headers Bearer(const std::filesystem::path& folder) {
     return {{"Authorization", "Bearer " + token}};
 }
 
+// Saves the order (its stored text) over the connection as an editor does; the order as the install then
+// stored it, or why the save failed.
+struct HttpSave {
+    std::optional<std::string> Stored;
+    std::string Failure;
+};
+HttpSave SaveOverHttp(httplib::Client& http, const httplib::Headers& headers, const std::string& order) {
+    const auto body = RelayCall("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
+                                "{\"save\":{\"order\":" + order + "}}");
+    auto result = http.Post("/data/relay/call", headers, body, "application/json");
+    if (!result || result->status != 200 || !Saved(result->body))
+        return {.Failure = "A save failed: " + (result ? result->body.substr(0, 300) : httplib::to_string(result.error()))};
+    const auto envelope = vt::json::Parse(result->body);
+    return {.Stored = vt::json::Serialize(*envelope.TryGetProperty("value")->TryGetProperty("order"))};
+}
+
+// A connection to the program as the program's own client (libcurl) makes it: kept alive, a request
+// leaving in whole at once.
+void LikeTheClient(httplib::Client& http) {
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive(true);
+}
+
 // One client saving one order again and again against the real program over HTTP, each save sending
 // the order the last one stored, as an editor saving after each change would; any refused or failed
-// save fails the benchmark.
+// save fails the benchmark. The steady save: the first one after the install started is made before
+// the timed ones (BM_FirstOrderSaveOverHttp measures it).
 void BM_OrderSaveOverHttp(benchmark::State& state) {
     auto& volume = Shared();
     const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order")[3].first; });
@@ -250,30 +321,54 @@ void BM_OrderSaveOverHttp(benchmark::State& state) {
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
     const auto headers = Bearer(volume.folder);
     httplib::Client http("127.0.0.1", install.Port());
-    // As the program's own client (libcurl) does: a request leaves in whole at once.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive(true);
+    LikeTheClient(http);
+    auto first = SaveOverHttp(http, headers, order);
+    if (!first.Stored) {
+        state.SkipWithError(first.Failure.c_str());
+        return;
+    }
+    order = std::move(*first.Stored);
     std::vector<double> micros;
     for (auto _ : state) {
-        const auto body =
-            RelayCall("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
-                      "{\"save\":{\"order\":" + order + "}}");
-        const auto started = std::chrono::steady_clock::now();
-        auto result = http.Post("/data/relay/call", headers, body, "application/json");
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
-        if (!result || result->status != 200 || !Saved(result->body)) {
-            state.SkipWithError(("A save failed: " +
-                                 (result ? result->body.substr(0, 300) : httplib::to_string(result.error())))
-                                    .c_str());
+        HttpSave saved;
+        micros.push_back(Micros([&] { saved = SaveOverHttp(http, headers, order); }));
+        if (!saved.Stored) {
+            state.SkipWithError(saved.Failure.c_str());
             break;
         }
-        const auto envelope = vt::json::Parse(result->body);
-        order = vt::json::Serialize(*envelope.TryGetProperty("value")->TryGetProperty("order"));
+        order = std::move(*saved.Stored);
     }
     ReportMedian(state, micros);
 }
 BENCHMARK(BM_OrderSaveOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first save after the install starts on the store at volume: from the moment it says where it
+// listens to the save's answer, the install started afresh for each.
+void BM_FirstOrderSaveOverHttp(benchmark::State& state) {
+    auto& volume = Shared();
+    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order")[3].first; });
+    const auto headers = Bearer(volume.folder);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto order = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
+        auto install = std::make_unique<vt::testing::InstallProcess>(CARROWEN_INSTALL_PROGRAM, volume.folder);
+        httplib::Client http("127.0.0.1", install->Port());
+        LikeTheClient(http);
+        state.ResumeTiming();
+        HttpSave saved;
+        micros.push_back(Micros([&] { saved = SaveOverHttp(http, headers, order); }));
+        state.PauseTiming();
+        install.reset();
+        state.ResumeTiming();
+        if (!saved.Stored) {
+            state.SkipWithError(saved.Failure.c_str());
+            break;
+        }
+    }
+    ReportMedian(state, micros);
+}
+BENCHMARK(BM_FirstOrderSaveOverHttp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A memory figure of a process from /proc/<pid>/status, in MiB.
 double ProcessMiB(pid_t pid, std::string_view field) {
@@ -498,14 +593,9 @@ void BM_FiftyClientsSaving(benchmark::State& state) {
     for (auto _ : state)
         ManyAtOnce(state, clients, [&](int c) {
             auto& order = current[static_cast<size_t>(c)];
-            const auto body =
-                RelayCall("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
-                          "{\"save\":{\"order\":" + order + "}}");
-            auto result = connections[static_cast<size_t>(c)]->Post("/data/relay/call", headers, body,
-                                                                     "application/json");
-            if (!result || result->status != 200 || !Saved(result->body)) return false;
-            const auto envelope = vt::json::Parse(result->body);
-            order = vt::json::Serialize(*envelope.TryGetProperty("value")->TryGetProperty("order"));
+            auto saved = SaveOverHttp(*connections[static_cast<size_t>(c)], headers, order);
+            if (!saved.Stored) return false;
+            order = std::move(*saved.Stored);
             return true;
         });
 }

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
@@ -51,8 +52,10 @@ struct LocalInstall {
     std::shared_ptr<Relay::RelayClient> Client() const {
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(vt::Uri(install.Base() + "data/"));
-        const auto token =
-            Vantrel::Install::TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+        // As the install signs its first account in: a token without its roles is refused every call.
+        const auto token = Vantrel::Install::TokenKeys(folder).Sign(
+            R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
+            R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
         http->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
         return std::make_shared<Relay::RelayClient>(
             std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "dev");
@@ -81,51 +84,56 @@ void Report(benchmark::State& state, std::vector<double>& ms, size_t rows) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_PlaceCatalogueSearchToPaintedGrid(benchmark::State& state) {
-    LocalInstall local;
-    auto client = local.Client();
-    auto dialog = PlaceCatalogueDialog::Create(std::make_shared<PlaceQueriesRelayClient>(client),
-                                               std::make_shared<PlaceCommandsRelayClient>(client));
-    Shown shown(dialog);
-    dialog->LoadAsync().GetResult();
-    if (dialog->Total() < 50000) {
-        state.SkipWithError("the install holds no full UN/LOCODE catalogue");
-        return;
-    }
-    const char* searches[] = {"san", "sa", "port", "ber"};
+// Each search typed in turn until the dialog's grid is painted, timed; then the times and the grid's rows.
+template <class Dialog>
+void SearchesToPaintedGrid(benchmark::State& state, Dialog& dialog, Shown& shown,
+                           const std::array<const char*, 4>& searches) {
     std::vector<double> ms;
     size_t i = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        dialog->SearchAsync(searches[i++ % 4]).GetResult();
+        dialog.SearchAsync(searches[i++ % searches.size()]).GetResult();
         shown.Paint();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
-    state.counters["catalogue"] = static_cast<double>(dialog->Total());
-    Report(state, ms, dialog->Body()->Grid()->Items().size());
+    Report(state, ms, dialog.Body()->Grid()->Items().size());
+}
+
+void BM_PlaceCatalogueSearchToPaintedGrid(benchmark::State& state) {
+    // A call the install refuses fails this benchmark alone, and its install ends with it.
+    try {
+        LocalInstall local;
+        auto client = local.Client();
+        auto dialog = PlaceCatalogueDialog::Create(std::make_shared<PlaceQueriesRelayClient>(client),
+                                                   std::make_shared<PlaceCommandsRelayClient>(client));
+        Shown shown(dialog);
+        dialog->LoadAsync().GetResult();
+        if (dialog->Total() < 50000) {
+            state.SkipWithError("the install holds no full UN/LOCODE catalogue");
+            return;
+        }
+        state.counters["catalogue"] = static_cast<double>(dialog->Total());
+        SearchesToPaintedGrid(state, *dialog, shown, {"san", "sa", "port", "ber"});
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+    }
 }
 BENCHMARK(BM_PlaceCatalogueSearchToPaintedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_CityCatalogueSearchToPaintedGrid(benchmark::State& state) {
-    LocalInstall local;
-    auto client = local.Client();
-    auto dialog =
-        std::make_shared<CityCatalogueDialog>(std::make_shared<ServiceAreaQueriesRelayClient>(client),
-                                              std::make_shared<ServiceAreaCommandsRelayClient>(client),
-                                              std::make_shared<ServiceAreaCitiesRelayClient>(client));
-    Shown shown(dialog);
-    const char* searches[] = {"spring", "san", "port", "lake"};
-    std::vector<double> ms;
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        dialog->SearchAsync(searches[i++ % 4]).GetResult();
-        shown.Paint();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    // A call the install refuses fails this benchmark alone, and its install ends with it.
+    try {
+        LocalInstall local;
+        auto client = local.Client();
+        auto dialog =
+            std::make_shared<CityCatalogueDialog>(std::make_shared<ServiceAreaQueriesRelayClient>(client),
+                                                  std::make_shared<ServiceAreaCommandsRelayClient>(client),
+                                                  std::make_shared<ServiceAreaCitiesRelayClient>(client));
+        Shown shown(dialog);
+        SearchesToPaintedGrid(state, *dialog, shown, {"spring", "san", "port", "lake"});
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
     }
-    Report(state, ms, dialog->Body()->Grid()->Items().size());
 }
 BENCHMARK(BM_CityCatalogueSearchToPaintedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -170,8 +170,10 @@ struct LocalInstall {
     std::shared_ptr<Relay::RelayClient> Client() const {
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(vt::Uri(install.Base() + "data/"));
-        const auto token =
-            Vantrel::Install::TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+        // As the install signs its first account in: a token without its roles is refused every call.
+        const auto token = Vantrel::Install::TokenKeys(folder).Sign(
+            R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
+            R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
         http->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
         return std::make_shared<Relay::RelayClient>(
             std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "dev");
@@ -181,30 +183,35 @@ struct LocalInstall {
 void BM_OpenOrderEditorOverLocalInstall(benchmark::State& state) {
     const auto contracts = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(
         Vantrel::Markup::ControlRegistry::Create(), std::string(ZIVERUR_CARRIED_DIR));
-    LocalInstall local;
-    auto client = local.Client();
-    // The demo order with the most trips and charges: the fullest form a user opens.
-    const auto rows = OrderQueriesRelayClient(client).ListAsync({}).GetResult();
-    if (rows.empty()) {
-        state.SkipWithError("the install lists no orders");
-        return;
+    // A call the install refuses fails this benchmark alone, and its install ends with it.
+    try {
+        LocalInstall local;
+        auto client = local.Client();
+        // The demo order with the most trips and charges: the fullest form a user opens.
+        const auto rows = OrderQueriesRelayClient(client).ListAsync({}).GetResult();
+        if (rows.empty()) {
+            state.SkipWithError("the install lists no orders");
+            return;
+        }
+        const auto fullest = std::max_element(rows.begin(), rows.end(), [](const OrderRow& a, const OrderRow& b) {
+            return a.TripCount + a.ChargeCount < b.TripCount + b.ChargeCount;
+        });
+        const Order order = fullest->Order;
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+        std::vector<double> ms;
+        for (auto _ : state) {
+            const auto started = std::chrono::steady_clock::now();
+            OpenAndDraw(client, order, *contracts, *surface);
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        if (!ms.empty()) state.counters["p50_ms"] = ms[ms.size() / 2];
+        state.counters["trips"] = fullest->TripCount;
+        state.counters["charges"] = fullest->ChargeCount;
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
     }
-    const auto fullest = std::max_element(rows.begin(), rows.end(), [](const OrderRow& a, const OrderRow& b) {
-        return a.TripCount + a.ChargeCount < b.TripCount + b.ChargeCount;
-    });
-    const Order order = fullest->Order;
-    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        OpenAndDraw(client, order, *contracts, *surface);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["trips"] = fullest->TripCount;
-    state.counters["charges"] = fullest->ChargeCount;
 }
 BENCHMARK(BM_OpenOrderEditorOverLocalInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

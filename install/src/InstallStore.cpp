@@ -585,6 +585,18 @@ bool InstallStore::Session::ChangedBefore(std::string_view kind) const {
     return m_before && std::ranges::any_of(*m_before, [kind](const auto& change) { return change.first == kind; });
 }
 
+std::vector<std::string> InstallStore::Session::ChangedKeys(std::string_view kind) const {
+    std::vector<std::string> keys;
+    std::set<std::string_view> seen;
+    const auto take = [&](const std::vector<std::pair<std::string, std::string>>& changes) {
+        for (const auto& [changed, key] : changes)
+            if (changed == kind && seen.insert(key).second) keys.push_back(key);
+    };
+    if (m_before) take(*m_before);
+    take(m_changes);
+    return keys;
+}
+
 void InstallStore::Session::RunAlone() const {
     if (!m_writable || !m_before || m_before->empty())
         throw std::logic_error("Only a command written after others runs again alone.");

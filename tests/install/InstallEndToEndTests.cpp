@@ -46,11 +46,15 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -69,6 +73,41 @@ protected:
     vt::testing::TempDirectory temp;
     std::filesystem::path Data() const { return temp.Path() / "install"; }
 };
+
+// A test or benchmark that aborts (an uncaught exception, a failed check) ends the install it started:
+// none is left running on its port and data folder.
+TEST_F(InstallEndToEnd, TheProgramEndsWhenWhoeverStartedItAborts) {
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t starter = ::fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        ::close(told[0]);
+        InstallProcess install(Data());
+        const pid_t pid = install.Pid();
+        [[maybe_unused]] const auto written = ::write(told[1], &pid, sizeof pid);
+        std::abort();
+    }
+    ::close(told[1]);
+    pid_t install = 0;
+    const bool started = ::read(told[0], &install, sizeof install) == sizeof install;
+    ::close(told[0]);
+    int status = 0;
+    ::waitpid(starter, &status, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+    // Gone, or ended and waiting for whoever inherited it to reap it.
+    const auto running = [&] {
+        std::ifstream stat("/proc/" + std::to_string(install) + "/stat");
+        std::string pid, name, state;
+        return static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(running()) << "the install " << install << " still runs";
+    if (running()) ::kill(install, SIGKILL);
+}
 
 // One kept connection asked again and again: every answer comes back on it and none tells the client
 // to reconnect (the install used to close a connection after its hundredth request).

@@ -46,6 +46,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -451,6 +453,107 @@ TEST_F(KeptLists, ASaveMeetsTheOrderAsItIsStoredNow) {
     ASSERT_TRUE(third.Stored()) << third.Refusal.value_or("");
     EXPECT_EQ(third.Order->OwnerObjectId, std::optional<std::string>("owner-elsewhere"));
     ExpectAsAfresh("saves of an order changed between them");
+}
+
+// Saves that reach the store together, each putting a container on an order of its own that it did not
+// carry: they are written together (the store's generation moves on once or twice, not once a save),
+// and the containers rule holds among them all the same. Of two that bring lines of the same number,
+// one is kept and the other refused, naming the order that now carries it; one that brings the number
+// an earlier command of the same transaction gave another order's line is refused, naming that order.
+TEST_F(KeptLists, SavesWrittenTogetherEachBringingAContainerStillRefuseOneTakenTwice) {
+    constexpr int Savers = 10;
+    std::vector<Order> movers;
+    std::optional<Order> plain, renumbered;
+    for (const auto& row : Orders()) {
+        const bool single = !row.Order.ContainerLineId.empty() && row.Order.SecondContainerLineId.empty();
+        if (single && movers.size() < static_cast<size_t>(Savers))
+            movers.push_back(row.Order);
+        else if (single && !renumbered)
+            renumbered = row.Order;
+        else if (!plain)
+            plain = row.Order;
+    }
+    ASSERT_EQ(movers.size(), static_cast<size_t>(Savers));
+    ASSERT_TRUE(plain && renumbered);
+    const auto save = [&](const Order& order) {
+        return Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
+                                      "{\"save\":" + Out(OrderSave{.Order = order}) + "}"));
+    };
+    // A booking line of its own for each saver, numbered with a container no order carries: the last two
+    // savers' lines have the same number, and the first's the number the other order's line is given.
+    const auto& bookingRef = movers[0].BookingRef;
+    const auto lineId = [](int n) { return "batch-line-" + std::to_string(n); };
+    const std::string given = "TSTU9000099";
+    const auto number = [&](int n) { return n == 0 ? given : "TSTU90000" + std::to_string(10 + std::min(n, Savers - 2)); };
+
+    // The writer is held by a command that adds the lines until every other waits behind it. The first
+    // to follow keeps its order as it is, the next gives the other order's line the first saver's number,
+    // and the saves come after them in the same transaction, the lines committed after the relay last
+    // read the store.
+    std::promise<void> holding, release;
+    const auto released = release.get_future().share();
+    std::thread holder([&] {
+        store.Write([&](InstallStore::Session& s) {
+            for (int n = 0; n < Savers; ++n)
+                s.Put("bookingLine", bookingRef + ":" + std::to_string(9000 + n),
+                      Out(BookingContainer{.BookingRef = bookingRef, .Seq = 9000 + n, .Size = "40HC",
+                                           .Number = number(n), .LineId = lineId(n)}));
+            holding.set_value();
+            released.wait();
+        });
+    });
+    holding.get_future().wait();
+    const auto before = store.Generation();
+    const auto queued = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+    OrderSaved kept;
+    std::thread first([&] { kept = save(*plain); });
+    queued();
+    std::thread renumbering([&] {
+        store.Write([&](InstallStore::Session& s) {
+            for (const auto& [key, json] : s.List("bookingLine")) {
+                auto line = vt::json::Deserialize<BookingContainer>(json, ZiverurRelayJson().Options());
+                if (line.Id() != renumbered->ContainerLineId) continue;
+                line.Number = given;
+                s.Put("bookingLine", key, Out(line));
+            }
+        });
+    });
+    queued();
+    std::vector<OrderSaved> saved(Savers);
+    std::vector<std::thread> savers;
+    for (int n = 0; n < Savers; ++n)
+        savers.emplace_back([&, n] {
+            auto order = movers[static_cast<size_t>(n)];
+            order.ContainerLineId = lineId(n);
+            saved[static_cast<size_t>(n)] = save(order);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    release.set_value();
+    holder.join();
+    first.join();
+    renumbering.join();
+    for (auto& saver : savers)
+        saver.join();
+
+    const auto under = [](const std::string& number, const std::string& ref) {
+        return "Container " + number + " is on order " + ref +
+               ", which is still under way; an order takes a container no other order carries.";
+    };
+    EXPECT_TRUE(kept.Stored()) << kept.Refusal.value_or("");
+    EXPECT_EQ(saved[0].Refusal.value_or(""), under(given, renumbered->Ref));
+    for (int n = 1; n < Savers - 2; ++n)
+        EXPECT_TRUE(saved[static_cast<size_t>(n)].Stored()) << n << ": " << saved[static_cast<size_t>(n)].Refusal.value_or("");
+    const auto& one = saved[Savers - 2];
+    const auto& other = saved[Savers - 1];
+    ASSERT_NE(one.Stored(), other.Stored()) << "one of the two that bring " << number(Savers - 2) << " is kept";
+    const auto& carried = one.Stored() ? movers[Savers - 2] : movers[Savers - 1];
+    EXPECT_EQ((one.Stored() ? other : one).Refusal.value_or(""), under(number(Savers - 2), carried.Ref));
+    EXPECT_LE(store.Generation() - before, 2u) << "the lines' command, then the rest written together";
+    const auto listed = Orders();
+    const auto carrier = std::ranges::find_if(listed, [&](const OrderRow& row) { return row.Order.Ref == carried.Ref; });
+    ASSERT_NE(carrier, listed.end());
+    EXPECT_EQ(carrier->Order.ContainerLineId, one.Stored() ? lineId(Savers - 2) : lineId(Savers - 1));
+    ExpectAsAfresh("saves written together");
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include <spawn.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace vt::testing {
 
@@ -19,10 +19,13 @@ InstallProcess::InstallProcess(const std::string& program, const std::filesystem
                                std::vector<std::string> arguments) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("The install's output pipe could not be made.");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    // The child says on this pipe why it could not run the program; it closes unread once it runs it.
+    int execFds[2];
+    if (::pipe2(execFds, O_CLOEXEC) != 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        throw std::runtime_error("The install's start pipe could not be made.");
+    }
     std::string path = program;
     std::string folder = data.string();
     std::string dataFlag = "--data";
@@ -30,11 +33,30 @@ InstallProcess::InstallProcess(const std::string& program, const std::filesystem
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        // The program ends with whoever started it, however that ends (an abort, a crash, a kill): a test
+        // or benchmark that fails never leaves its install running.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(pipeFds[1], 1);
         ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::close(execFds[0]);
+        ::execv(path.c_str(), argv.data());
+        const int why = errno;
+        [[maybe_unused]] const auto written = ::write(execFds[1], &why, sizeof why);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    ::close(execFds[1]);
+    int why = 0;
+    const bool failed = m_pid < 0 || ::read(execFds[0], &why, sizeof why) > 0;
+    ::close(execFds[0]);
+    if (failed) {
+        ::close(pipeFds[0]);
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
         m_pid = 0;
         throw std::runtime_error("The install " + program + " did not start.");
     }

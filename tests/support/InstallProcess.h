@@ -1,7 +1,10 @@
 #pragma once
 
 // The local install program (carrowen-install) run by a test: started on a free loopback port with the
-// given data folder and its sign-ins approved at once, stopped with SIGTERM when the object goes.
+// given data folder and its sign-ins approved at once, stopped with SIGTERM when the object goes. It is
+// killed as well when the thread that started it ends without stopping it (an abort, a crash, a kill of
+// the test), so that a test or benchmark that fails never leaves it running: start it from the thread
+// that keeps it.
 
 #include <cstdio>
 #include <filesystem>

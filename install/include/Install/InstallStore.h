@@ -113,6 +113,9 @@ public:
         // Whether commands committed together with this one, before it, changed records of the kind (so
         // that this session sees them although they are not committed yet).
         bool ChangedBefore(std::string_view kind) const;
+        // The keys of the kind that commands committed together with this one, before it, or this session
+        // itself changed (each once): what this session reads of them may differ from the committed records.
+        std::vector<std::string> ChangedKeys(std::string_view kind) const;
         // Stops this command and runs it again, with nothing before it, in the next transaction: for work
         // that can only read committed records, met while ChangedBefore holds.
         [[noreturn]] void RunAlone() const;

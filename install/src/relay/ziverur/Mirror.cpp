@@ -80,7 +80,12 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
             ContainerByNum.emplace(found->first, &found->second);
         return;
     }
-    if (kind == StoreKind<Order>) return Store(Orders, key, json, version);
+    if (kind == StoreKind<Order>) {
+        if (const auto* was = Look(Orders, key)) IndexOrder(key, *was, false);
+        Store(Orders, key, json, version);
+        if (const auto* now = Look(Orders, key)) IndexOrder(key, *now, true);
+        return;
+    }
     if (kind == StoreKind<Booking>) return Store(Bookings, key, json, version);
     if (kind == StoreKind<Charge>) return Store(Charges, key, json, version);
     if (kind == StoreKind<Trip>) return Store(Trips, key, json, version);
@@ -88,19 +93,53 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
     if (kind == StoreKind<Yard>) return Store(Yards, key, json, version);
     if (kind == StoreKind<Place>) return Store(Places, key, json, version);
     if (kind == StoreKind<BookingContainer>) {
+        std::optional<std::string> was, now;
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
-            auto indexed = LineById.find(found->second.Record.Id());
+            was = found->second.Record.Id();
+            IndexLine(*was, false);
+            auto indexed = LineById.find(*was);
             if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
         }
         Store(BookingLines, key, json, version);
-        if (auto found = BookingLines.find(key); found != BookingLines.end())
-            LineById[found->second.Record.Id()] = &found->second;
+        if (auto found = BookingLines.find(key); found != BookingLines.end()) {
+            now = found->second.Record.Id();
+            if (now != was) IndexLine(*now, false);
+            LineById[*now] = &found->second;
+            IndexLine(*now, true);
+        }
+        // Another line of the same id that LineById still gives.
+        if (was && was != now) IndexLine(*was, true);
+    }
+}
+
+void RecordMirror::IndexOrder(std::string_view key, const Order& order, bool listed) {
+    for (const auto& id : {order.ContainerLineId, order.SecondContainerLineId}) {
+        if (id.empty()) continue;
+        auto& keys = OrdersByLine[id];
+        if (listed) {
+            keys.emplace_back(key);
+            continue;
+        }
+        if (auto at = std::ranges::find(keys, key); at != keys.end()) keys.erase(at);
+        if (keys.empty()) OrdersByLine.erase(id);
+    }
+}
+
+void RecordMirror::IndexLine(const std::string& id, bool listed) {
+    const auto line = LineById.find(id);
+    if (line == LineById.end() || line->second->Record.Number.empty()) return;
+    const auto& number = line->second->Record.Number;
+    if (listed) return LinesByNumber[number].push_back(id);
+    if (auto under = LinesByNumber.find(number); under != LinesByNumber.end()) {
+        std::erase(under->second, id);
+        if (under->second.empty()) LinesByNumber.erase(under);
     }
 }
 
 void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
+    OrdersByLine.clear(), LinesByNumber.clear();
     Unreadable.clear();
     DamagedKeys = 0;
     Fill(Organizations, session, Generation);
@@ -119,6 +158,10 @@ void RecordMirror::Load(const Session& session) {
         LineById[line.Record.Id()] = &line;
     for (const auto& [num, box] : Containers)
         ContainerByNum.emplace(num, &box);
+    for (const auto& [id, line] : LineById)
+        IndexLine(id, true);
+    for (const auto& [key, order] : Orders)
+        IndexOrder(key, order.Record, true);
     for (auto kind : MirroredKinds)
         KindChanged.insert_or_assign(std::string(kind), Generation);
     Loaded = true;
@@ -260,6 +303,19 @@ void RecordMirror::NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs
     inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));
 }
 
+template <class Bring> void Snapshot::Follow(RecordMirror& mirror, const Session& session, Bring&& bring) {
+    m_mirror = &mirror;
+    const auto target = session.Generation();
+    m_lock = std::shared_lock(mirror.Gate);
+    if (mirror.Loaded && mirror.Generation >= target) return;
+    m_lock.unlock();
+    {
+        std::unique_lock alone(mirror.Gate);
+        bring();
+    }
+    m_lock.lock();
+}
+
 Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
     // The mirror holds what is committed: a command written after others that changed its records reads
     // them once they are.
@@ -271,16 +327,17 @@ Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Sessio
         m_mirror = m_own.get();
         return;
     }
-    m_mirror = &mirror;
-    const auto target = session.Generation();
-    m_lock = std::shared_lock(mirror.Gate);
-    if (mirror.Loaded && mirror.Generation >= target) return;
-    m_lock.unlock();
-    {
-        std::unique_lock alone(mirror.Gate);
-        mirror.Bring(session, store);
-    }
-    m_lock.lock();
+    Follow(mirror, session, [&] { mirror.Bring(session, store); });
+}
+
+Snapshot::Snapshot(RecordMirror& mirror, InstallStore& store, const Session& session, Committed) {
+    const bool seesUncommitted = std::ranges::any_of(MirroredKinds, [&](std::string_view kind) {
+        return session.ChangedBefore(kind) || session.Changed(kind);
+    });
+    Follow(mirror, session, [&] {
+        if (!seesUncommitted) return mirror.Bring(session, store);
+        store.Read([&](Session& committed) { mirror.Bring(committed, store); });
+    });
 }
 
 } // namespace Vantrel::Install::Relay

@@ -111,6 +111,10 @@ struct RecordMirror {
     // Each booking line by its line id, and each container by its number, found without a walk down the tree.
     std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
     std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
+    // The keys of the orders that list each line id, and the line ids LineById gives each container
+    // number to, so that the orders that may carry a container are found without a walk over them all.
+    std::unordered_map<std::string, std::vector<std::string>> OrdersByLine;
+    std::unordered_map<std::string, std::vector<std::string>> LinesByNumber;
     // The generation at which each kind last changed here: a list whose kinds did not change since its
     // last answer gives that answer again.
     std::map<std::string, uint64_t, std::less<>> KindChanged;
@@ -126,6 +130,11 @@ struct RecordMirror {
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
                uint64_t version);
     void Load(const Session& session);
+    // Lists the order's line ids under its key in OrdersByLine, or takes them off.
+    void IndexOrder(std::string_view key, const Order& order, bool listed);
+    // Lists the line id in LinesByNumber under the number of its LineById entry, or takes it off (before
+    // the entry changes).
+    void IndexLine(const std::string& id, bool listed);
     // One record of the table's kind as the store now has it (none: removed).
     template <class T>
     void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version);
@@ -169,11 +178,21 @@ struct RecordMirror {
 class Snapshot {
 public:
     Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session);
+    // The committed records alone, for a command that reads what the commands written before it in the
+    // same transaction (and itself) changed on its own (Session::ChangedKeys), so that it need not run
+    // alone. The mirror is brought up to date through a read of the committed store, never through a
+    // session that sees records not yet committed.
+    struct Committed {};
+    Snapshot(RecordMirror& mirror, InstallStore& store, const Session& session, Committed);
 
     const RecordMirror& operator*() const { return *m_mirror; }
     const RecordMirror* operator->() const { return m_mirror; }
 
 private:
+    // Holds the mirror shared once it is at the session's generation; brought there first, through
+    // bring(), when it is not.
+    template <class Bring> void Follow(RecordMirror& mirror, const Session& session, Bring&& bring);
+
     std::unique_ptr<RecordMirror> m_own;
     const RecordMirror* m_mirror = nullptr;
     std::shared_lock<std::shared_mutex> m_lock;

@@ -23,9 +23,11 @@
 #include "Ziverur/Application/Trips.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vantrel::Install::Relay {
 
@@ -169,29 +171,171 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     }
 }
 
+// The order's line ids as Order::LineIds lists them (a twin's first even when empty), without making a
+// list of them: the containers rule asks it of every order that may carry a line it checks.
+struct LineIdsOf {
+    explicit LineIdsOf(const Order& order) {
+        if (!order.SecondContainerLineId.empty())
+            Ids = {&order.ContainerLineId, &order.SecondContainerLineId}, Count = 2;
+        else if (!order.ContainerLineId.empty())
+            Ids[0] = &order.ContainerLineId, Count = 1;
+    }
+    auto begin() const { return Ids.begin(); }
+    auto end() const { return Ids.begin() + static_cast<std::ptrdiff_t>(Count); }
+
+    std::array<const std::string*, 2> Ids{};
+    size_t Count = 0;
+};
+
+// A line the containers rule checks, told by its number once it has one, else by its id.
+struct Carried {
+    std::string Id;
+    std::string Number;
+    std::string Name() const { return Number.empty() ? "line " + Id : Number; }
+    bool Same(const std::string& id, const std::string& number) const {
+        return id == Id || (!Number.empty() && number == Number);
+    }
+};
+
+// What the containers rule reads: the mirror's committed records, with the booking lines, orders and
+// containers that commands written before this one in the same transaction changed read as this session
+// sees them, so that a save written together with other saves meets what they changed without the
+// transaction being taken apart. The orders and containers are read only when asked for.
+class CarriedRecords {
+public:
+    CarriedRecords(RecordMirror& mirror, InstallStore& store, const Session& session)
+        : m_session(session), m_snapshot(mirror, store, session, Snapshot::Committed{}) {
+        for (const auto& key : session.ChangedKeys(StoreKind<BookingContainer>)) {
+            if (const auto found = m_snapshot->BookingLines.find(key); found != m_snapshot->BookingLines.end())
+                m_hiddenLines.insert(&found->second);
+            if (auto line = Now<BookingContainer>(key)) {
+                auto id = line->Id();
+                m_lines.insert_or_assign(std::move(id), std::move(*line));
+            }
+        }
+    }
+
+    const BookingContainer* LineOf(const std::string& id) const {
+        if (const auto found = m_lines.find(id); found != m_lines.end()) return &found->second;
+        const auto found = m_snapshot->LineById.find(id);
+        if (found == m_snapshot->LineById.end() || m_hiddenLines.contains(found->second)) return nullptr;
+        return &found->second->Record;
+    }
+
+    // The order is open while the first of its containers on the books is not returned, or none is.
+    bool Open(const Order& order) const {
+        for (const auto* id : LineIdsOf(order)) {
+            const auto* line = LineOf(*id);
+            if (!line || line->Number.empty()) continue;
+            if (const auto* box = ContainerOf(line->Number)) return box->Status != ContainerStatus::Returned;
+        }
+        return true;
+    }
+
+    // The first answer visit(order) gives, in key order, over the orders that may carry one of the
+    // lines: those that list its id, or an id whose line has its number (the mirror's index of them,
+    // and the lines changed before this command), and every order changed before this command.
+    template <class Visit>
+    std::optional<std::string> FirstOverCarriers(const std::vector<Carried>& lines, Visit&& visit) const {
+        const auto& kept = *m_snapshot;
+        std::set<std::string_view> keys;
+        const auto listing = [&](const std::string& id) {
+            if (const auto found = kept.OrdersByLine.find(id); found != kept.OrdersByLine.end())
+                keys.insert(found->second.begin(), found->second.end());
+        };
+        for (const auto& line : lines) {
+            listing(line.Id);
+            if (line.Number.empty()) continue;
+            if (const auto found = kept.LinesByNumber.find(line.Number); found != kept.LinesByNumber.end())
+                for (const auto& id : found->second)
+                    listing(id);
+            for (const auto& [id, changed] : m_lines)
+                if (changed.Number == line.Number) listing(id);
+        }
+        const auto& orders = ChangedOrders();
+        auto changed = orders.begin();
+        const auto changedBefore = [&](const std::string_view* key) -> std::optional<std::string> {
+            for (; changed != orders.end() && (!key || changed->first < *key); ++changed)
+                if (changed->second)
+                    if (auto answer = visit(*changed->second)) return answer;
+            return std::nullopt;
+        };
+        for (const auto key : keys) {
+            if (auto answer = changedBefore(&key)) return answer;
+            if (changed != orders.end() && changed->first == key) continue;
+            if (const auto* order = Look(kept.Orders, key))
+                if (auto answer = visit(*order)) return answer;
+        }
+        return changedBefore(nullptr);
+    }
+
+private:
+    template <Kept T> std::optional<T> Now(const std::string& key) const {
+        const auto json = m_session.Get(StoreKind<T>, key);
+        return json ? Readable<T>(key, *json) : std::nullopt;
+    }
+    const Container* ContainerOf(const std::string& number) const {
+        if (!m_containers) {
+            m_containers.emplace();
+            for (const auto& key : m_session.ChangedKeys(StoreKind<Container>))
+                m_containers->insert_or_assign(key, Now<Container>(key));
+        }
+        if (const auto found = m_containers->find(number); found != m_containers->end())
+            return found->second ? &*found->second : nullptr;
+        const auto* entry = m_snapshot->ContainerEntry(number);
+        return entry ? &entry->Record : nullptr;
+    }
+    // The orders changed before this command, by key (none: removed).
+    const std::map<std::string, std::optional<Order>, std::less<>>& ChangedOrders() const {
+        if (!m_orders) {
+            m_orders.emplace();
+            for (const auto& key : m_session.ChangedKeys(StoreKind<Order>))
+                m_orders->insert_or_assign(key, Now<Order>(key));
+        }
+        return *m_orders;
+    }
+
+    const Session& m_session;
+    Snapshot m_snapshot;
+    // The booking lines changed before this command, by their ids, and the mirror's entries they replace.
+    std::unordered_map<std::string, BookingContainer> m_lines;
+    std::unordered_set<const Entry<BookingContainer>*> m_hiddenLines;
+    mutable std::optional<std::unordered_map<std::string, std::optional<Container>>> m_containers;
+    mutable std::optional<std::map<std::string, std::optional<Order>, std::less<>>> m_orders;
+};
+
 // A container an order carries: it names one container at most once, and a container that another
 // order still carries (its container not yet returned) is not put on a second one. Only the lines the
 // order did not carry before are checked against the others, so that an order stored before this rule
 // can still be saved as it stands. The container is told by its number once the line has one, else by
-// its line.
-std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const Order& order,
-                                             const Order* stored) {
-    struct Carried {
-        std::string Id;
-        std::string Number;
-        std::string Name() const { return Number.empty() ? "line " + Id : Number; }
-        bool Same(const std::string& id, const std::string& number) const {
-            return id == Id || (!Number.empty() && number == Number);
-        }
+// its line. A save that keeps the one line it had can be refused nothing and reads nothing; the order's
+// own lines are read among its booking's, and for a line the order did not carry, only the orders that
+// may carry it, found through the mirror's index of them.
+std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore& store, const Session& session,
+                                             const Order& order, const Order* stored) {
+    std::vector<std::string> ids;
+    for (const auto& id : order.LineIds())
+        if (!id.empty()) ids.push_back(id);
+    if (ids.empty()) return std::nullopt;
+    const auto before = stored ? stored->LineIds() : vt::ReadOnlyList<std::string>();
+    if (stored && ids.size() == 1 && std::ranges::find(before, ids.front()) != before.end()) return std::nullopt;
+    std::optional<CarriedRecords> every;
+    const auto records = [&]() -> const CarriedRecords& {
+        if (!every) every.emplace(mirror, store, session);
+        return *every;
     };
-    auto carried = [&](const std::string& id) {
-        const auto* line = mirror.LineOf(id);
-        return Carried{id, line ? line->Number : std::string()};
+    std::vector<BookingContainer> booked;
+    for (const auto& [key, json] : session.ListUnder(StoreKind<BookingContainer>, order.BookingRef + ":"))
+        if (auto line = Readable<BookingContainer>(key, json)) booked.push_back(std::move(*line));
+    const auto numberOf = [&](const std::string& id) {
+        for (const auto& line : booked)
+            if (line.Id() == id) return line.Number;
+        const auto* line = records().LineOf(id);
+        return line ? line->Number : std::string();
     };
     std::vector<Carried> lines;
-    for (const auto& id : order.LineIds()) {
-        if (id.empty()) continue;
-        auto line = carried(id);
+    for (const auto& id : ids) {
+        Carried line{id, numberOf(id)};
         for (const auto& earlier : lines)
             if (earlier.Same(line.Id, line.Number))
                 return "Container " + line.Name() +
@@ -199,24 +343,28 @@ std::optional<std::string> ContainersRefusal(const RecordMirror& mirror, const O
         lines.push_back(std::move(line));
     }
     std::erase_if(lines, [&](const Carried& line) {
-        if (!stored) return false;
-        const auto before = stored->LineIds();
-        return std::ranges::any_of(before, [&](const std::string& id) { return line.Same(id, carried(id).Number); });
+        return std::ranges::any_of(before, [&](const std::string& id) { return id == line.Id || line.Same(id, numberOf(id)); });
     });
     if (lines.empty()) return std::nullopt;
-    for (const auto& [key, kept] : mirror.Orders) {
-        const auto& other = kept.Record;
-        if (other.Ref == order.Ref || !mirror.Open(other)) continue;
-        for (const auto& id : other.LineIds()) {
-            if (id.empty()) continue;
-            const auto theirs = carried(id);
-            for (const auto& line : lines)
-                if (line.Same(theirs.Id, theirs.Number))
-                    return "Container " + line.Name() + " is on order " + other.Ref +
-                           ", which is still under way; an order takes a container no other order carries.";
+    // Whether another order carries one of the lines is asked first, whether it is under way only then.
+    const bool numbered = std::ranges::any_of(lines, [](const Carried& line) { return !line.Number.empty(); });
+    const auto& all = records();
+    return all.FirstOverCarriers(lines, [&](const Order& other) -> std::optional<std::string> {
+        if (other.Ref == order.Ref) return std::nullopt;
+        for (const auto* id : LineIdsOf(other)) {
+            if (id->empty()) continue;
+            const auto* theirs = numbered ? all.LineOf(*id) : nullptr;
+            static const std::string none;
+            const auto& number = theirs ? theirs->Number : none;
+            for (const auto& line : lines) {
+                if (!line.Same(*id, number)) continue;
+                if (!all.Open(other)) return std::nullopt;
+                return "Container " + line.Name() + " is on order " + other.Ref +
+                       ", which is still under way; an order takes a container no other order carries.";
+            }
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 class OrderQueriesPort final : public OrderQueriesHandler, PortContext {
@@ -445,7 +593,7 @@ public:
             if (booking->Status == BookingStatus::Cancelled)
                 return OrderSaved{.Refusal = "Booking " + order.BookingRef +
                                              " is cancelled; no order can be raised from it."};
-            if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), order, nullptr))
+            if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, order, nullptr))
                 return OrderSaved{.Refusal = refusal};
             order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
             order.ChangedAt = Stamp(m_clock, std::nullopt);
@@ -466,7 +614,7 @@ public:
                 auto stored = Stored(session, save.Order.Ref);
                 if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
                 if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
-                if (auto refusal = ContainersRefusal(*Snapshot(*m_mirror, m_store, session), save.Order, &*stored))
+                if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, save.Order, &*stored))
                     return OrderSaved{.Refusal = refusal};
                 auto order = save.Order;
                 order.OwnerObjectId = stored->OwnerObjectId;
