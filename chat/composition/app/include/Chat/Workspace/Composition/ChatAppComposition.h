@@ -220,7 +220,7 @@ public:
         "Chat needs the host's FrameDispatcher. Register it with services.AddFrameDispatcher() "
         "(Vantrel.Hosting) on the thread that renders, before AddChatModule is resolved (AB#3246).";
     static constexpr std::string_view NotSentAtCloseLine =
-        "vantrel-chat: the program closed before its last chats reached the install; they go with the next "
+        "vantrel-chat: the chats closed before what was last saved reached the install; it goes with the next "
         "start's synchronisation";
     static constexpr std::string_view NoWorkflowCaption = "No workflow open";
     static constexpr std::string_view NoWorkflowsMessage =

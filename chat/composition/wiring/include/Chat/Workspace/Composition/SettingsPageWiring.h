@@ -30,8 +30,8 @@ public:
     static constexpr std::string_view NoModelsLine =
         "This program lists no models: it has no model client to ask the account with.";
     static constexpr std::string_view NoNameProblem = "Name this account to save it.";
-    static constexpr std::string_view NoAddressProblem =
-        "Type the server's address, such as http://127.0.0.1:11434/v1.";
+    // Short enough for the half-width line under the box at the narrowest window.
+    static constexpr std::string_view NoAddressProblem = "Type the server's full address.";
     static constexpr std::string_view DeleteAccountText =
         "The account goes from this computer and from the install, and its chats stay. This cannot be undone.";
 
