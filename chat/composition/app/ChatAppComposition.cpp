@@ -50,6 +50,7 @@
 #include "Toolkit/Core/FrameGuard.h"
 #include "Toolkit/Core/TextBlock.h"
 
+#include "vt/cancellation.h"
 #include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/io.h"
@@ -231,13 +232,14 @@ vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std:
 }
 
 // A pane's save, on the pool, over the copy taken on the frame thread: after the save asked for before
-// it has ended (so an earlier, shorter transcript never lands over a later one). The save after a reply
-// then synchronises; the save of the user's message leaves that to the reply's (none without a sync).
+// it has ended (so an earlier, shorter transcript never lands over a later one). Every save then
+// synchronises, the user's message as much as a reply: a chat that gets no reply (no model answers
+// it) reaches the remote store as soon as one that does.
 vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionRecorder> recorder,
                                std::shared_ptr<Storage::IChatStore> store, std::optional<std::string> agentId,
                                std::string model, vt::ReadOnlyList<ChatMessage> transcript,
                                std::weak_ptr<ChatWorkbench> workbench, std::shared_ptr<FrameDispatcher> dispatcher,
-                               std::shared_ptr<Application::ChatRemoteSync> sync) {
+                               std::shared_ptr<Application::ChatRemoteSync> sync, vt::CancellationToken closing) {
     try {
         co_await previous;
     } catch (...) {
@@ -252,7 +254,8 @@ vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionR
     dispatcher->Post([workbench] {
         if (auto shown = workbench.lock()) shown->RequestRefresh();
     });
-    if (sync) (void)co_await sync->SyncAsync();
+    // Once the app has closed, no pass starts: another account may be signing in.
+    if (sync && !closing.IsCancellationRequested()) (void)co_await sync->SyncAsync(closing);
 }
 
 // An edit of the settings is saved, then taken to the remote store at once: a copy edited elsewhere
@@ -262,11 +265,31 @@ vt::Task<> SaveTranscriptAsync(vt::Task<> previous, std::shared_ptr<ChatSessionR
 vt::Task<> SaveSettingsAsync(std::shared_ptr<Application::SettingsService> edits,
                              std::shared_ptr<Application::ChatRemoteSync> sync, ChatSettingsData settings,
                              std::shared_ptr<vt::TaskCompletionSource<>> started,
-                             std::shared_ptr<std::atomic<int64_t>> saves, int64_t save) {
+                             std::shared_ptr<std::atomic<int64_t>> saves, int64_t save, vt::CancellationToken closing) {
     if (started) co_await started->Task();
     if (saves->load() != save) co_return;
     co_await edits->SaveAsync(std::move(settings));
-    if (sync) (void)co_await sync->SyncAsync();
+    if (sync && !closing.IsCancellationRequested()) (void)co_await sync->SyncAsync(closing);
+}
+
+// What the panes were saving lands in the local store, and one synchronisation takes the store to the
+// remote one; true when that pass completed. Nothing here fails: a failure is a pass that did not.
+vt::Task<bool> SendSavedAsync(std::vector<vt::Task<>> saves, std::shared_ptr<Application::ChatRemoteSync> sync,
+                              vt::CancellationToken cancellation) {
+    for (const auto& save : saves) {
+        try {
+            co_await save;
+        } catch (...) {
+            // That save's fault is reported by its own tracking.
+        }
+    }
+    if (!sync) co_return true;
+    if (cancellation.IsCancellationRequested()) co_return false;
+    try {
+        co_return (co_await sync->SyncAsync(cancellation)).has_value();
+    } catch (...) {
+        co_return false;
+    }
 }
 
 ChatSessionSummary SummaryOf(const Storage::ChatSessionHeader& header) {
@@ -636,7 +659,27 @@ void ChatAppState::SaveSettings(ChatSettingsData settings) {
     }
     SettingsSaved = settings;
     const int64_t save = ++*SettingsSaves;
-    (void)Work->Track(SaveSettingsAsync(SettingsEdits, Sync, std::move(settings), StartSynced, SettingsSaves, save));
+    (void)Work->Track(
+        SaveSettingsAsync(SettingsEdits, Sync, std::move(settings), StartSynced, SettingsSaves, save, Closing->Token()));
+}
+
+bool ChatAppState::SendBeforeClosing(vt::TimeSpan bound) {
+    std::vector<vt::Task<>> saves;
+    for (const auto& [pane, save] : PaneSaves)
+        if (save) saves.push_back(save);
+    // Only a workspace that synchronises has anything to send; the others wait for their saves alone.
+    const bool remote = Sync && Sync->Enabled() && Sync->Remote();
+    auto sync = remote ? Sync : nullptr;
+    auto token = Closing->Token();
+    auto sending = vt::Run([saves, sync, token] { return SendSavedAsync(saves, sync, token); });
+    (void)Work->Track(sending);
+    (void)vt::WhenAny(sending, vt::Delay(bound)).GetResult();
+    const bool sent = sending.IsCompletedSuccessfully() && sending.GetResult();
+    // Whatever pass is still running stops, and none starts: nothing of this account is sent once the
+    // app has gone (another account may sign in next).
+    Closing->Cancel();
+    if (remote && !sent) WriteLine(std::string(ChatAppComposition::NotSentAtCloseLine));
+    return sent;
 }
 
 bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }
@@ -657,7 +700,7 @@ void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
     Recorders[pane.get()] = std::make_shared<ChatSessionRecorder>(Store);
     std::weak_ptr<ChatAppState> weak = shared_from_this();
     std::weak_ptr<ChatPanel> weakPane = pane;
-    auto save = [weak, weakPane](bool replyEnded) {
+    auto save = [weak, weakPane] {
         auto current = weak.lock();
         auto shown = weakPane.lock();
         if (!current || !shown) return;
@@ -668,19 +711,21 @@ void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
         std::string model = shown->Model();
         std::weak_ptr<ChatWorkbench> workbench = current->Workbench;
         auto dispatcher = current->Dispatcher;
-        auto sync = replyEnded ? current->Sync : nullptr;
+        auto sync = current->Sync;
         auto store = current->Store;
+        auto closing = current->Closing->Token();
         auto found = current->PaneSaves.find(shown.get());
         vt::Task<> previous = found != current->PaneSaves.end() ? found->second : vt::CompletedTask();
-        auto saved = vt::Run([previous, recorder, store, agentId, model, transcript, workbench, dispatcher, sync] {
+        auto saved = vt::Run([previous, recorder, store, agentId, model, transcript, workbench, dispatcher, sync,
+                              closing] {
             return SaveTranscriptAsync(previous, recorder, store, agentId, model, transcript, workbench, dispatcher,
-                                       sync);
+                                       sync, closing);
         });
         current->PaneSaves[shown.get()] = saved;
         (void)current->Work->Track(saved);
     };
-    pane->MessageSent.Add([save](const ChatMessage&) { save(false); });
-    pane->MessageCompleted.Add([save](const ChatMessage&) { save(true); });
+    pane->MessageSent.Add([save](const ChatMessage&) { save(); });
+    pane->MessageCompleted.Add([save](const ChatMessage&) { save(); });
 }
 
 void ChatAppState::InstallWorkbenchSources() {
@@ -833,6 +878,10 @@ ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
     };
     app.Ask = [weak](const std::string& question) {
         if (auto current = weak.lock()) current->Ask(question);
+    };
+    app.Close = [weak](vt::TimeSpan bound) {
+        auto current = weak.lock();
+        return !current || current->SendBeforeClosing(bound);
     };
     return app;
 }

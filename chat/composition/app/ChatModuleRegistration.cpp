@@ -136,6 +136,13 @@ void ChatHostedModule::Ask(const std::string& question) {
     if (m_app.Ask) m_app.Ask(question);
 }
 
+void ChatHostedModule::Dispose() {
+    // Resolved as itself and among the hosted modules, it is disposed once for each.
+    if (m_closed) return;
+    m_closed = true;
+    if (m_app.Close) (void)m_app.Close(CloseBound());
+}
+
 bool ChatHostedModule::HandleShortcut(const KeyEvent& e) {
     const auto& handler = m_app.Scene ? m_app.Scene->AcceleratorHandler() : UiScene::AcceleratorFunction();
     return handler && handler(e);

@@ -338,11 +338,13 @@ void WorkflowDesigner::AttachEditHooks() {
                                   edit.CoalesceKey.value_or(""));
         designer.Revalidate();
         designer.FollowCanvasSteps();
+        designer.FollowSavedState();
     }));
     page.WorkflowEdited.Add(With(weak, [](WorkflowDesigner& designer, const Ui::WorkflowSummary& summary) {
         if (!designer.m_openDocument) return;
         designer.m_openDocument->Name = summary.Name;
         designer.m_openDocument->Description = summary.Description;
+        designer.FollowSavedState();
     }));
     std::weak_ptr<Ui::WorkflowEventsPane> events = page.EventsPane();
     page.EventsPane()->CopyRequested.Add([events](const std::string& text) {
@@ -456,6 +458,14 @@ void WorkflowDesigner::Restore(const std::string& snapshot) {
     Page().RestoreSnapshot(snapshot);
     Revalidate();
     FollowCanvasSteps();
+    FollowSavedState();
+}
+
+void WorkflowDesigner::FollowSavedState() {
+    const std::string shown = Page().StatusLabel()->Text();
+    if (shown != SavedStatus && shown != UnsavedStatus) return;
+    const auto now = HasUnsavedChanges() ? UnsavedStatus : SavedStatus;
+    if (shown != now) SetStatus(std::string(now));
 }
 
 void WorkflowDesigner::FollowCanvasSteps() {
@@ -523,8 +533,10 @@ void WorkflowDesigner::UnlessUnsavedWouldBeLost(std::function<void(WorkflowDesig
         return;
     }
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
+    // A workflow that was saved keeps what was saved: only the changes since go.
+    const bool wasSaved = m_openId && m_clean;
     MessageBox::Show(
-        DialogScene(), std::string(DiscardTitle), std::string(DiscardMessage),
+        DialogScene(), std::string(DiscardTitle), std::string(wasSaved ? DiscardSinceSaveMessage : DiscardMessage),
         [weak, proceed = std::move(proceed)](int32_t pressed) {
             auto designer = weak.lock();
             if (!designer) return;

@@ -99,6 +99,7 @@ void HomeWiring::AddAttachment(Presentation::AttachmentPicker::Picked attachment
 void HomeWiring::Subscribe() {
     auto state = m_state.lock();
     auto& page = *state->HomePage;
+    page.SetSendKey(state->Settings.ComposerSendKey);
     std::weak_ptr<HomeWiring> weak = shared_from_this();
     std::weak_ptr<ChatAppState> weakState = m_state;
     // Each handler finds the wiring and the state alive, or does nothing.
@@ -180,6 +181,7 @@ void HomeWiring::Refresh() {
     auto state = m_state.lock();
     if (!state) return;
     auto& page = *state->HomePage;
+    page.SetSendKey(state->Settings.ComposerSendKey);
     const auto& first = state->Workbench->FirstPane();
     page.ModelChip()->SetText(Application::HomeService::ModelCaption(ModelsOf(*first), first->Model()));
     page.Layout();

@@ -27,6 +27,7 @@
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/text.h"
+#include "vt/uri.h"
 
 #include <unistd.h>
 
@@ -179,6 +180,7 @@ void SettingsPageWiring::TakeSynchronised(ChatSettingsData synced) {
     }
     if (state->HomePage) {
         state->HomePage->SetDictateVisible(s.ShowDictateButton && state->DictationAvailable);
+        state->HomePage->SetSendKey(s.ComposerSendKey);
         state->HomePage->Layout();
     }
     if (state->Chain && !(state->MainPane && state->MainPane->IsStreaming())) state->Chain->ApplyActiveAccount();
@@ -201,7 +203,6 @@ void SettingsPageWiring::RefreshSettingsPage() {
     // 1-3: the skills, the handlers dropped, a fresh accounts context.
     state->RefreshSkills();
     page.ClearHostHandlers();
-    m_removed.clear();
     std::weak_ptr<ChatAppState> weakState = state;
     m_accounts = std::make_shared<AccountsEditor>(
         [weakState] {
@@ -224,7 +225,7 @@ void SettingsPageWiring::RefreshSettingsPage() {
         shown.ImageAttachCheck()->SetIsChecked(capabilities.ImageAttach);
         shown.TestResultLabel()->SetText("");
         shown.SetTestResultPassed(false);
-        shown.Layout();
+        shown.SetAccountProblems("", "");
     });
     page.TestConnectionRequested.Add(on(&SettingsPageWiring::OnTestConnection));
     page.CancelRequested.Add([weak] {
@@ -244,14 +245,7 @@ void SettingsPageWiring::RefreshSettingsPage() {
         if (auto draft = current->m_accounts->AddDraft(current->Collect())) current->RefreshRegister(draft->Id);
     };
     m_removeAccount = [weak](const std::string& id) {
-        auto current = weak.lock();
-        auto owner = current ? current->m_state.lock() : nullptr;
-        if (!owner) return;
-        const int outcome = current->m_accounts->Remove(id);
-        if (outcome == 0) return;
-        // A removed account's key goes when the removal is saved, so a cancelled removal keeps it.
-        if (outcome == 2) current->m_removed.push_back(id);
-        current->RefreshRegister(current->m_accounts->SelectedId());
+        if (auto current = weak.lock()) current->RequestRemove(id);
     };
 
     // 4: appearance.
@@ -325,7 +319,7 @@ void SettingsPageWiring::RefreshSettingsPage() {
     page.RawLoggingToggle()->SetIsOn(s.LogRawTraffic);
     page.StreamTimingsToggle()->SetIsOn(s.KeepStreamTimings);
     page.LogLevelBox()->SetText(s.LogLevel);
-    page.KeepLogsBox()->SetText(std::to_string(s.KeepLogsDays) + " days");
+    page.KeepLogsBox()->SetText(std::to_string(s.KeepLogsDays) + (s.KeepLogsDays == 1 ? " day" : " days"));
     page.RequestTimeoutBox()->SetText(std::to_string(s.RequestTimeoutSeconds));
     page.ProbeIntervalBox()->SetText(std::to_string(s.ServerProbeSeconds));
     page.TrustCertificateToggle()->SetIsOn(s.TrustPinnedZozirCertificate);
@@ -430,6 +424,7 @@ void SettingsPageWiring::OnComposer() {
     }
     if (state->HomePage) {
         state->HomePage->SetDictateVisible(s.ShowDictateButton && state->DictationAvailable);
+        state->HomePage->SetSendKey(s.ComposerSendKey);
         state->HomePage->Layout();
     }
     state->SaveSettings(s);
@@ -517,7 +512,8 @@ void SettingsPageWiring::OnJsonAccepted(const std::string& text) {
     ChatSettingsData accepted = *parsed.Settings;
     accepted.UpdatedUtc = vt::DateTime::UtcNow();
     Save(*state, std::move(accepted));
-    ApplySettings();
+    // The accepted text decides: the card, which still shows what it showed, is not held against it.
+    Apply(false);
 }
 
 // --- maintenance ------------------------------------------------------------------------------------------
@@ -657,8 +653,65 @@ ProviderAccount SettingsPageWiring::Collect() const {
     std::string kind;
     if (const auto& provider = page.SelectedProviderId()) kind = AccountsEditor::KindFor(std::string_view(*provider));
     account.Kind = kind.empty() ? std::string(ProviderAccount::DefaultKind) : kind;
+    account.Provider = page.SelectedProviderId();
     account.RequiresApiKey = true;
     return account;
+}
+
+SettingsPageWiring::AccountProblems SettingsPageWiring::ProblemsOf(const ProviderAccount& account) {
+    AccountProblems problems;
+    // The built-in account is pinned: nothing of it is typed.
+    if (account.Id == ProviderAccount::ZozirId) return problems;
+    if (vt::text::IsNullOrWhiteSpace(account.DisplayName)) problems.Name = std::string(NoNameProblem);
+    const auto uri = vt::Uri::TryCreate(vt::text::Trim(account.BaseUrl), vt::UriKind::Absolute);
+    const bool web = uri && (vt::text::EqualsIgnoreCase(uri->Scheme(), "http") ||
+                             vt::text::EqualsIgnoreCase(uri->Scheme(), "https"));
+    if (!web || uri->Host().empty()) problems.BaseUrl = std::string(NoAddressProblem);
+    return problems;
+}
+
+void SettingsPageWiring::RequestRemove(const std::string& id) {
+    auto state = m_state.lock();
+    if (!state || id == ProviderAccount::ZozirId) return;
+    // The unsaved draft goes at once: nothing of it was written.
+    if (m_accounts->Draft() && m_accounts->Draft()->Id == id) {
+        (void)m_accounts->Remove(id);
+        RefreshRegister(m_accounts->SelectedId());
+        return;
+    }
+    const auto& accounts = state->Settings.Accounts;
+    const auto found = std::find_if(accounts.begin(), accounts.end(),
+                                    [&id](const ProviderAccount& account) { return account.Id == id; });
+    if (found == accounts.end()) return;
+    const std::string name = vt::text::IsNullOrWhiteSpace(found->DisplayName) ? found->BaseUrl : found->DisplayName;
+    auto scene = state->SettingsPage->Scene();
+    if (!scene) scene = state->Scene;
+    if (!scene) return;
+    std::weak_ptr<SettingsPageWiring> weak = weak_from_this();
+    MessageBox::Show(
+        scene, "Delete " + name + "?", std::string(DeleteAccountText),
+        [weak, id](int32_t answer) {
+            if (auto current = weak.lock(); current && answer == 1) current->DeleteAccount(id);
+        },
+        {"Cancel", "Delete"});
+}
+
+void SettingsPageWiring::DeleteAccount(const std::string& id) {
+    auto state = m_state.lock();
+    if (!state) return;
+    // Only the deletion is written: what else the card holds unsaved stays on the card.
+    ChatSettingsData edited = state->Settings;
+    edited.Accounts = Storage::AccountCatalog::Remove(edited.Accounts, id);
+    const bool wasActive = edited.ActiveAccountId == id;
+    if (wasActive) edited.ActiveAccountId.reset();
+    state->ApiKeys->Save(id, "");
+    state->ReplaceSettings(std::move(edited));
+    (void)m_accounts->Remove(id);
+    if (wasActive && !state->Solution) {
+        state->Chain->ApplyActiveAccount();
+        for (const auto& pane : Panes(*state)) pane->RefreshModels();
+    }
+    RefreshRegister(m_accounts->SelectedId());
 }
 
 void SettingsPageWiring::ShowAccount(const ProviderAccount& account, bool creating) {
@@ -669,7 +722,7 @@ void SettingsPageWiring::ShowAccount(const ProviderAccount& account, bool creati
     page.SetSelectedProviderId(AccountsEditor::ProviderIdFor(account));
     page.TestResultLabel()->SetText("");
     page.SetTestResultPassed(false);
-    page.Layout();
+    page.SetAccountProblems("", "");
     page.MakeActiveToggle()->SetIsOn(creating);
     page.EditorTitle()->SetText(account.DisplayName);
     page.SetSelectedAccountId(account.Id);
@@ -734,18 +787,23 @@ void SettingsPageWiring::OnTestConnection() {
     }));
 }
 
-void SettingsPageWiring::ApplySettings() {
+void SettingsPageWiring::ApplySettings() { Apply(true); }
+
+void SettingsPageWiring::Apply(bool checkCard) {
     auto state = m_state.lock();
     if (!state) return;
     auto& page = *state->SettingsPage;
+    // An account without a name or an address it can be reached at is not saved: the card says why at
+    // its fields, and nothing is written.
+    const auto collected = Collect();
+    if (checkCard) {
+        const auto problems = ProblemsOf(collected);
+        page.SetAccountProblems(problems.Name.value_or(""), problems.BaseUrl.value_or(""));
+        if (problems.Name || problems.BaseUrl) return;
+    }
     // 1-3: the card's accounts, the key handed to the key store only, the chat folder, the sync's memory.
-    auto saved = m_accounts->Save(Collect(), page.ApiKeyBox()->Text(), page.MakeActiveToggle()->IsOn());
+    auto saved = m_accounts->Save(collected, page.ApiKeyBox()->Text(), page.MakeActiveToggle()->IsOn());
     if (saved.KeyToSave) state->ApiKeys->Save(saved.KeyToSave->first, saved.KeyToSave->second);
-    for (const auto& id : m_removed)
-        if (std::none_of(saved.Accounts.begin(), saved.Accounts.end(),
-                         [&id](const ProviderAccount& account) { return account.Id == id; }))
-            state->ApiKeys->Save(id, "");
-    m_removed.clear();
     page.ApiKeyBox()->SetText("");
     std::error_code error;
     std::filesystem::create_directories(state->ChatDir, error);

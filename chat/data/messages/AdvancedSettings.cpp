@@ -142,7 +142,7 @@ int32_t RetentionSettings::ParseCacheMb(std::optional<std::string_view> text, in
 }
 
 std::string RetentionSettings::DescribeKeep(int32_t days) {
-    return days <= 0 ? std::string("forever") : fmt::format("{} days", days);
+    return days <= 0 ? std::string("forever") : days == 1 ? std::string("1 day") : fmt::format("{} days", days);
 }
 
 std::string RetentionSettings::DescribeCache(int32_t mb) {

@@ -26,7 +26,7 @@ std::string ToString(const ProviderAccount& account) {
            ", BaseUrl = " + RedactUserInfo(account.BaseUrl) +
            ", Capabilities = " + ToString(account.Capabilities) +
            ", RequiresApiKey = " + (account.RequiresApiKey ? "True" : "False") + ", Kind = " + account.Kind +
-           " }";
+           ", Provider = " + account.Provider.value_or("") + " }";
 }
 
 } // namespace Vantrel::Chat::Storage

@@ -106,6 +106,7 @@ struct SessionCounts {
 
 vt::Task<SessionCounts> SyncSessionsAsync(IChatStore& local, IChatStore& remote, const Deletions& deletions,
                                           Staleness staleness, vt::CancellationToken cancellation) {
+    cancellation.ThrowIfCancellationRequested();
     const auto localList = co_await local.ListSessionsAsync(cancellation);
     const auto remoteList = co_await remote.ListSessionsAsync(cancellation);
     const auto id = [](const ChatSessionHeader& h) { return h.Id; };
@@ -160,27 +161,31 @@ vt::Task<bool> SyncSettingsAsync(IChatStore& local, IChatStore& remote, vt::Canc
 }
 
 // One kind of whole record (projects, agents, runners, workflows): listed, saved and deleted alike.
+// Schedules and runs are never deleted through the store: they have no delete, so they are only
+// copied, the later copy over the earlier one.
 template <class T> struct KindOps {
     std::string_view Kind;
     vt::Task<vt::ReadOnlyList<T>> (IChatStore::*List)(vt::CancellationToken);
     vt::Task<> (IChatStore::*Save)(T, vt::CancellationToken);
-    vt::Task<> (IChatStore::*Delete)(std::string, vt::CancellationToken);
+    vt::Task<> (IChatStore::*Delete)(std::string, vt::CancellationToken) = nullptr;
 };
 
 template <class T>
 vt::Task<Moved> SyncKindAsync(IChatStore& local, IChatStore& remote, const Deletions& deletions,
                               Staleness staleness, KindOps<T> ops, vt::CancellationToken cancellation) {
+    cancellation.ThrowIfCancellationRequested();
     const auto localList = co_await (local.*ops.List)(cancellation);
     const auto remoteList = co_await (remote.*ops.List)(cancellation);
     const auto id = [](const T& record) { return record.Id; };
     const auto localIndex = Index(localList, ops.Kind, "local", id);
     const auto remoteIndex = Index(remoteList, ops.Kind, "remote", id);
     Moved moved;
+    const bool deletes = ops.Delete != nullptr;
     for (const auto& record : localList) {
         const auto ticks = record.UpdatedUtc.Ticks();
         const auto theirs = remoteIndex.find(record.Id);
-        if (Tombstoned(deletions, ops.Kind, record.Id, ticks, UpdatedIn(remoteIndex, record.Id)) ||
-            staleness.DeletedWhileAway(theirs != remoteIndex.end(), ticks)) {
+        if (deletes && (Tombstoned(deletions, ops.Kind, record.Id, ticks, UpdatedIn(remoteIndex, record.Id)) ||
+                        staleness.DeletedWhileAway(theirs != remoteIndex.end(), ticks))) {
             co_await (local.*ops.Delete)(record.Id, cancellation);
             ++moved.Deleted;
         } else if (theirs == remoteIndex.end() || theirs->second->UpdatedUtc.Ticks() < ticks) {
@@ -191,7 +196,7 @@ vt::Task<Moved> SyncKindAsync(IChatStore& local, IChatStore& remote, const Delet
     for (const auto& record : remoteList) {
         const auto ticks = record.UpdatedUtc.Ticks();
         const auto mine = localIndex.find(record.Id);
-        if (Tombstoned(deletions, ops.Kind, record.Id, ticks, UpdatedIn(localIndex, record.Id))) {
+        if (deletes && Tombstoned(deletions, ops.Kind, record.Id, ticks, UpdatedIn(localIndex, record.Id))) {
             co_await (remote.*ops.Delete)(record.Id, cancellation);
             ++moved.Deleted;
         } else if (mine == localIndex.end() || mine->second->UpdatedUtc.Ticks() < ticks) {
@@ -241,6 +246,13 @@ vt::Task<ChatSyncResult> ChatSync::SyncAsync(IChatStore& local, IChatStore& remo
         result.ProjectsMoved += kind.Copied;
         result.Tombstoned += kind.Deleted;
     }
+    const auto schedules = co_await SyncKindAsync<ChatScheduleData>(
+        local, remote, deletions, staleness,
+        {"schedule", &IChatStore::ListSchedulesAsync, &IChatStore::SaveScheduleAsync}, cancellation);
+    const auto runs = co_await SyncKindAsync<AgentRunData>(
+        local, remote, deletions, staleness, {"run", &IChatStore::ListRunsAsync, &IChatStore::SaveRunAsync},
+        cancellation);
+    result.RunsMoved = schedules.Copied + runs.Copied;
 
     const auto cutoff = clock - Horizon();
     co_await local.PurgeTombstonesAsync(cutoff, cancellation);

@@ -254,7 +254,14 @@ void ChatWorkflowsPage::Layout() {
     }
     if (narrow) {
         m_name->Place({});
-        m_status->Place({});
+        // The status follows the title where the row has room for it: a narrow page still says whether
+        // its workflow is saved.
+        const float titleText = Theme().Typography.Font(18).MeasureText(m_title->Text());
+        const float statusWidth = titleWidth - titleText - 12;
+        if (!m_status->Text().empty() && statusWidth >= 80)
+            m_status->Place(Gfx::Rect::FromXYWH(x0 + titleText + 12, y0 + 4, statusWidth, 20));
+        else
+            m_status->Place({});
     } else {
         const float room = c - 168 - sw - fw - zw - 32;
         const float nw = std::min(200.0f, std::max(0.0f, room));

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/text.h"
 
@@ -40,7 +41,11 @@ WorkflowRunPane::WorkflowRunPane() {
     m_scroll->SetContent(m_inputs);
     m_activity = MakeActivity();
     m_card = std::make_shared<WorkflowApprovalCard>();
+    m_noRun = std::make_shared<TextBlock>(std::string(NoRunText));
+    m_noRun->SetFontSize(10.5f);
+    m_noRun->SetLineSpacing(1.5f);
     Children().Add(m_header);
+    Children().Add(m_noRun);
     Children().Add(m_status);
     Children().Add(m_scroll);
     Children().Add(m_activity);
@@ -74,6 +79,7 @@ void WorkflowRunPane::Reset() {
     m_status->SetText({});
     m_lastNote.clear();
     m_lastFailure.clear();
+    m_hasRun = false;
     auto fresh = MakeActivity();
     const int32_t at = Children().IndexOf(m_activity.get());
     Children().Remove(m_activity);
@@ -215,6 +221,7 @@ void WorkflowRunPane::BeginRun(const std::string& title) {
     m_lastNote.clear();
     m_lastFailure.clear();
     m_running = true;
+    m_hasRun = true;
     RunStateChanged.Raise(true);
     Layout();
 }
@@ -315,7 +322,16 @@ void WorkflowRunPane::Layout() {
     const float a = m_card->IsPending() ? ApprovalHeight : 0;
     const float y2 = y + h + (h > 0 ? 10 : 0);
     const float activityHeight = std::max(0.0f, b.Bottom - 12 - y2 - (a > 0 ? a + 10 : 0));
-    m_activity->Place(Gfx::Rect::FromXYWH(x, y2, w, activityHeight));
+    if (m_hasRun) {
+        m_activity->Place(Gfx::Rect::FromXYWH(x, y2, w, activityHeight));
+        m_noRun->Place({});
+    } else {
+        m_activity->Place({});
+        m_noRun->SetColor(Theme().Colors.TextDisabled);
+        m_noRun->Place(Gfx::Rect::FromXYWH(x, y2, w, 0));
+        m_noRun->Layout();
+        m_noRun->Place(Gfx::Rect::FromXYWH(x, y2, w, std::min(activityHeight, std::max(16.0f, m_noRun->Bounds().Height()))));
+    }
     m_card->Place(a > 0 ? Gfx::Rect::FromXYWH(x, y2 + activityHeight + 10, w, ApprovalHeight) : Gfx::Rect{});
     Panel::Layout();
 }

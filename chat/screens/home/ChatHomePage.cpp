@@ -247,8 +247,8 @@ ChatHomePage::ChatHomePage()
     m_composer->SetPlaceholder("Ask anything\u2026");
     m_composer->SetFontSize(13);
     m_composer->SetWordWrap(true);
-    // Enter is the text area's own: a line break. The question leaves through the send button (or a
-    // dictation accepted with send).
+    // The send key sends, as in a chat's own composer; the other Enter is the text area's line break.
+    m_composer->SetKeyFilter([this](const KeyEvent& e) { return ComposerKey(e); });
     m_send->SetVariant(ButtonVariant::Primary);
     m_send->SetGlyph(IconGlyph::Send);
     m_send->SetFontSize(13);
@@ -385,6 +385,13 @@ void ChatHomePage::ApplyContentChrome() {
              m_pickUpHeader, m_projectsHeader, m_agentsHeader, m_allChatsLink, m_manageLink, m_libraryLink,
              m_pickUpList, m_projectsList, m_chipsPanel, m_moreAgents, m_newAgent})
         SetOnPage(element, content);
+}
+
+bool ChatHomePage::ComposerKey(const KeyEvent& e) {
+    if (e.Key != Key::Enter || e.Shift()) return false;
+    if (e.IsShortcut() != (m_sendKey == "cmdEnter")) return false;
+    Send();
+    return true;
 }
 
 void ChatHomePage::Send() {

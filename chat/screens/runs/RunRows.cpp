@@ -61,8 +61,9 @@ std::string RunRows::CadenceText(const ChatScheduleData& schedule) {
     };
     switch (schedule.Cadence) {
     case ScheduleCadence::Interval:
-        return schedule.IntervalMinutes == 60 ? std::string("hourly")
-                                              : "every " + std::to_string(schedule.IntervalMinutes) + " minutes";
+        if (schedule.IntervalMinutes == 60) return "hourly";
+        return schedule.IntervalMinutes == 1 ? std::string("every minute")
+                                             : "every " + std::to_string(schedule.IntervalMinutes) + " minutes";
     case ScheduleCadence::Daily:
         return "daily" + at();
     case ScheduleCadence::Weekly:

@@ -82,8 +82,13 @@ void ChatSettingsPage::BuildAccounts() {
     m_makeActive = Toggle("Make this the active account", false);
     m_testResult = std::make_shared<Label>();
     m_testResult->SetFontSize(11.5f);
-    m_keyNote = std::make_shared<TextBlock>("Keys never leave this machine \u00b7 nothing is written until you press "
-                                            "Create");
+    m_nameProblem = std::make_shared<Label>();
+    m_nameProblem->SetFontSize(11.5f);
+    m_baseUrlProblem = std::make_shared<Label>();
+    m_baseUrlProblem->SetFontSize(11.5f);
+    m_accountName->TextChanged.Add([this](const std::string&) { ClearProblem(*m_nameProblem); });
+    m_baseUrl->TextChanged.Add([this](const std::string&) { ClearProblem(*m_baseUrlProblem); });
+    m_keyNote = std::make_shared<TextBlock>(std::string(KeyNote));
     m_keyNote->SetFontSize(11);
     m_keyNote->SetLineSpacing(1.4f);
     m_testConnection = MakeButton("Test connection", ButtonVariant::Secondary);
@@ -98,7 +103,8 @@ void ChatSettingsPage::BuildAccounts() {
     });
     m_editorCard->Children().Add(m_editorTitle);
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_nameLabel, m_accountName, m_baseUrlLabel, m_baseUrl, m_testConnection, m_apiKeyLabel, m_apiKey,
+             m_nameLabel, m_accountName, m_nameProblem, m_baseUrlLabel, m_baseUrl, m_baseUrlProblem,
+             m_testConnection, m_apiKeyLabel, m_apiKey,
              m_testResult, m_agentMode, m_tools, m_inlineImages, m_imageAttach, m_accountSeparator, m_modelLabel,
              m_modelPicker, m_promptLabel, m_systemPrompt, m_accountSave})
         m_editorCard->Children().Add(element);
@@ -162,6 +168,28 @@ void ChatSettingsPage::ApplyProviderSelection() {
     if (first >= 0 && m_providerPicker->SelectedIndex() != first) m_providerPicker->SetSelectedIndex(first);
 }
 
+void ChatSettingsPage::SetAccountProblems(std::string name, std::string baseUrl) {
+    m_nameProblem->SetText(std::move(name));
+    m_baseUrlProblem->SetText(std::move(baseUrl));
+    Layout();
+}
+
+void ChatSettingsPage::ClearProblem(Label& problem) {
+    if (problem.Text().empty()) return;
+    problem.SetText("");
+    Layout();
+}
+
+float ChatSettingsPage::PutProblem(Label& problem, float left, float width, float boxBottom) {
+    if (problem.Text().empty()) {
+        Placement::Hide(problem);
+        return 0;
+    }
+    problem.SetColor(Theme().Colors.StatusFail);
+    Put(problem, Rect::FromXYWH(left, boxBottom + 4, width, 16));
+    return 24;
+}
+
 void ChatSettingsPage::SetMode(AccountEditorMode mode) {
     if (mode == m_mode) return;
     m_mode = mode;
@@ -211,6 +239,9 @@ float ChatSettingsPage::EditorHeight(float width) const {
     float total = create ? TileRowsHeight() + 22 + 16 + 62 : 0;
     if (!m_testResult->Text().empty()) total += 24;
     if (!create) total += 66;
+    const bool nameProblem = !m_nameProblem->Text().empty(), urlProblem = !m_baseUrlProblem->Text().empty();
+    // Side by side when creating, the two fields' sentences share one line; editing, each has its own.
+    total += create ? (nameProblem || urlProblem ? 24 : 0) : (nameProblem ? 24 : 0) + (urlProblem ? 24 : 0);
     const float available = std::max(0.0f, width - 36);
     int lines = 1;
     float used = 0;
@@ -313,17 +344,20 @@ void ChatSettingsPage::LayoutEditorFields(float a, float top, float r) {
         y += 20;
         Put(*m_accountName, Rect::FromXYWH(a, y, h, 34));
         Put(*m_baseUrl, Rect::FromXYWH(right, y, h, 34));
+        y += std::max(PutProblem(*m_nameProblem, a, h, y + 34), PutProblem(*m_baseUrlProblem, right, h, y + 34));
     } else {
         Put(*m_providerLabel, Rect::FromXYWH(a, y, h, 16));
         Put(*m_nameLabel, Rect::FromXYWH(right, y, h, 16));
         y += 20;
         Put(*m_providerPicker, Rect::FromXYWH(a, y, h, 34));
         Put(*m_accountName, Rect::FromXYWH(right, y, h, 34));
+        y += PutProblem(*m_nameProblem, right, h, y + 34);
         y += 46;
         Put(*m_baseUrlLabel, Rect::FromXYWH(a, y, w, 16));
         y += 20;
         Put(*m_baseUrl, Rect::FromXYWH(a, y, std::max(0.0f, w - 162), 34));
         Put(*m_testConnection, Rect::FromLTRB(r - 150, y, r, y + 34));
+        y += PutProblem(*m_baseUrlProblem, a, std::max(0.0f, w - 162), y + 34);
     }
     y += 46;
     Put(*m_apiKeyLabel, Rect::FromXYWH(a, y, w, 16));

@@ -82,7 +82,9 @@ void ChatSettingsPage::ShowStorageStatus(const std::string& detail, bool ok) {
 }
 
 void ChatSettingsPage::ShowRetention(int32_t keepDays, int32_t cacheMb) {
-    m_keepSessions->SetText(keepDays <= 0 ? std::string("forever") : std::to_string(keepDays) + " days");
+    m_keepSessions->SetText(keepDays <= 0   ? std::string("forever")
+                            : keepDays == 1 ? std::string("1 day")
+                                            : std::to_string(keepDays) + " days");
     m_cacheLimit->SetText(cacheMb >= 1024 && cacheMb % 1024 == 0 ? std::to_string(cacheMb / 1024) + " GB"
                                                                  : std::to_string(cacheMb) + " MB");
 }

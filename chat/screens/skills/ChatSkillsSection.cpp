@@ -469,7 +469,7 @@ void ChatSkillsSection::UpdateCounter() {
 
 std::string ChatSkillsSection::LineCounterText(const std::string& body) {
     const size_t lines = body.empty() ? 0 : static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
-    return "markdown \u00b7 " + std::to_string(lines) + " lines";
+    return "markdown \u00b7 " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
 void ChatSkillsSection::MountView() {

@@ -57,7 +57,8 @@ vt::Task<ConnectionProbeResult> ConnectionProbeService::TestAsync(ProviderAccoun
             std::min<double>(elapsed, static_cast<double>(std::numeric_limits<int32_t>::max())));
         result.Reachable = true;
         result.Line = "\u25CF reachable \u00B7 " + std::to_string(ms) + " ms \u00B7 " +
-                      std::to_string(models.size()) + " models \u00B7 capabilities probed below";
+                      std::to_string(models.size()) + (models.size() == 1 ? " model" : " models") +
+                      " \u00B7 capabilities probed below";
         result.Models = std::move(models);
     } catch (const vt::OperationCanceledException&) {
         if (cancellation.IsCancellationRequested())

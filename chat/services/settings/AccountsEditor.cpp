@@ -175,6 +175,9 @@ std::string AccountsEditor::KindFor(std::optional<std::string_view> presetId) {
 }
 
 std::string AccountsEditor::ProviderIdFor(const Account& account) {
+    // The preset it was made with, when it kept one: its address alone would call an OpenAI-compatible
+    // server on this machine "custom".
+    if (account.Provider && !account.Provider->empty()) return *account.Provider;
     if (account.Kind == "anthropic" || account.Kind == "azure-openai") return account.Kind;
     if (account.Kind == ProviderAccount::DefaultKind) return PresetIdFor(account.BaseUrl);
     return account.Kind;

@@ -5,17 +5,24 @@
 #include "Chat/Workspace/Presentation/ChatPanel.h"
 #include "Chat/Workspace/Presentation/ChatWorkbench.h"
 #include "Chat/Runtime/Storage/ChatSessionRecorder.h"
+#include "Chat/Data/Application/IChatRemote.h"
 #include "Chat/Data/Storage/IChatStore.h"
+#include "Chat/Data/Storage/LocalChatCache.h"
 #include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
 
 #include "TempDirectory.h"
 
+#include "TestSupport/ScriptedStore.h"
 #include "TestSupport/TestControls.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace Vantrel::Chat::Composition {
 namespace {
@@ -228,6 +235,87 @@ TEST_F(ChatAppCompositionTest, WhatTheUserTypedIsSavedWithoutAReplyAndComesBackA
     EXPECT_EQ(restarted->MainPane->Messages()[0].Text, "where is box 7?");
     EXPECT_EQ(restarted->MainPane->Messages()[2].Text, "and box 8?");
     EXPECT_EQ(restarted->Workbench->SessionSource().size(), 1u);
+}
+
+// A workspace that synchronises with a remote store (a cache standing in for the install's), whose calls
+// can be made to wait.
+class ChatRemoteSavesTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory m_temp;
+    std::shared_ptr<Storage::LocalChatCache> m_remoteCache =
+        std::make_shared<Storage::LocalChatCache>((m_temp.Path() / "remote").string());
+    std::shared_ptr<chat_tests::ScriptedStore> m_remote = std::make_shared<chat_tests::ScriptedStore>(m_remoteCache);
+    std::shared_ptr<vt::ServiceProvider> m_provider;
+    // While set, every call of the remote store waits.
+    std::atomic<bool> m_slow = false;
+
+    ChatRemoteSavesTest() {
+        m_remote->Before([this] {
+            while (m_slow) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
+
+    std::shared_ptr<ChatAppState> Build() {
+        const ChatAppOptions options{.Args = vt::ReadOnlyList<std::string>::Empty(),
+                                     .DataDir = (m_temp.Path() / "local").string(),
+                                     .AllowRemote = true};
+        vt::ServiceCollection services;
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
+        FrameDispatcherRegistration::AddFrameDispatcher(services);
+        services.AddSingleton<Application::IChatRemote>(std::make_shared<Application::RelayChatRemote>(m_remote));
+        ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(options));
+        m_provider = services.BuildServiceProvider();
+        vt::IServiceProvider* provider = m_provider.get();
+        auto state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
+            [&] { return ChatAppComposition::BuildStateAsync(options, *provider); });
+        state->Work->WhenIdleAsync().GetResult();
+        state->Dispatcher->Drain();
+        return state;
+    }
+
+    std::vector<std::string> RemoteTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& header : m_remoteCache->ListSessionsAsync().GetResult()) titles.push_back(header.Title);
+        std::ranges::sort(titles);
+        return titles;
+    }
+};
+
+TEST_F(ChatRemoteSavesTest, AChatThatGetsNoReplyReachesTheRemoteStoreWhenItIsSaved) {
+    auto state = Build();
+    // No model: the pane answers with its own note and no reply completes.
+    state->MainPane->Send("where is box 7?");
+    state->Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(RemoteTitles(), std::vector<std::string>{"where is box 7?"});
+}
+
+TEST_F(ChatRemoteSavesTest, WhatIsLeftAtCloseGoesBeforeTheEndOrAtTheNextStartAndIsSaidSo) {
+    {
+        auto state = Build();
+        state->MainPane->Send("first");
+        // Closed at once: the save and the pass after it go before closing ends.
+        EXPECT_TRUE(state->SendBeforeClosing(vt::TimeSpan::FromSeconds(10)));
+        EXPECT_EQ(RemoteTitles(), std::vector<std::string>{"first"});
+        m_provider.reset();
+    }
+    {
+        // An install slower than the bound: closing gives up and says so, and the pass it left stops.
+        auto state = Build();
+        state->Workbench->NewChat();
+        m_slow = true;
+        state->Workbench->ActivePane()->Send("second");
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(state->SendBeforeClosing(vt::TimeSpan::FromMilliseconds(300)));
+        const auto said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find(ChatAppComposition::NotSentAtCloseLine), std::string::npos) << said;
+        m_slow = false;
+        state->Work->WhenIdleAsync().GetResult();
+        EXPECT_EQ(RemoteTitles(), std::vector<std::string>{"first"}) << "nothing is sent once the app has closed";
+        m_provider.reset();
+    }
+    // The next start takes it up.
+    auto again = Build();
+    EXPECT_EQ(RemoteTitles(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(ChatAppAppearanceTests, ResolveThemeReadsTheDesktopOnlyForSystem) {

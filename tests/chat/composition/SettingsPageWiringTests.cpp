@@ -3,6 +3,7 @@
 #include "Chat/Runtime/Application/ProbeSeams.h"
 #include "Chat/Workspace/Composition/SettingsPageWiring.h"
 #include "Chat/Workspace/Presentation/ChatPanel.h"
+#include "Chat/Workspace/Presentation/ChatHomePage.h"
 #include "Chat/Workspace/Presentation/ChatSettingsPage.h"
 #include "Chat/Workspace/Presentation/ChatWorkbench.h"
 #include "Chat/Data/Storage/ChatSessionData.h"
@@ -235,23 +236,119 @@ TEST_F(SettingsPageWiringTest, AnAddedAccountKeepsItsKeyInTheKeyStoreOnlyAndARem
     Page().ProviderPicked.Raise("anthropic");
     EXPECT_EQ(Page().BaseUrlBox()->Text(), url);
 
-    // A removal that is cancelled keeps the account and its key; a saved one forgets both.
+    // The trash asks first: "Cancel" keeps the account and its key; "Delete" writes the deletion at
+    // once, without Save, and forgets both.
     Page().RemoveAccountRequested.Raise(id);
-    Page().CancelRequested.Raise();
-    m_state->SettingsWiring->RefreshSettingsPage();
+    ASSERT_TRUE(TopDialog());
+    EXPECT_EQ(TopDialog()->Title(), "Delete Box?");
+    Press("Cancel");
+    Settle();
     EXPECT_EQ(keys->Keys[id], "sk-very-secret");
+    ASSERT_EQ(Saved()->Accounts.size(), 1u);
+    EXPECT_EQ(Page().AccountCards().size(), 2u);
     Page().RemoveAccountRequested.Raise(id);
-    EXPECT_EQ(keys->Keys.count(id), 1u);
-    Page().SaveRequested.Raise();
+    Press("Delete");
     Settle();
     EXPECT_TRUE(m_state->Settings.Accounts.empty());
+    EXPECT_TRUE(Saved()->Accounts.empty()) << "the deletion was written";
+    EXPECT_FALSE(Saved()->ActiveAccountId) << "the active account went with it";
     EXPECT_EQ(keys->Keys.count(id), 0u);
+    EXPECT_EQ(Page().AccountCards().size(), 1u);
+    EXPECT_EQ(SettingsFileText().find(id), std::string::npos);
 
     // The built-in account stays, its fields locked.
     Page().AccountSelected.Raise("zozir");
     Page().RemoveAccountRequested.Raise("zozir");
     EXPECT_FALSE(Page().AccountNameBox()->IsEnabled());
     EXPECT_FALSE(Page().ApiKeyBox()->IsEnabled());
+}
+
+// An account without a name or without an address it can be reached at is refused at its fields, and
+// nothing is written; a draft row goes without a question.
+TEST_F(SettingsPageWiringTest, AnIncompleteAccountIsRefusedAtItsFieldsAndNothingIsWritten) {
+    Build();
+    Show("Settings");
+    const auto before = Saved();
+    Page().AddAccountRequested.Raise();
+    Page().ProviderPicked.Raise("custom");
+    ASSERT_EQ(Page().BaseUrlBox()->Text(), "https://");
+    Page().MakeActiveToggle()->SetIsOn(true);
+    Page().SaveRequested.Raise();
+    Settle();
+    EXPECT_EQ(Page().AccountNameProblem()->Text(), SettingsPageWiring::NoNameProblem);
+    EXPECT_EQ(Page().BaseUrlProblem()->Text(), SettingsPageWiring::NoAddressProblem);
+    EXPECT_TRUE(m_state->Settings.Accounts.empty());
+    EXPECT_EQ(Saved()->UpdatedUtc, before->UpdatedUtc) << "nothing was written";
+    EXPECT_EQ(Page().Mode(), Presentation::AccountEditorMode::Create) << "the draft stays to be mended";
+    // Each sentence stands under its own box and goes once that box is edited.
+    EXPECT_GE(Page().AccountNameProblem()->Bounds().Top, Page().AccountNameBox()->Bounds().Bottom);
+    EXPECT_GE(Page().BaseUrlProblem()->Bounds().Top, Page().BaseUrlBox()->Bounds().Bottom);
+    EXPECT_GE(Page().ApiKeyFieldLabel()->Bounds().Top, Page().BaseUrlProblem()->Bounds().Bottom);
+    Page().AccountNameBox()->SetText("Lab");
+    EXPECT_EQ(Page().AccountNameProblem()->Text(), "");
+    EXPECT_EQ(Page().BaseUrlProblem()->Text(), SettingsPageWiring::NoAddressProblem);
+
+    Page().RemoveAccountRequested.Raise(Page().AccountCards().back()->Row().Id);
+    EXPECT_FALSE(TopDialog()) << "the draft is not asked about";
+    EXPECT_EQ(Page().Mode(), Presentation::AccountEditorMode::Edit);
+}
+
+TEST_F(SettingsPageWiringTest, AccountProblemsOfEachField) {
+    const struct {
+        std::string Name, Url;
+        bool NameRefused, UrlRefused;
+    } cases[] = {{"Lab", "http://127.0.0.1:8000/v1", false, false}, {"Lab", "HTTPS://api.example.com", false, false},
+                 {"  ", "http://127.0.0.1:8000/v1", true, false}, {"Lab", "https://", false, true},
+                 {"Lab", "", false, true},                          {"Lab", "127.0.0.1:8000", false, true},
+                 {"Lab", "ftp://files.example.com", false, true}};
+    for (const auto& c : cases) {
+        Storage::ProviderAccount account;
+        account.Id = "acct";
+        account.DisplayName = c.Name;
+        account.BaseUrl = c.Url;
+        const auto problems = SettingsPageWiring::ProblemsOf(account);
+        EXPECT_EQ(problems.Name.has_value(), c.NameRefused) << c.Name << " " << c.Url;
+        EXPECT_EQ(problems.BaseUrl.has_value(), c.UrlRefused) << c.Name << " " << c.Url;
+    }
+    Storage::ProviderAccount zozir;
+    zozir.Id = "zozir";
+    EXPECT_FALSE(SettingsPageWiring::ProblemsOf(zozir).Name) << "the built-in account is never refused";
+}
+
+// An account made from the OpenAI-compatible preset on a server of this machine shows that provider
+// again, not "Custom"; and the card's two sentences about keys say the same thing.
+TEST_F(SettingsPageWiringTest, AnAccountKeepsTheProviderItWasMadeWithAndTheKeySentencesAgree) {
+    Build();
+    Show("Settings");
+    Page().AddAccountRequested.Raise();
+    Page().SetSelectedProviderId("openai");
+    Page().AccountNameBox()->SetText("vLLM box");
+    Page().BaseUrlBox()->SetText("http://127.0.0.1:8000/v1");
+    Page().SaveRequested.Raise();
+    Settle();
+    ASSERT_EQ(m_state->Settings.Accounts.size(), 1u);
+    const auto id = m_state->Settings.Accounts[0].Id;
+    m_state->SettingsWiring->RefreshSettingsPage();
+    Page().AccountSelected.Raise(id);
+    EXPECT_EQ(Page().SelectedProviderId(), std::optional<std::string>("openai"));
+    EXPECT_EQ(Page().ProviderPicker()->SelectedItem(), std::optional<std::string>("OpenAI-compatible"));
+    EXPECT_EQ(m_state->Settings.Accounts[0].Kind, "openai-compatible");
+    // This program keeps no key: both the field and the note say so.
+    EXPECT_NE(ChatSettingsPage::ApiKeyLabel.find("not stored on this computer"), std::string::npos);
+    EXPECT_NE(ChatSettingsPage::KeyNote.find("not stored on this computer"), std::string::npos);
+    EXPECT_EQ(std::string(ChatSettingsPage::KeyNote).find("never leave"), std::string::npos);
+}
+
+// The home page's composer sends with the key the composer settings name.
+TEST_F(SettingsPageWiringTest, TheHomeComposerFollowsTheSendKeySetting) {
+    Build();
+    EXPECT_EQ(m_state->HomePage->SendKey(), "enter");
+    Show("Settings");
+    Page().SetSendKey("cmdEnter");
+    Page().ComposerChanged.Raise();
+    EXPECT_EQ(m_state->HomePage->SendKey(), "cmdEnter");
+    Show("Home");
+    EXPECT_EQ(m_state->HomePage->SendKey(), "cmdEnter");
 }
 
 TEST_F(SettingsPageWiringTest, TheConnectionTestSaysThatThisProgramListsNoModelsAndKeepsTheChoices) {

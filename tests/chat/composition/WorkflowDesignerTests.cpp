@@ -483,6 +483,46 @@ TEST_F(WorkflowDesignerTest, UnsavedWorkAsksBeforeAnotherWorkflowTakesTheCanvas)
     EXPECT_EQ(Designer().OpenDocument()->Description, "Kept") << "the discarded edit is gone, the saved one stays";
 }
 
+// "Saved" stands only while the canvas is what was saved; the discard question over a saved workflow
+// speaks of the changes since, and over work never saved of nothing saved.
+TEST_F(WorkflowDesignerTest, TheHeaderAndTheDiscardQuestionSayWhatIsSaved) {
+    Build();
+    Stored(ApprovalFlow);
+    Stored(R"({"name": "Other", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {100, 100});
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    auto asked = TopDialog();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextBlock>(asked->Content())->Text(), WorkflowDesigner::DiscardMessage);
+    Press(std::move(asked), "Discard");
+
+    auto move = [this](size_t node, int32_t x) {
+        Page().Canvas()->Graph()->Nodes[node].X = x;
+        Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::MoveNodes, std::nullopt, "Move"});
+    };
+    move(0, 420);
+    EXPECT_EQ(Status(), "") << "nothing was saved in this visit";
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Status(), WorkflowDesigner::SavedStatus);
+    move(0, 500);
+    move(1, 600);
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_EQ(Status(), WorkflowDesigner::SavedStatus) << "back to what was saved";
+    EXPECT_TRUE(Designer().Redo());
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
+    Page().WorkflowOpenRequested.Raise(Row("Other"));
+    asked = TopDialog();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextBlock>(asked->Content())->Text(),
+              WorkflowDesigner::DiscardSinceSaveMessage);
+    Press(std::move(asked), "Cancel");
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
+}
+
 TEST_F(WorkflowDesignerTest, EditsValidateUndoAndRedoAndASavedWorkflowOpensOnTheNextStart) {
     Build();
     Stored(ApprovalFlow);

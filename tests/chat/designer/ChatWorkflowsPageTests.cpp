@@ -75,6 +75,12 @@ TEST_F(NarrowPageTest, BelowSevenHundredSixtyOnlyTheCanvasAndTitleRemain) {
     EXPECT_TRUE(page->NameLabel()->Bounds().IsEmpty());
     EXPECT_TRUE(page->StatusLabel()->Bounds().IsEmpty());
     EXPECT_EQ(page->TitleLabel()->Text(), "Workflows \u203a Triage");
+    // A status shows after the title, where the row has room for it.
+    page->StatusLabel()->SetText("Unsaved changes");
+    Frame();
+    ASSERT_FALSE(page->StatusLabel()->Bounds().IsEmpty());
+    EXPECT_GT(page->StatusLabel()->Bounds().Left, page->TitleLabel()->Bounds().Left);
+    EXPECT_LT(page->StatusLabel()->Bounds().Right, page->SaveButton()->Bounds().Left);
     page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 760, 600));
     Frame();
     EXPECT_FALSE(page->Library()->Bounds().IsEmpty());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace Vantrel::Workflows::Ui {
@@ -307,6 +308,34 @@ TEST_F(RunPaneTest, ApprovalsWaitInOneSlotAndTheLayoutMakesRoomForThem) {
     pane->BeginRun("Again");
     EXPECT_FALSE(pane->ApprovalCard()->IsPending());
     EXPECT_EQ(pane->Status()->Text(), "");
+}
+
+// Before a run the pane says there was none instead of drawing an empty activity card with its dot; a
+// run shows its card, and the pane reset for another workflow says it again.
+TEST_F(RunPaneTest, BeforeARunThePaneSaysSoAndDrawsNoEmptyCard) {
+    const Gfx::Rect card = Gfx::Rect::FromXYWH(12, 36, Width - 24, Height - 36 - 12);
+    for (const bool dark : {false, true}) {
+        UseTheme(dark);
+        Settle();
+        EXPECT_TRUE(pane->Activity()->Bounds().IsEmpty());
+        EXPECT_EQ(pane->NoRunCaption()->Text(), WorkflowRunPane::NoRunText);
+        EXPECT_GT(pane->NoRunCaption()->Bounds().Height(), 0);
+        EXPECT_EQ(CountOf(card, Colors().StatusPassText), 0) << "a dot is drawn";
+        // Nothing is drawn below the caption where the card was.
+        const float below = std::ceil(pane->NoRunCaption()->Bounds().Bottom) + 2;
+        EXPECT_EQ(Ink(Gfx::Rect::FromLTRB(card.Left, below, card.Right, card.Bottom)), 0);
+    }
+    pane->BeginRun("Triage");
+    Settle();
+    EXPECT_FALSE(pane->Activity()->Bounds().IsEmpty());
+    EXPECT_TRUE(pane->NoRunCaption()->Bounds().IsEmpty());
+    pane->EndRun(true, false, std::nullopt);
+    Settle();
+    EXPECT_FALSE(pane->Activity()->Bounds().IsEmpty()) << "an ended run keeps its card";
+    pane->Reset();
+    Settle();
+    EXPECT_TRUE(pane->Activity()->Bounds().IsEmpty());
+    EXPECT_FALSE(pane->NoRunCaption()->Bounds().IsEmpty());
 }
 
 TEST_F(RunPaneTest, GoldenRunPaneInBothThemes) {

@@ -69,7 +69,7 @@ TEST(ChatSettingsText, DescriptionsLevelsAndCaption) {
     EXPECT_EQ(RetentionSettings::DescribeCache(512), "512 MB");
     EXPECT_EQ(RetentionSettings::DescribeKeep(0), "forever");
     EXPECT_EQ(RetentionSettings::DescribeKeep(-1), "forever");
-    EXPECT_EQ(RetentionSettings::DescribeKeep(1), "1 days");
+    EXPECT_EQ(RetentionSettings::DescribeKeep(1), "1 day");
     EXPECT_EQ(AdvancedSettings::NormaliseLevel("warning"), "Warning");
     EXPECT_EQ(AdvancedSettings::NormaliseLevel("verbose"), "Information");
     EXPECT_EQ(AdvancedSettings::NormaliseLevel(std::nullopt), "Information");

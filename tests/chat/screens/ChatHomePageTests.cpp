@@ -128,7 +128,7 @@ TEST_F(ChatHomePageTest, AFreshPageShowsNoRunnerBothHintsAndNoColumns) {
     }
 }
 
-TEST_F(ChatHomePageTest, SendTrimsAndIgnoresBlankAndEnterAsksWhileShiftEnterBreaksTheLine) {
+TEST_F(ChatHomePageTest, SendTrimsAndIgnoresBlankAndTheSendKeyAsksWhileTheOtherEnterBreaksTheLine) {
     page->Composer()->SetText("  \n ");
     page->Send();
     EXPECT_TRUE(events.empty());
@@ -139,15 +139,27 @@ TEST_F(ChatHomePageTest, SendTrimsAndIgnoresBlankAndEnterAsksWhileShiftEnterBrea
     EXPECT_EQ(events, std::vector<std::string>{"Submitted:rates"});
     EXPECT_EQ(page->Composer()->Text(), "");
 
-    events.clear();
+    // The send key the settings name sends; Shift+Enter, and the other Enter, break the line.
+    const struct {
+        std::string SendKey;
+        KeyModifiers Sends, Breaks;
+    } keys[] = {{"enter", KeyModifiers::None, KeyModifiers::Shift},
+                {"cmdEnter", KeyModifiers::Control, KeyModifiers::None},
+                {"cmdEnter", KeyModifiers::Super, KeyModifiers::Shift},
+                {"", KeyModifiers::None, KeyModifiers::Shift}};
     scene->SetFocus(page->Composer());
-    page->Composer()->SetText("first");
-    page->Composer()->SetCaretIndex(5);
-    // Enter, with Shift or without, breaks the line; only the button asks.
-    Press(Key::Enter, KeyModifiers::Shift);
-    Press(Key::Enter);
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(page->Composer()->Text(), "first\n\n");
+    for (const auto& key : keys) {
+        events.clear();
+        page->SetSendKey(key.SendKey);
+        page->Composer()->SetText("first");
+        page->Composer()->SetCaretIndex(5);
+        Press(Key::Enter, key.Breaks);
+        EXPECT_TRUE(events.empty()) << key.SendKey;
+        EXPECT_EQ(page->Composer()->Text(), "first\n") << key.SendKey;
+        Press(Key::Enter, key.Sends);
+        EXPECT_EQ(events, std::vector<std::string>{"Submitted:first"}) << key.SendKey;
+        EXPECT_EQ(page->Composer()->Text(), "") << key.SendKey;
+    }
 
     events.clear();
     page->Composer()->SetText("by the button");
@@ -595,8 +607,7 @@ TEST(ChatHomeInShellTest, TheShownHomePageHasTheKeyboardInItsComposer) {
     ASSERT_EQ(scene->Focused(), page->Composer());
     page->Composer()->SetText("lane rates for March");
     scene->KeyDown({Key::Enter, KeyModifiers::None});
-    EXPECT_TRUE(asked.empty());
-    EXPECT_NE(page->Composer()->Text().find('\n'), std::string::npos) << "a line break";
+    EXPECT_EQ(asked, std::vector<std::string>{"lane rates for March"}) << "Enter sends unless the settings say otherwise";
     scene->KeyDown({Key::Tab, KeyModifiers::None});
     EXPECT_EQ(scene->Focused(), page->SendButton());
 }

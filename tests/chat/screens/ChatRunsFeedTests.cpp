@@ -167,6 +167,7 @@ TEST_F(ChatRunsFeedTest, ARefreshListsTheSavedSchedulesWithWhatRunsThemAndWhen) 
     const std::vector<std::tuple<ScheduleCadence, int32_t, std::string>> cases = {
         {ScheduleCadence::Interval, 60, "hourly"},
         {ScheduleCadence::Interval, 30, "every 30 minutes"},
+        {ScheduleCadence::Interval, 1, "every minute"},
         {ScheduleCadence::Daily, 60, "daily at 02:00"},
         {ScheduleCadence::OnDemand, 60, "on demand"}};
     for (const auto& [kind, minutes, text] : cases) {

@@ -108,7 +108,7 @@ TEST_F(ChatSettingsDataSyncTest, RetentionReadsForeverAndWholeGigabytes) {
     for (const auto& c : std::vector<Case>{{0, 2048, "forever", "2 GB"},
                                            {30, 1536, "30 days", "1536 MB"},
                                            {-5, 512, "forever", "512 MB"},
-                                           {1, 1024, "1 days", "1 GB"}}) {
+                                           {1, 1024, "1 day", "1 GB"}}) {
         page->ShowRetention(c.Days, c.Mb);
         EXPECT_EQ(page->KeepSessionsBox()->Text(), c.Keep) << c.Days;
         EXPECT_EQ(page->CacheLimitBox()->Text(), c.Cache) << c.Mb;

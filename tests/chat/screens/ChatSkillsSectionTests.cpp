@@ -112,7 +112,7 @@ TEST(SkillTextTest, FitsByHalfTheFontSizePerCharacterAndNamesSourcesAndFiles) {
                                         SkillRow::ResourcesText(2)}),
               (std::vector<std::string>{"", "1 resource", "2 resources"}));
     EXPECT_EQ(ChatSkillsSection::LineCounterText(""), "markdown \u00b7 0 lines");
-    EXPECT_EQ(ChatSkillsSection::LineCounterText("# rates"), "markdown \u00b7 1 lines");
+    EXPECT_EQ(ChatSkillsSection::LineCounterText("# rates"), "markdown \u00b7 1 line");
     EXPECT_EQ(ChatSkillsSection::LineCounterText("# rates\n\nBy lane.\n"), "markdown \u00b7 4 lines");
 }
 

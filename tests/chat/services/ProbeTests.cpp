@@ -18,6 +18,7 @@ public:
     ScriptedModelProbe(const vt::TimeProvider& clock, vt::TimeSpan answerAfter)
         : m_clock(clock), m_after(answerAfter) {}
     std::optional<std::string> failure;
+    std::vector<std::string> models{"a", "b", "c"};
     std::optional<std::string> seenKey;
     std::string seenBaseUrl;
 
@@ -28,7 +29,7 @@ public:
         seenBaseUrl = account.BaseUrl;
         if (failure) throw vt::InvalidOperationException(*failure);
         if (m_after > vt::TimeSpan::Zero()) co_await vt::Delay(m_after, m_clock, cancellation);
-        co_return vt::ReadOnlyList<std::string>{"a", "b", "c"};
+        co_return vt::ReadOnlyList<std::string>(models);
     }
 
 private:
@@ -49,6 +50,9 @@ TEST_F(ProbeTest, AReachableAccountReportsItsModelsAndTime) {
     EXPECT_EQ(result.Line, "\u25CF reachable \u00B7 0 ms \u00B7 3 models \u00B7 capabilities probed below");
     EXPECT_EQ(probe->seenBaseUrl, "http://127.0.0.1:11434/v1");
     EXPECT_FALSE(probe->seenKey) << "an empty key counts as none";
+    probe->models = {"qwen"};
+    EXPECT_EQ(service.TestAsync(account, std::string()).GetResult().Line,
+              "\u25CF reachable \u00B7 0 ms \u00B7 1 model \u00B7 capabilities probed below");
 
     ConnectionProbeService none(std::make_shared<ClientModelProbe>(), nullptr, clock);
     EXPECT_EQ(none.TestAsync(account, std::nullopt).GetResult().Line,

@@ -94,8 +94,8 @@ TEST(ChatSyncEndToEnd, TwoProfilesMeetThroughTheInstall) {
     EXPECT_EQ(b.Cache->ListAgentsAsync().GetResult().size(), 1u);
     EXPECT_EQ(b.Cache->ListRunnersAsync().GetResult()[0].DisplayName, "This computer");
     EXPECT_EQ(b.Cache->ListWorkflowsAsync().GetResult()[0].Name, "Morning check");
-    EXPECT_TRUE(b.Cache->ListSchedulesAsync().GetResult().empty()) << "schedules stay where they are";
-    EXPECT_TRUE(b.Cache->ListRunsAsync().GetResult().empty()) << "runs stay where they are";
+    EXPECT_EQ(b.Cache->ListSchedulesAsync().GetResult().size(), 1u) << "schedules come down";
+    EXPECT_EQ(b.Cache->ListRunsAsync().GetResult().size(), 1u) << "runs come down";
 
     // B deletes a session and the agent and renames the project; A edits the other session meanwhile.
     b.Cache->DeleteSessionAsync("s1").GetResult();

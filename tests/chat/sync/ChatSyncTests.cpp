@@ -60,7 +60,8 @@ TEST_F(ChatSyncTest, TwoEmptyStores) {
     EXPECT_EQ(remote.Calls(),
               (std::vector<std::string>{"ListTombstonesAsync", "ListSessionsAsync", "LoadSettingsAsync",
                                         "ListProjectsAsync", "ListAgentsAsync", "ListRunnersAsync",
-                                        "ListWorkflowsAsync", "PurgeTombstonesAsync"}));
+                                        "ListWorkflowsAsync", "ListSchedulesAsync", "ListRunsAsync",
+                                        "PurgeTombstonesAsync"}));
     EXPECT_EQ(local.Count("PurgeTombstonesAsync"), 1);
 }
 
@@ -108,29 +109,53 @@ TEST_F(ChatSyncTest, TombstonesDeleteWhatIsNotNewerThanThem) {
     EXPECT_EQ(SessionIds(*localCache).size(), 2u);
 }
 
-TEST_F(ChatSyncTest, RecordKindsSettingsAndWhatNeverTravels) {
+TEST_F(ChatSyncTest, RecordKindsSettingsSchedulesAndRuns) {
     remoteCache->SaveAgentAsync(Agent("a1", At(5))).GetResult();
     localCache->SaveAgentAsync(Agent("a1", At(2))).GetResult();
     localCache->SaveWorkflowAsync({.Id = "w1", .Name = "Flow", .UpdatedUtc = At(1)}).GetResult();
-    localCache->SaveScheduleAsync({.Id = "sch", .AgentId = "a1", .Prompt = "p"}).GetResult();
-    remoteCache->SaveRunAsync(AgentRunData::Start("r1", "a1", "v", At(1), AgentRunTrigger::Manual))
-        .GetResult();
     remoteCache
         ->SaveSettingsAsync(
             vt::With(ChatSettingsData::Create("remote-model", ""), [](auto& s) { s.UpdatedUtc = At(2); }))
         .GetResult();
+    // A schedule made here goes up; one edited there later comes down over the older copy here; a run
+    // kept there comes down.
+    localCache->SaveScheduleAsync({.Id = "sch", .AgentId = "a1", .Prompt = "p", .UpdatedUtc = At(3)}).GetResult();
+    localCache->SaveScheduleAsync({.Id = "edited", .AgentId = "a1", .Prompt = "old", .UpdatedUtc = At(3)})
+        .GetResult();
+    remoteCache->SaveScheduleAsync({.Id = "edited", .AgentId = "a1", .Prompt = "new", .UpdatedUtc = At(4)})
+        .GetResult();
+    remoteCache->SaveRunAsync(AgentRunData::Start("r1", "a1", "v", At(1), AgentRunTrigger::Manual))
+        .GetResult();
     const auto result = Sync();
     EXPECT_EQ(result.ProjectsMoved, 2);
+    EXPECT_EQ(result.RunsMoved, 3);
     EXPECT_TRUE(result.SettingsMoved);
     EXPECT_EQ(result.Pushed + result.Pulled, 0);
     EXPECT_TRUE(result.ChangedAnything());
     EXPECT_EQ(localCache->ListAgentsAsync().GetResult()[0].UpdatedUtc, At(5));
     EXPECT_EQ(localCache->LoadSettingsAsync().GetResult()->DefaultModel, "remote-model");
-    EXPECT_TRUE(remoteCache->ListSchedulesAsync().GetResult().empty());
-    EXPECT_TRUE(localCache->ListRunsAsync().GetResult().empty());
+    EXPECT_EQ(remoteCache->ListSchedulesAsync().GetResult().size(), 2u);
+    for (const auto& schedule : localCache->ListSchedulesAsync().GetResult())
+        if (schedule.Id == "edited") EXPECT_EQ(schedule.Prompt, "new");
+    ASSERT_EQ(localCache->ListRunsAsync().GetResult().size(), 1u);
+    EXPECT_EQ(localCache->ListRunsAsync().GetResult()[0].Id, "r1");
     EXPECT_EQ(ToString(result),
               "ChatSyncResult { Pushed = 0, Pulled = 0, SettingsMoved = True, ProjectsMoved = 2, "
-              "Tombstoned = 0, ChangedAnything = True }");
+              "Tombstoned = 0, RunsMoved = 3, ChangedAnything = True }");
+    EXPECT_FALSE(Sync().ChangedAnything()) << "a second pass finds nothing to do";
+}
+
+// Schedules and runs are never deleted: a copy the other side lacks is copied over even when the pass
+// starts past the tombstones' horizon, where a record of a kind that is deleted would go.
+TEST_F(ChatSyncTest, SchedulesAndRunsAreNeverDeletedByAPass) {
+    localCache->SaveScheduleAsync({.Id = "sch", .AgentId = "a1", .Prompt = "p", .UpdatedUtc = At(1)}).GetResult();
+    localCache->SaveRunAsync(AgentRunData::Start("r1", "a1", "v", At(1), AgentRunTrigger::Manual)).GetResult();
+    localCache->SaveTombstoneAsync({.Kind = "run", .Id = "r1", .DeletedUtc = At(2)}).GetResult();
+    const auto result = Sync(At(2) - vt::TimeSpan::FromDays(40));
+    EXPECT_EQ(result.RunsMoved, 2);
+    EXPECT_EQ(result.Tombstoned, 0);
+    EXPECT_EQ(localCache->ListRunsAsync().GetResult().size(), 1u);
+    EXPECT_EQ(remoteCache->ListSchedulesAsync().GetResult().size(), 1u);
 }
 
 TEST_F(ChatSyncTest, OldTombstonesAreCopiedThenPurged) {

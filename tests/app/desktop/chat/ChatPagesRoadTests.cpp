@@ -197,11 +197,11 @@ TEST(ChatPagesRoad, WhatThePagesMakeSurvivesARestartAndTheSynchronisedPartReache
     Storage::ChatStoreRelayClient atInstall(relay);
     EXPECT_TRUE(ProjectNamed(atInstall, "Harbour gate"));
     EXPECT_TRUE(atInstall.LoadSessionAsync("s-gate").GetResult());
-    // Schedules stay on the computer that made them: none went to the install.
-    EXPECT_TRUE(atInstall.ListSchedulesAsync().GetResult().empty());
+    // The schedule went to the install with the rest.
+    ASSERT_EQ(atInstall.ListSchedulesAsync().GetResult().size(), 1u);
 
     // A second profile of the same user: its start's synchronisation brings down the projects, agents,
-    // settings and chats; the schedule and the skill belong to the first computer.
+    // settings, chats and the schedule; the skill belongs to the first computer.
     ChatRoad second(temp / "second", server, relay);
     auto& store = *second.state->Store;
     const auto project = ProjectNamed(store, "Harbour gate");
@@ -218,7 +218,9 @@ TEST(ChatPagesRoad, WhatThePagesMakeSurvivesARestartAndTheSynchronisedPartReache
     EXPECT_EQ(second.state->Settings.ComposerPlaceholder, "Ask the gate");
     EXPECT_EQ(second.state->Settings.MaxToolCalls, 7);
     EXPECT_EQ(second.state->MainPane->Composer()->Placeholder(), "Ask the gate");
-    EXPECT_TRUE(store.ListSchedulesAsync().GetResult().empty());
+    const auto schedules = store.ListSchedulesAsync().GetResult();
+    ASSERT_EQ(schedules.size(), 1u);
+    EXPECT_EQ(schedules[0].AgentId, agentId);
     EXPECT_FALSE(HasSkill(second, "gate-checks"));
     // The pages show what came down, and an edit here starts from the settings that came down.
     second.Show("Agents");

@@ -18,6 +18,11 @@
 #include "Chat/Data/Storage/ChatWorkspaceFolder.h"
 #include "Chat/Data/Storage/IChatStore.h"
 #include "Chat/Data/Storage/LocalChatCache.h"
+#include "Chat/Workspace/Composition/ChatAppComposition.h"
+#include "Chat/Workspace/Presentation/ChatAppShell.h"
+#include "Chat/Workspace/Presentation/ChatRunsPage.h"
+#include "Chat/Workspace/Presentation/ChatSettingsPage.h"
+#include "Toolkit/Controls/Dialog.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurApp.h"
@@ -136,6 +141,38 @@ protected:
             m_startup->App()->Dispose();
         }
         m_startup.reset();
+    }
+
+    // The program closed at once, as its window is: nothing waits for the chat's background work.
+    void CloseNow() {
+        if (m_startup && m_startup->App() && !m_startup->App()->IsDisposed()) m_startup->App()->Dispose();
+        m_startup.reset();
+    }
+
+    static Chat::Composition::ChatHostedModule& ChatOf(ZiverurApp& app) {
+        return *app.Services()->GetRequiredService<Chat::Composition::ChatHostedModule>();
+    }
+
+    // The chat's rail entry of that label shown, and its page refreshed as the rail does it.
+    template <class Page> static std::shared_ptr<Page> Show(ZiverurApp& app, std::string_view label) {
+        auto shell = ChatOf(app).App().Shell;
+        auto rail = shell->Nav();
+        rail->SetSelectedIndex(Chat::Composition::ChatAppComposition::RailIndex(*rail, label));
+        if constexpr (std::is_same_v<Page, Chat::Presentation::ChatSettingsPage>)
+            return std::dynamic_pointer_cast<Page>(shell->SettingsPage());
+        else
+            return std::dynamic_pointer_cast<Page>(shell->RunsPage());
+    }
+
+    // Presses the footer button of the chat's question on top, wherever it was shown.
+    static void Answer(ZiverurApp& app, const UiElement& asker, const std::string& button) {
+        auto scene = asker.Scene() ? asker.Scene() : ChatOf(app).App().Scene;
+        ASSERT_TRUE(scene && !scene->Dialogs().empty()) << "nothing was asked";
+        auto dialog = std::dynamic_pointer_cast<Dialog>(scene->Dialogs().back().Element);
+        ASSERT_TRUE(dialog);
+        for (const auto& shown : dialog->Buttons())
+            if (shown->Text() == button) return shown->Clicked.Raise();
+        FAIL() << "no " << button << " on " << dialog->Title();
     }
 
     void Idle(const std::shared_ptr<ZiverurApp>& app) {
@@ -353,6 +390,113 @@ TEST_F(ChatWorkspaceRoad, TheAdministrationAppKeepsTheModelAccountTheDesktopMade
         EXPECT_EQ(Installed(*desktop), made) << tag;
         Close();
     }
+}
+
+std::vector<std::string> ScheduleIds(IChatStore& store) { return Ids(store.ListSchedulesAsync().GetResult()); }
+std::vector<std::string> RunIds(IChatStore& store) { return Ids(store.ListRunsAsync().GetResult()); }
+
+// The runs and schedules the install keeps for an account come down with its chats on a fresh profile
+// and are what the Runs page lists; the other account's stay away.
+TEST_F(ChatWorkspaceRoad, TheAccountsRunsAndSchedulesReachTheRunsPage) {
+    auto install = Install();
+    auto app = Open(ZiverurApps::Desktop(), *install, "profile", Dana);
+    ASSERT_TRUE(app);
+    auto store = app->Services()->GetRequiredService<IChatStore>();
+    const std::vector<std::string> runs{"run-demo-faults", "run-demo-morning", "run-demo-pickups"};
+    const std::vector<std::string> schedules{"sched-demo-faults", "sched-demo-pickups"};
+    EXPECT_EQ(RunIds(*store), runs);
+    EXPECT_EQ(ScheduleIds(*store), schedules);
+    auto page = Show<Chat::Presentation::ChatRunsPage>(*app, "Runs");
+    ASSERT_TRUE(page);
+    Idle(app);
+    Pump(m_startup, [&] { return page->Runs().size() >= runs.size(); }, "the runs page");
+    EXPECT_EQ(Ids(page->Runs()), runs);
+    EXPECT_EQ(Ids(page->Schedules()), schedules);
+
+    app = SignOutAndIn(Priya);
+    ASSERT_TRUE(app);
+    store = app->Services()->GetRequiredService<IChatStore>();
+    EXPECT_EQ(RunIds(*store), std::vector<std::string>{"run-demo-overdue"});
+    EXPECT_EQ(ScheduleIds(*store), std::vector<std::string>{"sched-demo-overdue"});
+    Close();
+}
+
+std::vector<std::string> Titles(IChatStore& store) {
+    std::vector<std::string> titles;
+    for (const auto& header : store.ListSessionsAsync().GetResult())
+        titles.push_back(header.Title);
+    return titles;
+}
+
+// A chat that gets no reply (the desktop names no model) reaches the install when it is saved, not
+// at the next start; one sent just before the program closes reaches it before the program ends.
+TEST_F(ChatWorkspaceRoad, AChatWithoutAReplyReachesTheInstallAndOneLeftAtCloseGoesBeforeTheEnd) {
+    auto install = Install();
+    auto app = Open(ZiverurApps::Desktop(), *install, "profile", Priya);
+    ASSERT_TRUE(app);
+    auto remote = app->Services()->GetRequiredService<Chat::Application::IChatRemote>()->OpenStore();
+    ChatOf(*app).Ask("Which invoices are overdue this week?");
+    Idle(app);
+    EXPECT_TRUE(Has(Titles(*remote), "Which invoices are overdue this week?")) << "at the install while open";
+
+    ChatOf(*app).Ask("Draft the reminder letters");
+    CloseNow();
+    app = Open(ZiverurApps::Desktop(), *install, "fresh", Priya);
+    ASSERT_TRUE(app);
+    const auto titles = Titles(*app->Services()->GetRequiredService<IChatStore>());
+    EXPECT_TRUE(Has(titles, "Which invoices are overdue this week?"));
+    EXPECT_TRUE(Has(titles, "Draft the reminder letters")) << "the chat left at close reached the install";
+    Close();
+}
+
+// A model account made in the settings is refused without a name and an address; one made as
+// OpenAI-compatible says so when shown again; deleting it asks first, and the deletion is written and
+// taken to the install at once, so a restart and the install no longer have it.
+TEST_F(ChatWorkspaceRoad, AModelAccountIsRefusedWhenIncompleteAndItsDeletionIsWrittenAndSynchronised) {
+    using Chat::Presentation::ChatSettingsPage;
+    auto install = Install();
+    auto app = Open(ZiverurApps::Desktop(), *install, "profile", Dana);
+    ASSERT_TRUE(app);
+    auto page = Show<ChatSettingsPage>(*app, "Settings");
+    ASSERT_TRUE(page);
+
+    page->AddAccountRequested.Raise();
+    page->SetSelectedProviderId("openai");
+    page->BaseUrlBox()->SetText("https://");
+    page->SaveRequested.Raise();
+    Idle(app);
+    EXPECT_FALSE(page->AccountNameProblem()->Text().empty());
+    EXPECT_FALSE(page->BaseUrlProblem()->Text().empty());
+    EXPECT_EQ(Stored(*app), std::vector<std::string>{}) << "an incomplete account was saved";
+
+    page->AccountNameBox()->SetText("Lab server");
+    page->BaseUrlBox()->SetText("http://127.0.0.1:8000/v1");
+    page->MakeActiveToggle()->SetIsOn(true);
+    page->SaveRequested.Raise();
+    Idle(app);
+    const auto made = Stored(*app);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Installed(*app), made);
+    page->AccountSelected.Raise(made[0]);
+    EXPECT_EQ(page->SelectedProviderId(), std::optional<std::string>("openai"));
+    EXPECT_EQ(page->ProviderPicker()->SelectedItem(), std::optional<std::string>("OpenAI-compatible"));
+
+    // Asked first: cancelled, it stays.
+    page->RemoveAccountRequested.Raise(made[0]);
+    Answer(*app, *page, "Cancel");
+    Idle(app);
+    EXPECT_EQ(Stored(*app), made);
+    page->RemoveAccountRequested.Raise(made[0]);
+    Answer(*app, *page, "Delete");
+    Idle(app);
+    EXPECT_EQ(Stored(*app), std::vector<std::string>{});
+    EXPECT_EQ(Installed(*app), std::vector<std::string>{});
+    Close();
+
+    app = Open(ZiverurApps::Desktop(), *install, "profile", Dana);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(Stored(*app), std::vector<std::string>{}) << "back after a restart";
+    Close();
 }
 
 } // namespace

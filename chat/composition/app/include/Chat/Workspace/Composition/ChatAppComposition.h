@@ -21,8 +21,10 @@
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Core/Theme.h"
 
+#include "vt/cancellation.h"
 #include "vt/services.h"
 #include "vt/task.h"
+#include "vt/timespan.h"
 
 #include <atomic>
 #include <map>
@@ -102,6 +104,8 @@ public:
     // Counts the saves asked for, so that one held for the start's synchronisation and overtaken by a
     // later one writes nothing.
     std::shared_ptr<std::atomic<int64_t>> SettingsSaves = std::make_shared<std::atomic<int64_t>>(0);
+    // Cancelled once the app has closed: the synchronisations its saves start stop, and none starts.
+    std::shared_ptr<vt::CancellationTokenSource> Closing = std::make_shared<vt::CancellationTokenSource>();
     std::optional<vt::DateTime> LastOpenedBefore;
 
     std::shared_ptr<Application::IChatRemote> Remote;
@@ -177,9 +181,13 @@ public:
     void SaveSettings(Storage::ChatSettingsData settings);
     // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
     void ApplyTheme();
-    // Gives a pane its session recorder and saves the conversation when the user's message is added
-    // and after every reply that ends.
+    // Gives a pane its session recorder and saves the conversation, then synchronises, when the user's
+    // message is added and after every reply that ends.
     void WirePersistence(const std::shared_ptr<Presentation::ChatPanel>& pane);
+    // At close: waits, at most the bound, for the panes' saves and one synchronisation after them;
+    // whether that pass completed (true without a remote store to send to). When it did not, one line
+    // says that what is left goes with the next start's synchronisation.
+    bool SendBeforeClosing(vt::TimeSpan bound);
     // Installs the workbench's session list, search and project list over the store.
     void InstallWorkbenchSources();
     // The rail's choice: refreshes the page of the chosen entry and shows it.
@@ -211,6 +219,9 @@ public:
     static constexpr std::string_view NoDispatcherMessage =
         "Chat needs the host's FrameDispatcher. Register it with services.AddFrameDispatcher() "
         "(Vantrel.Hosting) on the thread that renders, before AddChatModule is resolved (AB#3246).";
+    static constexpr std::string_view NotSentAtCloseLine =
+        "vantrel-chat: the chats closed before what was last saved reached the install; it goes with the next "
+        "start's synchronisation";
     static constexpr std::string_view NoWorkflowCaption = "No workflow open";
     static constexpr std::string_view NoWorkflowsMessage =
         "No workflows in this solution yet \u2014 New workflow creates the first.";

@@ -12,6 +12,7 @@
 #include "vt/collections.h"
 #include "vt/exception.h"
 #include "vt/record.h"
+#include "vt/timespan.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ struct ChatApp {
     std::function<void()> Reload = [] {};
     // Takes a question from the host into a new chat on the Chats page; frame thread.
     std::function<void(const std::string&)> Ask;
+    // At close, on the frame thread: sends what is saved but not yet at the remote store, waiting at
+    // most the bound; whether it all went.
+    std::function<bool(vt::TimeSpan)> Close;
 };
 
 } // namespace Vantrel::Chat::Composition

@@ -8,7 +8,9 @@
 #include "Application/IChatHost.h"
 #include "Application/Screens/IHostedModule.h"
 
+#include "vt/disposable.h"
 #include "vt/services.h"
+#include "vt/timespan.h"
 
 #include <memory>
 #include <string_view>
@@ -27,9 +29,13 @@ public:
     static vt::ServiceCollection& AddChatCore(vt::ServiceCollection& services);
 };
 
-class ChatHostedModule final : public Vantrel::Application::IHostedModule, public Vantrel::Application::IChatHost {
+class ChatHostedModule final : public Vantrel::Application::IHostedModule,
+                               public Vantrel::Application::IChatHost,
+                               public vt::IDisposable {
 public:
     static constexpr std::string_view FullName = "Vantrel.Chat.ChatHostedModule";
+    // How long closing waits for the chats still on their way to the remote store.
+    static vt::TimeSpan CloseBound() { return vt::TimeSpan::FromSeconds(5); }
 
     // Builds the chat app now, on this thread; a failed build propagates. Null options:
     // ArgumentNullException ("options").
@@ -49,12 +55,17 @@ public:
     // The app's own shortcuts (its scene's accelerator handler), for the host's scene.
     bool HandleShortcut(const KeyEvent& e) override;
 
+    // Once, when the container is disposed (the app closes or signs out): what the app saved goes to
+    // the remote store first, within CloseBound.
+    void Dispose() override;
+
     const ChatApp& App() const { return m_app; }
     const std::shared_ptr<const ChatAppOptions>& Options() const { return m_options; }
 
 private:
     std::shared_ptr<const ChatAppOptions> m_options;
     ChatApp m_app;
+    bool m_closed = false;
 };
 
 } // namespace Vantrel::Chat::Composition

@@ -52,6 +52,8 @@ class WorkflowDesigner final : public std::enable_shared_from_this<WorkflowDesig
 public:
     static constexpr std::string_view AddStepStatus = "Add a step \u2014 the first one becomes the start.";
     static constexpr std::string_view SavedStatus = "Saved";
+    // In place of "Saved" once the canvas differs from what was saved.
+    static constexpr std::string_view UnsavedStatus = "Unsaved changes";
     static constexpr std::string_view NotSavedStatus = "Not saved.";
     static constexpr std::string_view DeletedStatus = "Deleted.";
     // The name of a workflow begun on the empty start and saved before it was named.
@@ -59,6 +61,8 @@ public:
     // Asked before another workflow takes the place of unsaved work on the canvas.
     static constexpr std::string_view DiscardTitle = "Discard these changes?";
     static constexpr std::string_view DiscardMessage = "Nothing has been saved yet.";
+    // The same question over a workflow that was saved: what goes is what changed since.
+    static constexpr std::string_view DiscardSinceSaveMessage = "The changes made since it was last saved are lost.";
 
     explicit WorkflowDesigner(const std::shared_ptr<ChatAppState>& state);
 
@@ -144,6 +148,9 @@ private:
     // After an edit, an undo or a redo: the open workflow's library row counts the canvas's steps, and
     // the hint for an empty workflow goes once it has one.
     void FollowCanvasSteps();
+    // After an edit, an undo or a redo: "Saved" stands only while the canvas is what was saved, and
+    // "Unsaved changes" in its place otherwise; any other status is left as it is.
+    void FollowSavedState();
     void ResetHistory();
     // Stops the canvas's run and empties the run and events panes, for another workflow.
     void LeaveCanvasRun();

@@ -29,13 +29,26 @@ public:
     static constexpr std::string_view ExportTitle = "Export all sessions";
     static constexpr std::string_view NoModelsLine =
         "This program lists no models: it has no model client to ask the account with.";
+    static constexpr std::string_view NoNameProblem = "Name this account to save it.";
+    // Short enough for the half-width line under the box at the narrowest window.
+    static constexpr std::string_view NoAddressProblem = "Type the server's full address.";
+    static constexpr std::string_view DeleteAccountText =
+        "The account goes from this computer and from the install, and its chats stay. This cannot be undone.";
+
+    // Why the card's account cannot be saved, per field; none for a field that is fine.
+    struct AccountProblems {
+        std::optional<std::string> Name;
+        std::optional<std::string> BaseUrl;
+    };
+    static AccountProblems ProblemsOf(const Storage::ProviderAccount& account);
 
     // Wires the settings page of the state and keeps itself in the state.
     static std::shared_ptr<SettingsPageWiring> Install(const std::shared_ptr<ChatAppState>& state);
 
     // Fills the page from the current settings and attaches every handler once.
     void RefreshSettingsPage();
-    // Saves the account card together with the appearance values.
+    // Saves the account card together with the appearance values; an account the card cannot save as
+    // it stands (ProblemsOf) is refused at its fields and nothing is saved.
     void ApplySettings();
     // Settings brought down by a synchronisation become the current ones when they are newer, and the
     // theme and the open panes follow them; nothing is saved, the store holds them already.
@@ -61,6 +74,11 @@ private:
     void Save(ChatAppState& state, Storage::ChatSettingsData edited);
     void ShowAccount(const Storage::ProviderAccount& account, bool creating);
     void RefreshRegister(const std::string& selectedId);
+    void Apply(bool checkCard);
+    // The trash of an account card: the draft goes at once; a saved account after "Delete …?".
+    void RequestRemove(const std::string& id);
+    // The account leaves the settings, which are written and synchronised at once, and its key goes.
+    void DeleteAccount(const std::string& id);
     void AttachForwarders();
     void OnAppearance();
     void OnComposer();
@@ -79,8 +97,6 @@ private:
 
     std::weak_ptr<ChatAppState> m_state;
     std::shared_ptr<Application::AccountsEditor> m_accounts;
-    // Saved accounts removed on the card since the last refresh; their keys go with the next save.
-    std::vector<std::string> m_removed;
     // The five slots the page's forwarders reach; a refresh replaces what they hold.
     std::function<void(const std::string&)> m_accountSelected;
     std::function<void()> m_addAccount;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A run: one time an agent or a workflow worked on its own, with its context, what it is doing, the
-// tasks it went through and how it ended. Kept by the chat store, never synchronised.
+// tasks it went through and how it ended. Kept by the chat store and synchronised, never deleted.
 
 #include "vt/collections.h"
 #include "vt/datetime.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A schedule names an agent, a prompt and a cadence on which runs of that agent start. Schedules are
-// kept by the chat store but never synchronised.
+// kept by the chat store and synchronised like its other records, though never deleted.
 
 #include "Chat/Data/ChatMessage.h"
 

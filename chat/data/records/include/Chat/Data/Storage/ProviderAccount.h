@@ -33,12 +33,15 @@ struct ProviderAccount {
     bool RequiresApiKey = false;
     // A stored account without a kind (or with null) is "openai-compatible".
     std::string Kind = std::string(DefaultKind);
+    // The provider preset the account was made or last saved with ("openai", "ollama", ...); absent on
+    // an account stored before it was kept, whose provider its kind and address tell.
+    std::optional<std::string> Provider;
 
     static ProviderAccount Zozir(std::string baseUrl);
 };
 // The printed form shows the base address without any user name or password written into it.
 VT_RECORD_OWN_TEXT(ProviderAccount, "Vantrel.Chat.Storage.ProviderAccount",
-                   (Id, DisplayName, BaseUrl, Capabilities, RequiresApiKey, Kind), ())
+                   (Id, DisplayName, BaseUrl, Capabilities, RequiresApiKey, Kind, Provider), ())
 
 // The address with any "user:password@" part of its authority replaced by "***@", for every printed
 // form and message that shows an address.

@@ -3,8 +3,10 @@
 // One synchronisation pass between two chat stores, a local and a remote one, seen only through
 // IChatStore: tombstones travel both ways, a tombstone at least as new as a record deletes it, and
 // otherwise the later UpdatedUtc wins and the whole record is copied; equal times move nothing.
-// Sessions, the settings, projects, agents, runners and workflows take part; schedules and runs never
-// do. Tombstones older than 30 days are purged from both sides at the end.
+// Sessions, the settings, projects, agents, runners and workflows take part, deletions included;
+// schedules and runs, which the store never deletes, are copied the same way, so the runs and schedules
+// an account keeps at the remote side reach every computer it signs in on. Tombstones older than 30
+// days are purged from both sides at the end.
 //
 // A client away longer than that would find the tombstones of what others deleted meanwhile already
 // purged, and would push its old copies back. Given the time of its last completed pass, a pass that
@@ -36,13 +38,15 @@ struct ChatSyncResult {
     int32_t ProjectsMoved = 0;
     // Records of any kind deleted on either side because of a tombstone.
     int32_t Tombstoned = 0;
+    // Schedules and runs copied, both directions together.
+    int32_t RunsMoved = 0;
 
     bool ChangedAnything() const {
-        return Pushed > 0 || Pulled > 0 || SettingsMoved || ProjectsMoved > 0 || Tombstoned > 0;
+        return Pushed > 0 || Pulled > 0 || SettingsMoved || ProjectsMoved > 0 || Tombstoned > 0 || RunsMoved > 0;
     }
 };
 VT_RECORD(ChatSyncResult, "Vantrel.Chat.Storage.ChatSyncResult",
-          (Pushed, Pulled, SettingsMoved, ProjectsMoved, Tombstoned), (ChangedAnything))
+          (Pushed, Pulled, SettingsMoved, ProjectsMoved, Tombstoned, RunsMoved), (ChangedAnything))
 
 // Two records of one kind with one id on one side (or two tombstones of one key): the pass cannot tell
 // which is meant and stops before it changes anything of that kind. The message names the side, the

@@ -142,6 +142,11 @@ public:
 
     bool DictateVisible() const { return m_dictateVisible; }
     void SetDictateVisible(bool value) { m_dictateVisible = value; }
+    // The composer's send key, as the chat settings name it: "enter" (Enter sends, Shift+Enter breaks
+    // the line) or "cmdEnter" (Control or Super with Enter sends, Enter breaks the line); any other
+    // text is "enter".
+    const std::string& SendKey() const { return m_sendKey; }
+    void SetSendKey(std::string key) { m_sendKey = key == "cmdEnter" ? std::move(key) : std::string("enter"); }
     // 0 idle, 1 listening, 2 transcribing.
     int32_t DictationState() const { return m_dictationState; }
     void SetDictationState(int32_t value) { m_dictationState = value; }
@@ -256,6 +261,8 @@ private:
     std::optional<std::string> m_selectedProjectId;
     std::optional<std::string> m_selectedAgentId;
     bool m_dictateVisible = true;
+    std::string m_sendKey = "enter";
+    bool ComposerKey(const KeyEvent& e);
     int32_t m_dictationState = 0;
     std::optional<std::string> m_dictationNotice;
 

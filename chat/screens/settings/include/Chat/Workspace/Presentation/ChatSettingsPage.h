@@ -189,6 +189,11 @@ public:
     bool TestResultPassed() const { return m_testPassed; }
     void SetTestResultPassed(bool value) { m_testPassed = value; }
     const std::shared_ptr<Label>& TestResultLabel() const { return m_testResult; }
+    // Why the card's account cannot be saved as it stands, each under its field (empty: nothing to say
+    // there); a field's sentence goes when its text is edited.
+    void SetAccountProblems(std::string name, std::string baseUrl);
+    const std::shared_ptr<Label>& AccountNameProblem() const { return m_nameProblem; }
+    const std::shared_ptr<Label>& BaseUrlProblem() const { return m_baseUrlProblem; }
     const std::shared_ptr<Label>& EditorTitle() const { return m_editorTitle; }
     const std::shared_ptr<SurfaceCard>& EditorCard() const { return m_editorCard; }
     // Holds the editor card; it scrolls when the card is taller than the room under the section.
@@ -328,6 +333,8 @@ public:
     static constexpr float MinimumEditorWidth = 400;
     // This program keeps no API key: a key typed on the card serves the connection test and is then let go.
     static constexpr std::string_view ApiKeyLabel = "API key \u2014 not stored on this computer, never synced";
+    static constexpr std::string_view KeyNote =
+        "Keys are not stored on this computer \u00b7 nothing is written until you press Create";
     static constexpr std::string_view DataFolderCaption =
         "Holds staged-prompts.json, session transcripts and cached attachments. API keys are not stored on this "
         "computer, so not here either.";
@@ -377,6 +384,10 @@ private:
     void ApplyMode();
     void ApplyProviderSelection();
     void LayoutAccounts(float x, float t, float w, float b);
+    void ClearProblem(Label& problem);
+    // A field's sentence under its box, at the box's left and width; the rows below move down by what
+    // it takes (24 while it shows, nothing while it is empty).
+    float PutProblem(Label& problem, float left, float width, float boxBottom);
     void LayoutEditorFields(float a, float top, float r);
     void BuildAppearanceRows();
     void OnDensityChip(int32_t index);
@@ -440,6 +451,8 @@ private:
     std::shared_ptr<TextBox> m_systemPrompt;
     std::shared_ptr<ToggleSwitch> m_makeActive;
     std::shared_ptr<Label> m_testResult;
+    std::shared_ptr<Label> m_nameProblem;
+    std::shared_ptr<Label> m_baseUrlProblem;
     std::shared_ptr<TextBlock> m_keyNote;
     std::shared_ptr<Button> m_testConnection;
     std::shared_ptr<Button> m_accountSave;

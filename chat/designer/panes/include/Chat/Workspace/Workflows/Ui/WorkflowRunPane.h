@@ -52,6 +52,9 @@ public:
     using JsonCheck = std::function<JsonValidation(const std::string&)>;
     using ValueMap = std::map<std::string, std::string>;
 
+    // Shown where the run's progress goes until a run begins.
+    static constexpr std::string_view NoRunText = "No run since it was opened.";
+
     WorkflowRunPane();
 
     void SetInputs(const std::vector<WorkflowInputField>& fields);
@@ -74,6 +77,9 @@ public:
     // paragraph that wraps, so a long sentence shows whole.
     const std::shared_ptr<TextBlock>& Status() const { return m_status; }
     const std::shared_ptr<ChatActivityBlock>& Activity() const { return m_activity; }
+    // Until a run begins, in place of the activity block (which has nothing to show yet).
+    const std::shared_ptr<TextBlock>& NoRunCaption() const { return m_noRun; }
+    bool HasRun() const { return m_hasRun; }
     const std::shared_ptr<WorkflowApprovalCard>& ApprovalCard() const { return m_card; }
     const std::shared_ptr<ScrollView>& Form() const { return m_scroll; }
     const std::vector<std::pair<WorkflowInputField, std::shared_ptr<UiElement>>>& FieldPairs() const { return m_fields; }
@@ -113,6 +119,9 @@ private:
     std::vector<std::pair<WorkflowInputField, std::shared_ptr<UiElement>>> m_fields;
     std::vector<ChatActivityTask> m_tasks;
     bool m_running = false;
+    // A run began since the pane was built or reset.
+    bool m_hasRun = false;
+    std::shared_ptr<TextBlock> m_noRun;
     JsonCheck m_jsonCheck;
 
     std::mutex m_lock;
