@@ -7,6 +7,12 @@
 // before its body is read (a caller with no right to be heard is answered before a byte of its body is
 // read, and its connection closed), and the bodies read and not yet answered share one budget of bytes
 // across the server. Only then is the request handed to a worker, which answers it from memory.
+// The worker sends what the socket takes of the answer and, when the caller stops reading, leaves the
+// rest to the front, which sends it as the caller reads and closes a connection that takes nothing for
+// the server's write time-out: a caller that never reads its answers holds no worker. A connection has
+// one request answered at a time, and nothing more of it is read until that answer is out. A body from
+// a content provider of known length is made a piece at a time as it goes out (after the handler's
+// request has gone: the provider holds what it reads).
 
 #include <cstddef>
 #include <functional>
