@@ -160,6 +160,8 @@ struct Connection {
     size_t ProviderEnd = 0;
     // Whether the connection is kept for another request once its answer is out.
     bool Keep = false;
+    // What of Out is counted against the server's bound on answers held.
+    size_t Held = 0;
     // What the front waits on the connection for; 0 while it does not watch it.
     uint32_t Events = 0;
 };
@@ -500,6 +502,7 @@ private:
     void Close(Connection& c) {
         Release(c);
         Unwatch(c);
+        m_held -= std::exchange(c.Held, 0);
         const int fd = c.Fd;
         ::close(fd);
         m_connections.erase(fd);
@@ -525,6 +528,31 @@ private:
         c.Now = Connection::Stage::Writing;
         c.Deadline = Clock::now() + m_server.WriteTimeout();
         Watch(c, EPOLLOUT);
+        Hold(c);
+    }
+
+    // Counts what a connection in Writing holds of its answer against the server's bound.
+    void Count(Connection& c) {
+        const auto pending = c.Now == Connection::Stage::Writing ? c.Out.size() - c.OutAt : 0;
+        m_held = m_held - c.Held + pending;
+        c.Held = pending;
+    }
+
+    // The same for a connection whose answer has just been left to the front, letting go of the callers
+    // that have taken nothing for longest while the answers held pass the bound (only here, between
+    // the front's rounds of events, so that no event of this round names a connection gone).
+    void Hold(Connection& c) {
+        Count(c);
+        const auto limit = m_server.Limits().AnswerBytesHeld;
+        while (limit != 0 && m_held > limit) {
+            Connection* stalled = nullptr;
+            for (auto& [fd, other] : m_connections)
+                if (other->Now == Connection::Stage::Writing && other->Held > 0 &&
+                    (!stalled || other->Deadline < stalled->Deadline))
+                    stalled = other.get();
+            if (!stalled) break;
+            Close(*stalled);
+        }
     }
 
     // The socket takes more of an answer: the front sends what is made, and a worker makes the next
@@ -534,7 +562,8 @@ private:
         const auto sent = Flush(c);
         if (sent == Sent::Failed) return Close(c);
         if (sent == Sent::All || c.OutAt > before) c.Deadline = Clock::now() + m_server.WriteTimeout();
-        if (sent == Sent::Blocked) return;
+        if (sent == Sent::Blocked) return Count(c);
+        m_held -= std::exchange(c.Held, 0);
         if (c.ProviderAt < c.ProviderEnd) return Make(c);
         Finished(c);
     }
@@ -900,6 +929,8 @@ private:
     bool m_stopped = false;
     std::vector<int> m_adopted;
     std::vector<std::pair<Connection*, Outcome>> m_returned;
+    // The bytes of answers the connections in Writing hold, not yet taken by their sockets.
+    size_t m_held = 0;
     // The front's thread alone touches the map; a connection being answered stays in it.
     std::unordered_map<int, std::unique_ptr<Connection>> m_connections;
 };

@@ -661,7 +661,8 @@ class LargeAnswers {
 public:
     static constexpr size_t Size = size_t(3) << 20;
 
-    explicit LargeAnswers(time_t writeTimeout) : m_server(Vantrel::Install::BoundedServer::Make({})) {
+    explicit LargeAnswers(time_t writeTimeout, Vantrel::Install::RequestLimits limits = {})
+        : m_server(Vantrel::Install::BoundedServer::Make(limits)) {
         m_server->set_keep_alive_timeout(60);
         m_server->set_write_timeout(writeTimeout, 0);
         Vantrel::Install::BoundedServer::ServeWith(*m_server, 1);
@@ -696,6 +697,19 @@ private:
     std::thread m_thread;
 };
 
+// What comes until nothing more does for half a second, or the connection closes.
+std::string ReadUntilQuiet(RawCaller& caller, bool* closed = nullptr) {
+    std::string got;
+    bool ended = false;
+    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until && !ended;) {
+        const auto more = caller.Receive(std::chrono::milliseconds(500), &ended);
+        if (more.empty() && !ended) break;
+        got += more;
+    }
+    if (closed) *closed = ended;
+    return got;
+}
+
 // Callers that ask for large answers and never read them: each has one answer under way and no more of
 // its requests read, the one worker goes on to other callers, and a caller that reads at last gets every
 // answer it asked for whole.
@@ -721,12 +735,7 @@ TEST(BoundedServerWorkers, CallersThatNeverReadTheirAnswersHoldNoWorker) {
     EXPECT_EQ(hello->body, "hello");
 
     // The first caller reads now: its three answers come whole, one after the other.
-    std::string got;
-    for (const auto reading = Clock::now() + std::chrono::seconds(20); Clock::now() < reading;) {
-        const auto more = stalled.front()->Receive(std::chrono::milliseconds(500));
-        if (more.empty() && got.size() >= 3 * LargeAnswers::Size) break;
-        got += more;
-    }
+    const auto got = ReadUntilQuiet(*stalled.front());
     size_t at = 0;
     for (int answer = 0; answer < 3; ++answer) {
         ASSERT_EQ(got.compare(at, 15, "HTTP/1.1 200 OK"), 0) << "answer " << answer;
@@ -754,6 +763,29 @@ TEST(BoundedServerWorkers, ACallerThatTakesNothingOfItsAnswerIsLetGo) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(got.starts_with("HTTP/1.1 200")) << got.substr(0, 100);
     EXPECT_LT(got.size(), LargeAnswers::Size);
+}
+
+// Past the bytes of answers the server holds for callers that have stopped reading, the callers that
+// have taken nothing for longest are let go, and the others' answers still come whole.
+TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
+    LargeAnswers server(60, {.AnswerBytesHeld = 150000});
+    std::vector<std::unique_ptr<RawCaller>> stalled;
+    for (int i = 0; i < 6; ++i) {
+        stalled.push_back(std::make_unique<RawCaller>(server.Port, 4096));
+        ASSERT_TRUE(stalled.back()->Send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        // One after the other, so that each has stalled before the next asks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<bool> letGo;
+    for (auto& caller : stalled) {
+        bool closed = false;
+        const auto got = ReadUntilQuiet(*caller, &closed);
+        letGo.push_back(closed && got.size() < LargeAnswers::Size);
+        if (!letGo.back()) EXPECT_GT(got.size(), LargeAnswers::Size);
+    }
+    // Each holds tens of kilobytes its socket did not take: a few of the six fit, the newest always.
+    EXPECT_GE(std::ranges::count(letGo, true), 2);
+    EXPECT_FALSE(letGo.back());
 }
 
 } // namespace

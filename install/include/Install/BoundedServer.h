@@ -37,6 +37,10 @@ struct RequestLimits {
     size_t BodyBytesPerSecond = size_t(4) << 20;
     // Bytes of request bodies read and not yet answered, across all connections; 0 for no budget.
     size_t BodyBytesInFlight = 0;
+    // Bytes of answers made and not yet taken by callers that have stopped reading, across all
+    // connections (each holds at most a piece of its answer); past them, the callers that have taken
+    // nothing for longest are let go. 0 for no bound.
+    size_t AnswerBytesHeld = size_t(256) << 20;
 };
 
 class BoundedServer {
