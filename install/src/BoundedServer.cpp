@@ -338,9 +338,9 @@ public:
 enum class Outcome { Written, Writing, Failed };
 
 // How long a worker waits for a socket that has stopped taking an answer before it leaves the rest to
-// the front: long enough for a caller that reads to catch up, short enough that callers that never
-// read do not hold the workers.
-constexpr auto WorkerPatience = std::chrono::milliseconds(10);
+// the front: a moment for a caller that reads to catch up without the answer changing threads, short
+// enough that callers that never read do not hold the workers.
+constexpr auto WorkerPatience = std::chrono::milliseconds(2);
 
 // The thread that waits on every connection, reads each request whole under its deadlines, hands it
 // to a worker, and sends what of the answer the socket did not take at once as the caller reads it.
