@@ -206,7 +206,18 @@ bool Pull(Connection& c) {
     bool gave = false;
     sink.write = [&](const char* data, size_t length) {
         const auto taken = std::min(length, c.ProviderEnd - c.ProviderAt);
-        c.Out.append(data, taken);
+        // Nothing waits before it: what the socket takes at once is not copied.
+        size_t sent = 0;
+        while (c.OutAt == c.Out.size() && sent < taken) {
+            const auto n = ::send(c.Fd, data + sent, taken - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        c.Out.append(data + sent, taken - sent);
         c.ProviderAt += taken;
         gave = gave || taken > 0;
         return true;

@@ -670,7 +670,7 @@ public:
             ++Made;
             r.set_content_provider(Size, "application/octet-stream",
                                    [](size_t offset, size_t length, httplib::DataSink& sink) {
-                                       std::string piece(std::min(length, size_t(100000)), '\0');
+                                       std::string piece(std::min(length, size_t(1) << 20), '\0');
                                        for (size_t i = 0; i < piece.size(); ++i)
                                            piece[i] = ByteAt(offset + i);
                                        return sink.write(piece.data(), piece.size());
@@ -768,7 +768,7 @@ TEST(BoundedServerWorkers, ACallerThatTakesNothingOfItsAnswerIsLetGo) {
 // Past the bytes of answers the server holds for callers that have stopped reading, the callers that
 // have taken nothing for longest are let go, and the others' answers still come whole.
 TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
-    LargeAnswers server(60, {.AnswerBytesHeld = 150000});
+    LargeAnswers server(60, {.AnswerBytesHeld = 300000});
     std::vector<std::unique_ptr<RawCaller>> stalled;
     for (int i = 0; i < 6; ++i) {
         stalled.push_back(std::make_unique<RawCaller>(server.Port, 4096));
@@ -783,8 +783,9 @@ TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
         letGo.push_back(closed && got.size() < LargeAnswers::Size);
         if (!letGo.back()) EXPECT_GT(got.size(), LargeAnswers::Size);
     }
-    // Each holds tens of kilobytes its socket did not take: a few of the six fit, the newest always.
-    EXPECT_GE(std::ranges::count(letGo, true), 2);
+    // Each holds more than a hundred kilobytes of its piece of a quarter of a megabyte that its socket
+    // did not take: three of the six fit at most, the newest always.
+    EXPECT_GE(std::ranges::count(letGo, true), 3);
     EXPECT_FALSE(letGo.back());
 }
 
