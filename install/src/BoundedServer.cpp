@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -108,12 +109,20 @@ struct Connection {
         Body,
         // A worker answers it; the front does not touch the connection until it is given back.
         Answering,
+        // Its answer is going out as the caller reads it: the front waits for the socket to take more,
+        // and reads nothing further of the connection until the answer is out.
+        Writing,
         // Refused: what the caller still sends is read and thrown away until it stops or time runs out,
         // so that it reads the answer rather than a reset.
         Draining,
     };
 
     Connection(Front& front, int fd) : Owner(front), Fd(fd) {}
+    ~Connection() {
+        if (Releaser) Releaser(false);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     Front& Owner;
     int Fd;
@@ -141,20 +150,118 @@ struct Connection {
     enum class Chunk { Size, Data, DataEnd, Trailer } Reading = Chunk::Size;
     size_t ChunkLeft = 0;
     size_t TrailerBytes = 0;
+    // The answer as it goes out: the bytes of Out from OutAt on are made and not yet taken by the
+    // socket; the body from ProviderAt to ProviderEnd is still to come from the handler's provider.
+    std::string Out;
+    size_t OutAt = 0;
+    httplib::ContentProvider Provider;
+    httplib::ContentProviderResourceReleaser Releaser;
+    size_t ProviderAt = 0;
+    size_t ProviderEnd = 0;
+    // Whether the connection is kept for another request once its answer is out.
+    bool Keep = false;
+    // What of Out is counted against the server's bound on answers held.
+    size_t Held = 0;
+    // What the front waits on the connection for; 0 while it does not watch it.
+    uint32_t Events = 0;
 };
+
+// What a connection's socket did with the answer's bytes it was offered.
+enum class Sent { All, Blocked, Failed };
+
+// Sends what the socket takes of the answer's made bytes, without waiting.
+Sent Flush(Connection& c) {
+    while (c.OutAt < c.Out.size()) {
+        const auto n = ::send(c.Fd, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.OutAt += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Sent::Blocked;
+        return Sent::Failed;
+    }
+    c.Out.clear();
+    c.OutAt = 0;
+    return Sent::All;
+}
+
+// Waits up to `timeout` for the socket to take more.
+bool Writable(int fd, std::chrono::milliseconds timeout) {
+    pollfd one{.fd = fd, .events = POLLOUT, .revents = 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&one, 1, static_cast<int>(timeout.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (one.revents & POLLOUT) != 0;
+}
+
+// The bytes of a body a provider is asked for at a time: what one connection holds of its answer
+// beyond what the socket has taken.
+constexpr size_t Piece = size_t(256) << 10;
+
+// Takes the next piece of the provider's body into Out; false when the provider fails or gives nothing.
+bool Pull(Connection& c) {
+    httplib::DataSink sink;
+    bool gave = false;
+    sink.write = [&](const char* data, size_t length) {
+        const auto taken = std::min(length, c.ProviderEnd - c.ProviderAt);
+        // Nothing waits before it: what the socket takes at once is not copied.
+        size_t sent = 0;
+        while (c.OutAt == c.Out.size() && sent < taken) {
+            const auto n = ::send(c.Fd, data + sent, taken - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        c.Out.append(data + sent, taken - sent);
+        c.ProviderAt += taken;
+        gave = gave || taken > 0;
+        return true;
+    };
+    sink.is_writable = [] { return true; };
+    sink.done = [] {};
+    try {
+        return c.Provider(c.ProviderAt, std::min(Piece, c.ProviderEnd - c.ProviderAt), sink) && gave;
+    } catch (...) {
+        return false;
+    }
+}
+
+// From the library, once a handler's answer is made and before its head is written: a body that comes
+// from a provider of known length is taken over by the connection, so that it is made a piece at a time
+// as the caller reads it, by whichever thread writes then, rather than all at once by the worker.
+void TakeProvider(Connection& c, const httplib::Request& q, httplib::Response& r) {
+    if (!r.content_provider_ || r.is_chunked_content_provider_ || r.content_length_ == 0 || !r.body.empty() ||
+        !q.ranges.empty() || q.method == "HEAD" || !r.has_header("Content-Length"))
+        return;
+    c.Provider = std::move(r.content_provider_);
+    c.Releaser = std::move(r.content_provider_resource_releaser_);
+    r.content_provider_ = nullptr;
+    r.content_provider_resource_releaser_ = nullptr;
+    c.ProviderAt = 0;
+    c.ProviderEnd = r.content_length_;
+}
 
 // The connection whose request the calling thread judges or answers.
 thread_local Connection* t_current = nullptr;
 
+// An answer a worker writes whole (a body not from a provider) that is larger than this waits a short
+// while for the socket to take it, rather than be held in memory.
+constexpr size_t HeldAnswerBytes = size_t(4) << 20;
+constexpr auto HeldAnswerPatience = std::chrono::seconds(2);
+
 // A request held in memory as a stream: the worker's reads come from the head and body the front
-// read; its writes go to the socket under the server's write time-out.
+// read; its writes are held in the connection's answer, which goes out as the socket takes it.
 class HeldStream final : public httplib::Stream {
 public:
-    HeldStream(Connection& connection, std::chrono::milliseconds writeTimeout)
-        : m_connection(connection), m_writeTimeout(writeTimeout) {}
+    explicit HeldStream(Connection& connection) : m_connection(connection) {}
 
     bool is_readable() const override { return Left() > 0; }
-    bool is_writable() const override { return Wait(POLLOUT, m_writeTimeout) > 0; }
+    bool is_writable() const override { return true; }
 
     ssize_t read(char* ptr, size_t size) override {
         auto& c = m_connection;
@@ -175,18 +282,18 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        size_t sent = 0;
-        while (sent < size) {
-            const auto n = ::send(m_connection.Fd, ptr + sent, size - sent, MSG_NOSIGNAL);
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT, m_writeTimeout) > 0) continue;
-            return sent > 0 ? static_cast<ssize_t>(sent) : -1;
+        auto& c = m_connection;
+        if (c.OutAt > 0) {
+            c.Out.erase(0, c.OutAt);
+            c.OutAt = 0;
         }
-        return static_cast<ssize_t>(sent);
+        c.Out.append(ptr, size);
+        while (c.Out.size() - c.OutAt > HeldAnswerBytes) {
+            const auto sent = Flush(c);
+            if (sent == Sent::Failed) return -1;
+            if (sent == Sent::Blocked && !Writable(c.Fd, HeldAnswerPatience)) return -1;
+        }
+        return static_cast<ssize_t>(size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(::getpeername, ip, port); }
@@ -198,15 +305,6 @@ private:
         const auto& c = m_connection;
         const auto total = c.Head.size() + (c.BodyTaken ? 0 : c.Body.size());
         return m_offset < total ? total - m_offset : 0;
-    }
-
-    int Wait(short events, std::chrono::milliseconds timeout) const {
-        pollfd one{.fd = m_connection.Fd, .events = events, .revents = 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&one, 1, static_cast<int>(timeout.count()));
-        } while (ready < 0 && errno == EINTR);
-        return ready;
     }
 
     template <class Name> void Address(Name name, std::string& ip, int& port) const {
@@ -229,7 +327,6 @@ private:
     }
 
     Connection& m_connection;
-    std::chrono::milliseconds m_writeTimeout;
     size_t m_offset = 0;
 };
 
@@ -247,8 +344,17 @@ public:
     virtual Budget& Bodies() = 0;
 };
 
-// The thread that waits on every connection, reads each request whole under its deadlines, and hands
-// it to a worker.
+// What became of a connection's answer on a worker: all sent, waiting for the socket to take the rest,
+// or not to be sent (the connection closes).
+enum class Outcome { Written, Writing, Failed };
+
+// How long a worker waits for a socket that has stopped taking an answer before it leaves the rest to
+// the front: a moment for a caller that reads to catch up without the answer changing threads, short
+// enough that callers that never read do not hold the workers.
+constexpr auto WorkerPatience = std::chrono::milliseconds(2);
+
+// The thread that waits on every connection, reads each request whole under its deadlines, hands it
+// to a worker, and sends what of the answer the socket did not take at once as the caller reads it.
 class Front {
 public:
     Front(Served& server, size_t workers)
@@ -329,18 +435,21 @@ private:
                     [[maybe_unused]] const auto n = ::read(m_wake, &count, sizeof count);
                     continue;
                 }
-                Readable(*c);
+                if (c->Now == Connection::Stage::Writing)
+                    Write(*c);
+                else
+                    Readable(*c);
             }
             std::vector<int> adopted;
-            std::vector<std::pair<Connection*, bool>> returned;
+            std::vector<std::pair<Connection*, Outcome>> returned;
             {
                 std::lock_guard lock(m_mutex);
                 if (m_stopped) return;
                 adopted.swap(m_adopted);
                 returned.swap(m_returned);
             }
-            for (auto [c, keep] : returned)
-                Returned(*c, keep);
+            for (auto [c, outcome] : returned)
+                Returned(*c, outcome);
             for (const int fd : adopted)
                 Welcome(fd);
             if (const auto now = Clock::now(); now - swept >= std::chrono::milliseconds(100)) {
@@ -360,7 +469,7 @@ private:
         auto& c = *connection;
         m_connections.emplace(fd, std::move(connection));
         Await(c);
-        Watch(c);
+        Watch(c, Reading);
     }
 
     // Too many connections held: the one that has waited longest without sending a request whole goes.
@@ -383,9 +492,17 @@ private:
         c.Deadline = c.Since + m_server.KeepAlive();
     }
 
-    void Watch(Connection& c) {
-        epoll_event event{.events = EPOLLIN | EPOLLRDHUP, .data = {.ptr = &c}};
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, c.Fd, &event);
+    static constexpr uint32_t Reading = EPOLLIN | EPOLLRDHUP;
+
+    void Watch(Connection& c, uint32_t events) {
+        epoll_event event{.events = events, .data = {.ptr = &c}};
+        ::epoll_ctl(m_epoll, c.Events ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.Fd, &event);
+        c.Events = events;
+    }
+
+    void Unwatch(Connection& c) {
+        if (c.Events) ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.Fd, nullptr);
+        c.Events = 0;
     }
 
     void Release(Connection& c) {
@@ -395,8 +512,9 @@ private:
 
     void Close(Connection& c) {
         Release(c);
+        Unwatch(c);
+        m_held -= std::exchange(c.Held, 0);
         const int fd = c.Fd;
-        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
         ::close(fd);
         m_connections.erase(fd);
     }
@@ -409,19 +527,68 @@ private:
             Close(*c);
     }
 
-    void Returned(Connection& c, bool keep) {
+    // A worker is done with the connection: its request's body is gone, and its answer is out, or
+    // waits for the socket to take it, or could not be made or sent.
+    void Returned(Connection& c, Outcome outcome) {
         Release(c);
         std::string().swap(c.Head);
         std::string().swap(c.Body);
         c.BodyTaken = false;
-        if (!keep || m_server.Stopping()) {
-            const int fd = c.Fd;
-            ::close(fd);
-            m_connections.erase(fd);
-            return;
+        if (outcome == Outcome::Failed || m_server.Stopping()) return Close(c);
+        if (outcome == Outcome::Written) return Finished(c);
+        c.Now = Connection::Stage::Writing;
+        c.Deadline = Clock::now() + m_server.WriteTimeout();
+        Watch(c, EPOLLOUT);
+        Hold(c);
+    }
+
+    // Counts what a connection in Writing holds of its answer against the server's bound.
+    void Count(Connection& c) {
+        const auto pending = c.Now == Connection::Stage::Writing ? c.Out.size() - c.OutAt : 0;
+        m_held = m_held - c.Held + pending;
+        c.Held = pending;
+    }
+
+    // The same for a connection whose answer has just been left to the front, letting go of the callers
+    // that have taken nothing for longest while the answers held pass the bound (only here, between
+    // the front's rounds of events, so that no event of this round names a connection gone).
+    void Hold(Connection& c) {
+        Count(c);
+        const auto limit = m_server.Limits().AnswerBytesHeld;
+        while (limit != 0 && m_held > limit) {
+            Connection* stalled = nullptr;
+            for (auto& [fd, other] : m_connections)
+                if (other->Now == Connection::Stage::Writing && other->Held > 0 &&
+                    (!stalled || other->Deadline < stalled->Deadline))
+                    stalled = other.get();
+            if (!stalled) break;
+            Close(*stalled);
         }
+    }
+
+    // The socket takes more of an answer: the front sends what is made, and a worker makes the next
+    // piece once it is all out. A caller that takes nothing for the write time-out is let go.
+    void Write(Connection& c) {
+        const auto before = c.OutAt;
+        const auto sent = Flush(c);
+        if (sent == Sent::Failed) return Close(c);
+        if (sent == Sent::All || c.OutAt > before) c.Deadline = Clock::now() + m_server.WriteTimeout();
+        if (sent == Sent::Blocked) return Count(c);
+        m_held -= std::exchange(c.Held, 0);
+        if (c.ProviderAt < c.ProviderEnd) return Make(c);
+        Finished(c);
+    }
+
+    // The answer is out: the connection waits for its next request, which may have come already.
+    void Finished(Connection& c) {
+        std::string().swap(c.Out);
+        c.OutAt = 0;
+        c.Provider = nullptr;
+        if (auto releaser = std::exchange(c.Releaser, nullptr)) releaser(true);
+        c.ProviderAt = c.ProviderEnd = 0;
+        if (!c.Keep || m_server.Stopping()) return Close(c);
         Await(c);
-        Watch(c);
+        Watch(c, Reading);
         // What the caller sent after the request may be the next one, whole.
         if (!c.In.empty()) Parse(c);
     }
@@ -557,6 +724,9 @@ private:
             }
             // The body is read here, so the worker has no continuation to send.
             if (SameName(name, "Expect")) continue;
+            // Every answer goes out whole: a range of one would be written by the worker at once
+            // rather than made a piece at a time as the caller reads it.
+            if (SameName(name, "Range")) continue;
             rewritten.append(field).append("\r\n");
         }
         if (c.Chunked && lengthSeen) return Refuse(c, 400, false);
@@ -669,29 +839,58 @@ private:
 
     void Hand(Connection& c) {
         c.Now = Connection::Stage::Answering;
-        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.Fd, nullptr);
+        Unwatch(c);
         m_workers.enqueue([this, &c] { Serve(c); });
+    }
+
+    // The next piece of an answer's body is made on a worker, not on the front that every connection
+    // waits on.
+    void Make(Connection& c) {
+        c.Now = Connection::Stage::Answering;
+        Unwatch(c);
+        m_workers.enqueue([this, &c] { Back(c, Deliver(c)); });
     }
 
     // On a worker: answers the request the front read, and gives the connection back.
     void Serve(Connection& c) {
-        HeldStream stream(c, m_server.WriteTimeout());
+        HeldStream stream(c);
         const bool last = m_server.Stopping() || ++c.Answered >= m_server.KeepAliveCount();
         bool closed = false;
         t_current = &c;
         const bool answered = m_server.Answer(stream, last, closed);
         t_current = nullptr;
-        const bool keep = answered && !closed && !last && !c.CloseAfter;
+        c.Keep = answered && !closed && !last && !c.CloseAfter;
+        Back(c, answered ? Deliver(c) : Outcome::Failed);
+    }
+
+    // On a worker: sends the answer as far as the socket takes it, making its body's pieces as they
+    // are needed. A socket that takes nothing for a moment is left to the front to wait on, so that a
+    // caller that does not read holds no worker.
+    Outcome Deliver(Connection& c) {
+        for (;;) {
+            const auto sent = Flush(c);
+            if (sent == Sent::Failed || m_server.Stopping()) return Outcome::Failed;
+            if (sent == Sent::Blocked) {
+                if (Writable(c.Fd, WorkerPatience)) continue;
+                return Outcome::Writing;
+            }
+            if (c.ProviderAt >= c.ProviderEnd) return Outcome::Written;
+            if (!Pull(c)) return Outcome::Failed;
+        }
+    }
+
+    void Back(Connection& c, Outcome outcome) {
         {
             std::lock_guard lock(m_mutex);
             if (!m_stopped) {
-                m_returned.emplace_back(&c, keep);
+                m_returned.emplace_back(&c, outcome);
                 Wake();
                 return;
             }
         }
         // Stopping: the front has gone, and the connection closes when Stop lets go of them all.
         std::string().swap(c.Body);
+        std::string().swap(c.Out);
     }
 
     // Refuses the request with a status and no words of the judge's, and lets the connection go.
@@ -740,7 +939,9 @@ private:
     std::mutex m_mutex;
     bool m_stopped = false;
     std::vector<int> m_adopted;
-    std::vector<std::pair<Connection*, bool>> m_returned;
+    std::vector<std::pair<Connection*, Outcome>> m_returned;
+    // The bytes of answers the connections in Writing hold, not yet taken by their sockets.
+    size_t m_held = 0;
     // The front's thread alone touches the map; a connection being answered stays in it.
     std::unordered_map<int, std::unique_ptr<Connection>> m_connections;
 };
@@ -773,6 +974,9 @@ class Bounded final : public httplib::Server, public Served {
 public:
     explicit Bounded(RequestLimits limits) : m_limits(limits), m_budget(limits.BodyBytesInFlight) {
         ServeWith(std::max(4u, std::thread::hardware_concurrency()));
+        set_post_routing_handler([](const httplib::Request& q, httplib::Response& r) {
+            if (t_current) TakeProvider(*t_current, q, r);
+        });
     }
 
     void ServeWith(size_t workers) {

@@ -571,7 +571,8 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     impl->Guard();
     KeepConnections(server);
     // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
-    // cut off after the library's five seconds.
+    // cut off after the library's five seconds: a caller is let go once it has taken nothing of its
+    // answer for a minute, and meanwhile holds no worker.
     server.set_write_timeout(60, 0);
     impl->port = impl->options.Port > 0
                      ? (server.bind_to_port("127.0.0.1", impl->options.Port) ? impl->options.Port : -1)

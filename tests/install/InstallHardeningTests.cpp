@@ -29,13 +29,17 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -55,7 +59,9 @@ using Clock = std::chrono::steady_clock;
 // A caller speaking raw HTTP on a loopback port: what it sends is sent as written.
 class RawCaller {
 public:
-    explicit RawCaller(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // With `receiveBuffer`, the bytes the caller's side of the connection holds unread.
+    explicit RawCaller(int port, int receiveBuffer = 0) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBuffer > 0) ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -78,6 +84,7 @@ public:
             if (::poll(&one, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) break;
             char buffer[4096];
             const auto n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 if (closed) *closed = true;
                 break;
@@ -646,6 +653,140 @@ TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
 
     server->stop();
     serving.join();
+}
+
+// A server of the install's kind on one worker, with an answer of megabytes made by a provider (each
+// byte telling its offset, so that a piece sent twice or left out shows) and a short one.
+class LargeAnswers {
+public:
+    static constexpr size_t Size = size_t(3) << 20;
+
+    explicit LargeAnswers(time_t writeTimeout, Vantrel::Install::RequestLimits limits = {})
+        : m_server(Vantrel::Install::BoundedServer::Make(limits)) {
+        m_server->set_keep_alive_timeout(60);
+        m_server->set_write_timeout(writeTimeout, 0);
+        Vantrel::Install::BoundedServer::ServeWith(*m_server, 1);
+        m_server->Get("/large", [this](const httplib::Request&, httplib::Response& r) {
+            ++Made;
+            r.set_content_provider(Size, "application/octet-stream",
+                                   [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                       std::string piece(std::min(length, size_t(1) << 20), '\0');
+                                       for (size_t i = 0; i < piece.size(); ++i)
+                                           piece[i] = ByteAt(offset + i);
+                                       return sink.write(piece.data(), piece.size());
+                                   });
+        });
+        m_server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+        Port = m_server->bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        while (!m_server->is_running())
+            std::this_thread::yield();
+    }
+    ~LargeAnswers() {
+        m_server->stop();
+        m_thread.join();
+    }
+    static char ByteAt(size_t offset) { return static_cast<char>('a' + (offset * 7 + offset / 1000) % 26); }
+
+    int Port = 0;
+    // How many large answers a handler has begun.
+    std::atomic<int> Made{0};
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+};
+
+// What comes until nothing more does for half a second, or the connection closes.
+std::string ReadUntilQuiet(RawCaller& caller, bool* closed = nullptr) {
+    std::string got;
+    bool ended = false;
+    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until && !ended;) {
+        const auto more = caller.Receive(std::chrono::milliseconds(500), &ended);
+        if (more.empty() && !ended) break;
+        got += more;
+    }
+    if (closed) *closed = ended;
+    return got;
+}
+
+// Callers that ask for large answers and never read them: each has one answer under way and no more of
+// its requests read, the one worker goes on to other callers, and a caller that reads at last gets every
+// answer it asked for whole.
+TEST(BoundedServerWorkers, CallersThatNeverReadTheirAnswersHoldNoWorker) {
+    LargeAnswers server(60);
+    const std::string large = "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<std::unique_ptr<RawCaller>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(std::make_unique<RawCaller>(server.Port, 4096));
+        ASSERT_TRUE(stalled.back()->Send(large + large + large));
+    }
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (server.Made < 4 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.Made, 4) << "a caller that does not read its answer holds the worker";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(server.Made, 4) << "a connection had more than one answer under way";
+
+    httplib::Client http("127.0.0.1", server.Port);
+    http.set_read_timeout(5, 0);
+    const auto hello = http.Get("/hello");
+    ASSERT_TRUE(hello) << "a call beside callers that do not read was not answered";
+    EXPECT_EQ(hello->body, "hello");
+
+    // The first caller reads now: its three answers come whole, one after the other.
+    const auto got = ReadUntilQuiet(*stalled.front());
+    size_t at = 0;
+    for (int answer = 0; answer < 3; ++answer) {
+        ASSERT_EQ(got.compare(at, 15, "HTTP/1.1 200 OK"), 0) << "answer " << answer;
+        const auto body = got.find("\r\n\r\n", at);
+        ASSERT_NE(body, std::string::npos);
+        at = body + 4;
+        ASSERT_GE(got.size() - at, LargeAnswers::Size) << "answer " << answer << " is cut short";
+        size_t wrong = 0;
+        for (size_t i = 0; i < LargeAnswers::Size; ++i)
+            wrong += got[at + i] != LargeAnswers::ByteAt(i);
+        EXPECT_EQ(wrong, 0u) << "answer " << answer;
+        at += LargeAnswers::Size;
+    }
+    EXPECT_EQ(at, got.size());
+}
+
+// A caller that takes nothing of its answer for the write time-out is let go.
+TEST(BoundedServerWorkers, ACallerThatTakesNothingOfItsAnswerIsLetGo) {
+    LargeAnswers server(1);
+    RawCaller stalled(server.Port, 4096);
+    ASSERT_TRUE(stalled.Send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    bool closed = false;
+    const auto got = stalled.Receive(std::chrono::seconds(5), &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(got.starts_with("HTTP/1.1 200")) << got.substr(0, 100);
+    EXPECT_LT(got.size(), LargeAnswers::Size);
+}
+
+// Past the bytes of answers the server holds for callers that have stopped reading, the callers that
+// have taken nothing for longest are let go, and the others' answers still come whole.
+TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
+    LargeAnswers server(60, {.AnswerBytesHeld = 300000});
+    std::vector<std::unique_ptr<RawCaller>> stalled;
+    for (int i = 0; i < 6; ++i) {
+        stalled.push_back(std::make_unique<RawCaller>(server.Port, 4096));
+        ASSERT_TRUE(stalled.back()->Send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        // One after the other, so that each has stalled before the next asks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<bool> letGo;
+    for (auto& caller : stalled) {
+        bool closed = false;
+        const auto got = ReadUntilQuiet(*caller, &closed);
+        letGo.push_back(closed && got.size() < LargeAnswers::Size);
+        if (!letGo.back()) EXPECT_GT(got.size(), LargeAnswers::Size);
+    }
+    // Each holds more than a hundred kilobytes of its piece of a quarter of a megabyte that its socket
+    // did not take: three of the six fit at most, the newest always.
+    EXPECT_GE(std::ranges::count(letGo, true), 3);
+    EXPECT_FALSE(letGo.back());
 }
 
 } // namespace

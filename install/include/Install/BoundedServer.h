@@ -7,6 +7,12 @@
 // before its body is read (a caller with no right to be heard is answered before a byte of its body is
 // read, and its connection closed), and the bodies read and not yet answered share one budget of bytes
 // across the server. Only then is the request handed to a worker, which answers it from memory.
+// The worker sends what the socket takes of the answer and, when the caller stops reading, leaves the
+// rest to the front, which sends it as the caller reads and closes a connection that takes nothing for
+// the server's write time-out: a caller that never reads its answers holds no worker. A connection has
+// one request answered at a time, and nothing more of it is read until that answer is out. A body from
+// a content provider of known length is made a piece at a time as it goes out (after the handler's
+// request has gone: the provider holds what it reads).
 
 #include <cstddef>
 #include <functional>
@@ -31,6 +37,10 @@ struct RequestLimits {
     size_t BodyBytesPerSecond = size_t(4) << 20;
     // Bytes of request bodies read and not yet answered, across all connections; 0 for no budget.
     size_t BodyBytesInFlight = 0;
+    // Bytes of answers made and not yet taken by callers that have stopped reading, across all
+    // connections (each holds at most a piece of its answer); past them, the callers that have taken
+    // nothing for longest are let go. 0 for no bound.
+    size_t AnswerBytesHeld = size_t(256) << 20;
 };
 
 class BoundedServer {
