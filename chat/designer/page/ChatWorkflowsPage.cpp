@@ -263,7 +263,8 @@ void ChatWorkflowsPage::RefreshTitle() {
 void ChatWorkflowsPage::SetLibraryOpen(bool open) {
     if (open == m_libraryOpen) return;
     m_libraryOpen = open;
-    if (open) m_inspectorOpen = false;
+    // The inspector gives way to the library, and comes back with it gone for what is still picked.
+    m_inspectorOpen = !open && !m_canvas->Selection().IsEmpty();
     if (auto scene = Scene()) {
         if (open)
             scene->SetFocus(m_scrim);

@@ -150,6 +150,14 @@ TEST_F(NarrowPageTest, WhatIsLaidOverTheCanvasLeavesRunInReachAndFoldsAwayAtEsca
     Click(library.Right + 40, canvas.CenterY());
     Settle();
     EXPECT_FALSE(page->IsLibraryOpen()) << "a press on the canvas beside the library";
+    // A step still picked when the library folds away has its inspector back.
+    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({std::string("a")}), {}});
+    page->SetLibraryOpen(true);
+    Settle();
+    EXPECT_FALSE(page->IsInspectorOpen()) << "the inspector gives way to the library";
+    page->SetLibraryOpen(false);
+    Settle();
+    EXPECT_TRUE(page->IsInspectorOpen());
 }
 
 TEST_F(PageTest, SettingAGraphFitsItAndShowsItsSummary) {
