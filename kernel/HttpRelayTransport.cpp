@@ -69,10 +69,12 @@ RelayFault NotSignedInFault() {
     return TransportFault("unauthorized", "You are signed out, so the call was not sent; sign in again.");
 }
 
+constexpr std::string_view NoAnswerWithin = " did not answer within ";
+
 RelayFault TimeoutFault(const HttpClient& client) {
     auto seconds = vt::ToString(client.Timeout().TotalSeconds(), "0.#", vt::CultureInfo::InvariantCulture());
-    return TransportFault("unreachable", fmt::format("{} did not answer within {} seconds; try again.",
-                                                     InstallText(client), seconds));
+    return TransportFault("unreachable", fmt::format("{}{}{} seconds; try again.", InstallText(client),
+                                                     NoAnswerWithin, seconds));
 }
 
 RelayFault ConnectionFault(const HttpClient& client) {
@@ -218,6 +220,11 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
 }
 
 } // namespace
+
+bool HttpRelayTransport::TimedOut(const RelayFault& fault) {
+    // The transport's own faults carry no type; an install's fault that happens to say the same words does.
+    return fault.Code == "unreachable" && !fault.Type && fault.Message.find(NoAnswerWithin) != std::string::npos;
+}
 
 HttpRelayTransport::HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> client, std::string pathPrefix)
     : m_client(std::move(client)) {

@@ -102,6 +102,11 @@ void RecordEditorPage::Wire() {
         // A press while a save is under way is not a second save.
         if (self->m_form->Frame()->IsSaving()) return;
         self->StartWork([&] {
+            // What the last save said is about that save: it goes as this one starts.
+            if (self->m_refusal && self->m_refusal != self->m_loadFailure) {
+                self->m_refusal.reset();
+                self->m_form->RefreshSave();
+            }
             self->m_form->Frame()->SetSaving(true);
             return GuardSave(self, self->SaveAsync());
         });
@@ -202,6 +207,7 @@ void RecordEditorPage::RefuseCell(const std::string& tabLabel, int32_t row, cons
 }
 
 void RecordEditorPage::SaveStored() {
+    m_saveInDoubt = false;
     m_form->ClearRefusals();
     m_fieldRefusal.reset();
     m_refusal.reset();
@@ -218,10 +224,21 @@ void RecordEditorPage::SaveRefused(std::optional<std::string> refusal, bool canS
 }
 
 void RecordEditorPage::SaveAnswered(bool stored, std::optional<std::string> refusal) {
+    m_saveInDoubt = false;
     if (stored)
         SaveStored();
     else
         SaveRefused(std::move(refusal));
+}
+
+void RecordEditorPage::SaveLanded(bool allOfIt) {
+    if (allOfIt) return SaveStored();
+    m_saveInDoubt = false;
+    m_form->ClearRefusals();
+    m_fieldRefusal.reset();
+    m_form->Frame()->MarkSaveFailed();
+    m_refusal = EarlierSaveArrived;
+    m_form->Frame()->ShowFooter(*m_refusal, true);
 }
 
 vt::Task<> RecordEditorPage::GuardLoadAsync(vt::Task<> load, std::string lead) {
@@ -260,7 +277,11 @@ vt::Task<> RecordEditorPage::GuardSave(std::shared_ptr<RecordEditorPage> self, v
     self->m_form->Frame()->SetSaving(false);
     if (cancelled || !failure) co_return;
     self->m_form->Frame()->MarkSaveFailed();
-    self->ShowRefusal(self->m_spec.SaveLead + self->m_spec.Sentence(failure), true);
+    // A save that may still arrive is not said to be unsaved; the next save finds out whether it came.
+    const bool inDoubt = self->m_spec.InDoubt && self->m_spec.InDoubt(failure);
+    if (inDoubt) self->m_saveInDoubt = true;
+    self->ShowRefusal((inDoubt ? self->m_spec.InDoubtLead : self->m_spec.SaveLead) + self->m_spec.Sentence(failure),
+                      true);
 }
 
 bool RecordEditorPage::RefuseAfterFailedLoad() {

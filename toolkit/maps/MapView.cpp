@@ -7,6 +7,7 @@
 #include "Toolkit/Geography/WebMercator.h"
 
 #include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -1806,14 +1807,45 @@ void MapView::DrawCredit(Gfx::Canvas& canvas) {
     const auto& theme = Theme();
     const auto& b = Bounds();
     const auto font = theme.Typography.Font(10);
-    const float w = font.MeasureText(text);
-    const float left = b.Right - 8 - w - 12;
-    const float top = b.Bottom - 6 - 16;
-    if (!(left > b.Left + 12)) return;
+    // A line's box starts more than 12 px in from the left edge; its text is what is left of that.
+    const float room = b.Width() - 8 - 12 - 12 - 0.5f;
+    if (room < 48) return;
+    // A credit too long for one line (a narrowed map, a panel open beside it) breaks at the " · " between
+    // its sources into lines stacked upwards, so that no source loses its credit; a source longer than a
+    // line ends in an ellipsis.
+    std::vector<std::string> lines;
+    if (font.MeasureText(text) < room) {
+        lines.push_back(text);
+    } else {
+        constexpr std::string_view joint = " \u00b7 ";
+        std::string line;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(joint, start), text.size());
+            const std::string part = text.substr(start, end - start);
+            const std::string joined = line.empty() ? part : line + std::string(joint) + part;
+            if (line.empty() || font.MeasureText(joined) < room) {
+                line = joined;
+            } else {
+                lines.push_back(std::move(line));
+                line = part;
+            }
+            start = end + joint.size();
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        for (auto& each : lines)
+            if (!(font.MeasureText(each) < room)) each = TextElide::Fit(each, font, room).value_or(std::string());
+    }
     const float radius = theme.CornerRadius.Small;
-    canvas.DrawRoundRect(Gfx::Rect::FromXYWH(left, top, w + 12, 16), radius, radius,
-                         Gfx::Paint(MapTones::Resolve(MapTone::AppBackground, theme, 0.8f), true));
-    canvas.DrawSimpleText(text, left + 6, top + 8 + 3.6f, font, Gfx::Paint(theme.Colors.TextMuted, true));
+    const auto ground = Gfx::Paint(MapTones::Resolve(MapTone::AppBackground, theme, 0.8f), true);
+    const auto ink = Gfx::Paint(theme.Colors.TextMuted, true);
+    float top = b.Bottom - 6 - 16;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line, top -= 16) {
+        if (line->empty()) continue;
+        const float w = font.MeasureText(*line);
+        const float left = b.Right - 8 - w - 12;
+        canvas.DrawRoundRect(Gfx::Rect::FromXYWH(left, top, w + 12, 16), radius, radius, ground);
+        canvas.DrawSimpleText(*line, left + 6, top + 8 + 3.6f, font, ink);
+    }
 }
 
 void MapView::DrawHoverCard(Gfx::Canvas& canvas) {

@@ -70,7 +70,7 @@ Gfx::Rect DataGrid::HeaderRow::FilterIconRect(int32_t i) const {
 }
 
 Gfx::Rect DataGrid::HeaderRow::ChooserRect() const {
-    return Gfx::Rect::FromXYWH(m_grid->Bounds().Right - 38, Bounds().CenterY() - 11, 24, 22);
+    return Gfx::Rect::FromXYWH(m_grid->Bounds().Right - ChooserInset, Bounds().CenterY() - 11, 24, 22);
 }
 
 void DataGrid::HeaderRow::OnPointerDown(const PointerEvent& e) {

@@ -18,6 +18,12 @@ class ComboBox;
 class Label;
 class TextBox;
 
+// The column chooser's button at the header's right end: its left edge this far from the grid's right, so
+// that the columns end that far in (less the scroll bar's gutter) and it covers none of their headers.
+constexpr float ChooserInset = 38;
+constexpr float ChooserGap = 4;
+inline float ChooserReserve(bool shown) { return shown ? ChooserInset + ChooserGap - DataGrid::Gutter : 0.0f; }
+
 struct DataGrid::DrawFonts {
     Gfx::Font Regular;
     std::optional<Gfx::Font> Mono;

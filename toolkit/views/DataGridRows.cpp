@@ -114,7 +114,9 @@ void DataGrid::Layout() {
     }
     // The tracks are resolved again only when they or the room changed, so that a scroll frame
     // allocates nothing.
-    const float available = std::max(0.0f, m_viewportWidth - tick);
+    // The columns leave the column chooser's button its room, so that it covers no header.
+    const float chooser = ChooserReserve(m_showColumnChooser);
+    const float available = std::max(0.0f, m_viewportWidth - tick - chooser);
     if (m_tracks.empty()) {
         m_widths.clear();
         m_resolvedTracks.clear();
@@ -133,7 +135,7 @@ void DataGrid::Layout() {
         m_offsets[i] = x;
         x += m_widths[i];
     }
-    m_contentWidth = x;
+    m_contentWidth = x + (m_widths.empty() ? 0.0f : chooser);
     m_showsHorizontalBar = m_contentWidth > m_viewportWidth + 0.5f;
     m_viewportHeight = std::max(0.0f, b.Height() - m_headerHeight - (m_showsHorizontalBar ? Gutter : 0));
     m_verticalOffset = std::clamp(m_verticalOffset, 0.0, VerticalOverflow());

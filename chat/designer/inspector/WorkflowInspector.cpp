@@ -57,6 +57,8 @@ WorkflowInspector::WorkflowInspector() : m_graph(std::make_shared<WorkflowGraph>
     m_workflowName = std::make_shared<TextBox>();
     m_descriptionCaption = Caption("Description");
     m_description = std::make_shared<TextArea>();
+    // A description longer than the pane is wide wraps inside it rather than running past its edge.
+    m_description->SetWordWrap(true);
     m_fileCaption = Caption("File");
     m_file = std::make_shared<MonoLine>();
     m_file->SetFontSize(10.5f);

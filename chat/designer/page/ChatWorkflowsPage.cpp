@@ -3,6 +3,7 @@
 #include "Chat/Workspace/Workflows/Ui/WorkflowGraphSnapshot.h"
 
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Canvas.h"
 
@@ -23,6 +24,36 @@ std::optional<WorkflowLibraryRow> RowOf(const WorkflowLibraryPanel& library, con
         if (row.Id == id) return row;
     return std::nullopt;
 }
+
+// What lies over the canvas while the library is laid over it: a press on it folds the library away
+// (the press goes no further), and so does Escape, the scrim holding the keyboard meanwhile.
+class Scrim final : public UiElement {
+public:
+    explicit Scrim(std::function<void()> pressed) : m_pressed(std::move(pressed)) { SetIsFocusable(true); }
+    void OnDraw(Gfx::Canvas&) override {}
+    void OnPointerDown(const PointerEvent&) override {
+        if (m_pressed) m_pressed();
+    }
+    bool OnKeyDown(const KeyEvent& e) override {
+        if (e.Key != Key::Escape || !m_pressed) return false;
+        m_pressed();
+        return true;
+    }
+
+private:
+    std::function<void()> m_pressed;
+};
+
+// The surface under a pane laid over the canvas, with the border on its left edge.
+class OverlayGround final : public UiElement {
+public:
+    void OnDraw(Gfx::Canvas& canvas) override {
+        const auto& b = Bounds();
+        const auto& colors = Theme().Colors;
+        canvas.DrawRect(b, Gfx::Paint(colors.Surface, true));
+        canvas.DrawRect(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Left + 1, b.Bottom), Gfx::Paint(colors.Border, true));
+    }
+};
 
 } // namespace
 
@@ -91,18 +122,26 @@ ChatWorkflowsPage::ChatWorkflowsPage() {
     m_leftSplitter = std::make_shared<PaneSplitter>([this](float x) { DragLibraryTo(x); });
     m_rightSplitter = std::make_shared<PaneSplitter>([this](float x) { DragTabsTo(x); });
     m_crumb = std::make_shared<Crumb>([this] { SetLibraryOpen(!m_libraryOpen); });
+    m_scrim = std::make_shared<Scrim>([this] { SetLibraryOpen(false); });
+    m_tabsGround = std::make_shared<OverlayGround>();
     // The library comes after the canvas, so that laid over it on a narrow page it is drawn on top and
     // takes the pointer first.
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_title, m_crumb, m_name, m_status, m_save, m_fit, m_zoom, m_canvas, m_tabs, m_footer, m_library,
+             m_title, m_crumb, m_name, m_status, m_save, m_fit, m_zoom, m_canvas, m_tabsGround, m_tabs, m_footer, m_scrim,
+             m_library,
              m_leftSplitter, m_rightSplitter})
         Children().Add(child);
 
     m_save->Clicked.Add([this] { SaveWorkflowRequested.Raise(); });
     m_fit->Clicked.Add([this] { m_canvas->FitToView(FitPadding); });
     m_canvas->ZoomChanged.Add([this] { RefreshZoom(); });
-    m_canvas->SelectionChanged.Add(
-        [this](const WorkflowSelection& selection) { m_inspector->Show(m_canvas->Graph(), selection); });
+    m_canvas->SelectionChanged.Add([this](const WorkflowSelection& selection) {
+        m_inspector->Show(m_canvas->Graph(), selection);
+        // On a narrow page the inspector comes over the canvas for what was picked, and goes with it.
+        const bool picked = !selection.IsEmpty();
+        if (picked) m_tabs->SetSelectedIndex(0);
+        SetInspectorOpen(picked);
+    });
     m_canvas->Edited.Add([this](const WorkflowEdit& edit) { Edited.Raise(edit); });
     m_inspector->Edited.Add([this](const WorkflowEdit& edit) { Edited.Raise(edit); });
     m_inspector->WorkflowEdited.Add([this](const WorkflowSummary& summary) {
@@ -180,6 +219,13 @@ void ChatWorkflowsPage::RefreshSummary() {
 
 void ChatWorkflowsPage::ShowRunTab() {
     m_tabs->SetSelectedIndex(RunTab);
+    m_inspectorOpen = true;
+    Layout();
+}
+
+void ChatWorkflowsPage::SetInspectorOpen(bool open) {
+    if (open == m_inspectorOpen) return;
+    m_inspectorOpen = open;
     Layout();
 }
 
@@ -217,6 +263,14 @@ void ChatWorkflowsPage::RefreshTitle() {
 void ChatWorkflowsPage::SetLibraryOpen(bool open) {
     if (open == m_libraryOpen) return;
     m_libraryOpen = open;
+    // The inspector gives way to the library, and comes back with it gone for what is still picked.
+    m_inspectorOpen = !open && !m_canvas->Selection().IsEmpty();
+    if (auto scene = Scene()) {
+        if (open)
+            scene->SetFocus(m_scrim);
+        else if (scene->Focused() == m_scrim)
+            scene->SetFocus(nullptr);
+    }
     m_crumb->SetTooltip(open ? "Hide the workflows" : "Show the workflows");
     Layout();
 }
@@ -283,20 +337,32 @@ void ChatWorkflowsPage::Layout() {
                            : std::max(240.0f, std::min(300.0f, 0.26f * W));
     }
     m_currentTabsWidth = tw;
+    const float fh = std::min(m_footer->PreferredHeight(), h);
     const bool overlay = narrow && m_libraryOpen;
     m_library->SetBackground(overlay ? std::optional<Gfx::Color>(Theme().Colors.Surface) : std::nullopt);
+    // Laid over the canvas, the library stops above the footer, so that Run stays in reach.
+    const float lo = std::min(OverlayLibraryWidth, W);
     if (overlay)
-        m_library->Place(Gfx::Rect::FromXYWH(b.Left, y1, std::min(OverlayLibraryWidth, W), h));
+        m_library->Place(Gfx::Rect::FromXYWH(b.Left, y1, lo, h - fh));
     else
         m_library->Place(lw > 0 ? Gfx::Rect::FromXYWH(b.Left, y1, lw, h) : Gfx::Rect{});
-    m_tabs->Place(tw > 0 ? Gfx::Rect::FromXYWH(b.Right - tw, y1, tw, h) : Gfx::Rect{});
+    m_scrim->Place(overlay ? Gfx::Rect::FromXYWH(b.Left + lo, y1, std::max(0.0f, W - lo), h - fh) : Gfx::Rect{});
+    if (!narrow) m_inspectorOpen = false;
+    // Laid over the canvas's right side, the tabs stop above the footer too; wide, they stand beside it.
+    const bool inspecting = narrow && m_inspectorOpen && !overlay;
+    const float to = std::min(OverlayTabsWidth, W);
+    const auto laidOver = Gfx::Rect::FromXYWH(b.Right - to, y1, to, h - fh);
+    m_tabsGround->Place(inspecting ? laidOver : Gfx::Rect{});
+    if (inspecting)
+        m_tabs->Place(laidOver);
+    else
+        m_tabs->Place(tw > 0 ? Gfx::Rect::FromXYWH(b.Right - tw, y1, tw, h) : Gfx::Rect{});
     m_leftSplitter->Place(lw > 0 ? Gfx::Rect::FromXYWH(b.Left + lw - SplitterWidth / 2, y1, SplitterWidth, h)
                                  : Gfx::Rect{});
     m_rightSplitter->Place(tw > 0 ? Gfx::Rect::FromXYWH(b.Right - tw - SplitterWidth / 2, y1, SplitterWidth, h)
                                   : Gfx::Rect{});
     const float cx = b.Left + lw;
     const float cw = std::max(0.0f, W - lw - tw);
-    const float fh = std::min(m_footer->PreferredHeight(), h);
     m_footer->Place(Gfx::Rect::FromXYWH(cx, y1 + h - fh, cw, fh));
     m_canvas->Place(Gfx::Rect::FromXYWH(cx, y1, cw, h - fh));
     Panel::Layout();

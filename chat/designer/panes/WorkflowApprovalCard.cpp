@@ -1,5 +1,6 @@
 #include "Chat/Workspace/Workflows/Ui/WorkflowApprovalCard.h"
 
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
@@ -92,7 +93,11 @@ void MonoLine::OnDraw(Gfx::Canvas& canvas) {
     const auto font = Theme().Typography.MonoFont(m_fontSize);
     const auto metrics = font.Metrics();
     const float baseline = b.Top + (b.Height() - (metrics.Descent - metrics.Ascent)) / 2 - metrics.Ascent;
-    canvas.DrawSimpleText(m_text, b.Left, baseline, font, Gfx::Paint(m_color.value_or(Theme().Colors.Text)));
+    // A line longer than its room (a deep file path in a narrow pane) ends in an ellipsis at its edge.
+    const auto shown = font.MeasureText(m_text) <= b.Width() ? std::optional<std::string>(m_text)
+                                                             : TextElide::Fit(m_text, font, b.Width());
+    if (!shown) return;
+    canvas.DrawSimpleText(*shown, b.Left, baseline, font, Gfx::Paint(m_color.value_or(Theme().Colors.Text)));
 }
 
 } // namespace Vantrel::Workflows::Ui

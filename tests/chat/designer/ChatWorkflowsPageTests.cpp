@@ -124,6 +124,48 @@ TEST_F(NarrowPageTest, TheCrumbLaysTheLibraryOverTheCanvasAndAPickFoldsItAway) {
     EXPECT_TRUE(page->CrumbTarget()->Bounds().IsEmpty());
 }
 
+// A narrow page lays the tabs over the canvas's right side for what is picked, and folds them away
+// when nothing is; the library laid over the canvas stops above the footer (Run stays in
+// reach) and folds away at Escape and at a press on the canvas beside it.
+TEST_F(NarrowPageTest, WhatIsLaidOverTheCanvasLeavesRunInReachAndFoldsAwayAtEscapeOrAPressBeside) {
+    Open();
+    const auto footer = page->Footer()->Bounds();
+    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({std::string("a")}), {}});
+    Settle();
+    ASSERT_TRUE(page->IsInspectorOpen());
+    const auto tabs = page->Tabs()->Bounds();
+    EXPECT_EQ(tabs.Width(), ChatWorkflowsPage::OverlayTabsWidth);
+    EXPECT_EQ(tabs.Right, page->Bounds().Right);
+    EXPECT_LE(tabs.Bottom, footer.Top);
+    EXPECT_EQ(page->Tabs()->SelectedIndex(), 0) << "the step's properties";
+    page->Canvas()->ClearSelection();
+    Settle();
+    EXPECT_FALSE(page->IsInspectorOpen()) << "nothing picked, nothing to inspect";
+    EXPECT_TRUE(page->Tabs()->Bounds().IsEmpty());
+
+    page->SetLibraryOpen(true);
+    Settle();
+    const auto library = page->Library()->Bounds();
+    EXPECT_LE(library.Bottom, footer.Top) << "the library covers the footer's Run";
+    scene->KeyDown({Key::Escape, KeyModifiers::None});
+    Settle();
+    EXPECT_FALSE(page->IsLibraryOpen());
+    page->SetLibraryOpen(true);
+    Settle();
+    const auto canvas = page->Canvas()->Bounds();
+    Click(library.Right + 40, canvas.CenterY());
+    Settle();
+    EXPECT_FALSE(page->IsLibraryOpen()) << "a press on the canvas beside the library";
+    // A step still picked when the library folds away has its inspector back.
+    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({std::string("a")}), {}});
+    page->SetLibraryOpen(true);
+    Settle();
+    EXPECT_FALSE(page->IsInspectorOpen()) << "the inspector gives way to the library";
+    page->SetLibraryOpen(false);
+    Settle();
+    EXPECT_TRUE(page->IsInspectorOpen());
+}
+
 TEST_F(PageTest, SettingAGraphFitsItAndShowsItsSummary) {
     Open();
     EXPECT_EQ(page->NameLabel()->Text(), "Triage");

@@ -143,6 +143,24 @@ TEST_F(InspectorTest, WorkflowNameAndDescriptionEditsCarryTheNewSummary) {
     EXPECT_EQ(edits.back(), (WorkflowEdit{WorkflowEditKind::SetProperty, std::string("workflow-name"), "Edit workflow"}));
 }
 
+// In a pane narrower than the workflow's description and file path, both keep inside it: the description
+// wraps, the path ends in an ellipsis at the pane's edge; nothing of either is drawn past it.
+TEST_F(InspectorTest, ALongDescriptionAndFilePathKeepInsideANarrowPane) {
+    inspector->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, Height));
+    inspector->SetSummary({"Triage",
+                           "Sorts the incoming bugs by their area and severity and hands each one to the team that owns it",
+                           "Workflows/Operations/Quarterly/Triage-of-the-incoming-bugs.workflow.json", 5, 4, 2});
+    inspector->Show(graph, Selection({}));
+    Frame();
+    EXPECT_TRUE(inspector->DescriptionArea()->WordWrap());
+    const auto ground = Pixel(Width - 1, Height - 1);
+    int past = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 202; x < Width; ++x)
+            past += Pixel(static_cast<float>(x), static_cast<float>(y)) != ground;
+    EXPECT_EQ(past, 0) << "drawn past the pane's right edge";
+}
+
 TEST_F(InspectorTest, GoldenInspectorInBothThemes) {
     for (const bool dark : {false, true}) {
         UseTheme(dark);

@@ -292,6 +292,11 @@ TEST(HttpRelayTransportLoopback, SlowInstallTimesOut) {
     EXPECT_EQ(reply.Fault->Code, "unreachable");
     EXPECT_EQ(reply.Fault->Message, "The install at 127.0.0.1:" + std::to_string(install.Port()) +
                                         " did not answer within 0.2 seconds; try again.");
+    // A call that went out unanswered may still be done by the install; one that never reached it is not.
+    EXPECT_TRUE(HttpRelayTransport::TimedOut(*reply.Fault));
+    auto said = *reply.Fault;
+    said.Type = "Vantrel.Install.SomeRefusal";
+    EXPECT_FALSE(HttpRelayTransport::TimedOut(said)) << "an install's own fault in the same words";
 }
 
 TEST(HttpRelayTransportLoopback, RefusedAndDroppedConnectionsAreUnreachable) {
@@ -312,6 +317,7 @@ TEST(HttpRelayTransportLoopback, RefusedAndDroppedConnectionsAreUnreachable) {
         EXPECT_EQ(reply.Fault->Message, "The install at " + client->BaseAddress()->Authority() +
                                             " could not be reached; check the connection and try again.")
             << address;
+        EXPECT_FALSE(HttpRelayTransport::TimedOut(*reply.Fault)) << address;
     }
 }
 

@@ -134,15 +134,20 @@ public:
 // An editor whose save waits on the install until the test answers for it.
 class HeldCrateEditor final : public RecordEditorPage {
 public:
-    explicit HeldCrateEditor(const CarriedContracts& contracts)
+    // `inDoubt` tells the failures after which the save may still arrive.
+    HeldCrateEditor(const CarriedContracts& contracts, std::function<bool(const std::exception_ptr&)> inDoubt)
         : RecordEditorPage(contracts, Spec{.FormFile = "crates.form.json", .ViewFile = "crates.view.json",
-                                           .Noun = "crate", .IsNew = false, .Sentence = {}}) {}
-    static std::shared_ptr<HeldCrateEditor> Create(const CarriedContracts& contracts) {
-        return Make<HeldCrateEditor>(contracts);
+                                           .Noun = "crate", .IsNew = false, .Sentence = {},
+                                           .InDoubt = std::move(inDoubt)}) {}
+    static std::shared_ptr<HeldCrateEditor> Create(const CarriedContracts& contracts,
+                                                   std::function<bool(const std::exception_ptr&)> inDoubt = {}) {
+        return Make<HeldCrateEditor>(contracts, std::move(inDoubt));
     }
+    // Each save waits on the answer as it stands when the save starts.
     vt::Task<> SaveAsync(vt::CancellationToken) override {
         ++saves;
-        co_await answer.Task();
+        auto waiting = answer.Task();
+        co_await waiting;
         SaveStored();
     }
     vt::TaskCompletionSource<bool> answer;
@@ -297,6 +302,37 @@ TEST_F(RecordEditorKit, ASaveShowsItIsUnderWayAndAFailedOneSaysWhyBesideSave) {
         EXPECT_TRUE(frame->SaveEnabled());
         EXPECT_EQ(editor->Text("code"), "C-77");
         EXPECT_TRUE(closed.empty());
+    }
+}
+
+// A save that went out and had no answer in time may still arrive: it is not called unsaved. A new save
+// takes away what the last one said as it starts, so "Saving…" never stands beside the old sentence.
+TEST_F(RecordEditorKit, ASaveThatMayStillArriveIsNotCalledUnsavedAndANewSaveClearsTheOldSentence) {
+    const std::string late = "The install at 127.0.0.1:5681 did not answer within 100 seconds; try again.";
+    const std::string down = "The install at 127.0.0.1:5681 could not be reached; check the connection and try again.";
+    auto editor = HeldCrateEditor::Create(Contracts(), [&](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            return std::string(error.what()) == late;
+        }
+    });
+    std::vector<vt::Task<>> work;
+    editor->Working.Add([&](const vt::Task<>& task) { work.push_back(task); });
+    auto frame = editor->Form()->Frame();
+    editor->Form()->Field<Vantrel::TextBox>("code")->SetText("C-77");
+    for (const auto& [failure, said] : {std::pair{late, "Not confirmed yet (the save may still arrive): " + late},
+                                        std::pair{down, "Not saved: " + down}}) {
+        editor->answer = vt::TaskCompletionSource<bool>();
+        frame->SaveRequested.Raise();
+        ASSERT_FALSE(work.empty());
+        EXPECT_TRUE(frame->IsSaving());
+        EXPECT_EQ(editor->Refusal(), std::nullopt) << "the last save's sentence stands beside Saving…";
+        EXPECT_FALSE(frame->FooterShowsRefusal());
+        editor->answer.TrySetException(std::make_exception_ptr(std::runtime_error(failure)));
+        work.back().GetResult();
+        EXPECT_EQ(editor->Refusal(), said);
+        EXPECT_TRUE(frame->SaveEnabled());
     }
 }
 

@@ -104,12 +104,27 @@ TEST(MapFurnitureTest, ButtonsScaleBarAndCreditMatchTheGolden) {
     map.View->Attribution = "County GIS";
     map.Frame();
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*map.Surface, "toolkit/maps/furniture"));
-    // A credit too long for the view is not drawn, yet still reported.
-    MapFixture narrow(120, 100);
-    narrow.View->Attribution = "A very long credit line for the data shown here";
+    // A credit too long for one line breaks between its sources into lines stacked upwards, each in its
+    // own box at the right edge; one line's worth of room is kept, below which nothing is drawn.
+    MapFixture narrow(260, 120);
+    narrow.View->Attribution = "States: US Census Bureau \u00b7 Cities: GeoNames, CC BY 4.0 \u00b7 Roads: demo";
     narrow.Frame();
-    EXPECT_EQ(narrow.Pixel(100, 85), narrow.Pixel(60, 60));
-    EXPECT_FALSE(narrow.View->Credit().empty());
+    const auto ground = narrow.Pixel(60, 30);
+    // The text drawn in a 16 px band ending that far above the foot.
+    const auto inked = [&](int above) {
+        int count = 0;
+        for (int y = 120 - 6 - 16 * (above + 1); y < 120 - 6 - 16 * above; ++y)
+            for (int x = 20; x < 252; ++x)
+                count += narrow.Pixel(x, y) != ground;
+        return count;
+    };
+    EXPECT_GT(inked(0), 20) << "the last line at the foot";
+    EXPECT_GT(inked(1), 20) << "the line above it";
+    MapFixture tiny(60, 100);
+    tiny.View->Attribution = "A very long credit line for the data shown here";
+    tiny.Frame();
+    EXPECT_EQ(tiny.Pixel(50, 85), tiny.Pixel(30, 30));
+    EXPECT_FALSE(tiny.View->Credit().empty());
 }
 
 } // namespace

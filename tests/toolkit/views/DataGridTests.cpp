@@ -358,6 +358,7 @@ TEST_F(DataGridTest, RowsAreVirtualisedAndOffsetsClamp) {
 }
 
 TEST_F(DataGridTest, HorizontalBarShowsOnlyPastHalfAPixel) {
+    grid->SetShowColumnChooser(false);
     Fill(3);
     for (const auto& c : grid->Columns())
         c->Width = GridLength::Pixel(100);
@@ -557,6 +558,7 @@ TEST_F(DataGridTest, TextWiderThanItsCellEndsInAnEllipsisInsideTheCell) {
 }
 
 TEST_F(DataGridTest, FittingByContentGivesACutColumnTheRoomARoomierOneDoesNotNeed) {
+    grid->SetShowColumnChooser(false);
     // Ref wants more than its 90 px; City has half the grid for "Oslo"; Boxes fits.
     ref->Width = GridLength::Pixel(90);
     city->Width = GridLength::Star();
@@ -604,6 +606,27 @@ TEST_F(DataGridTest, FittingColumnsThatScrollSidewaysWidensACutOneAndNarrowsNone
     EXPECT_GT(widths[0], 90.0f) << "the cut reference takes room";
     EXPECT_NEAR(widths[1], 1200.0f, 0.5f);
     EXPECT_NEAR(widths[2], 1200.0f, 0.5f);
+}
+
+// The column chooser's button keeps a place of its own at the header's right end: the columns end before
+// it, whether they fill the grid or scroll sideways to their end, and it covers no header.
+TEST_F(DataGridTest, TheColumnChooserCoversNoHeader) {
+    Fill(3);
+    const auto ends = [&] { return grid->ColumnOffsets().back() + grid->ColumnWidths().back() - grid->HorizontalOffset(); };
+    const float chooserLeft = grid->Bounds().Width() - 38;
+    Frame();
+    EXPECT_LE(ends(), chooserLeft);
+    EXPECT_FALSE(grid->ShowsHorizontalBar());
+    for (const auto& c : grid->Columns())
+        c->Width = GridLength::Pixel(300);
+    Frame();
+    ASSERT_TRUE(grid->ShowsHorizontalBar());
+    grid->SetHorizontalOffset(10000);
+    Frame();
+    EXPECT_LE(ends(), chooserLeft) << "scrolled to its end, the last column stops short of the button";
+    grid->SetShowColumnChooser(false);
+    Frame();
+    EXPECT_NEAR(ends(), grid->Bounds().Width() - DataGrid::Gutter, 0.5f) << "without the button the room is the columns'";
 }
 
 TEST_F(DataGridTest, Golden) {

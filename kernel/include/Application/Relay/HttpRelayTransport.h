@@ -26,6 +26,10 @@ public:
     vt::Task<RelayReply> SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
                                                ValueReader readValue) override;
 
+    // Whether the fault is this transport's time-out: the call went out and no answer came in time, so
+    // the install may still have done, or may yet do, what it asked (a save may still arrive).
+    static bool TimedOut(const RelayFault& fault);
+
     // The response header in which the install states its relay version.
     static constexpr std::string_view VersionHeader = "Vantrel-Relay-Version";
 

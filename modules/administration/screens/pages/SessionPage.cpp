@@ -7,6 +7,9 @@
 
 #include "vt/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel::Administration {
 
 using Application::PlatformReach;
@@ -83,17 +86,21 @@ SessionPage::SessionPage(const std::string& glyph, const std::string& title,
     auto card = std::make_shared<Card>();
     card->SetBounds(Gfx::Rect::FromXYWH(0, 0, CardWidth, 130));
     auto grid = std::make_shared<Grid>();
-    grid->SetColumns({GridLength::Auto(), GridLength::Star()});
+    m_facts = grid;
+    grid->SetColumns({GridLength::Pixel(0), GridLength::Star()});
     grid->SetRows({GridLength::Pixel(30), GridLength::Pixel(30), GridLength::Pixel(30)});
     grid->SetColumnSpacing(12);
     for (size_t i = 0; i < 3; ++i) {
         m_factLabels[i] = std::make_shared<Label>(facts[i]);
         m_factLabels[i]->SetFontSize(12.5f);
-        m_factLabels[i]->SetAutoSize(true);
+        // Drawn in their rows as the values beside them are, so that the two read on one line.
+        m_factLabels[i]->SetAutoSize(false);
         m_values[i] = std::make_shared<Label>();
         m_values[i]->SetFontSize(styles[i].FontSize);
         m_values[i]->SetMono(styles[i].Mono);
-        m_values[i]->SetAutoSize(true);
+        // A value keeps to its card: one longer than the room ends in an ellipsis, and the whole of it
+        // is the value's tooltip.
+        m_values[i]->SetAutoSize(false);
         grid->Add(m_factLabels[i], static_cast<int32_t>(i), 0);
         grid->Add(m_values[i], static_cast<int32_t>(i), 1);
     }
@@ -132,9 +139,11 @@ void SessionPage::OfferSignIn(bool on) {
 }
 
 void SessionPage::ShowFacts(const std::string& a, const std::string& b, const std::string& c) {
-    m_values[0]->SetText(a);
-    m_values[1]->SetText(b);
-    m_values[2]->SetText(c);
+    const std::array<const std::string*, 3> texts{&a, &b, &c};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        m_values[i]->SetText(*texts[i]);
+        m_values[i]->SetTooltip(*texts[i]);
+    }
 }
 
 void SessionPage::Layout() {
@@ -148,6 +157,10 @@ void SessionPage::Layout() {
         if (m_note) m_note->SetColor(colors.TextDisabled);
         m_glyph->SetColor(m_tint ? std::optional<Gfx::Color>(colors.*m_tint) : std::nullopt);
     }
+    float names = 0;
+    for (const auto& label : m_factLabels)
+        names = std::max(names, std::ceil(label->Measure().Width));
+    if (auto& columns = m_facts->Columns(); !(columns[0] == GridLength::Pixel(names))) columns[0] = GridLength::Pixel(names);
     Grid::Layout();
 }
 

@@ -20,6 +20,7 @@
 
 #include "vt/enum.h"
 #include "vt/exception.h"
+#include "vt/json_bind.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -313,7 +314,55 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     save.Create = !m_record;
     save.Containers = vt::ReadOnlyList<BookingContainerLine>(std::move(lines));
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
-    co_await SaveAnsweredAsync(Port<IBookingCommands>()->SaveAsync(save, token), &BookingSaved::Booking);
+    auto sent = Port<IBookingCommands>()->SaveAsync(save, token);
+    co_await SaveAnsweredAsync(std::move(sent), &BookingSaved::Booking, save,
+                               [&](BookingSave earlier) { return LandedAsync(std::move(earlier), token); });
+    // A new booking refused while another already holds the reference typed for it is refused at that
+    // field, as the form's other refusals are.
+    const std::string typed = vt::text::Trim(save.Booking.Ref);
+    if (m_record || typed.empty() || !Refusal() || Refusal()->empty()) co_return;
+    const std::string said = *Refusal();
+    auto rows = co_await Port<IBookingQueries>()->ListAsync(token);
+    co_await FrameSwitchAwaitable(Frame());
+    const bool taken =
+        std::any_of(rows.begin(), rows.end(), [&](const BookingRow& row) { return row.Booking.Ref == typed; });
+    if (taken && !m_record && Refusal() == said) RefuseFields({{"ref", said}});
+}
+
+bool BookingEditorPage::HoldsSave(const Booking& stored, const std::vector<BookingContainer>& lines,
+                                  const BookingSave& sent) {
+    Booking expected = sent.Booking;
+    if (vt::text::Trim(expected.Ref) != stored.Ref) return false;
+    expected.Ref = stored.Ref;
+    expected.ChangedAt = stored.ChangedAt;
+    expected.OwnerObjectId = stored.OwnerObjectId;
+    // Compared as written: the parties' lists are equal only as the same list.
+    const vt::json::SerializerOptions as{};
+    if (vt::json::Serialize(expected, as) != vt::json::Serialize(stored, as) || lines.size() != sent.Containers.size())
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = sent.Containers[i];
+        if (lines[i].Size != line.Size || lines[i].Number != BookingRules::Normalise(line.Number)) return false;
+        if (line.LineId && !line.LineId->empty() && lines[i].LineId != line.LineId) return false;
+    }
+    return true;
+}
+
+vt::Task<std::optional<Booking>> BookingEditorPage::LandedAsync(BookingSave earlier, vt::CancellationToken token) {
+    auto self = Self();
+    const std::string ref = vt::text::Trim(earlier.Booking.Ref);
+    // A booking left to be numbered cannot be told from any other new one.
+    if (ref.empty()) co_return std::nullopt;
+    auto rows = co_await Port<IBookingQueries>()->ListAsync(token);
+    auto found = std::find_if(rows.begin(), rows.end(), [&](const BookingRow& row) { return row.Booking.Ref == ref; });
+    if (found == rows.end()) co_return std::nullopt;
+    const Booking stored = found->Booking;
+    auto lines = co_await Port<IBookingQueries>()->ContainersAsync(ref, token);
+    std::vector<BookingContainer> storedLines(lines.begin(), lines.end());
+    std::sort(storedLines.begin(), storedLines.end(),
+              [](const BookingContainer& a, const BookingContainer& b) { return a.Seq < b.Seq; });
+    if (!HoldsSave(stored, storedLines, earlier)) co_return std::nullopt;
+    co_return stored;
 }
 
 vt::Task<> BookingEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {

@@ -649,8 +649,9 @@ vt::Task<> MapPage::LoadStreet(std::shared_ptr<MapPage> self, GeoPoint at, uint6
     street.Buildings().assign(scene->Buildings.begin(), scene->Buildings.end());
     street.Roads().assign(scene->Roads.begin(), scene->Roads.end());
     street.SetLabel(
-        std::to_string(scene->Buildings.size()) + " buildings \u00b7 " + std::to_string(scene->Roads.size()) +
-        " road segments within " +
+        std::to_string(scene->Buildings.size()) + (scene->Buildings.size() == 1 ? " building" : " buildings") +
+        " \u00b7 " + std::to_string(scene->Roads.size()) +
+        (scene->Roads.size() == 1 ? " road segment" : " road segments") + " within " +
         vt::ToString(StreetSceneSource::HalfSideMetres, "0", vt::CultureInfo::InvariantCulture()) + " m" +
         (scene->Skipped == 1  ? std::string(" \u00b7 1 unreadable feature left out")
          : scene->Skipped > 1 ? " \u00b7 " + std::to_string(scene->Skipped) + " unreadable features left out"

@@ -10,7 +10,8 @@ Markup::RecordEditorPage::Spec EditorShape(std::string formFile, std::string vie
             .ViewFile = std::move(viewFile),
             .Noun = std::move(noun),
             .IsNew = isNew,
-            .Sentence = Unreachable::Sentence};
+            .Sentence = Unreachable::Sentence,
+            .InDoubt = Unreachable::InDoubt};
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -2,6 +2,7 @@
 
 #include "Ziverur/Application/ListSearch.h"
 
+#include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/RelayException.h"
 
 #include "Toolkit/Core/Grid.h"
@@ -73,6 +74,17 @@ std::string Unreachable::Sentence(const std::exception_ptr& exception) {
         return std::string("The install's answer could not be read: ") + unreadable.what();
     } catch (const std::exception& other) {
         return other.what();
+    }
+}
+
+bool Unreachable::InDoubt(const std::exception_ptr& exception) {
+    if (!exception) return false;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const Vantrel::Application::Relay::RelayException& relay) {
+        return Vantrel::Application::Relay::HttpRelayTransport::TimedOut(relay.Fault());
+    } catch (...) {
+        return false;
     }
 }
 

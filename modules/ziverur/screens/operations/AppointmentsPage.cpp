@@ -301,6 +301,7 @@ void AppointmentsPage::DrawMatrix() {
     m_cells.clear();
     m_terminalLabels.clear();
     m_pinned.clear();
+    m_header.clear();
     // Column 0 stays at the matrix's left edge while the windows scroll sideways (Layout): a ground
     // over the cells, the name over the ground, both added after their row's cells.
     auto pin = [this](std::shared_ptr<UiElement> element, int32_t row) {
@@ -314,13 +315,6 @@ void AppointmentsPage::DrawMatrix() {
     std::vector<GridLength> rows{GridLength::Pixel(30)};
     m_matrix->SetColumns(columns);
 
-    for (size_t k = 0; k < windows.size(); ++k) {
-        auto label = TextOf(Appointments::WindowLabel(windows[k]), 11.5f);
-        label->SetBold(true);
-        label->SetTextAlignment(Alignment::Center);
-        m_matrix->Add(label, 0, static_cast<int32_t>(k + 1));
-    }
-    pin(std::make_shared<NameGround>(), 0);
     if (m_board) {
         int32_t j = 0;
         for (const auto& terminal : m_board->Terminals) {
@@ -349,6 +343,23 @@ void AppointmentsPage::DrawMatrix() {
             pin(name, row);
         }
     }
+    // The header row after every terminal's row, so that the rows scrolled up pass under it; its corner
+    // last, over the names.
+    auto ground = std::make_shared<NameGround>();
+    m_matrix->Add(ground, 0, 0, 1, static_cast<int32_t>(windows.size() + 1));
+    m_header.push_back(ground);
+    for (size_t k = 0; k < windows.size(); ++k) {
+        auto label = TextOf(Appointments::WindowLabel(windows[k]), 11.5f);
+        label->SetBold(true);
+        label->SetTextAlignment(Alignment::Center);
+        m_matrix->Add(label, 0, static_cast<int32_t>(k + 1));
+        m_header.push_back(std::move(label));
+    }
+    auto corner = std::make_shared<NameGround>();
+    pin(corner, 0);
+    m_header.push_back(std::move(corner));
+    m_barGround = std::make_shared<NameGround>();
+    m_matrix->Add(m_barGround, 0, 0, 1, static_cast<int32_t>(windows.size() + 1));
     m_matrix->SetRows(rows);
     RequestFrame();
 }
@@ -555,6 +566,23 @@ void AppointmentsPage::Layout() {
             const float reach = dynamic_cast<const NameGround*>(element.get()) ? 1.0f : 0.0f;
             element->Place({b.Left + shift, b.Top - reach, b.Right + shift, b.Bottom + reach});
         }
+    // The header row stays at the top of the view as the terminals scroll up under it.
+    if (const float down = m_matrixScroll->ScrollOffset(); down > 0)
+        for (const auto& element : m_header) {
+            const auto& b = element->Bounds();
+            element->Place({b.Left, b.Top + down, b.Right, b.Bottom + down});
+        }
+    // Where the sideways bar runs along the view's bottom edge the cards pass under a ground, not
+    // under the thumb; without a sideways bar the ground takes no room.
+    if (m_barGround) {
+        const auto view = m_matrixScroll->Bounds();
+        const auto matrix = m_matrix->Bounds();
+        m_barGround->Place(m_matrixScroll->MaxHorizontalOffset() > 0
+                               ? Gfx::Rect::FromLTRB(matrix.Left, view.Bottom - ScrollView::BarWidth, matrix.Right,
+                                                     view.Bottom)
+                               : Gfx::Rect{});
+        m_barGround->SetIsArranged(true);
+    }
     if (!m_focusTerminal) return;
     auto found = m_terminalLabels.find(*m_focusTerminal);
     if (found == m_terminalLabels.end() || found->second->Bounds().Height() <= 0) return;

@@ -101,6 +101,37 @@ std::shared_ptr<Grid> MakeGrid(std::vector<GridLength> columns, std::vector<Grid
     return grid;
 }
 
+// One line of two texts in which the kept one is never cut: on a narrow card the other gives way and ends
+// in an ellipsis, so that a trip's window or a driver's hours left always show. The second follows the
+// first where it ends, so that the two read as the line's one text.
+class KeptLine final : public Panel {
+public:
+    KeptLine(std::string first, std::string second, bool keepFirst, float size, Token tone = nullptr)
+        : m_first(std::make_shared<ToneLabel>(std::move(first), size, tone)),
+          m_second(std::make_shared<ToneLabel>(std::move(second), size, tone)), m_keepFirst(keepFirst) {
+        Children().Add(m_first);
+        Children().Add(m_second);
+    }
+
+    void Layout() override {
+        const auto b = Bounds();
+        const float first = m_first->Measure().Width;
+        const float second = m_second->Measure().Width;
+        const float split = m_keepFirst ? std::min(b.Left + first, b.Right)
+                                        : std::max(b.Left, std::min(b.Left + first, b.Right - second));
+        m_first->Place({b.Left, b.Top, split, b.Bottom});
+        m_second->Place({split, b.Top, std::min(b.Right, split + second), b.Bottom});
+        for (const auto& label : {m_first, m_second})
+            label->SetIsArranged(true);
+        Panel::Layout();
+    }
+
+private:
+    std::shared_ptr<ToneLabel> m_first;
+    std::shared_ptr<ToneLabel> m_second;
+    bool m_keepFirst;
+};
+
 IconGlyph GlyphNamed(const char* name) { return IconGlyphNames::TryParse(name).value_or(IconGlyph::None); }
 
 bool HasDriver(const Trip& trip) { return trip.DriverId.has_value() && !trip.DriverId->empty(); }
@@ -134,9 +165,8 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     grid->Add(std::make_shared<ToneLabel>(driver.Name(), 13, nullptr, true), 0, 1);
     const std::string domicile = driver.Domicile.empty() ? Dash : driver.Domicile;
     const std::string endorsements = driver.Driver.Endorsements.empty() ? Dash : driver.Driver.Endorsements;
-    grid->Add(std::make_shared<ToneLabel>(domicile + " \u00B7 " + Application::DriverRules::HoursLeft(driver.MinutesLeft) +
-                                              " \u00B7 " + endorsements,
-                                          11.5f, &ColorTokens::TextMuted),
+    grid->Add(std::make_shared<KeptLine>(domicile + " \u00B7 " + Application::DriverRules::HoursLeft(driver.MinutesLeft),
+                       " \u00B7 " + endorsements, true, 11.5f, &ColorTokens::TextMuted),
               1, 1);
     m_take = std::make_shared<Button>("Take the trip");
     m_take->SetVariant(ButtonVariant::Secondary);
@@ -155,9 +185,8 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     }
     for (const auto& trip : sheet) {
         grid->Rows().push_back(GridLength::Pixel(20));
-        grid->Add(std::make_shared<ToneLabel>(trip.OrderRef + "   " + Application::Trips::Label(trip.Type) + " \u00B7 " +
-                                                  trip.Window(),
-                                              11.5f),
+        grid->Add(std::make_shared<KeptLine>(trip.OrderRef + "   " + Application::Trips::Label(trip.Type), " \u00B7 " + trip.Window(),
+                           false, 11.5f),
                   row, 0, 1, 2);
         const bool done = trip.Status == TripStatus::Completed;
         grid->Add(std::make_shared<ToneLabel>(done ? "Completed" : "Pending", 11.5f,
@@ -501,9 +530,8 @@ std::shared_ptr<UiElement> DispatchPage::OrderCard(const BoardRow& row) const {
         numbers += number;
     }
     if (numbers.empty()) numbers = Dash;
-    grid->Add(std::make_shared<ToneLabel>(numbers + " \u00B7 " + Application::Trips::Label(trip.Type) + " \u00B7 " +
-                                              trip.Window(),
-                                          11.5f),
+    grid->Add(std::make_shared<KeptLine>(numbers + " \u00B7 " + Application::Trips::Label(trip.Type), " \u00B7 " + trip.Window(), false,
+                       11.5f),
               2, 0, 1, 2);
     const Token driverTone = row.Held()                   ? &ColorTokens::StatusFail
                              : row.DriverName.has_value() ? nullptr

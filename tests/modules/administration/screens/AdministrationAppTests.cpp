@@ -445,6 +445,27 @@ TEST(AdministrationPageTests, TheSessionPagesSayWhyThereIsNothingToAdminister) {
         EXPECT_EQ(page.Values()[1]->Text(), "09:30:05 \u00b7 No answer: connection refused.");
         EXPECT_EQ(page.Values()[2]->Text(), "none");
     }
+    // A long last attempt keeps to its card at 1280 × 820 (the card is the middle 560 px): it ends in an
+    // ellipsis there, and its tooltip carries the whole of it.
+    {
+        auto page = std::make_shared<UnreachablePage>();
+        const std::string detail = "The platform at https://platform.example.com/api/ could not be reached; check "
+                                   "the connection and try again.";
+        page->Show(SessionState{.Mode = SessionMode::NoEdition,
+                                .Reach = PlatformReach::Unreachable,
+                                .Address = address,
+                                .AttemptedAt = vt::DateTimeOffset(2026, 12, 18, 9, 30, 5, vt::TimeSpan::Zero()),
+                                .Detail = detail});
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        scene->SetRoot(page);
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820);
+        scene->Render(surface->GetCanvas(), 0.016f);
+        const float cardRight = (1280.0f - 560.0f) / 2 + 560.0f;
+        for (const auto& value : page->Values())
+            EXPECT_LE(value->Bounds().Right, cardRight + 0.5f) << value->Text();
+        EXPECT_EQ(page->Values()[1]->Tooltip(), "09:30:05 \u00b7 " + detail);
+    }
     UnreachablePage fresh;
     EXPECT_EQ(fresh.Values()[1]->Text(), "not yet");
     EXPECT_TRUE(fresh.OffersRetry());

@@ -20,8 +20,10 @@
 
 #include "vt/cancellation.h"
 #include "vt/exception.h"
+#include "vt/json_bind.h"
 #include "vt/task.h"
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +90,37 @@ protected:
         this->SaveAnswered((answer.*saved).has_value(), answer.Refusal);
     }
 
+    // The same for a page that tells its own late save from another's. When an earlier save went
+    // unanswered in time and this one is refused (most often as stale: that save was stored after all,
+    // after the page read the record), `landed(earlier)` reads the stored record back and gives it when it
+    // holds what that earlier save sent. Then the refusal is not said: the record is taken up as stored,
+    // and the editor closes as after a save when this save sent the same, or says that the earlier save
+    // arrived and keeps the later input otherwise. `landed` gives none when the record holds something
+    // else (someone else's change): the refusal stands.
+    template <class Answer, class Saved, class Sent, class Landed>
+    vt::Task<> SaveAnsweredAsync(vt::Task<Answer> send, std::optional<Saved> Answer::*saved, Sent sent,
+                                 Landed landed) {
+        auto self = Self();
+        std::optional<Sent> earlier;
+        if (this->SaveInDoubt())
+            if (const auto* doubted = std::any_cast<Sent>(&m_sent)) earlier = *doubted;
+        m_sent = sent;
+        Answer answer = co_await send;
+        co_await FrameSwitchAwaitable(this->Frame());
+        if (!(answer.*saved).has_value() && earlier) {
+            std::optional<Held> stored = co_await landed(*earlier);
+            co_await FrameSwitchAwaitable(this->Frame());
+            if (stored) {
+                m_record = std::move(stored);
+                // Compared as written: the records' lists are equal only as the same list.
+                const vt::json::SerializerOptions as{};
+                this->SaveLanded(vt::json::Serialize(sent, as) == vt::json::Serialize(*earlier, as));
+                co_return;
+            }
+        }
+        this->SaveAnswered((answer.*saved).has_value(), answer.Refusal);
+    }
+
     // A status move of the stored record to the status a label named: `send(record, status)` sends it and
     // the answer comes back on the frame. An answer whose `moved` member holds no record stored nothing:
     // its refusal shows (MoveStored) and none comes back, as for a new record or a label that named no
@@ -113,6 +146,8 @@ protected:
 private:
     std::tuple<std::shared_ptr<Service>, std::shared_ptr<Others>...> m_ports;
     std::optional<std::string> m_loadLead;
+    // What the last save sent, of whatever type the page sends.
+    std::any m_sent;
 };
 
 } // namespace Vantrel::Markup

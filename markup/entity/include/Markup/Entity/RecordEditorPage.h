@@ -59,7 +59,18 @@ public:
         // The lead of the sentence a save that failed (rather than was refused) says beside Cancel and
         // Save, before the failure's sentence.
         std::string SaveLead = "Not saved: ";
+        // Whether a failed save may still be stored: the call went out and no answer came in time, so
+        // the install may yet apply it. Such a failure leads with InDoubtLead instead of SaveLead. None:
+        // every failure is "not saved".
+        std::function<bool(const std::exception_ptr&)> InDoubt;
+        std::string InDoubtLead = "Not confirmed yet (the save may still arrive): ";
     };
+
+    // What the footer says when the save that went unanswered reached the install after all and the
+    // form holds more than that save sent: the record is taken up as stored, the later input kept.
+    static constexpr const char* EarlierSaveArrived =
+        "Your earlier save reached the install after all and is stored; save again to store what you "
+        "changed since.";
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
     void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
@@ -143,6 +154,12 @@ protected:
     void SaveRefused(std::optional<std::string> refusal, bool canSave = true);
     // The install's answer to a save: stored, or refused with its sentence.
     void SaveAnswered(bool stored, std::optional<std::string> refusal);
+    // Whether a save went unanswered in time (Spec::InDoubt) and no save has been answered since: the
+    // install may have stored it meanwhile, so a refusal of the next one may be about that very save.
+    bool SaveInDoubt() const { return m_saveInDoubt; }
+    // The save that went unanswered turned out stored: all of the form (the editor closes as after a
+    // save), or only part of it (the footer says so and the form stays as typed).
+    void SaveLanded(bool allOfIt);
     // A save refused by the page's own rules at its fields: each field is marked with its sentence and
     // the first takes the keyboard; the footer says the first sentence. Until the person has edited
     // every refused field, Save runs no save and only takes the keyboard back to the first of them;
@@ -191,6 +208,7 @@ private:
     // The sentence of the fields refused last, while any of them is still marked.
     std::optional<std::string> m_fieldRefusal;
     bool m_changed = false;
+    bool m_saveInDoubt = false;
     // A new record's first field takes the keyboard once the form is first drawn.
     bool m_firstFocusDone = false;
 };

@@ -405,6 +405,28 @@ TEST_F(BookingEditorTest, ANewBookingIsCreatedWithItsTypedReferenceAndNoQuote) {
     EXPECT_EQ(closed, std::vector<bool>{true});
 }
 
+// A reference another booking holds already is refused at the reference field, as the form's own
+// refusals are; a refusal of a reference no booking holds stays the footer's.
+TEST_F(BookingEditorTest, AReferenceAnotherBookingHoldsIsRefusedAtItsField) {
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        auto page = Editor(std::nullopt);
+        page->LoadAsync().GetResult();
+        page->Form()->Field<Vantrel::TextBox>("ref")->SetText(" BK-7 ");
+        page->Form()->Field<Vantrel::LookupBox>("customerId")->SetSelectedId(std::string("ORG-9"));
+        Answer("ListAsync", ListJson(std::vector<BookingRow>{BookingRow{.Booking = taken ? ABooking() : Booking{.Ref = "BK-8"}}}));
+        const std::string refusal = "Booking BK-7 exists already; give another reference or leave it empty to have one numbered.";
+        Saves(BookingSaved{.Refusal = refusal});
+        page->SaveAsync().GetResult();
+        EXPECT_EQ(Footer(*page), refusal);
+        if (taken)
+            EXPECT_EQ(page->Form()->Refused(), (std::map<std::string, std::string>{{"ref", refusal}}));
+        else
+            EXPECT_TRUE(page->Form()->Refused().empty());
+        EXPECT_TRUE(closed.empty());
+    }
+}
+
 TEST_F(BookingEditorTest, AnOrganisationNotAmongTheChoicesIsKeptOnSave) {
     auto booking = ABooking();
     booking.CustomerOrganizationId = "ORG-GONE";
@@ -431,6 +453,78 @@ TEST_F(BookingEditorTest, ARefusedSaveStaysOpenWithTheInput) {
         EXPECT_TRUE(page->Form()->Frame()->SavedNote().empty());
         EXPECT_EQ(page->Text("vessel"), "Changed");
     }
+}
+
+// A save the install answers too late may still be applied: it is not called unsaved, and when the
+// next save is refused because that one was stored meanwhile (the stored booking and its lines hold what
+// it sent) the editor takes the booking up as stored instead of blaming someone else: it closes as after
+// a save when the second save sent the same, or says the earlier one arrived and keeps what was typed
+// since. A booking someone else changed keeps the install's refusal.
+TEST_F(BookingEditorTest, ASaveStoredAfterItsTimeOutIsTheUsersOwnAndNotSomeoneElsesChange) {
+    const std::string late = "The install at 127.0.0.1:5228 did not answer within 100 seconds; try again.";
+    const std::string stale = "Someone else changed this booking after you opened it; reopen it to see their "
+                              "change, then make yours again.";
+    enum class Then { SameSaveAgain, TypedMoreSince, SomeoneElseChangedIt };
+    for (const auto then : {Then::SameSaveAgain, Then::TypedMoreSince, Then::SomeoneElseChangedIt}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        closed.clear();
+        work.clear();
+        auto page = Loaded();
+        page->Form()->Field<Vantrel::TextBox>("vessel")->SetText("MSC Bella");
+        auto rows = page->ContainersTab()->Values();
+        rows[1]["containerNumber"] = std::string("msku 123 4567");
+        page->ContainersTab()->Show(rows);
+        relay.Transport->Fault("IBookingCommands", "SaveAsync",
+                               Vantrel::Application::Relay::RelayFault{.Code = "unreachable", .Message = late});
+        page->Form()->Frame()->SaveRequested.Raise();
+        RunWork();
+        EXPECT_EQ(Footer(*page), "Not confirmed yet (the save may still arrive): " + late);
+        const auto first = SentSave();
+
+        // Meanwhile the install applied it: a new stamp, its owner kept, the number made canonical.
+        Booking stored = first.Booking;
+        stored.ChangedAt = Stamp2;
+        stored.OwnerObjectId = "owner-1";
+        if (then == Then::SomeoneElseChangedIt) stored.Vessel = "Maersk Kensington";
+        Answer("ListAsync", ListJson(std::vector<BookingRow>{BookingRow{.Booking = stored}}));
+        Answer("ContainersAsync", ListJson(std::vector<BookingContainer>{{"BK-7", 1, "40HC", "MSCU1234565", "L1"},
+                                                                         {"BK-7", 2, "40HC", "MSKU1234567", "L2"},
+                                                                         {"BK-7", 3, "20GP", "TGHU7654321", "L3"}}));
+        if (then == Then::TypedMoreSince) page->Form()->Field<Vantrel::TextBox>("mbl")->SetText("MEDU999");
+        Saves(BookingSaved{.Refusal = stale});
+        page->Form()->Frame()->SaveRequested.Raise();
+        RunWork();
+        switch (then) {
+        case Then::SameSaveAgain:
+            EXPECT_EQ(closed, std::vector<bool>{true}) << "the list behind reloads as after any save";
+            EXPECT_EQ(Footer(*page), "");
+            break;
+        case Then::TypedMoreSince:
+            EXPECT_TRUE(closed.empty());
+            EXPECT_EQ(Footer(*page), BookingEditorPage::EarlierSaveArrived);
+            EXPECT_EQ(page->Text("mbl"), "MEDU999");
+            Saves(BookingSaved{.Booking = stored});
+            page->Form()->Frame()->SaveRequested.Raise();
+            RunWork();
+            EXPECT_EQ(SentSave().Booking.ChangedAt, Stamp2) << "the next save is made over the stored booking";
+            EXPECT_EQ(closed, std::vector<bool>{true});
+            break;
+        case Then::SomeoneElseChangedIt:
+            EXPECT_TRUE(closed.empty());
+            EXPECT_EQ(Footer(*page), stale);
+            break;
+        }
+    }
+}
+
+// A refusal with no save in doubt before it is the install's word as it stands: nothing is read back.
+TEST_F(BookingEditorTest, ARefusalWithNoUnansweredSaveBeforeItReadsNothingBack) {
+    auto page = Loaded();
+    Saves(BookingSaved{.Refusal = std::string("Someone else changed this booking after you opened it.")});
+    page->Form()->Frame()->SaveRequested.Raise();
+    RunWork();
+    EXPECT_TRUE(Calls("IBookingQueries", "ListAsync").empty());
+    EXPECT_EQ(Footer(*page), "Someone else changed this booking after you opened it.");
 }
 
 TEST_F(BookingEditorTest, StatusMovesGoThroughTheTransitionsPort) {

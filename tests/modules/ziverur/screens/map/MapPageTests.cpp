@@ -333,7 +333,17 @@ TEST_F(MapPageTest, TheStreetCaptionCountsTheFeaturesThatDidNotReadAndWereLeftOu
     for (auto& task : work)
         task.GetResult();
     EXPECT_EQ(page->Street()->Label(),
-              "0 buildings \u00b7 1 road segments within 400 m \u00b7 2 unreadable features left out");
+              "0 buildings \u00b7 1 road segment within 400 m \u00b7 2 unreadable features left out");
+    // One footprint and one road read in the singular.
+    auto footprint = Road("b1");
+    footprint.GeometryJson =
+        R"({"type":"Polygon","coordinates":[[[-118.2,33.8],[-118.2001,33.8],[-118.2001,33.8001],[-118.2,33.8]]]})";
+    port->Roads = {Road("r1")};
+    page->MoveEye({33.801, -118.20});
+    port->Buildings.Calls.back().TrySetResult(GeoList({footprint}));
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(page->Street()->Label(), "1 building \u00b7 1 road segment within 400 m");
 }
 
 TEST_F(MapPageTest, TheStreetViewOpensAtTheNearestTerminalAndSaysWhereToGoWhenNothingStands) {

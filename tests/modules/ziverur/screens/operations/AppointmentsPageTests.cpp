@@ -618,9 +618,8 @@ TEST_F(AppointmentsPageTest, ANarrowPagePutsTheNeedsUnderTheMatrix) {
     EXPECT_GE(page->NeedsCard()->Bounds().Left, page->MatrixScroll()->Bounds().Right);
 }
 
-// The thumbs lie over the matrix's right and bottom edges: the last window column's cards and the last
-// terminal row's cards stay clear of them.
-TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
+// Six terminals, each with one booked 14:00 window: more rows than an 820 px window shows.
+AppointmentBoard SixTerminalsBooked() {
     AppointmentBoard board = MakeBoard({Need("MSKU1234565")});
     std::vector<Terminal> terminals;
     AppointmentSlots::Map slots;
@@ -634,7 +633,13 @@ TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
     board.Slots = AppointmentSlots(std::move(slots));
     board.TerminalWindows = {};
     board.Missed = std::vector<std::string>{};
-    auto page = Loaded(board);
+    return board;
+}
+
+// The thumbs lie over the matrix's right and bottom edges: the last window column's cards and the last
+// terminal row's cards stay clear of them.
+TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
+    auto page = Loaded(SixTerminalsBooked());
     std::shared_ptr<Vantrel::UiScene> scene;
     auto surface = DrawIn1280Window(page, scene);
     const auto& view = page->MatrixScroll();
@@ -655,6 +660,39 @@ TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
                 << "row " << child->GridRow();
     }
     EXPECT_EQ(cards, 6);
+}
+
+// Scrolled down, the windows' header stays at the top of the matrix's view and the terminals' rows pass
+// under it; along the bottom edge, where the sideways bar runs, the cards pass under a ground and not
+// under the thumb. Both are drawn after every card.
+TEST_F(AppointmentsPageTest, TheWindowsHeaderStaysInViewAndNoCardShowsUnderTheSidewaysBar) {
+    auto page = Loaded(SixTerminalsBooked());
+    std::shared_ptr<Vantrel::UiScene> scene;
+    auto surface = DrawIn1280Window(page, scene);
+    const auto& view = page->MatrixScroll();
+    ASSERT_GT(view->MaxOffset(), 0);
+    view->SetScrollOffset(view->MaxOffset() / 2);
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto top = view->Bounds().Top;
+    const auto& children = page->Matrix()->Children().Items();
+    size_t lastCard = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (std::dynamic_pointer_cast<Vantrel::Card>(children[i])) lastCard = i;
+    int labels = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const auto& child = children[i];
+        if (child->GridRow() != 0 || child->GridColumn() < 1) continue;
+        ++labels;
+        EXPECT_NEAR(child->Bounds().Top, top, 1.0f) << "the header scrolled away";
+        EXPECT_GT(i, lastCard) << "a card is drawn over the header";
+    }
+    EXPECT_GT(labels, 0);
+    if (view->MaxHorizontalOffset() > 0) {
+        const auto bottom = children.back()->Bounds();
+        EXPECT_FLOAT_EQ(bottom.Bottom, view->Bounds().Bottom);
+        EXPECT_FLOAT_EQ(bottom.Height(), Vantrel::ScrollView::BarWidth);
+    }
 }
 
 // Where a 1024 x 700 window puts the page, as for the 1280 x 820 one.

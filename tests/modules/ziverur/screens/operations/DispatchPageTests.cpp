@@ -6,11 +6,13 @@
 
 #include "TestSupport/GoldenImage.h"
 
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Gfx/Surface.h"
 
+#include <functional>
 #include <typeinfo>
 
 #include "TestSupport/TestControls.h"
@@ -490,6 +492,24 @@ TEST_F(DispatchPageTest, ANarrowBoardKeepsItsChipsCaptionAndCardsInside) {
         Overflowing(*page->Orders(), page->Orders()->Bounds().Right, past);
         Overflowing(*page->DriversGrid(), page->DriversGrid()->Bounds().Right, past);
         EXPECT_EQ(past, std::vector<std::string>{});
+        // What a dispatcher reads a card for is never cut: the trips' windows and the drivers' hours left.
+        std::vector<std::string> kept;
+        std::function<void(const Vantrel::UiElement&)> walk = [&](const Vantrel::UiElement& element) {
+            if (const auto* label = dynamic_cast<const Vantrel::Label*>(&element)) {
+                const auto& text = label->Text();
+                const bool window = text.find(":00\u2013") != std::string::npos;
+                if (window || text.find("m left") != std::string::npos) {
+                    kept.push_back(text);
+                    EXPECT_LE(label->Measure().Width, label->Bounds().Width() + 0.5f)
+                        << "cut: " << text;
+                }
+            }
+            for (const auto& child : element.Children().Items())
+                walk(*child);
+        };
+        walk(*page->Orders());
+        walk(*page->DriversGrid());
+        EXPECT_FALSE(kept.empty());
         EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, dark ? "ziverur/dispatch-board-narrow-dark"
                                                                         : "ziverur/dispatch-board-narrow"));
     }

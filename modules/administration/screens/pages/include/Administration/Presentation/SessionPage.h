@@ -63,6 +63,8 @@ private:
     std::shared_ptr<Icon> m_glyph;
     std::shared_ptr<Label> m_title;
     std::shared_ptr<TextBlock> m_body;
+    // The facts' grid: the names' column as wide as the widest name, the values in what is left.
+    std::shared_ptr<Grid> m_facts;
     std::array<std::shared_ptr<Label>, 3> m_factLabels;
     std::array<std::shared_ptr<Label>, 3> m_values;
     std::shared_ptr<StackPanel> m_actions;

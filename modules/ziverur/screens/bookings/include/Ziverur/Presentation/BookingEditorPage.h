@@ -107,6 +107,13 @@ public:
     static Row OrderValues(const Application::BookingOrder& order);
     // The display columns of the Containers tab: "status" and "onOrder"; none for the others.
     std::optional<std::string> ContainerCell(const Row& row, const std::string& column) const;
+    // Whether the stored booking and its lines hold what the save sent, apart from what the install
+    // gives them itself (the stamp, the owner, a typed reference trimmed, numbers made canonical, new
+    // lines' ids): a save that went unanswered may have been stored after all.
+    static bool HoldsSave(const Application::Booking& stored,
+                          const std::vector<Application::BookingContainer>& lines,
+                          const Application::BookingSave& sent);
+
     // Line id → the reference of the first order carrying it, leaving out orders whose container is back.
     static std::map<std::string, std::string>
     LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
@@ -115,6 +122,9 @@ private:
     vt::Task<> LoadRecordAsync(vt::CancellationToken token) override;
     void Wired() override;
     void ShowStatus();
+    // The booking as stored now when it holds what the earlier save sent; none otherwise.
+    vt::Task<std::optional<Application::Booking>> LandedAsync(Application::BookingSave earlier,
+                                                              vt::CancellationToken token);
     void ShowOrders(const std::vector<Application::BookingOrder>& orders);
     void RaiseOrder();
     PartiesBinding::Picks Picks() const override;

@@ -56,6 +56,8 @@ public:
     // A relay failure gives its fault's sentence (or says it gave none), an answer that could not be
     // read says so, and any other failure gives its own message.
     static std::string Sentence(const std::exception_ptr& exception);
+    // Whether the failure is the relay's time-out, after which the install may still do what was asked.
+    static bool InDoubt(const std::exception_ptr& exception);
 };
 
 // How a board's read of the install went wrong, caught while the read ran and dealt with once the page

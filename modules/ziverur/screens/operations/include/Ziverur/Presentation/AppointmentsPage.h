@@ -228,6 +228,11 @@ private:
     std::shared_ptr<ScrollView> m_matrixScroll;
     // The matrix's column 0 (each row's ground and terminal name), kept in view while it scrolls sideways.
     std::vector<std::shared_ptr<UiElement>> m_pinned;
+    // The windows' header row, kept at the top of the matrix's view as the terminals scroll: its ground,
+    // its labels and the corner over the names, drawn after every row.
+    std::vector<std::shared_ptr<UiElement>> m_header;
+    // The ground along the view's bottom edge where the sideways bar runs, so that no card shows under it.
+    std::shared_ptr<UiElement> m_barGround;
     std::shared_ptr<ListView> m_needs;
     std::shared_ptr<TextBlock> m_notice;
     std::shared_ptr<TextBlock> m_status;

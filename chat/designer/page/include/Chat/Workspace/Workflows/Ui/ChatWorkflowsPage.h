@@ -99,7 +99,13 @@ public:
     // New, folds it away. A wide page always shows it.
     bool IsLibraryOpen() const { return m_libraryOpen; }
     void SetLibraryOpen(bool open);
+    void SetInspectorOpen(bool open);
     static constexpr float OverlayLibraryWidth = 260;
+    // A narrow page has no room for the tabs beside the canvas: they are laid over its right side while
+    // a step or connection is selected (or a run is shown), and fold away when nothing is or when the
+    // library opens.
+    bool IsInspectorOpen() const { return m_inspectorOpen; }
+    static constexpr float OverlayTabsWidth = 300;
 
     // --- the parts, for whoever wires the page ---------------------------------------------------------
     const std::shared_ptr<WorkflowCanvas>& Canvas() const { return m_canvas; }
@@ -146,6 +152,11 @@ private:
     std::shared_ptr<PaneSplitter> m_rightSplitter;
     std::shared_ptr<Crumb> m_crumb;
     bool m_libraryOpen = false;
+    bool m_inspectorOpen = false;
+    // Over the canvas while the library is laid over it: a press there folds the library away.
+    std::shared_ptr<UiElement> m_scrim;
+    // Under the tabs laid over the canvas, so that the canvas does not show through them.
+    std::shared_ptr<UiElement> m_tabsGround;
 
     bool m_nothingOpen = true;
     std::string m_description;
