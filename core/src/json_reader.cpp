@@ -122,8 +122,9 @@ public:
     bool on_key(string_view last, std::size_t, error_code& error) {
         if (m_tokens) {
             if (m_text.empty()) return Token(error, [&] { m_tokens->Key({last.data(), last.size()}); }, 0);
-            auto key = TakeText(last);
-            return Token(error, [&] { m_tokens->Key(key); }, 0);
+            // Kept here, so that the name stays valid until the next token as the handler is told.
+            m_tokenKey = TakeText(last);
+            return Token(error, [&] { m_tokens->Key(m_tokenKey); }, 0);
         }
         auto key = TakeText(last);
         if (m_skipping > 0) return true;
@@ -305,6 +306,8 @@ private:
     std::vector<std::string> m_keys;
     std::vector<Frame> m_frames;
     std::string m_text;
+    // The last name handed to the token handler that was not read whole from the text.
+    std::string m_tokenKey;
     const PartialRead* m_partial = nullptr;
     Kind m_member = Kind::Kept;
     // How many containers deep reading is in one that is not kept, and what that one reads as.
