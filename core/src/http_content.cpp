@@ -267,7 +267,9 @@ vt::Task<std::string> HttpContent::ReadAsStringAsync(vt::CancellationToken cance
 
 vt::Task<std::vector<uint8_t>> HttpContent::ReadAsByteArrayAsync(vt::CancellationToken cancellation) {
     std::string bytes = co_await ReadAllBytesAsync(m_body, cancellation);
-    co_return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    // Copied as bytes, in one block, not char by char.
+    const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
+    co_return std::vector<uint8_t>(first, first + bytes.size());
 }
 
 vt::Task<std::shared_ptr<ResponseStream>> HttpContent::ReadAsStreamAsync(vt::CancellationToken cancellation) {

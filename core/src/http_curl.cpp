@@ -656,6 +656,8 @@ private:
         if (transfer.headersDelivered) return total; // trailers
         if (line.starts_with("HTTP/")) {
             transfer.responseHeaders.clear();
+            // Room for a usual answer's headers at once.
+            transfer.responseHeaders.reserve(8);
             transfer.reasonPhrase.clear();
             size_t space = line.find(' ');
             std::string_view rest =
@@ -820,6 +822,14 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     auto transfer = std::make_shared<Transfer>(*uri);
     transfer->request = request;
     transfer->method = request->Method().Method();
+    // Sized once: the lines are copied one by one, and a growing list would move them several times.
+    size_t lines = 0;
+    for (const auto& entry : request->Headers())
+        lines += entry.second.size();
+    if (const auto& content = request->Content())
+        for (const auto& entry : content->Headers())
+            lines += entry.second.size();
+    transfer->headers.reserve(lines);
     for (const auto& [name, values] : request->Headers())
         for (const auto& value : values)
             transfer->headers.emplace_back(name, value);

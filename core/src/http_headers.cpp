@@ -6,6 +6,7 @@
 #include "http_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace vt::http {
@@ -20,14 +21,22 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// Which bytes a token may hold: visible ASCII but for the separators. Looked up once per byte, as
+// every header of every message passes through here.
+constexpr std::array<bool, 256> TokenBytes = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0x21; byte < 0x7F; ++byte)
+        table[static_cast<size_t>(byte)] = true;
+    for (char separator : std::string_view("()<>@,;:\\\"/[]?={}"))
+        table[static_cast<unsigned char>(separator)] = false;
+    return table;
+}();
+
 // Header names are RFC 7230 tokens; values may not break the line (that would smuggle in headers).
 bool IsValidName(std::string_view name) {
     if (name.empty()) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte > 0x20 && byte < 0x7F &&
-               std::string_view("()<>@,;:\\\"/[]?={}").find(c) == std::string_view::npos;
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return TokenBytes[static_cast<unsigned char>(c)]; });
 }
 
 bool IsValidValue(std::string_view value) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -46,6 +47,8 @@ public:
     }
 
     void Keep(const PartialRead& partial) { m_partial = &partial; }
+    // The text being parsed: a name read whole from it is handed on as it stands there.
+    void Reading(std::string_view text) { m_source = text; }
     // What the sink threw, to be thrown again once the parser has stopped.
     std::exception_ptr Failure() const { return m_failure; }
 
@@ -121,9 +124,13 @@ public:
 
     bool on_key(string_view last, std::size_t, error_code& error) {
         if (m_tokens) {
-            if (m_text.empty()) return Token(error, [&] { m_tokens->Key({last.data(), last.size()}); }, 0);
-            auto key = TakeText(last);
-            return Token(error, [&] { m_tokens->Key(key); }, 0);
+            // The handler is told that a name stays valid until the next name: one that stands whole in
+            // the text is handed on from there; one the parser unescaped into a buffer of its own, or
+            // gave in parts, is kept here.
+            if (m_text.empty() && InSource(last))
+                return Token(error, [&] { m_tokens->Key({last.data(), last.size()}); }, 0);
+            m_tokenKey = TakeText(last);
+            return Token(error, [&] { m_tokens->Key(m_tokenKey); }, 0);
         }
         auto key = TakeText(last);
         if (m_skipping > 0) return true;
@@ -191,6 +198,12 @@ public:
     }
 
 private:
+    bool InSource(string_view text) const {
+        const std::less_equal<const char*> notAfter;
+        return notAfter(m_source.data(), text.data()) &&
+               notAfter(text.data() + text.size(), m_source.data() + m_source.size());
+    }
+
     std::string TakeText(string_view last) {
         if (m_text.empty()) return std::string(last.data(), last.size());
         m_text.append(last.data(), last.size());
@@ -305,6 +318,10 @@ private:
     std::vector<std::string> m_keys;
     std::vector<Frame> m_frames;
     std::string m_text;
+    // The text being parsed, and the last name handed to the token handler that does not stand whole
+    // in it.
+    std::string_view m_source;
+    std::string m_tokenKey;
     const PartialRead* m_partial = nullptr;
     Kind m_member = Kind::Kept;
     // How many containers deep reading is in one that is not kept, and what that one reads as.
@@ -420,6 +437,7 @@ Value ParseWith(std::string_view text, const ReaderOptions& options, const Parti
 
     boost::json::basic_parser<DomBuilder> parser(parseOptions);
     if (partial) parser.handler().Keep(*partial);
+    parser.handler().Reading(text);
     error_code error;
     size_t consumed = parser.write_some(false, text.data(), text.size(), error);
     if (auto failure = parser.handler().Failure()) std::rethrow_exception(failure);

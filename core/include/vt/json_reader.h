@@ -38,7 +38,8 @@ Value Parse(std::string_view text, const ReaderOptions& options = {});
 
 // The tokens of values as the parser reads them, for a caller that binds them to its own records
 // without a tree between: a container's start and end, a member's name before its value, and each
-// scalar whole (a string, a number with its text, true, false or null, as a Value of its kind).
+// scalar whole (a string, a number with its text, true, false or null, as a Value of its kind). A
+// member's name stays valid until the next name is given; a handler that needs it longer keeps a copy.
 class TokenHandler {
 public:
     virtual ~TokenHandler() = default;

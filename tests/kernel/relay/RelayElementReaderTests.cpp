@@ -79,6 +79,12 @@ TEST(RelayElementReader, BindsAListAsItIsReadExactlyAsFromTheWholeTree) {
         {R"([{"ref":"a"},7,{"ref":"b"}])", &skipping},
         {R"([null])", &skipping},
         {R"([[{"ref":"a"}]])", &skipping},
+        // Names written with escapes, outside and inside a member that is a container: each failure names
+        // the member it is in.
+        {R"([{"r\u0065f":"a","m\u0061in":{"c\u006fde":"m"}}])", &strict},
+        {R"([{"m\u0061in":{"c\u006fde":"x","count":1.5}}])", &skipping},
+        {R"([{"p\u0061rts":[{"c\u006fde":"x"},{"c\u006funt":"x"}]}])", &skipping},
+        {R"([{"c\u006funt":"m\u0061ny"}])", &skipping},
     };
     for (const auto& [list, options] : cases)
         EXPECT_EQ(Streamed<std::vector<Row>>(list, *options), Whole<std::vector<Row>>(list, *options)) << list;

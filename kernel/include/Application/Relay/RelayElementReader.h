@@ -83,6 +83,7 @@ private:
                 Guard([&] { StartRecord(); });
                 return;
             }
+            KeepKey();
         }
         m_tree.StartObject();
     }
@@ -100,7 +101,9 @@ private:
         Finished();
     }
     void StartArray() override {
-        if (!m_failure) m_tree.StartArray();
+        if (m_failure) return;
+        if constexpr (BindsMembers) KeepKey();
+        m_tree.StartArray();
     }
     void EndArray() override {
         if (m_failure) return;
@@ -164,6 +167,8 @@ private:
         const vt::json::detail::Path root;
         const vt::json::detail::Path element{&root, {}, m_index, 1};
         vt::json::detail::CheckDepth(*m_options, element);
+        // The names stay as they are for the reader's life: looked up once, not for every member.
+        if (!m_names) m_names = &vt::json::detail::WireNames<Item>(m_options->Naming);
         m_record = Item{};
         m_inRecord = true;
         if (m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error)
@@ -177,10 +182,9 @@ private:
     void FindKey(std::string_view name) {
         const vt::json::detail::Path root;
         const vt::json::detail::Path element{&root, {}, m_index, 1};
-        const auto& names = vt::json::detail::WireNames<Item>(m_options->Naming);
-        std::span<const std::string> storedNames(names.data(), StoredCount);
+        std::span<const std::string> storedNames(m_names->data(), StoredCount);
         m_member = vt::json::detail::FindMember(storedNames, name, m_options->CaseInsensitiveNames);
-        m_key.assign(name);
+        m_key = name;
         if (m_member < 0) {
             if (!m_options->SkipUnknownMembers)
                 vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), element);
@@ -191,6 +195,14 @@ private:
                 vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), element);
             m_seen[static_cast<size_t>(m_member)] = true;
         }
+    }
+
+    // A member whose value is a container is bound once that closes, after the parser's name has gone:
+    // its name is copied first. A scalar member is bound while its name is still the parser's.
+    void KeepKey() {
+        if (!m_inRecord || m_tree.Open() || m_key.data() == m_keyCopy.data()) return;
+        m_keyCopy.assign(m_key);
+        m_key = m_keyCopy;
     }
 
     void BindMember(const vt::json::Value& value, const vt::json::detail::Path& element) {
@@ -226,7 +238,10 @@ private:
     bool m_inRecord = false;
     std::conditional_t<BindsMembers, Item, char> m_record{};
     int m_member = -1;
-    std::string m_key;
+    const std::vector<std::string>* m_names = nullptr;
+    // The member's name: the parser's own until its value is a container, then m_keyCopy.
+    std::string_view m_key;
+    std::string m_keyCopy;
     std::vector<bool> m_seen;
     vt::json::TokenTree m_tree;
 };
