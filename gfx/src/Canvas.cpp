@@ -75,6 +75,8 @@ BlurredMaskCache& BlurredMasks() {
     return cache;
 }
 
+thread_local std::uint64_t masksMade = 0;
+
 template <class T> void AppendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -429,6 +431,7 @@ struct Canvas::Impl {
             cairo_surface_flush(mask);
             BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
                       sigma);
+            ++masksMade;
             cairo_surface_mark_dirty(mask);
             BlurredMasks().Insert(std::move(key), mask);
         }
@@ -905,6 +908,10 @@ void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Pai
         break;
     }
     m_impl->Finish(paint, PaintStyle::Stroke);
+}
+
+std::uint64_t Canvas::BlurredMasksMade() {
+    return masksMade;
 }
 
 void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling,

@@ -123,6 +123,11 @@ public:
     // the canvas restored). Returns the number of bands drawn in.
     int DrawInBands(const std::function<void(Canvas&)>& draw, int bands = 0);
 
+    // How many blurred masks drawing on this thread has made so far: a blurred shape drawn again
+    // where it was comes from a kept mask, and what keeps shapes' pictures from frame to frame is
+    // checked by this count staying put over a frame drawn again.
+    static std::uint64_t BlurredMasksMade();
+
     struct Impl;
     // A canvas over a target the drawing layer made itself (a band of a surface).
     explicit Canvas(std::unique_ptr<Impl> impl);
