@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <numbers>
@@ -24,29 +25,49 @@ namespace {
 // budget holds the shadows of a few frames' worth of shapes: every size a window or a dialog is
 // resized through makes masks of its own, which must fall out rather than pile up to a budget of
 // tens of megabytes on every drawing thread.
+//
+// A mask is kept only once its shape has been blurred a second time. Most shapes are blurred once:
+// a shadow drawn straight on its first frame and then from a picture of its own, the picture's own
+// drawing, a shape on its way somewhere. Kept at their first blur, those would fill every thread's
+// budget over a long session with masks that are never asked for again. The latest mask made stays
+// on hand besides, for the same shape drawn again straight after under another clip.
 class BlurredMaskCache {
 public:
     static constexpr std::size_t ByteBudget = 6u << 20;
     // A mask of a dialog the size of a large window is kept too.
     static constexpr std::size_t LargestMask = 2u << 20;
+    // The shapes blurred once lately, by a hash of their key.
+    static constexpr std::size_t SeenLimit = 4096;
 
     ~BlurredMaskCache() {
         for (auto& entry : m_order)
             cairo_surface_destroy(entry.mask);
+        if (m_latest) cairo_surface_destroy(m_latest);
     }
 
-    // A new reference to the cached mask, or null.
+    // A new reference to the kept mask, or null.
     cairo_surface_t* Find(const std::string& key) {
         auto found = m_index.find(key);
-        if (found == m_index.end()) return nullptr;
-        m_order.splice(m_order.begin(), m_order, found->second);
-        return cairo_surface_reference(found->second->mask);
+        if (found != m_index.end()) {
+            m_order.splice(m_order.begin(), m_order, found->second);
+            return cairo_surface_reference(found->second->mask);
+        }
+        if (m_latest && key == m_latestKey) return cairo_surface_reference(m_latest);
+        return nullptr;
     }
 
+    // The mask just made for key: kept when the shape was blurred before, otherwise only on hand
+    // until the next one is made.
     void Insert(std::string key, cairo_surface_t* mask) {
         std::size_t bytes = std::size_t(cairo_image_surface_get_stride(mask)) *
                             std::size_t(cairo_image_surface_get_height(mask));
         if (bytes > LargestMask) return;
+        if (!SeenBefore(key)) {
+            if (m_latest) cairo_surface_destroy(m_latest);
+            m_latest = cairo_surface_reference(mask);
+            m_latestKey = std::move(key);
+            return;
+        }
         m_order.push_front({key, cairo_surface_reference(mask), bytes});
         m_index.emplace(std::move(key), m_order.begin());
         m_bytes += bytes;
@@ -59,15 +80,40 @@ public:
         }
     }
 
+    std::size_t BytesKept() const { return m_bytes; }
+
 private:
     struct Entry {
         std::string key;
         cairo_surface_t* mask;
         std::size_t bytes;
     };
+
+    // Whether the shape was blurred lately; notes it when not.
+    bool SeenBefore(const std::string& key) {
+        const std::size_t hash = std::hash<std::string>{}(key);
+        auto found = m_seenIndex.find(hash);
+        if (found != m_seenIndex.end()) {
+            m_seen.erase(found->second);
+            m_seenIndex.erase(found);
+            return true;
+        }
+        m_seen.push_front(hash);
+        m_seenIndex.emplace(hash, m_seen.begin());
+        if (m_seen.size() > SeenLimit) {
+            m_seenIndex.erase(m_seen.back());
+            m_seen.pop_back();
+        }
+        return false;
+    }
+
     std::list<Entry> m_order;
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
     std::size_t m_bytes = 0;
+    std::list<std::size_t> m_seen;
+    std::unordered_map<std::size_t, std::list<std::size_t>::iterator> m_seenIndex;
+    cairo_surface_t* m_latest = nullptr;
+    std::string m_latestKey;
 };
 
 BlurredMaskCache& BlurredMasks() {
@@ -912,6 +958,10 @@ void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Pai
 
 std::uint64_t Canvas::BlurredMasksMade() {
     return masksMade;
+}
+
+std::size_t Canvas::BlurredMaskBytesKept() {
+    return BlurredMasks().BytesKept();
 }
 
 void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling,

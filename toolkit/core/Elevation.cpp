@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Shadows under cards, menus and bars. A shadow is the same picture wherever its surface sits: it is
@@ -67,16 +68,14 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
     ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
     Gfx::Paint key(shadow.KeyColor, true);
     key.BlurSigma = 0.5f * shadow.KeyBlur;
-    auto draw = [&] {
-        canvas.DrawRoundRect(rect, radius, radius, ambient);
-        canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
-    };
+    const Gfx::Rect keyRect = rect.Offset(0, shadow.KeyOffsetY);
     // Blending a large shadow in full costs more than the rest of a card.
     const float inset = BodyInset(radius);
     const Gfx::Rect body =
         Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
     if (body.IsEmpty()) {
-        draw();
+        canvas.DrawRoundRect(rect, radius, radius, ambient);
+        canvas.DrawRoundRect(keyRect, radius, radius, key);
         return;
     }
     const float reach = Reach(shadow);
@@ -87,12 +86,15 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
         Gfx::Rect::FromLTRB(all.Left, body.Top, body.Left, body.Bottom),
         Gfx::Rect::FromLTRB(body.Right, body.Top, all.Right, body.Bottom),
     };
-    for (const auto& band : bands) {
-        canvas.Save();
-        canvas.ClipRect(band);
-        draw();
-        canvas.Restore();
-    }
+    // The halo in every band, then the key shadow: the bands do not overlap, so each pixel gets the
+    // two in turn as when drawn whole, and each shape's blurred mask serves its four bands in a row.
+    for (const auto& [shape, paint] : {std::pair{rect, &ambient}, std::pair{keyRect, &key}})
+        for (const auto& band : bands) {
+            canvas.Save();
+            canvas.ClipRect(band);
+            canvas.DrawRoundRect(shape, radius, radius, *paint);
+            canvas.Restore();
+        }
 }
 
 // Everything a kept image's pixels depend on, as bytes.

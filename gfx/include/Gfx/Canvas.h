@@ -14,6 +14,7 @@
 #include "Gfx/Rect.h"
 #include "Gfx/RoundRect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +128,8 @@ public:
     // where it was comes from a kept mask, and what keeps shapes' pictures from frame to frame is
     // checked by this count staying put over a frame drawn again.
     static std::uint64_t BlurredMasksMade();
+    // The bytes of the blurred masks this thread keeps for shapes drawn again.
+    static std::size_t BlurredMaskBytesKept();
 
     struct Impl;
     // A canvas over a target the drawing layer made itself (a band of a surface).
