@@ -219,6 +219,7 @@ TEST_F(CanvasTest, RepeatedBlurredShapesDrawTheSameAndChangesAreNotServedStale) 
 // again straight away under another clip is not blurred again.
 TEST_F(CanvasTest, BlurredMasksAreKeptForShapesBlurredAgainOnly) {
     auto target = Surface::MakeRaster(400, 300);
+    target->DrawInBands(1);
     auto& c = target->GetCanvas();
     Paint shadow(Colors::Black, true);
     shadow.BlurSigma = 6;
@@ -248,6 +249,27 @@ TEST_F(CanvasTest, BlurredMasksAreKeptForShapesBlurredAgainOnly) {
         blur(card);
     }
     EXPECT_EQ(Canvas::BlurredMasksMade(), made + 3);
+}
+
+// A shape drawn frame after frame across the bands of a surface is blurred on each band's thread at
+// first, but kept once for them all, and then blurred no more.
+TEST_F(CanvasTest, ABlurredShapeAcrossBandsIsKeptOnce) {
+    auto target = Surface::MakeRaster(300, 300);
+    ASSERT_EQ(target->DrawInBands(4), 4);
+    Paint shadow(Colors::Black, true);
+    shadow.BlurSigma = 6;
+    const std::size_t keptBefore = Canvas::BlurredMaskBytesKept();
+    auto frame = [&] {
+        target->GetCanvas().DrawRoundRect(Rect::FromXYWH(40.5f, 30, 200, 240), 8, 8, shadow);
+        target->Flush();
+    };
+    for (int i = 0; i < 4; ++i)
+        frame();
+    const std::uint64_t made = Canvas::BlurredMasksMade();
+    frame();
+    EXPECT_EQ(Canvas::BlurredMasksMade(), made);
+    // One mask of about 240 × 280 pixels.
+    EXPECT_LT(Canvas::BlurredMaskBytesKept() - keptBefore, std::size_t(2 * 240 * 280));
 }
 
 TEST_F(CanvasTest, BlurSpreadsCoverageBeyondTheShape) {

@@ -124,11 +124,11 @@ public:
     // the canvas restored). Returns the number of bands drawn in.
     int DrawInBands(const std::function<void(Canvas&)>& draw, int bands = 0);
 
-    // How many blurred masks drawing on this thread has made so far: a blurred shape drawn again
+    // How many blurred masks drawing has made so far, on every thread: a blurred shape drawn again
     // where it was comes from a kept mask, and what keeps shapes' pictures from frame to frame is
     // checked by this count staying put over a frame drawn again.
     static std::uint64_t BlurredMasksMade();
-    // The bytes of the blurred masks this thread keeps for shapes drawn again.
+    // The bytes of the blurred masks kept for shapes drawn again, on every thread.
     static std::size_t BlurredMaskBytesKept();
 
     struct Impl;

@@ -151,6 +151,7 @@ TEST(ThemeTests, ShadowsOfADashboardsCardsAreBlurredOnlyWhileFirstDrawnAtAnyDens
     const Gfx::Rect cards[] = {{12, 64, 634, 490}, {646, 64, 1268, 490}, {12, 502, 634, 808}, {646, 502, 1268, 808}};
     for (float density : {1.0f, 1.5f, 2.0f}) {
         auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+        surface->DrawInBands(1);
         auto frame = [&] {
             auto& canvas = surface->GetCanvas();
             canvas.Clear(0xFFF0F0F0);
