@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -32,18 +33,21 @@ namespace {
 // several threads; its lock is held to look up and to keep, never over a blur. A budget per thread
 // would be one for every band's thread, each filled over a long session.
 //
-// A mask is kept only once its shape has been blurred a second time on one thread. Most shapes are
-// blurred once: a shadow drawn straight on its first frame and then from a picture of its own, the
-// picture's own drawing, a shape on its way somewhere. Kept at their first blur, those would fill the
-// budget with masks that are never asked for again. The latest mask a thread made stays on hand
+// A mask is kept only once its shape has been blurred a second time on one thread within half a
+// second, as a shape drawn frame after frame is. Most shapes are blurred once: a shadow drawn straight
+// on its first frame and then from a picture of its own, the picture's own drawing, a shape on its way
+// somewhere; and once more on a later visit to their page, when their pictures have fallen out.
+// Kept then, those would fill the budget with masks that are never asked for again. The latest mask a thread made stays on hand
 // besides, for the same shape drawn again straight after under another clip.
 class BlurredMaskCache {
 public:
     static constexpr std::size_t ByteBudget = 6u << 20;
     // A mask of a dialog the size of a large window is kept too.
     static constexpr std::size_t LargestMask = 2u << 20;
-    // The shapes a thread blurred once lately, by a hash of their key.
+    // The shapes a thread blurred once lately, by a hash of their key, for as long as a blur of the
+    // same shape counts as its next frame's.
     static constexpr std::size_t SeenLimit = 4096;
+    static constexpr std::chrono::milliseconds SeenFor{500};
 
     // A new reference to the kept mask, or null.
     cairo_surface_t* Find(const std::string& key) {
@@ -107,8 +111,12 @@ private:
 
     // What one thread keeps to itself.
     struct PerThread {
-        std::list<std::size_t> seen;
-        std::unordered_map<std::size_t, std::list<std::size_t>::iterator> seenIndex;
+        struct Seen {
+            std::size_t hash;
+            std::chrono::steady_clock::time_point at;
+        };
+        std::list<Seen> seen;
+        std::unordered_map<std::size_t, std::list<Seen>::iterator> seenIndex;
         cairo_surface_t* latest = nullptr;
         std::string latestKey;
 
@@ -118,6 +126,11 @@ private:
 
         // Whether the thread blurred the shape lately; notes it when not.
         bool SeenBefore(const std::string& key) {
+            const auto now = std::chrono::steady_clock::now();
+            while (!seen.empty() && (seen.size() > SeenLimit || now - seen.back().at > SeenFor)) {
+                seenIndex.erase(seen.back().hash);
+                seen.pop_back();
+            }
             const std::size_t hash = std::hash<std::string>{}(key);
             auto found = seenIndex.find(hash);
             if (found != seenIndex.end()) {
@@ -125,12 +138,8 @@ private:
                 seenIndex.erase(found);
                 return true;
             }
-            seen.push_front(hash);
+            seen.push_front({hash, now});
             seenIndex.emplace(hash, seen.begin());
-            if (seen.size() > SeenLimit) {
-                seenIndex.erase(seen.back());
-                seen.pop_back();
-            }
             return false;
         }
     };

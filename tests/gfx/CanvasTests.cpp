@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <cmath>
@@ -213,7 +215,7 @@ TEST_F(CanvasTest, RepeatedBlurredShapesDrawTheSameAndChangesAreNotServedStale) 
     EXPECT_EQ(draw(20, 6, 3, 1), first);
 }
 
-// The masks kept are those of shapes blurred again: shapes blurred once each (a shadow on its first
+// The masks kept are those of shapes blurred again soon: shapes blurred once each (a shadow on its first
 // frame, a picture made of it, shapes on their way through) keep nothing, however many there are,
 // while a shape drawn frame after frame is blurred twice and then no more, and the same shape drawn
 // again straight away under another clip is not blurred again.
@@ -249,6 +251,15 @@ TEST_F(CanvasTest, BlurredMasksAreKeptForShapesBlurredAgainOnly) {
         blur(card);
     }
     EXPECT_EQ(Canvas::BlurredMasksMade(), made + 3);
+
+    // A shape blurred again only well after its first blur (its page seen again) is not kept.
+    const std::size_t keptNow = Canvas::BlurredMaskBytesKept();
+    const Rect later = Rect::FromXYWH(60, 60, 200, 150);
+    blur(later);
+    blur(Rect::FromXYWH(14, 12, 50, 50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    blur(later);
+    EXPECT_EQ(Canvas::BlurredMaskBytesKept(), keptNow);
 }
 
 // A shape drawn frame after frame across the bands of a surface is blurred on each band's thread at
