@@ -6,13 +6,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <list>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Vantrel::Gfx {
 
@@ -20,43 +25,81 @@ namespace {
 
 // Blurred masks of shapes drawn again frame after frame (shadows under cards, menus and bars): the
 // blur costs far more than compositing, so a mask is kept while the same shape at the same place in
-// device space keeps being asked for. One cache per thread, as canvases are used by one thread. The
-// budget holds the shadows of a few frames' worth of shapes: every size a window or a dialog is
-// resized through makes masks of its own, which must fall out rather than pile up to a budget of
-// tens of megabytes on every drawing thread.
+// device space keeps being asked for. The budget holds the shadows of a few frames' worth of shapes:
+// every size a window or a dialog is resized through makes masks of its own, which must fall out
+// rather than pile up.
+//
+// One cache serves every drawing thread, as the bands of a frame blur the parts of one shadow on
+// several threads; its lock is held to look up and to keep, never over a blur. A budget per thread
+// would be one for every band's thread, each filled over a long session.
+//
+// A mask is kept only once its shape has been blurred a second time on one thread within half a
+// second, as a shape drawn frame after frame is. Most shapes are blurred once: a shadow drawn straight
+// on its first frame and then from a picture of its own, the picture's own drawing, a shape on its way
+// somewhere; and once more on a later visit to their page, when their pictures have fallen out.
+// Kept then, those would fill the budget with masks that are never asked for again. The latest mask a thread made stays on hand
+// besides, for the same shape drawn again straight after under another clip.
 class BlurredMaskCache {
 public:
     static constexpr std::size_t ByteBudget = 6u << 20;
     // A mask of a dialog the size of a large window is kept too.
     static constexpr std::size_t LargestMask = 2u << 20;
+    // The shapes a thread blurred once lately, by a hash of their key, for as long as a blur of the
+    // same shape counts as its next frame's.
+    static constexpr std::size_t SeenLimit = 4096;
+    static constexpr std::chrono::milliseconds SeenFor{500};
 
-    ~BlurredMaskCache() {
-        for (auto& entry : m_order)
-            cairo_surface_destroy(entry.mask);
-    }
-
-    // A new reference to the cached mask, or null.
+    // A new reference to the kept mask, or null.
     cairo_surface_t* Find(const std::string& key) {
-        auto found = m_index.find(key);
-        if (found == m_index.end()) return nullptr;
-        m_order.splice(m_order.begin(), m_order, found->second);
-        return cairo_surface_reference(found->second->mask);
+        {
+            std::lock_guard lock(m_mutex);
+            auto found = m_index.find(key);
+            if (found != m_index.end()) {
+                m_order.splice(m_order.begin(), m_order, found->second);
+                return cairo_surface_reference(found->second->mask);
+            }
+        }
+        auto& mine = Mine();
+        if (mine.latest && key == mine.latestKey) return cairo_surface_reference(mine.latest);
+        return nullptr;
     }
 
+    // The mask just made for key: kept when this thread blurred the shape before, otherwise only on
+    // hand until the thread makes its next one.
     void Insert(std::string key, cairo_surface_t* mask) {
         std::size_t bytes = std::size_t(cairo_image_surface_get_stride(mask)) *
                             std::size_t(cairo_image_surface_get_height(mask));
         if (bytes > LargestMask) return;
-        m_order.push_front({key, cairo_surface_reference(mask), bytes});
-        m_index.emplace(std::move(key), m_order.begin());
-        m_bytes += bytes;
-        while (m_bytes > ByteBudget && !m_order.empty()) {
-            auto& last = m_order.back();
-            m_bytes -= last.bytes;
-            cairo_surface_destroy(last.mask);
-            m_index.erase(last.key);
-            m_order.pop_back();
+        auto& mine = Mine();
+        if (!mine.SeenBefore(key)) {
+            if (mine.latest) cairo_surface_destroy(mine.latest);
+            mine.latest = cairo_surface_reference(mask);
+            mine.latestKey = std::move(key);
+            return;
         }
+        std::vector<cairo_surface_t*> dropped;
+        {
+            std::lock_guard lock(m_mutex);
+            // Another thread may have kept the same shape meanwhile.
+            if (m_index.contains(key)) return;
+            m_order.push_front({key, cairo_surface_reference(mask), bytes});
+            m_index.emplace(std::move(key), m_order.begin());
+            m_bytes += bytes;
+            while (m_bytes > ByteBudget && !m_order.empty()) {
+                auto& last = m_order.back();
+                m_bytes -= last.bytes;
+                dropped.push_back(last.mask);
+                m_index.erase(last.key);
+                m_order.pop_back();
+            }
+        }
+        for (auto* surface : dropped)
+            cairo_surface_destroy(surface);
+    }
+
+    std::size_t BytesKept() {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
     }
 
 private:
@@ -65,15 +108,60 @@ private:
         cairo_surface_t* mask;
         std::size_t bytes;
     };
+
+    // What one thread keeps to itself.
+    struct PerThread {
+        struct Seen {
+            std::size_t hash;
+            std::chrono::steady_clock::time_point at;
+        };
+        std::list<Seen> seen;
+        std::unordered_map<std::size_t, std::list<Seen>::iterator> seenIndex;
+        cairo_surface_t* latest = nullptr;
+        std::string latestKey;
+
+        ~PerThread() {
+            if (latest) cairo_surface_destroy(latest);
+        }
+
+        // Whether the thread blurred the shape lately; notes it when not.
+        bool SeenBefore(const std::string& key) {
+            const auto now = std::chrono::steady_clock::now();
+            while (!seen.empty() && (seen.size() > SeenLimit || now - seen.back().at > SeenFor)) {
+                seenIndex.erase(seen.back().hash);
+                seen.pop_back();
+            }
+            const std::size_t hash = std::hash<std::string>{}(key);
+            auto found = seenIndex.find(hash);
+            if (found != seenIndex.end()) {
+                seen.erase(found->second);
+                seenIndex.erase(found);
+                return true;
+            }
+            seen.push_front({hash, now});
+            seenIndex.emplace(hash, seen.begin());
+            return false;
+        }
+    };
+
+    static PerThread& Mine() {
+        thread_local PerThread mine;
+        return mine;
+    }
+
+    std::mutex m_mutex;
     std::list<Entry> m_order;
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
     std::size_t m_bytes = 0;
 };
 
+// Never destroyed: drawing threads may still draw while the program's statics are torn down.
 BlurredMaskCache& BlurredMasks() {
-    thread_local BlurredMaskCache cache;
-    return cache;
+    static auto* cache = new BlurredMaskCache;
+    return *cache;
 }
+
+std::atomic<std::uint64_t> masksMade = 0;
 
 template <class T> void AppendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -429,6 +517,7 @@ struct Canvas::Impl {
             cairo_surface_flush(mask);
             BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
                       sigma);
+            ++masksMade;
             cairo_surface_mark_dirty(mask);
             BlurredMasks().Insert(std::move(key), mask);
         }
@@ -905,6 +994,14 @@ void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Pai
         break;
     }
     m_impl->Finish(paint, PaintStyle::Stroke);
+}
+
+std::uint64_t Canvas::BlurredMasksMade() {
+    return masksMade;
+}
+
+std::size_t Canvas::BlurredMaskBytesKept() {
+    return BlurredMasks().BytesKept();
 }
 
 void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling,

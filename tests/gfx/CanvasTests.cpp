@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <cmath>
@@ -210,6 +213,74 @@ TEST_F(CanvasTest, RepeatedBlurredShapesDrawTheSameAndChangesAreNotServedStale) 
     EXPECT_NE(draw(20, 6, 4, 1), first);
     EXPECT_NE(draw(20, 6, 3, 1.5f), first);
     EXPECT_EQ(draw(20, 6, 3, 1), first);
+}
+
+// The masks kept are those of shapes blurred again soon: shapes blurred once each (a shadow on its first
+// frame, a picture made of it, shapes on their way through) keep nothing, however many there are,
+// while a shape drawn frame after frame is blurred twice and then no more, and the same shape drawn
+// again straight away under another clip is not blurred again.
+TEST_F(CanvasTest, BlurredMasksAreKeptForShapesBlurredAgainOnly) {
+    auto target = Surface::MakeRaster(400, 300);
+    target->DrawInBands(1);
+    auto& c = target->GetCanvas();
+    Paint shadow(Colors::Black, true);
+    shadow.BlurSigma = 6;
+    auto blur = [&](Rect shape, std::optional<Rect> clip = std::nullopt) {
+        c.Save();
+        if (clip) c.ClipRect(*clip);
+        c.DrawRoundRect(shape, 8, 8, shadow);
+        c.Restore();
+    };
+    const std::size_t keptBefore = Canvas::BlurredMaskBytesKept();
+    for (int i = 0; i < 400; ++i)
+        blur(Rect::FromXYWH(float(i % 20) * 10 + 0.25f * float(i / 20), 40, 160, 120));
+    EXPECT_EQ(Canvas::BlurredMaskBytesKept(), keptBefore);
+
+    const Rect card = Rect::FromXYWH(100, 100, 180, 120);
+    std::uint64_t made = Canvas::BlurredMasksMade();
+    blur(card, Rect::FromLTRB(0, 0, 400, 110));
+    blur(card, Rect::FromLTRB(0, 210, 400, 300));
+    EXPECT_EQ(Canvas::BlurredMasksMade(), made + 1);
+    blur(Rect::FromXYWH(10, 10, 50, 50));
+    blur(card);
+    EXPECT_EQ(Canvas::BlurredMasksMade(), made + 3);
+    EXPECT_GT(Canvas::BlurredMaskBytesKept(), keptBefore);
+    made = Canvas::BlurredMasksMade();
+    for (int frame = 0; frame < 3; ++frame) {
+        blur(Rect::FromXYWH(20, 20, 40, 40 + float(frame)));
+        blur(card);
+    }
+    EXPECT_EQ(Canvas::BlurredMasksMade(), made + 3);
+
+    // A shape blurred again only well after its first blur (its page seen again) is not kept.
+    const std::size_t keptNow = Canvas::BlurredMaskBytesKept();
+    const Rect later = Rect::FromXYWH(60, 60, 200, 150);
+    blur(later);
+    blur(Rect::FromXYWH(14, 12, 50, 50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    blur(later);
+    EXPECT_EQ(Canvas::BlurredMaskBytesKept(), keptNow);
+}
+
+// A shape drawn frame after frame across the bands of a surface is blurred on each band's thread at
+// first, but kept once for them all, and then blurred no more.
+TEST_F(CanvasTest, ABlurredShapeAcrossBandsIsKeptOnce) {
+    auto target = Surface::MakeRaster(300, 300);
+    ASSERT_EQ(target->DrawInBands(4), 4);
+    Paint shadow(Colors::Black, true);
+    shadow.BlurSigma = 6;
+    const std::size_t keptBefore = Canvas::BlurredMaskBytesKept();
+    auto frame = [&] {
+        target->GetCanvas().DrawRoundRect(Rect::FromXYWH(40.5f, 30, 200, 240), 8, 8, shadow);
+        target->Flush();
+    };
+    for (int i = 0; i < 4; ++i)
+        frame();
+    const std::uint64_t made = Canvas::BlurredMasksMade();
+    frame();
+    EXPECT_EQ(Canvas::BlurredMasksMade(), made);
+    // One mask of about 240 × 280 pixels.
+    EXPECT_LT(Canvas::BlurredMaskBytesKept() - keptBefore, std::size_t(2 * 240 * 280));
 }
 
 TEST_F(CanvasTest, BlurSpreadsCoverageBeyondTheShape) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Shadows under cards, menus and bars. A shadow is the same picture wherever its surface sits: it is
 // blurred once into an image for its size, corner, spec and scale, and that image is blended around
@@ -66,16 +68,14 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
     ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
     Gfx::Paint key(shadow.KeyColor, true);
     key.BlurSigma = 0.5f * shadow.KeyBlur;
-    auto draw = [&] {
-        canvas.DrawRoundRect(rect, radius, radius, ambient);
-        canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
-    };
+    const Gfx::Rect keyRect = rect.Offset(0, shadow.KeyOffsetY);
     // Blending a large shadow in full costs more than the rest of a card.
     const float inset = BodyInset(radius);
     const Gfx::Rect body =
         Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
     if (body.IsEmpty()) {
-        draw();
+        canvas.DrawRoundRect(rect, radius, radius, ambient);
+        canvas.DrawRoundRect(keyRect, radius, radius, key);
         return;
     }
     const float reach = Reach(shadow);
@@ -86,12 +86,15 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
         Gfx::Rect::FromLTRB(all.Left, body.Top, body.Left, body.Bottom),
         Gfx::Rect::FromLTRB(body.Right, body.Top, all.Right, body.Bottom),
     };
-    for (const auto& band : bands) {
-        canvas.Save();
-        canvas.ClipRect(band);
-        draw();
-        canvas.Restore();
-    }
+    // The halo in every band, then the key shadow: the bands do not overlap, so each pixel gets the
+    // two in turn as when drawn whole, and each shape's blurred mask serves its four bands in a row.
+    for (const auto& [shape, paint] : {std::pair{rect, &ambient}, std::pair{keyRect, &key}})
+        for (const auto& band : bands) {
+            canvas.Save();
+            canvas.ClipRect(band);
+            canvas.DrawRoundRect(shape, radius, radius, *paint);
+            canvas.Restore();
+        }
 }
 
 // Everything a kept image's pixels depend on, as bytes.
@@ -107,6 +110,13 @@ private:
     std::string m_bytes;
 };
 
+// A piece of a kept image and where it lands, in device pixels from the image's origin.
+struct KeptPiece {
+    std::shared_ptr<Gfx::Image> Image;
+    float X = 0, Y = 0;
+};
+using KeptPieces = std::vector<KeptPiece>;
+
 // Per thread, as canvases are: the shadows asked for lately, the images of those asked for again. The
 // budget holds what a few frames draw (cards of one size share an image); the sizes a resize passes
 // through fall out of it rather than staying.
@@ -115,30 +125,31 @@ public:
     static constexpr std::size_t ByteBudget = 6u << 20;
     static constexpr std::size_t MaxEntries = 2048;
 
-    // The kept image for key (made now by bake on its second use), or null: draw it straight.
-    template <class Bake> std::shared_ptr<Gfx::Image> Find(const ImageKey& key, std::size_t bytes, Bake&& bake) {
+    // The kept pieces for key, bytes in all (made now by bake on its second use), or none: draw it
+    // straight.
+    template <class Bake> KeptPieces Find(const ImageKey& key, std::size_t bytes, Bake&& bake) {
         auto found = m_index.find(key.Bytes());
         if (found == m_index.end()) {
-            m_order.push_front({key.Bytes(), nullptr, 0});
+            m_order.push_front({key.Bytes(), {}, 0});
             m_index.emplace(key.Bytes(), m_order.begin());
             Trim();
-            return nullptr;
+            return {};
         }
         m_order.splice(m_order.begin(), m_order, found->second);
         auto& entry = *found->second;
-        if (!entry.Image && bytes <= ByteBudget / 4) {
-            entry.Image = bake();
+        if (entry.Pieces.empty() && bytes <= ByteBudget / 4) {
+            entry.Pieces = bake();
             entry.Bytes = bytes;
             m_bytes += bytes;
             Trim();
         }
-        return entry.Image;
+        return entry.Pieces;
     }
 
 private:
     struct Entry {
         std::string Key;
-        std::shared_ptr<Gfx::Image> Image;
+        KeptPieces Pieces;
         std::size_t Bytes;
     };
 
@@ -176,44 +187,59 @@ bool DrawKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const Sh
     const int width = place->Width, height = place->Height;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
 
+    // The body of rect is clear in the image, so only the bands around it are kept and blended, in
+    // whole device pixels so that they land pixel for pixel: a large surface's shadow at a high
+    // density keeps a small part of its image, not all of it.
+    const float inset = BodyInset(radius);
+    const int bodyLeft = static_cast<int>(std::ceil(shiftX + scale * (reach + inset)));
+    const int bodyTop = static_cast<int>(std::ceil(shiftY + scale * (reach + inset)));
+    const int bodyRight = static_cast<int>(std::floor(shiftX + scale * (all.Width() - reach - inset)));
+    const int bodyBottom = static_cast<int>(std::floor(shiftY + scale * (all.Height() - reach - inset)));
+    struct Band {
+        int Left, Top, Right, Bottom;
+    };
+    std::vector<Band> bands;
+    if (bodyRight <= bodyLeft || bodyBottom <= bodyTop) {
+        bands.push_back({0, 0, width, height});
+    } else {
+        bands = {{0, 0, width, bodyTop},
+                 {0, bodyBottom, width, height},
+                 {0, bodyTop, bodyLeft, bodyBottom},
+                 {bodyRight, bodyTop, width, bodyBottom}};
+        std::erase_if(bands, [](const Band& band) { return band.Right <= band.Left || band.Bottom <= band.Top; });
+    }
+    std::size_t bytes = 0;
+    for (const auto& band : bands)
+        bytes += std::size_t(band.Right - band.Left) * std::size_t(band.Bottom - band.Top) * 4;
+
     ImageKey key;
     key.Add('S').Add(rect.Width()).Add(rect.Height()).Add(radius).Add(scale).Add(shadow.KeyColor.Argb);
     key.Add(shadow.AmbientColor.Argb).Add(shadow.KeyOffsetY).Add(shadow.KeyBlur).Add(shadow.AmbientBlur);
     key.Add(fractionX).Add(fractionY);
-    const auto image = Images().Find(key, std::size_t(width) * std::size_t(height) * 4, [&] {
+    const auto pieces = Images().Find(key, bytes, [&] {
         auto surface = Gfx::Surface::MakeRaster(width, height);
         auto& offscreen = surface->GetCanvas();
         offscreen.Translate(shiftX, shiftY);
         offscreen.Scale(scale, scale);
         offscreen.Translate(-all.Left, -all.Top);
         DrawBands(offscreen, rect, radius, shadow);
-        return surface->Snapshot();
+        const auto pixels = surface->Pixels();
+        const std::size_t rowBytes = surface->RowBytes();
+        KeptPieces kept;
+        for (const auto& band : bands) {
+            const int w = band.Right - band.Left, h = band.Bottom - band.Top;
+            const std::size_t start = std::size_t(band.Top) * rowBytes + std::size_t(band.Left) * 4;
+            kept.push_back({Gfx::Image::FromPixels(w, h, pixels.subspan(start), rowBytes), float(band.Left),
+                            float(band.Top)});
+        }
+        return kept;
     });
-    if (!image) return false;
+    if (pieces.empty()) return false;
 
-    // The body of rect is clear in the image: only the bands around it are blended, in whole device
-    // pixels so that the image lands pixel for pixel.
-    const float inset = BodyInset(radius);
-    const float bodyLeft = std::ceil(shiftX + scale * (reach + inset));
-    const float bodyTop = std::ceil(shiftY + scale * (reach + inset));
-    const float bodyRight = std::floor(shiftX + scale * (all.Width() - reach - inset));
-    const float bodyBottom = std::floor(shiftY + scale * (all.Height() - reach - inset));
-    const float w = float(width), h = float(height);
     const int saved = canvas.Save();
     canvas.ResetMatrix();
-    auto blend = [&](float l, float t, float r, float b) {
-        if (r <= l || b <= t) return;
-        canvas.DrawImageRect(*image, Gfx::Rect::FromLTRB(l, t, r, b),
-                             Gfx::Rect::FromLTRB(originX + l, originY + t, originX + r, originY + b));
-    };
-    if (bodyRight <= bodyLeft || bodyBottom <= bodyTop) {
-        blend(0, 0, w, h);
-    } else {
-        blend(0, 0, w, bodyTop);
-        blend(0, bodyBottom, w, h);
-        blend(0, bodyTop, bodyLeft, bodyBottom);
-        blend(bodyRight, bodyTop, w, bodyBottom);
-    }
+    for (const auto& piece : pieces)
+        canvas.DrawImage(*piece.Image, originX + piece.X, originY + piece.Y);
     canvas.RestoreToCount(saved);
     return true;
 }
@@ -240,18 +266,18 @@ bool DrawSurfaceKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, G
     ImageKey key;
     key.Add('C').Add(rect.Width()).Add(rect.Height()).Add(radius).Add(scale).Add(fill.Argb);
     key.Add(border ? border->Argb : 0u).Add(bool(border)).Add(borderWidth).Add(fractionX).Add(fractionY);
-    const auto image = Images().Find(key, std::size_t(width) * std::size_t(height) * 4, [&] {
+    const auto pieces = Images().Find(key, std::size_t(width) * std::size_t(height) * 4, [&] {
         auto surface = Gfx::Surface::MakeRaster(width, height);
         auto& offscreen = surface->GetCanvas();
         // The device transform moved by whole pixels, so the image holds what the canvas would get.
         offscreen.SetMatrix(Gfx::Matrix{scale, 0, m.TransX - originX, 0, scale, m.TransY - originY});
         DrawSurfaceDirect(offscreen, rect, radius, fill, border, borderWidth);
-        return surface->Snapshot();
+        return KeptPieces{{surface->Snapshot()}};
     });
-    if (!image) return false;
+    if (pieces.empty()) return false;
     const int saved = canvas.Save();
     canvas.ResetMatrix();
-    canvas.DrawImage(*image, originX, originY);
+    canvas.DrawImage(*pieces.front().Image, originX, originY);
     canvas.RestoreToCount(saved);
     return true;
 }

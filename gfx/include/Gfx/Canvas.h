@@ -14,6 +14,7 @@
 #include "Gfx/Rect.h"
 #include "Gfx/RoundRect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,13 @@ public:
     // 1 draws directly. draw() must restore everything it saves (else a vt::InvalidOperationException,
     // the canvas restored). Returns the number of bands drawn in.
     int DrawInBands(const std::function<void(Canvas&)>& draw, int bands = 0);
+
+    // How many blurred masks drawing has made so far, on every thread: a blurred shape drawn again
+    // where it was comes from a kept mask, and what keeps shapes' pictures from frame to frame is
+    // checked by this count staying put over a frame drawn again.
+    static std::uint64_t BlurredMasksMade();
+    // The bytes of the blurred masks kept for shapes drawn again, on every thread.
+    static std::size_t BlurredMaskBytesKept();
 
     struct Impl;
     // A canvas over a target the drawing layer made itself (a band of a surface).

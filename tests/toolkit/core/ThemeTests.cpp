@@ -119,6 +119,7 @@ TEST(ThemeTests, KeptShadowsAndSurfacesDrawWhatIsDrawnStraight) {
         {{30, 30, 130, 90}, 1, false},
         {{30.5f, 31.25f, 130.5f, 91.25f}, 1, false},
         {{20, 20, 80, 60}, 1.5f, false},
+        {{20.25f, 20, 100.25f, 90}, 2, false},
         {{32, 30, 132, 90}, 1, true},
         {{-20, 150, 80, 210}, 1, false},
     };
@@ -140,6 +141,34 @@ TEST(ThemeTests, KeptShadowsAndSurfacesDrawWhatIsDrawnStraight) {
         draw(*straight);
         draw(*kept);
         EXPECT_LE(LargestDifference(*straight, *kept), 2) << c.Rect.Left << " " << c.Scale;
+    }
+}
+
+TEST(ThemeTests, ShadowsOfADashboardsCardsAreBlurredOnlyWhileFirstDrawnAtAnyDensity) {
+    // Four large cards as a dashboard shows them: the first frame blurs their shadows, the second
+    // keeps them, and from then on a frame blurs nothing, however many device pixels a card covers.
+    const auto theme = ThemeData::Default();
+    const Gfx::Rect cards[] = {{12, 64, 634, 490}, {646, 64, 1268, 490}, {12, 502, 634, 808}, {646, 502, 1268, 808}};
+    for (float density : {1.0f, 1.5f, 2.0f}) {
+        auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+        surface->DrawInBands(1);
+        auto frame = [&] {
+            auto& canvas = surface->GetCanvas();
+            canvas.Clear(0xFFF0F0F0);
+            canvas.Save();
+            canvas.Scale(density, density);
+            for (const auto& card : cards) {
+                Elevation::DrawShadow(canvas, card, 8, theme->Shadows.Level1);
+                Elevation::DrawSurface(canvas, card, 8, 0xFFFFFFFF, Gfx::Color(0xFFE0E0E0), 1);
+            }
+            canvas.Restore();
+        };
+        frame();
+        frame();
+        const auto made = Gfx::Canvas::BlurredMasksMade();
+        frame();
+        frame();
+        EXPECT_EQ(Gfx::Canvas::BlurredMasksMade(), made) << density;
     }
 }
 
