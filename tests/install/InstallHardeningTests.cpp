@@ -783,9 +783,11 @@ TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
         letGo.push_back(closed && got.size() < LargeAnswers::Size);
         if (!letGo.back()) EXPECT_GT(got.size(), LargeAnswers::Size);
     }
-    // Each holds more than a hundred kilobytes of its piece of a quarter of a megabyte that its socket
-    // did not take: three of the six fit at most, the newest always.
-    EXPECT_GE(std::ranges::count(letGo, true), 3);
+    // Each holds what its socket did not take of its piece of a quarter of a megabyte, far more than
+    // a sixth of the bound (how much more depends on what the kernel's buffers took at the time): the
+    // oldest stalled caller goes first, the newest never.
+    EXPECT_GE(std::ranges::count(letGo, true), 1);
+    EXPECT_TRUE(letGo.front());
     EXPECT_FALSE(letGo.back());
 }
 
