@@ -255,14 +255,14 @@ public:
         const auto& orders = ChangedOrders();
         auto changed = orders.begin();
         const auto changedBefore = [&](const std::string_view* key) -> std::optional<std::string> {
-            for (; changed != orders.end() && (!key || changed->first < *key); ++changed)
+            for (; changed != orders.end() && (!key || std::string_view(changed->first).compare(*key) < 0); ++changed)
                 if (changed->second)
                     if (auto answer = visit(*changed->second)) return answer;
             return std::nullopt;
         };
         for (const auto key : keys) {
             if (auto answer = changedBefore(&key)) return answer;
-            if (changed != orders.end() && changed->first == key) continue;
+            if (changed != orders.end() && std::string_view(changed->first) == key) continue;
             if (const auto* order = Look(kept.Orders, key))
                 if (auto answer = visit(*order)) return answer;
         }
