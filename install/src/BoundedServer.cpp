@@ -283,22 +283,21 @@ struct BoundedServer::Impl {
         if (q.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
             httplib::detail::parse_query_text(q.body, q.params);
         const std::string_view method = q.method == "HEAD" ? std::string_view("GET") : std::string_view(q.method);
-        bool routed = false, elsewhere = false;
-        for (const auto& route : Routes) {
-            if (route.Method != method) {
-                elsewhere = elsewhere || std::regex_match(q.path, route.Pattern);
-                continue;
-            }
-            if (!std::regex_match(q.path, q.matches, route.Pattern)) continue;
-            routed = true;
+        const auto route = std::ranges::find_if(Routes, [&](const Entry& entry) {
+            return entry.Method == method && std::regex_match(q.path, q.matches, entry.Pattern);
+        });
+        if (route != Routes.end()) {
             try {
-                route.Handle(q, r);
+                route->Handle(q, r);
             } catch (...) {
                 Failed(q, r, std::current_exception());
             }
-            break;
+        } else {
+            // An address that another method is taken at is told so.
+            const bool elsewhere = std::ranges::any_of(
+                Routes, [&](const Entry& entry) { return std::regex_match(q.path, entry.Pattern); });
+            r.status = elsewhere ? 405 : 404;
         }
-        if (!routed) r.status = elsewhere ? 405 : 404;
         if (r.status == -1) r.status = 200;
         // Every answer carries its length.
         if (r.is_chunked_content_provider_ || (r.content_provider_ && r.content_length_ == 0)) {

@@ -192,14 +192,16 @@ TEST_F(InstallHardening, ACallerWithoutATokenIsAnsweredBeforeItsBodyIsRead) {
 
 TEST_F(InstallHardening, ARequestTheServerRefusesBeforeAnyHandlerSaysWhy) {
     InstallProcess install(Data());
-    // A request line with NUL bytes in it, and an address the install has nothing at: refused by the
-    // server itself, which used to answer with an empty body.
+    // A request line with NUL bytes in it, an address the install has nothing at, and one it takes
+    // another method at: refused by the server itself, which used to answer with an empty body.
     const std::string unreadable = std::string("GET /local/oauth2/v2.0/authorize?c\0\0\0nt_id=x HTTP/1.1\r\n") +
                                    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string nowhere = "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string otherwise = "PUT /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     for (const auto& [request, status, sentence] :
          {std::tuple{unreadable, "400", "could not read this request"},
-          std::tuple{nowhere, "404", "has nothing at this address"}}) {
+          std::tuple{nowhere, "404", "has nothing at this address"},
+          std::tuple{otherwise, "405", "takes no request of this method at this address"}}) {
         SCOPED_TRACE(status);
         RawCaller caller(install.Port());
         ASSERT_TRUE(caller.Send(request));
