@@ -19,9 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -546,6 +553,39 @@ TEST_F(ChatStoreRelayTest, AListTooLargeToKeepIsAnsweredAsAKeptOneAndPagedWithin
             }
         }
     }
+}
+
+// The process's resident memory, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A list of tens of megabytes answered whole and a page at a time leaves nothing of itself in memory
+// once its answers are let go: the install's memory comes back to what it was before.
+TEST_F(ChatStoreRelayTest, ALargeListsMemoryIsGivenBackOnceItsAnswersGo) {
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    const std::string name(1 << 20, 'n');
+    for (int n = 0; n < 64; ++n)
+        SaveAgent("a" + std::to_string(100 + n), name);
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+    const auto before = ResidentMiB();
+    {
+        const auto whole = dispatch.Reply("IChatStore", "ListAgentsAsync", Contract::ListAgentsAsync, vt::json::Parse("{}"), dana);
+        ASSERT_GT(whole->size(), size_t{64} << 20);
+        EXPECT_EQ(AllPages(1000).size(), 5u);
+    }
+    auto after = ResidentMiB();
+    for (int waited = 0; waited < 100 && after > before + 16; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = ResidentMiB();
+    }
+    EXPECT_LE(after, before + 16) << "resident " << before << " MiB before the list, " << after << " MiB after";
 }
 
 } // namespace
