@@ -163,7 +163,7 @@ public:
             ++m_unreadable;
             return;
         }
-        if (m_text.back() != '[') m_text += ',';
+        if (m_added++ > 0) m_text += ',';
         m_text += *record;
     }
     // The answer, with the records left out before any was added (under damaged keys) counted too.
@@ -176,6 +176,7 @@ public:
 
 private:
     std::string m_text;
+    size_t m_added = 0;
     size_t m_unreadable = 0;
 };
 
@@ -406,7 +407,8 @@ public:
         });
     }
 
-    // The lists a page at a time, from the same kept texts as the whole lists.
+    // The lists a page at a time, from the same kept texts as the whole lists (or, for a list too large to
+    // keep, from the store).
     template <class T> using PageAnswer = RelayAnswer<ChatPage<T>>;
     PageAnswer<ChatSessionHeader> ListSessionsPageAsync(const RelayCaller& caller, std::optional<int32_t> size,
                                                         std::optional<std::string> continuation) override {
