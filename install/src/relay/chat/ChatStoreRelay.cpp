@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -270,23 +271,20 @@ std::string Of(const RelayCaller& caller, std::string_view kind) {
     return UserKind(kind, caller.Subject);
 }
 
-// What one user's chat records take in the store (their keys and texts), kind by kind: read from the
-// store the first time it is needed, then moved on by each of the user's commands once it is kept. The
-// user's commands are weighed one at a time.
+// What one user's chat records take in the store (their keys and texts), kind by kind: each kind read
+// from the store the first time it is needed (a list its own kind, a command every kind), then moved on
+// by each of the user's commands once it is kept. The user's commands are weighed one at a time.
 struct Holding {
     std::mutex Gate;
-    bool Loaded = false;
+    // The kinds read so far.
     std::map<std::string, int64_t, std::less<>> Bytes;
 
+    // Every kind's together, once all were read.
     int64_t Total() const {
         int64_t total = 0;
         for (const auto& [kind, bytes] : Bytes)
             total += bytes;
         return total;
-    }
-    int64_t Of(std::string_view kind) const {
-        const auto found = Bytes.find(kind);
-        return found == Bytes.end() ? 0 : found->second;
     }
 };
 
@@ -450,9 +448,9 @@ private:
         const auto kind = Of(caller, of);
         auto& kept = Kept(kind);
         std::scoped_lock lock(kept.Gate);
-        if (TooLargeToKeep(caller, kind, kept))
+        if (const auto held = HeldOf(caller, of); TooLargeToKeep(held, kept))
             return RelayAnswer<vt::ReadOnlyList<T>>::Written(
-                m_store.Read([&](Session& s) { return UnkeptList<T>(s, kind, HeldOf(caller, kind)); }));
+                m_store.Read([&](Session& s) { return UnkeptList<T>(s, kind, held); }));
         return RelayAnswer<vt::ReadOnlyList<T>>::Written(m_store.Read([&](Session& s) {
             Refresh<T>(kept, kind, s);
             if (!kept.Envelope) kept.Envelope = ListEnvelope(kept);
@@ -467,7 +465,7 @@ private:
         const auto kind = Of(caller, of);
         auto& kept = Kept(kind);
         std::scoped_lock lock(kept.Gate);
-        if (TooLargeToKeep(caller, kind, kept))
+        if (TooLargeToKeep(HeldOf(caller, of), kept))
             return RelayAnswer<ChatPage<T>>::Written(
                 m_store.Read([&](Session& s) { return UnkeptPage<T>(s, kind, size, continuation); }));
         return RelayAnswer<ChatPage<T>>::Written(m_store.Read([&](Session& s) {
@@ -476,10 +474,10 @@ private:
         }));
     }
 
-    // Whether the user's records of the kind take more than a kept list holds (the caller holds the
-    // list's gate); the kept list then lets go of what it held.
-    bool TooLargeToKeep(const RelayCaller& caller, const std::string& kind, KeptList& kept) {
-        if (HeldOf(caller, kind) <= KeptListBytes) return false;
+    // Whether records that take `held` are more than a kept list holds (the caller holds the list's gate);
+    // the kept list then lets go of what it held.
+    static bool TooLargeToKeep(int64_t held, KeptList& kept) {
+        if (held <= KeptListBytes) return false;
         if (kept.Loaded || kept.Envelope) {
             decltype(kept.Texts)().swap(kept.Texts);
             kept.Envelope.reset();
@@ -631,26 +629,29 @@ private:
         if (!slot) slot = std::make_unique<Holding>();
         return *slot;
     }
-    void Load(Holding& holding, const RelayCaller& caller) {
-        if (holding.Loaded) return;
+    // Reads the kinds of the caller's records the holding has not read yet (the caller holds its gate).
+    void Load(Holding& holding, const RelayCaller& caller, std::span<const std::string_view> kinds) {
+        std::vector<std::string> unread;
+        for (const auto kind : kinds)
+            if (const auto mine = Of(caller, kind); !holding.Bytes.contains(mine)) unread.push_back(mine);
+        if (unread.empty()) return;
         m_store.Read([&](Session& s) {
-            for (const auto kind : Kinds) {
-                const std::array<InstallStore::SqlValue, 1> where{Of(caller, kind)};
+            for (const auto& kind : unread) {
+                const std::array<InstallStore::SqlValue, 1> where{kind};
                 const auto rows = s.Query("SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(json AS BLOB))), 0) "
                                           "FROM records WHERE kind = ?1",
                                           where);
                 const auto* bytes = rows.empty() || rows.front().empty() ? nullptr : std::get_if<int64_t>(&rows.front().front());
-                holding.Bytes[Of(caller, kind)] = bytes ? *bytes : 0;
+                holding.Bytes[kind] = bytes ? *bytes : 0;
             }
         });
-        holding.Loaded = true;
     }
     // What the caller's records of the kind take.
-    int64_t HeldOf(const RelayCaller& caller, const std::string& kind) {
+    int64_t HeldOf(const RelayCaller& caller, std::string_view of) {
         auto& holding = HoldingOf(caller);
         std::scoped_lock lock(holding.Gate);
-        Load(holding, caller);
-        return holding.Of(kind);
+        Load(holding, caller, std::array{of});
+        return holding.Bytes.find(Of(caller, of))->second;
     }
 
     // One command over the caller's records, weighed: one that would take them past what a user may keep
@@ -659,7 +660,7 @@ private:
     template <class F> void Command(const RelayCaller& caller, bool bounded, F&& work) {
         auto& holding = HoldingOf(caller);
         std::scoped_lock lock(holding.Gate);
-        Load(holding, caller);
+        Load(holding, caller, Kinds);
         const auto changes = m_store.Write([&](Session& s) {
             Weighing weighing(s);
             work(weighing);
