@@ -440,7 +440,6 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
             return refusal;
         if (!Relay::ProductWithin(line.Quantity, line.UnitPrice)) return AmountRefusal(name, LargestAmount());
         if (auto refusal = AmountRefusal(name, line.Amount())) return refusal;
-        if (auto refusal = Relay::LessThanACent(name, line.Amount())) return refusal;
         total += Cents(line.Amount());
     }
     return AmountRefusal("The invoice", total);
