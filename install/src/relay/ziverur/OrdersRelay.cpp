@@ -305,14 +305,17 @@ private:
 };
 
 // A container an order carries: it names one container at most once, and a container that another
-// order still carries (its container not yet returned) is not put on a second one. Only the lines the
+// order still carries (its container not yet returned) is not put on a second one, and a line it takes
+// is one of its booking's own. Only the lines the
 // order did not carry before are checked against the others, so that an order stored before this rule
 // can still be saved as it stands. The container is told by its number once the line has one, else by
 // its line. A save that keeps the one line it had can be refused nothing and reads nothing; the order's
 // own lines are read among its booking's, and for a line the order did not carry, only the orders that
 // may carry it, found through the mirror's index of them.
 std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore& store, const Session& session,
-                                             const Order& order, const Order* stored) {
+                                             const Order& order, const Order* storedAs) {
+    // An order moved to another booking takes each of its lines anew.
+    const Order* stored = storedAs && storedAs->BookingRef == order.BookingRef ? storedAs : nullptr;
     std::vector<std::string> ids;
     for (const auto& id : order.LineIds())
         if (!id.empty()) ids.push_back(id);
@@ -327,6 +330,12 @@ std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore&
     std::vector<BookingContainer> booked;
     for (const auto& [key, json] : session.ListUnder(StoreKind<BookingContainer>, order.BookingRef + ":"))
         if (auto line = Readable<BookingContainer>(key, json)) booked.push_back(std::move(*line));
+    // A line the order takes anew is one of its booking's own.
+    for (const auto& id : ids)
+        if (std::ranges::find(before, id) == before.end() &&
+            std::ranges::none_of(booked, [&](const BookingContainer& line) { return line.Id() == id; }))
+            return "Line " + id + " is not one of booking " + order.BookingRef +
+                   "'s container lines; pick one of the booking's lines.";
     const auto numberOf = [&](const std::string& id) {
         for (const auto& line : booked)
             if (line.Id() == id) return line.Number;
