@@ -228,14 +228,12 @@ TEST_F(StoreChecks, EachKindOfDamageIsFoundAndNamed) {
          },
          {"The tiles of 'user-a' take 135 bytes, past the 100 one owner's tiles may take."},
          StoreCheck::Options{.TilesPerOwner = 100}},
-        {"an order numbered where the counter has not reached",
+        {"a quote numbered where the counter has not reached",
          [](Session& s) {
-             auto order = *R::One<Z::Order>(s, "O-50001");
-             order.Ref = "O-100005";
-             order.ContainerLineId.clear();
-             R::Keep(s, "O-100005", order);
+             auto quote = First(s, "quote").second;
+             s.Put("quote", "Q-4100", quote);
          },
-         {"The order counter stands at 0 while order 'O-100005' is stored"}},
+         {"The quote counter stands at 7 while quote 'Q-4100' is stored"}},
         {"a reversed receipt whose allocation still settles its invoice",
          [](Session& s) {
              const auto [key, json] = First(s, "acc.receipt");

@@ -722,15 +722,13 @@ private:
                 " while line id " + highestId +
                 " is stored; the next new line could be given an id a line holds already.");
         // The counters whose next number is taken as it comes; the invoice, receipt, payment and pay run
-        // numbers and the bookings' references pass over a number held already, so a record numbered ahead
-        // of them is no fault.
+        // numbers and the bookings', orders' and trips' references pass over a number held already, so a
+        // record numbered ahead of them is no fault.
         struct Counter {
             std::string_view Sequence, Kind, Prefix;
             int64_t Base;
         };
         static constexpr Counter Counters[] = {
-            {"order", "order", "O-", 100000},
-            {"trip", "trip", "T-", 100000},
             {"quote", "quote", "Q-", 4000},
             {"appointment", "appointment", "APT-", 7000},
             {"rate", "rate", "R-", 5000},

@@ -33,6 +33,15 @@ namespace Vantrel::Install::Relay {
 
 namespace {
 
+// The next reference of the sequence ("O-100001", ...), passing over one a record of the kind holds
+// already (a store at volume numbers its own orders up there).
+std::string Numbered(Session& session, std::string_view kind, std::string_view prefix, std::string_view sequence) {
+    for (;;) {
+        auto ref = std::string(prefix) + std::to_string(100000 + session.Next(sequence));
+        if (!session.Get(kind, ref)) return ref;
+    }
+}
+
 // A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
 // answered as the saved-record value's refusal.
 struct Unsaved : std::runtime_error {
@@ -157,7 +166,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
         if (!draft.Type || !draft.From || !draft.To)
             throw Unsaved("A new trip needs its type, where it starts and where it ends.");
         CheckDriver(session, draft.DriverId);
-        Trip trip{.Ref = "T-" + std::to_string(100000 + session.Next("trip")),
+        Trip trip{.Ref = Numbered(session, StoreKind<Trip>, "T-", "trip"),
                   .OrderRef = orderRef,
                   .Seq = ++lastSeq,
                   .Type = *draft.Type,
@@ -604,7 +613,7 @@ public:
                                              " is cancelled; no order can be raised from it."};
             if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, order, nullptr))
                 return OrderSaved{.Refusal = refusal};
-            order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
+            order.Ref = Numbered(session, StoreKind<Order>, "O-", "order");
             order.ChangedAt = Stamp(m_clock, std::nullopt);
             Keep(session, order.Ref, order);
             return OrderSaved{.Order = order};
