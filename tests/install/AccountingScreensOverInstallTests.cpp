@@ -13,6 +13,7 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Surface.h"
@@ -23,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <map>
 #include <optional>
 #include <memory>
@@ -78,14 +82,20 @@ protected:
             std::string(AccountingContracts::ServiceKey),
             std::const_pointer_cast<Markup::CarriedContracts>(
                 AccountingContracts::Over(Vantrel::Testing::TestControls(), ACCOUNTING_CARRIED_DIR)));
+        // The answers come back to the pages through the frame thread's queue, drained by the frames
+        // the scene draws, as in the program.
+        services.AddSingleton<FrameDispatcher>(dispatcher);
         AccountingModuleRegistration::AddAccountingModule(services);
         provider = services.BuildServiceProvider();
         module = provider->GetRequiredService<AccountingHostedModule>();
         shell = module->AccountingRoot();
         shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1024, 700));
+        scene->SetDispatcher(dispatcher);
         scene->SetRoot(shell);
         Frames(2);
-        module->LoadAsync().GetResult();
+        auto load = module->LoadAsync();
+        Until([&] { return load.IsCompleted(); }, "the module's load");
+        load.GetResult();
         Settle();
     }
 
@@ -93,11 +103,22 @@ protected:
         for (int i = 0; i < count; ++i)
             scene->Render(surface->GetCanvas(), 0.1f);
     }
-    // Frames until the module's work is done: what a page started as it was shown has been read.
-    void Settle() {
-        for (int i = 0; i < 4; ++i) {
+    // Frames, a few milliseconds apart, until the condition holds (a failure after 20 seconds).
+    void Until(const std::function<bool()>& done, const std::string& what) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << what << " did not finish";
             Frames(1);
-            module->Work().WhenIdleAsync().GetResult();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Frames until the module's work is done: what a page started as it was shown has been read and
+    // shown.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            Frames(1);
+            Until([&] { return module->Work().WhenIdleAsync().IsCompleted() && dispatcher->PendingCount() == 0; },
+                  "the module's work");
         }
     }
     // The page of a rail row, chosen as the user chooses it.
@@ -136,6 +157,7 @@ protected:
     static InstallProcess* s_install;
     static std::shared_ptr<Vantrel::Application::Relay::RelayClient>* s_relay;
     std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<FrameDispatcher> dispatcher = std::make_shared<FrameDispatcher>();
     std::shared_ptr<vt::IServiceProvider> provider;
     std::shared_ptr<AccountingHostedModule> module;
     std::shared_ptr<AccountingShell> shell;
