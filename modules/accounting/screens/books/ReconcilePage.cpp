@@ -139,20 +139,28 @@ void ReconcilePage::ClearRows() {
 void ReconcilePage::Rebuild() {
     const auto& reconciliation = *m_reconciliation;
     m_subtitle->SetText(reconciliation.AccountCode + " \u00B7 " + reconciliation.Period);
+    // The row whose action has the keyboard keeps it across the rebuild, so that matching line after
+    // line by the keyboard never starts over from the top.
+    const auto scene = Scene();
+    std::optional<size_t> focusedRow;
+    for (size_t row = 0; scene && row < m_rows.size(); ++row)
+        if (m_rows[row].second == scene->Focused()) focusedRow = row;
+    const bool visibly = scene && scene->IsFocusVisible();
     ClearRows();
     m_heading->SetText("This statement has no bank lines.");
     m_heading->SetIsVisible(reconciliation.Lines.empty());
     m_explanation->SetIsVisible(false);
     m_abandon->SetIsEnabled(true);
     for (const auto& line : reconciliation.Lines) {
-        auto text = AccountingText::Day(line.Date, "d MMM") + "  " + line.Description + "  " +
+        // Text runs its spaces together: the parts of a line are set apart by dots.
+        auto text = AccountingText::Day(line.Date, "d MMM") + " \u00B7 " + line.Description + " \u00B7 " +
                     AccountingText::Money(line.Amount);
         std::shared_ptr<Button> action;
         if (line.MatchedEntryId) {
-            text += "  \u2713 matched";
+            text += " \u00B7 \u2713 matched";
             action = PageParts::Action("Undo", ButtonVariant::Subtle);
         } else if (const auto* proposal = ProposalFor(m_proposals, line)) {
-            text += "   \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
+            text += " \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
             action = PageParts::Action("Accept", ButtonVariant::Secondary);
         } else {
             action = PageParts::Action("Create entry", ButtonVariant::Secondary);
@@ -175,6 +183,13 @@ void ReconcilePage::Rebuild() {
     m_status->SetText(reconciliation.CanFinish() ? "Everything is explained."
                                                  : Unexplained(reconciliation) + " still unexplained");
     Layout();
+    if (focusedRow && *focusedRow < m_rows.size()) {
+        const auto& action = m_rows[*focusedRow].second;
+        if (visibly)
+            scene->SetFocusVisibly(action);
+        else
+            scene->SetFocus(action);
+    }
 }
 
 void ReconcilePage::Act(size_t row) {
@@ -220,13 +235,16 @@ void ReconcilePage::Update(float dt) {
     const auto scene = Scene();
     const auto focused = scene ? scene->Focused() : nullptr;
     if (!focused || focused == m_lastFocused.lock()) return;
-    m_lastFocused = focused;
     for (const auto& [label, action] : m_rows)
         if (action == focused) {
+            // Not laid out yet: the next frame places it.
+            if (action->Bounds().Width() <= 0) return;
+            m_lastFocused = focused;
             const auto row = action->Bounds();
             m_linesView->ScrollIntoView(Gfx::Rect::FromLTRB(row.Left, row.Top - 5, row.Right, row.Top - 5 + RowHeight));
             return;
         }
+    m_lastFocused = focused;
 }
 
 void ReconcilePage::Layout() {

@@ -85,17 +85,17 @@ TEST(ReconcilePageTests, AcceptingAndUndoingChangeOnlyThePageCopyAndEveryFigureF
     Reconciling r;
     r.Page->Show(Statement(), Proposals());
     EXPECT_EQ(r.Page->Subtitle()->Text(), "1-1100 \u00B7 Nov 2026");
-    EXPECT_EQ(r.Label(0), "3 Nov  Line L1  100.00  \u2713 matched");
+    EXPECT_EQ(r.Label(0), "3 Nov \u00B7 Line L1 \u00B7 100.00 \u00B7 \u2713 matched");
     EXPECT_EQ(r.Action(0), "Undo");
-    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00   \u2192 Pacific Coast Freight receipt (same amount)");
+    EXPECT_EQ(r.Label(1), "3 Nov \u00B7 Line L2 \u00B7 200.00 \u2192 Pacific Coast Freight receipt (same amount)");
     EXPECT_EQ(r.Action(1), "Accept");
-    EXPECT_EQ(r.Label(2), "3 Nov  Line L3  0.00");
+    EXPECT_EQ(r.Label(2), "3 Nov \u00B7 Line L3 \u00B7 0.00");
     EXPECT_EQ(r.Action(2), "Create entry");
     EXPECT_FALSE(r.Page->HasUnfinishedMatches());
     EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
 
     r.Page->Rows()[1].second->Clicked.Raise();
-    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00  \u2713 matched");
+    EXPECT_EQ(r.Label(1), "3 Nov \u00B7 Line L2 \u00B7 200.00 \u00B7 \u2713 matched");
     EXPECT_EQ(r.Action(1), "Undo");
     EXPECT_EQ(r.Page->Status()->Text(), "Everything is explained.");
     EXPECT_EQ(r.Page->FinishButton()->Text(), "Finish");
@@ -222,6 +222,21 @@ TEST(ReconcilePageTests, EveryStatementLineCanBeReachedByTheWheelAndByTab) {
     scene->SetFocusVisibly(r.Page->Rows()[0].second);
     frames(2);
     EXPECT_TRUE(inView(0));
+
+    // Matched from the keyboard, the line's new action keeps the keyboard: the next Tab goes on from
+    // there rather than from the top of the window.
+    r.Page->Show(
+        Reconciliation{"rec-3", "1-1100", "Nov 2026", Money("15"), vt::ReadOnlyList<BankLine>(lines)},
+        vt::ReadOnlyList<MatchProposal>({MatchProposal{"L13", "JE-13", "Receipt", Money("1"), "same amount"}}));
+    frames(1);
+    scene->SetFocusVisibly(r.Page->Rows()[13].second);
+    frames(2);
+    EXPECT_EQ(r.Page->Rows()[13].second->Text(), "Accept");
+    r.Page->Rows()[13].second->Clicked.Raise();
+    EXPECT_EQ(r.Page->Rows()[13].second->Text(), "Undo");
+    EXPECT_EQ(scene->Focused(), r.Page->Rows()[13].second);
+    frames(2);
+    EXPECT_TRUE(inView(13));
 }
 
 // A statement line is text to read: in both themes it stands at least 4.5 to 1 against the page, as
