@@ -130,8 +130,8 @@ std::string BillsPage::PayRunExplanation(const std::vector<BillSummary>& bills) 
         each.push_back(bill.Number + " (" + bill.VendorLabel() + ", " + AccountingText::Money(bill.Outstanding()) +
                        ")");
     return "The pay run pays " + vt::text::Join(", ", each) +
-           " from the bank today, in one bank line, and posts the payments to the book. A payment is "
-           "taken back only by reversing it under Send payments.";
+           " from the bank today, one payment to each vendor, and posts the payments to the book. A "
+           "payment is taken back only by reversing it under Send payments.";
 }
 
 vt::Decimal BillsPage::PayRunAmount(const std::vector<BillSummary>& bills) {
