@@ -296,15 +296,9 @@ template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
     }
 }
 
-using Gfx::Testing::Contrast;
-
 // The ink of what is drawn inside the area, inset by 4: its pixel farthest from the given background.
 double InkContrast(Gfx::Surface& surface, Gfx::Rect area, Gfx::Color background) {
-    double best = 1;
-    for (int y = static_cast<int>(area.Top) + 4; y < static_cast<int>(area.Bottom) - 4; ++y)
-        for (int x = static_cast<int>(area.Left) + 4; x < static_cast<int>(area.Right) - 4; ++x)
-            best = std::max(best, Contrast(surface.PixelAt(x, y), background));
-    return best;
+    return Gfx::Testing::InkContrast(surface, area.Inflate(-4, -4), background);
 }
 
 // Every tab label of the strip, the selected one and the others, reads against the strip behind it in

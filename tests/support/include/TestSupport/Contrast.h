@@ -1,9 +1,12 @@
 #pragma once
 
-// The contrast ratio of two colours, as the web's accessibility guidelines reckon it: 1 for the same
-// colour, 21 for black on white. Body text wants at least 4.5, a disabled control's text at least 3.
+// The contrast ratio of two colours, as the web's accessibility guidelines reckon it (1 for the same
+// colour, 21 for black on white; body text wants at least 4.5, a disabled control's text at least 3),
+// and that of what is drawn in an area of a surface against its background.
 
 #include "Gfx/Color.h"
+#include "Gfx/Rect.h"
+#include "Gfx/Surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,15 @@ inline double Contrast(Gfx::Color a, Gfx::Color b) {
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ink drawn inside the area: the contrast of its pixel farthest from the given background.
+inline double InkContrast(Gfx::Surface& surface, Gfx::Rect area, Gfx::Color background) {
+    double best = 1;
+    for (int y = static_cast<int>(area.Top); y < static_cast<int>(area.Bottom); ++y)
+        for (int x = static_cast<int>(area.Left); x < static_cast<int>(area.Right); ++x)
+            best = std::max(best, Contrast(surface.PixelAt(x, y), background));
+    return best;
 }
 
 } // namespace Vantrel::Gfx::Testing

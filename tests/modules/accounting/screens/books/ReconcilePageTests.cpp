@@ -171,8 +171,6 @@ TEST(ReconcilePageTests, AStatementWithoutLinesAndARoleThatMayNotFinish) {
                                          "in Settings \u203A Permissions."));
 }
 
-using Gfx::Testing::Contrast;
-
 // A statement longer than the page is high: its lines scroll between the heading and the footer, the
 // wheel and Tab reach the last of them, and Finish and Abandon stay where they are, in sight.
 TEST(ReconcilePageTests, EveryStatementLineCanBeReachedByTheWheelAndByTab) {
@@ -256,10 +254,9 @@ TEST(ReconcilePageTests, TheStatementLinesReadAgainstThePageInBothThemes) {
             const auto b = r.Page->Rows()[row].first->Bounds();
             ASSERT_GT(b.Width(), 0) << row;
             const auto background = surface->PixelAt(static_cast<int>(b.Left) + 1, static_cast<int>(b.Top) + 1);
-            double ink = 1;
-            for (int y = static_cast<int>(b.Top); y < static_cast<int>(b.Bottom); ++y)
-                for (int x = static_cast<int>(b.Left); x < static_cast<int>(std::min(b.Right, b.Left + 200)); ++x)
-                    ink = std::max(ink, Contrast(surface->PixelAt(x, y), background));
+            // The label's first 200 pixels: the text starts at its left.
+            const double ink = Gfx::Testing::InkContrast(
+                *surface, Gfx::Rect::FromLTRB(b.Left, b.Top, std::min(b.Right, b.Left + 200), b.Bottom), background);
             EXPECT_GE(ink, 4.5) << (dark ? "dark" : "light") << " row " << row;
         }
     }

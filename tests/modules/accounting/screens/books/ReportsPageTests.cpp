@@ -253,10 +253,9 @@ TEST(ReportsPageTests, EveryLineReadsAgainstThePageInBothThemes) {
             const auto b = r.Page->Rows()[row]->Bounds();
             ASSERT_GT(b.Width(), 0) << row;
             const auto background = surface->PixelAt(static_cast<int>(b.Left) + 1, static_cast<int>(b.Top) + 1);
-            double ink = 1;
-            for (int y = static_cast<int>(b.Top); y < static_cast<int>(b.Bottom); ++y)
-                for (int x = static_cast<int>(b.Left); x < static_cast<int>(std::min(b.Right, b.Left + 200)); ++x)
-                    ink = std::max(ink, Gfx::Testing::Contrast(surface->PixelAt(x, y), background));
+            // The label's first 200 pixels: the text starts at its left.
+            const double ink = Gfx::Testing::InkContrast(
+                *surface, Gfx::Rect::FromLTRB(b.Left, b.Top, std::min(b.Right, b.Left + 200), b.Bottom), background);
             EXPECT_GE(ink, 4.5) << (dark ? "dark" : "light") << " row " << row << " " << r.Page->Rows()[row]->Text();
         }
     }
