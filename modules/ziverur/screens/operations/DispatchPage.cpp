@@ -147,8 +147,9 @@ Token StatusTone(const std::optional<Application::ContainerStatus>& status) {
 
 // ---- the driver card -------------------------------------------------------------------------------
 
-DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::string> refusal, bool canTake)
-    : m_duty(duty), m_refusal(std::move(refusal)) {
+DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::string> refusal, bool canTake,
+                                     std::optional<std::string> warning)
+    : m_duty(duty), m_refusal(std::move(refusal)), m_warning(m_refusal ? std::nullopt : std::move(warning)) {
     const auto& driver = duty.Driver;
     std::vector<Trip> sheet(duty.Today.begin(), duty.Today.end());
     // Trips without a start come first.
@@ -168,7 +169,7 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     grid->Add(std::make_shared<KeptLine>(domicile + " \u00B7 " + Application::DriverRules::HoursLeft(driver.MinutesLeft),
                        " \u00B7 " + endorsements, true, 11.5f, &ColorTokens::TextMuted),
               1, 1);
-    m_take = std::make_shared<Button>("Take the trip");
+    m_take = std::make_shared<Button>(m_warning ? TakeAnywayText : TakeText);
     m_take->SetVariant(ButtonVariant::Secondary);
     m_take->SetGlyph(GlyphNamed("add"));
     m_take->SetIsEnabled(canTake);
@@ -178,6 +179,10 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     if (m_refusal) {
         grid->Rows().push_back(GridLength::Pixel(32));
         grid->Add(std::make_shared<ToneBlock>(*m_refusal, 11.5f, &ColorTokens::StatusFail), row++, 1, 1, 2);
+    }
+    if (m_warning) {
+        grid->Rows().push_back(GridLength::Pixel(32));
+        grid->Add(std::make_shared<ToneBlock>(*m_warning, 11.5f, &ColorTokens::StatusWarnText), row++, 1, 1, 2);
     }
     if (sheet.empty()) {
         grid->Rows().push_back(GridLength::Pixel(20));
@@ -195,7 +200,7 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
                   row++, 2);
     }
 
-    m_height = 70.0f + 24.0f * static_cast<float>(std::max<size_t>(sheet.size(), 1)) + (m_refusal ? 36.0f : 0.0f);
+    m_height = 70.0f + 24.0f * static_cast<float>(std::max<size_t>(sheet.size(), 1)) + (m_refusal || m_warning ? 36.0f : 0.0f);
     m_root = std::make_shared<Card>();
     m_root->SetCornerRadius(8);
     m_root->SetPadding(12);
@@ -495,9 +500,15 @@ void DispatchPage::DrawDrivers(const BoardRow* pick) {
     for (size_t i = 0; i < m_duty.size(); ++i) {
         const auto& duty = m_duty[i];
         std::optional<std::string> refusal;
-        if (pick && m_boardPort) refusal = DispatchRules::Refusal(*pick, duty, m_today);
+        std::optional<std::string> warning;
+        if (pick && m_boardPort) {
+            refusal = DispatchRules::Refusal(*pick, duty, m_today);
+            // Nothing refuses a driver two trips at once; the card says so before the take.
+            if (auto overlap = DispatchRules::Overlap(*pick, duty, m_today))
+                warning = DispatchRules::OverlapWarning(*overlap);
+        }
         const bool canTake = pick && !refusal;
-        DriverCard card(duty, std::move(refusal), canTake);
+        DriverCard card(duty, std::move(refusal), canTake, std::move(warning));
         card.TakeButton()->Clicked.Add([this, id = duty.Id()] { Take(id); });
         m_drivers->Rows().push_back(GridLength::Pixel(card.Height()));
         m_drivers->Add(card.Root(), static_cast<int32_t>(i));

@@ -203,6 +203,37 @@ TEST_F(DispatchPageTest, PickingAHeldOrderRefusesEveryDriverAndCompletion) {
     EXPECT_EQ(held, 1);
 }
 
+// A driver who holds a trip at the same time may still be given the picked one, but his card says which
+// trip it runs into and its button reads "Take anyway" before anything is sent.
+TEST_F(DispatchPageTest, ADriverBusyAtThePickedTripsTimeIsWarnedOfBeforeTheTake) {
+    auto page = Loaded();
+    PickRow(*page, 0); // 08:00–09:30, no driver; Ben holds WO-900's trip at 08:00–09:30
+    ASSERT_EQ(page->Cards().size(), 2u);
+    const auto& ana = page->Cards()[0];
+    const auto& ben = page->Cards()[1];
+    EXPECT_EQ(ana.Warning(), std::nullopt);
+    EXPECT_EQ(ana.TakeButton()->Text(), DispatchPage::TakeText);
+    EXPECT_EQ(ben.Warning(), "Also holds trip 1 of WO-900 at 08:00\u201309:30 that day; the windows overlap.");
+    EXPECT_EQ(ben.Refusal(), std::nullopt);
+    EXPECT_TRUE(ben.TakeButton()->IsEnabled());
+    EXPECT_EQ(ben.TakeButton()->Text(), DispatchPage::TakeAnywayText);
+    EXPECT_EQ(ben.Height(), 178);
+    EXPECT_TRUE(CallsTo("TakeAsync").empty());
+
+    // "Take anyway" sends the take as any other.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"trip":null})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_EQ(CallsTo("TakeAsync").back().ArgsJson, R"({"tripRef":"WO-101:1","driverId":"org-ben"})");
+
+    // A refusal outweighs the warning: the held order's cards only refuse.
+    PickRow(*page, 2);
+    for (const auto& card : page->Cards()) {
+        EXPECT_EQ(card.Warning(), std::nullopt);
+        EXPECT_EQ(card.TakeButton()->Text(), DispatchPage::TakeText);
+    }
+}
+
 TEST_F(DispatchPageTest, ASecondClickOnThePickedCardUnpicksIt) {
     auto page = Loaded();
     PickRow(*page, 0);
