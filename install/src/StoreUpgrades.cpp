@@ -63,6 +63,9 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         // The map tiles leave the records for a table of their own, each user's kept apart from the
         // install's drawn ones and all of them bounded; the tiles the records held are let go.
         {TileTables, &KeptTiles::MakeTables},
+        // The demo once wrote its lanes to the Inland Empire and the LA basin as facility lanes to a
+        // city, which named no terminal and no zone: they end in the zones their rates price.
+        {DemoZoneLanes, &DemoCompany::Steps::EndLanesInTheirZones},
     };
 }
 
