@@ -2,6 +2,7 @@
 
 #include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/DispatchCommandsRelayClient.h"
+#include "Ziverur/Application/DispatchRules.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 
 #include "TestSupport/GoldenImage.h"
@@ -393,6 +394,64 @@ TEST_F(DispatchPageTest, AFocusedTripIsPickedWithTheFilterResetOrWarnedAbout) {
     EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Warning);
     EXPECT_EQ(page->Info()->Title(), DispatchPage::NotOnBoard);
     EXPECT_EQ(page->InfoRowHeight(), DispatchPage::InfoRowOpen);
+}
+
+// Asked for trip 2 of O-50005 the board picked trip 1 ("Assigning trip 1 of O-50005"). With the trip's
+// row, a later trip of an order on the board gets a card of its own beside the order's current one, picked,
+// and the take sends that trip; it is completed only once it is the current one.
+TEST_F(DispatchPageTest, ALaterTripAskedForIsShownPickedAndTakenAsItself) {
+    auto page = Loaded();
+    TripRow later;
+    later.Trip = MakeTrip("WO-101:2", 2, TripType::DeliverToConsignee, std::string("org-ana"));
+    later.Trip.Start = vt::TimeOnly(13, 0);
+    later.Trip.End = vt::TimeOnly(14, 0);
+    later.From = "Acme DC";
+    later.To = "Pier 400";
+    later.Driver = "Ana Ruiz";
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    ASSERT_TRUE(page->AskedRow());
+    ASSERT_EQ(page->Orders()->Items().size(), 5u);
+    EXPECT_EQ(page->Orders()->Items()[1]->TryAs<BoardRow>()->Current.Trip.Ref, "WO-101:2")
+        << "right after its order's current trip";
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Current.Trip.Ref, "WO-101:2");
+    EXPECT_EQ(page->AssigningText()->Text(), "Assigning trip 2 of WO-101");
+    EXPECT_EQ(page->Pick()->TripOf(), "Trip 2 of 3");
+    EXPECT_EQ(page->Pick()->DriverName, std::optional<std::string>("Ana Ruiz"));
+    EXPECT_FALSE(page->Info()->IsOpen());
+    EXPECT_FALSE(page->CompleteButton()->IsEnabled()) << "trip 1 is still to be done";
+    // The cards are judged against trip 2: Ana holds it, Ben is free at 13:00.
+    EXPECT_EQ(Refusals(*page), (std::vector<std::string>{DispatchRules::AlreadyHeld, ""}));
+    EXPECT_EQ(page->Cards()[1].Warning(), std::nullopt);
+
+    // A refusal keeps the later trip on the board and picked.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"refusal":"Ben Driver is off today."})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_EQ(CallsTo("TakeAsync").back().ArgsJson, R"({"tripRef":"WO-101:2","driverId":"org-ben"})");
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Current.Trip.Ref, "WO-101:2");
+
+    // A take that goes through lets it go, as does a reload that asks for no trip.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"trip":null})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->Orders()->Items().size(), 5u);
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+
+    // A completed trip, or one whose order is not on the board, is not on it: the board says so.
+    later.Trip.Status = TripStatus::Completed;
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Info()->Title(), DispatchPage::NotOnBoard);
 }
 
 // A board whose reads the test answers by hand, one reload at a time.

@@ -96,9 +96,14 @@ public:
                  std::shared_ptr<Application::IDispatchBoard> reads = nullptr);
     ~DispatchPage() override;
 
-    // A trip to pick at the next Show; every Show clears it.
+    // A trip to pick at the next Show; every Show clears it. With the trip's row, a later pending trip
+    // of an order on the board is shown too, as a card of its own beside the order's current one, until
+    // the next reload that asks for no trip or a take or completion that goes through: a dispatcher who
+    // asked for trip 2 assigns trip 2.
     const std::optional<std::string>& FocusTrip() const { return m_focusTrip; }
-    void SetFocusTrip(std::optional<std::string> value) { m_focusTrip = std::move(value); }
+    void SetFocusTrip(std::optional<std::string> value, std::optional<Application::TripRow> row = std::nullopt);
+    // The card of a later trip asked for, while the board shows it.
+    const std::optional<Application::BoardRow>& AskedRow() const { return m_asked; }
 
     // Reads today, the board and the drivers on duty, then shows them.
     vt::Task<> RequeryAsync(vt::CancellationToken token = {}) override;
@@ -177,6 +182,8 @@ private:
     std::shared_ptr<Application::IDispatchCommands> m_commands;
     std::shared_ptr<Application::IDispatchBoard> m_reads;
     std::optional<std::string> m_focusTrip;
+    std::optional<Application::TripRow> m_focusRow;
+    std::optional<Application::BoardRow> m_asked;
 
     vt::DateOnly m_today;
     BoardRows m_board;
