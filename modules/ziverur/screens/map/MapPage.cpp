@@ -568,7 +568,7 @@ void MapPage::OpenStreet() {
     SetRows(std::move(rows));
     const auto start = StreetStart();
     m_beforeStreet.reset();
-    if (!m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(start))) {
+    if (!InSightBesideStreet(start)) {
         const auto centre = m_map->Center();
         m_map->SetCenter(start);
         m_beforeStreet = MapStand{centre, m_map->Zoom(), m_map->Center()};
@@ -577,6 +577,16 @@ void MapPage::OpenStreet() {
     camera.At = start;
     m_street->SetCamera(camera);
     MoveEye(start);
+}
+
+bool MapPage::InSightBesideStreet(GeoPoint at) const {
+    const auto bounds = m_map->Bounds();
+    // The street view's row comes out of the map's height, half above its centre and half below.
+    const float margin = StreetHeight / 2;
+    if (bounds.Height() <= 2 * margin) return m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(at));
+    const auto point = m_map->Project(at);
+    return point.X >= bounds.Left && point.X <= bounds.Right && point.Y >= bounds.Top + margin &&
+           point.Y <= bounds.Bottom - margin;
 }
 
 GeoPoint MapPage::StreetStart() {

@@ -318,11 +318,12 @@ void OrderEditorPage::PickDriver() {
 
 std::string OrderEditorPage::TripPickLine(const TripRow& row) {
     const auto& trip = row.Trip;
-    return "Trip " + std::to_string(trip.Seq) + " \u00B7 " + Trips::Label(trip.Type) + " \u00B7 " + row.Route() +
-           " \u00B7 " + trip.Window() + " \u00B7 " +
-           (row.Driver && !row.Driver->empty()             ? *row.Driver
-            : trip.DriverId && !trip.DriverId->empty() ? *trip.DriverId
-                                                         : std::string("no driver"));
+    // What tells the trips apart comes first; a long route gives way at the end of the line.
+    const std::string driver = row.Driver && !row.Driver->empty()             ? *row.Driver
+                               : trip.DriverId && !trip.DriverId->empty() ? *trip.DriverId
+                                                                            : std::string("no driver");
+    return "Trip " + std::to_string(trip.Seq) + " \u00B7 " + Trips::Label(trip.Type) + " \u00B7 " + trip.Window() +
+           " \u00B7 " + driver + " \u00B7 " + row.Route();
 }
 
 // ---- parties -----------------------------------------------------------------------------------------

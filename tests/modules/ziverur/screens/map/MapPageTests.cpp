@@ -412,6 +412,19 @@ TEST_F(MapPageTest, TheStreetViewOpensWhereTheMapWasClickedAndTheMapReturnsWhenI
     page->CloseStreet();
     EXPECT_EQ(page->Map()->Center(), away);
 
+    // A click near the top edge, which the street view's row would push out of sight: the map goes to
+    // it, and back when the view closes.
+    page->Map()->SetCenter(home);
+    const auto top = page->Map()->Bounds();
+    const auto edge = page->Map()->Unproject({top.CenterX(), top.Top + 40});
+    click(edge, state->Ref());
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, edge);
+    EXPECT_NE(page->Map()->Center(), home);
+    page->CloseStreet();
+    EXPECT_EQ(page->Map()->Center(), home);
+    page->Map()->SetCenter(away);
+
     // Moved by the user while the view is open: the map stays where the user put it.
     page->OpenStreet();
     const GeoPoint moved{33.90, -118.10};

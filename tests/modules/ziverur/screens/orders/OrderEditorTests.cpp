@@ -445,7 +445,7 @@ TEST_F(OrderEditorTest, PickDriverAsksWhichPendingTripAndHandsOnThatOne) {
     page->TripPick()->Buttons().front()->Clicked.Raise();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(OrderEditorPage::TripPickLine(ATrip("TR-3", 3, TripStatus::Pending)),
-              "Trip 3 \u00B7 Pull from terminal \u00B7 Pier 400 \u2192 Acme DC \u00B7 \u2014 \u00B7 no driver");
+              "Trip 3 \u00B7 Pull from terminal \u00B7 \u2014 \u00B7 no driver \u00B7 Pier 400 \u2192 Acme DC");
 }
 
 TEST_F(OrderEditorTest, TextHelpersReadExactly) {

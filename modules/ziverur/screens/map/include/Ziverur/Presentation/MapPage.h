@@ -104,6 +104,9 @@ public:
     // selected feature nobody clicked (one a warning focused), its centre; else the terminal nearest the
     // map's centre (the install keeps its buildings around its terminals), else the centre itself.
     Maps::GeoPoint StreetStart();
+    // Whether the point is in the part of the map, as it is laid out now, that stays in sight once the
+    // street view takes its row under it.
+    bool InSightBesideStreet(Maps::GeoPoint at) const;
     static std::string KindWord(const std::string& kind);
 
     // The pin features Show puts on the map.

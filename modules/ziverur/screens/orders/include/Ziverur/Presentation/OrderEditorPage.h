@@ -83,7 +83,7 @@ public:
     const std::shared_ptr<ListView>& TripPickList() const { return m_tripPickList; }
     static constexpr const char* TripPickTitle = "Pick a driver for which trip?";
     static constexpr const char* TripPickButton = "Pick driver";
-    // "Trip 2 · Deliver to consignee · Pier 400 → Acme DC · 08:00–09:30 · no driver".
+    // "Trip 2 · Deliver to consignee · 08:00–09:30 · no driver · Pier 400 → Acme DC".
     static std::string TripPickLine(const Application::TripRow& row);
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
