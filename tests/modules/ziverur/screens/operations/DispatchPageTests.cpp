@@ -454,6 +454,19 @@ TEST_F(DispatchPageTest, ALaterTripAskedForIsShownPickedAndTakenAsItself) {
     EXPECT_EQ(page->Info()->Title(), DispatchPage::NotOnBoard);
 }
 
+// After "Pick driver" the board's order cards came out dark on the light theme until the pointer moved:
+// a card bound while the list laid out was drawn in its first frame with the default theme.
+TEST_F(DispatchPageTest, OrderCardsAreDrawnInTheScenesThemeFromTheirFirstFrame) {
+    auto page = Loaded();
+    auto shown = Show(page, 1, 1280, 820, Vantrel::ThemeData::Light());
+    const auto list = page->Orders()->Bounds();
+    // Between the first card's reference and status columns, under its top line: the card's own ground.
+    const auto first = shown.Surface->PixelAt(static_cast<int>(list.Left) + 124, static_cast<int>(list.Top) + 40);
+    const auto light = Vantrel::ThemeData::Light()->Colors.Surface;
+    EXPECT_NEAR(first.Red(), light.Red(), 24) << std::hex << first.Argb;
+    EXPECT_NEAR(first.Green(), light.Green(), 24) << std::hex << first.Argb;
+}
+
 // A board whose reads the test answers by hand, one reload at a time.
 class HeldBoard final : public IDispatchBoard {
 public:
