@@ -86,13 +86,15 @@ std::optional<Trip> DispatchRules::Overlap(const BoardRow& row, const DutyRow& d
     const auto full = [](const Trip& t) { return t.Start.has_value() && t.End.has_value() && *t.End > *t.Start; };
     if (!full(trip)) return std::nullopt;
     const vt::DateOnly tripDay = trip.Date.value_or(today);
+    std::optional<Trip> earliest;
     for (const auto& other : duty.Driver.Trips) {
         if (other.Ref == trip.Ref || other.Status != TripStatus::Pending || !full(other) ||
             other.Date.value_or(today) != tripDay)
             continue;
-        if (*other.Start < *trip.End && *trip.Start < *other.End) return other;
+        if (*other.Start < *trip.End && *trip.Start < *other.End && (!earliest || *other.Start < *earliest->Start))
+            earliest = other;
     }
-    return std::nullopt;
+    return earliest;
 }
 
 std::string DispatchRules::OverlapWarning(const Trip& other) {

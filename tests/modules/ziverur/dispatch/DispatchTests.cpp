@@ -263,9 +263,9 @@ TEST(ZiverurDispatch, OverlapFindsThePendingTripWhoseWindowTheTripRunsInto) {
         {"no window of its own", MakeTrip("WO-7:2", kToday, std::nullopt, std::nullopt), {same}, std::nullopt},
         {"another trip without a full window", MakeTrip("WO-7:2", kToday, six, eight),
          {held("T-17-1", kToday, six, std::nullopt)}, std::nullopt},
-        {"the first that overlaps", MakeTrip("WO-7:2", kToday, six, ten),
+        {"the earliest that overlaps", MakeTrip("WO-7:2", kToday, six, ten),
          {held("T-1", kToday, vt::TimeOnly(11, 0), vt::TimeOnly(12, 0)), held("T-2", kToday, eight, ten), same},
-         "T-2"},
+         "T-17-1"},
     };
     for (const auto& c : cases) {
         const auto found = DispatchRules::Overlap(Row(c.trip), Duty(c.sheet), kToday);

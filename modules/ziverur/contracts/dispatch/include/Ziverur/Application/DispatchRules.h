@@ -29,8 +29,8 @@ public:
     // An undated trip counts as today's.
     static std::optional<std::string> Refusal(const BoardRow& row, const DutyRow& duty, vt::DateOnly today);
 
-    // A trip of the driver's that the row's current trip would run into: a pending trip on the same day
-    // (an undated trip counts as today's) whose window overlaps the current trip's. Only full windows,
+    // The earliest trip of the driver's that the row's current trip would run into: a pending trip on
+    // the same day (an undated trip counts as today's) whose window overlaps the current trip's. Only full windows,
     // whose end is after their start, are weighed; windows that only touch (06:00–08:00 and
     // 08:00–10:00) do not overlap. None when the driver is free then. This is no refusal: a dispatcher
     // may still give the driver both trips, once told.
