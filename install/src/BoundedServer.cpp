@@ -1,16 +1,22 @@
 #include "Install/BoundedServer.h"
 
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/field.hpp>
+
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <regex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +25,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -29,6 +36,8 @@
 namespace Vantrel::Install {
 
 namespace {
+
+namespace http = boost::beast::http;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,34 +77,265 @@ private:
 
 std::string_view ReasonOf(int status) {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
     case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
     case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 507: return "Insufficient Storage";
     default: return status < 400 ? "OK" : "Error";
     }
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return boost::beast::iequals(a, b);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
+// Why a request is refused before any handler sees it: its status, and a sentence of its own when the
+// status's is not enough.
+struct Refusal {
+    int Status = 400;
+    std::string Sentence;
+};
+
+// The headers a request may carry once: a second Authorization, Host or framing would be read one way
+// here and another by whatever reads the first.
+constexpr http::field OnceOnly[] = {http::field::authorization, http::field::content_length,
+                                    http::field::content_type, http::field::host};
+
+// A request as it comes off the connection, read once by Beast's parser: the line and the fields
+// go into the request, a field the install refuses stops the reading with its refusal, and the body
+// (de-chunked when sent in chunks) is appended to the request's as it comes.
+class RequestReader final : public http::basic_parser<true> {
+public:
+    RequestReader(httplib::Request& request, const RequestLimits& limits) : m_request(request), m_limits(limits) {
+        header_limit(static_cast<std::uint32_t>(std::min<size_t>(limits.HeaderBytes, std::numeric_limits<std::uint32_t>::max())));
+        // The body's bounds are the front's: its allowance, judged once the headers have come.
+        body_limit(boost::none);
+    }
+
+    // Gives the reader the bytes from the connection; what it took of them. `ec` is need_more when it
+    // waits for more, and another error when the request is refused (Why says why).
+    size_t Put(std::string_view bytes, boost::beast::error_code& ec) {
+        const bool head = !is_header_done();
+        const auto used = put(boost::asio::const_buffer(bytes.data(), bytes.size()), ec);
+        if (!head) return used;
+        m_headBytes += used;
+        // A field folded onto a line of its own (obsolete in HTTP/1.1): the parser joins it, another
+        // reader of the same bytes might not. Fields are taken whole, so a fold never straddles two
+        // takes; without a bare line feed (refused), a line feed before a space or tab is a fold.
+        const auto taken = bytes.substr(0, used);
+        if ((!ec || ec == http::error::need_more) &&
+            (taken.find("\n ") != std::string_view::npos || taken.find("\n\t") != std::string_view::npos))
+            Refuse(ec, 400, "The request folds a header onto a line of its own, which the install does not take.");
+        return used;
+    }
+
+    // The request's line and headers, counted together against their limit.
+    size_t HeadBytes() const { return m_headBytes; }
+    // What comes from the judge: the bytes of body the request may bring.
+    void Allow(size_t bytes) { m_allowed = bytes; }
+    // Whether the caller waits to hear that its body is wanted before it sends it.
+    bool AwaitsContinue() const { return m_continue; }
+
+    Refusal Why(const boost::beast::error_code& ec) const {
+        if (m_refusal) return *m_refusal;
+        if (ec == http::error::header_limit) return TooLarge();
+        if (ec == http::error::body_limit) return {413, {}};
+        if (ec == http::error::bad_transfer_encoding || ec == http::error::bad_content_length ||
+            ec == http::error::multiple_content_length)
+            return {400, "The request's body is framed more than one way, or its length is not one number."};
+        return {400, {}};
+    }
+    // The refusal of a head past its bytes: its line when that has not ended.
+    Refusal TooLarge() const {
+        if (!m_line) return {414, {}};
+        return {431, "The request's headers are longer than the install takes (" +
+                         std::to_string(m_limits.HeaderBytes >> 10) + " KiB)."};
+    }
+
+private:
+    void Refuse(boost::beast::error_code& ec, int status, std::string sentence) {
+        if (!m_refusal) m_refusal = Refusal{status, std::move(sentence)};
+        ec = http::error::bad_value;
+    }
+
+    void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target, int version,
+                         boost::beast::error_code&) override {
+        m_line = true;
+        auto& q = m_request;
+        q.method = std::string(method);
+        q.target = std::string(target);
+        q.version = version == 11 ? "HTTP/1.1" : "HTTP/1.0";
+        const auto query = q.target.find('?');
+        q.path = httplib::detail::decode_url(q.target.substr(0, query), false);
+        if (query != std::string::npos) httplib::detail::parse_query_text(q.target.substr(query + 1), q.params);
+    }
+
+    void on_response_impl(int, boost::beast::string_view, int, boost::beast::error_code&) override {}
+
+    void on_field_impl(http::field field, boost::beast::string_view name, boost::beast::string_view value,
+                       boost::beast::error_code& ec) override {
+        // A trailer of a chunked body: what the front holds of it is bounded, and nothing reads it.
+        if (is_header_done()) return;
+        if (++m_fields > m_limits.HeaderFields)
+            return Refuse(ec, 431, "The request has more header lines than the install takes (" +
+                                       std::to_string(m_limits.HeaderFields) + ").");
+        if (std::ranges::find(OnceOnly, field) != std::end(OnceOnly) &&
+            m_request.has_header(std::string(http::to_string(field))))
+            return Refuse(ec, 400, "The request carries its " + std::string(http::to_string(field)) +
+                                       " header more than once.");
+        switch (field) {
+        case http::field::transfer_encoding:
+            // Chunks are the one coding a body is read in: any other, or one over chunks, is not.
+            if (!boost::beast::iequals(value, "chunked"))
+                return Refuse(ec, 501, "The install takes a body sent whole or in chunks, in no other transfer coding.");
+            return;
+        case http::field::content_length:
+            // One number: the parser takes a list of the same number, which another reader may not.
+            if (value.empty() || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
+                return Refuse(ec, 400, "The request's length is not one number.");
+            break;
+        case http::field::expect:
+            // The body is read here, so the handler has no continuation to send.
+            m_continue = boost::beast::iequals(value, "100-continue");
+            return;
+        case http::field::range:
+            // Every answer goes out whole.
+            return;
+        default:
+            break;
+        }
+        m_request.headers.emplace(std::string(name), std::string(value));
+    }
+
+    void on_header_impl(boost::beast::error_code&) override {}
+
+    void on_body_init_impl(const boost::optional<std::uint64_t>& length, boost::beast::error_code&) override {
+        // Only once the judge has allowed it, so within the allowance.
+        if (length) m_request.body.reserve(static_cast<size_t>(*length));
+    }
+
+    size_t on_body_impl(boost::beast::string_view body, boost::beast::error_code&) override {
+        m_request.body.append(body.data(), body.size());
+        return body.size();
+    }
+
+    void on_chunk_header_impl(std::uint64_t size, boost::beast::string_view, boost::beast::error_code& ec) override {
+        if (size > m_allowed - std::min(m_allowed, m_request.body.size())) Refuse(ec, 413, {});
+    }
+
+    size_t on_chunk_body_impl(std::uint64_t, boost::beast::string_view body, boost::beast::error_code&) override {
+        m_request.body.append(body.data(), body.size());
+        return body.size();
+    }
+
+    void on_finish_impl(boost::beast::error_code&) override {}
+
+    httplib::Request& m_request;
+    const RequestLimits& m_limits;
+    size_t m_headBytes = 0;
+    size_t m_fields = 0;
+    size_t m_allowed = 0;
+    bool m_line = false;
+    bool m_continue = false;
+    std::optional<Refusal> m_refusal;
+};
 
 class Front;
+
+} // namespace
+
+// The server's routes, settings and listening socket.
+struct BoundedServer::Impl {
+    explicit Impl(RequestLimits limits) : Limits(limits), Bodies(limits.BodyBytesInFlight) {}
+    ~Impl() {
+        if (ListenFd >= 0) ::close(ListenFd);
+        if (WakeFd >= 0) ::close(WakeFd);
+    }
+
+    struct Entry {
+        std::string Method;
+        std::regex Pattern;
+        Handler Handle;
+    };
+
+    // On a worker: routes the request to its handler, and says why in a sentence when the answer is a
+    // refusal with nothing of its own to say.
+    void Answer(httplib::Request& q, httplib::Response& r) const {
+        if (q.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+            httplib::detail::parse_query_text(q.body, q.params);
+        const std::string_view method = q.method == "HEAD" ? std::string_view("GET") : std::string_view(q.method);
+        const auto route = std::ranges::find_if(Routes, [&](const Entry& entry) {
+            return entry.Method == method && std::regex_match(q.path, q.matches, entry.Pattern);
+        });
+        if (route != Routes.end()) {
+            try {
+                route->Handle(q, r);
+            } catch (...) {
+                Failed(q, r, std::current_exception());
+            }
+        } else {
+            // An address that another method is taken at is told so.
+            const bool elsewhere = std::ranges::any_of(
+                Routes, [&](const Entry& entry) { return std::regex_match(q.path, entry.Pattern); });
+            r.status = elsewhere ? 405 : 404;
+        }
+        if (r.status == -1) r.status = 200;
+        // Every answer carries its length.
+        if (r.is_chunked_content_provider_ || (r.content_provider_ && r.content_length_ == 0)) {
+            r = httplib::Response();
+            r.status = 500;
+        }
+        if (r.status >= 400 && r.body.empty() && !r.content_provider_)
+            r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
+    }
+
+    void Failed(const httplib::Request& q, httplib::Response& r, std::exception_ptr failure) const {
+        r = httplib::Response();
+        r.status = 500;
+        if (!Failing) return;
+        try {
+            Failing(q, r, std::move(failure));
+        } catch (...) {
+            r = httplib::Response();
+            r.status = 500;
+        }
+    }
+
+    RequestLimits Limits;
+    Budget Bodies;
+    std::vector<Entry> Routes;
+    Judge JudgeHeads;
+    Failure Failing;
+    std::chrono::seconds KeepAlive{5};
+    size_t KeepAliveCount = 5;
+    std::chrono::milliseconds WriteTimeout{5000};
+    size_t Workers = std::max(4u, std::thread::hardware_concurrency());
+    int ListenFd = -1;
+    int WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::atomic<bool> Listening{false};
+    std::atomic<bool> Stopped{false};
+};
+
+namespace {
 
 // One connection as the front holds it: the request it is sending, read into memory, and what follows
 // it on the connection.
@@ -130,26 +370,21 @@ struct Connection {
     Clock::time_point Deadline{};
     // When the connection last began waiting (for the choice of one to let go when too many are held).
     Clock::time_point Since{};
-    // Bytes read and not yet parsed: the head as it comes, a chunked body's raw bytes, and whatever
+    // Bytes read and not yet taken by the reader: a head or a chunk's line still coming, and whatever
     // a caller sent after the request.
     std::string In;
-    // How far In has been searched for the end of the head.
-    size_t Searched = 0;
-    // The request as it goes to the worker: its head rewritten with the body's length, and the body.
-    std::string Head;
-    std::string Body;
+    // The request, as its reader fills it.
+    httplib::Request Request;
+    std::optional<RequestReader> Reader;
     // The body's framing and allowance.
     bool Chunked = false;
     size_t Declared = 0;
     size_t Allowed = 0;
     size_t Reserved = 0;
     bool CloseAfter = false;
-    bool BodyTaken = false;
+    // Whether the caller asked to keep the connection (HTTP/1.1 unless it said close).
+    bool CallerKeeps = false;
     size_t Answered = 0;
-    // A chunked body's reading: where it is, and the bytes left of the current chunk.
-    enum class Chunk { Size, Data, DataEnd, Trailer } Reading = Chunk::Size;
-    size_t ChunkLeft = 0;
-    size_t TrailerBytes = 0;
     // The answer as it goes out: the bytes of Out from OutAt on are made and not yet taken by the
     // socket; the body from ProviderAt to ProviderEnd is still to come from the handler's provider.
     std::string Out;
@@ -231,118 +466,57 @@ bool Pull(Connection& c) {
     }
 }
 
-// From the library, once a handler's answer is made and before its head is written: a body that comes
-// from a provider of known length is taken over by the connection, so that it is made a piece at a time
-// as the caller reads it, by whichever thread writes then, rather than all at once by the worker.
-void TakeProvider(Connection& c, const httplib::Request& q, httplib::Response& r) {
-    if (!r.content_provider_ || r.is_chunked_content_provider_ || r.content_length_ == 0 || !r.body.empty() ||
-        !q.ranges.empty() || q.method == "HEAD" || !r.has_header("Content-Length"))
-        return;
-    c.Provider = std::move(r.content_provider_);
-    c.Releaser = std::move(r.content_provider_resource_releaser_);
-    r.content_provider_ = nullptr;
-    r.content_provider_resource_releaser_ = nullptr;
-    c.ProviderAt = 0;
-    c.ProviderEnd = r.content_length_;
-}
-
 // The connection whose request the calling thread judges or answers.
 thread_local Connection* t_current = nullptr;
 
-// An answer a worker writes whole (a body not from a provider) that is larger than this waits a short
-// while for the socket to take it, rather than be held in memory.
-constexpr size_t HeldAnswerBytes = size_t(4) << 20;
-constexpr auto HeldAnswerPatience = std::chrono::seconds(2);
+// Whether an answer of this status carries no body (nor a length).
+bool Bodiless(int status) {
+    return status < 200 || status == 204 || status == 304;
+}
 
-// A request held in memory as a stream: the worker's reads come from the head and body the front
-// read; its writes are held in the connection's answer, which goes out as the socket takes it.
-class HeldStream final : public httplib::Stream {
-public:
-    explicit HeldStream(Connection& connection) : m_connection(connection) {}
-
-    bool is_readable() const override { return Left() > 0; }
-    bool is_writable() const override { return true; }
-
-    ssize_t read(char* ptr, size_t size) override {
-        auto& c = m_connection;
-        if (m_offset < c.Head.size()) {
-            const auto n = std::min(size, c.Head.size() - m_offset);
-            std::memcpy(ptr, c.Head.data() + m_offset, n);
-            m_offset += n;
-            return static_cast<ssize_t>(n);
-        }
-        const auto at = m_offset - c.Head.size();
-        if (c.BodyTaken || at >= c.Body.size()) return 0;
-        const auto n = std::min(size, c.Body.size() - at);
-        std::memcpy(ptr, c.Body.data() + at, n);
-        m_offset += n;
-        // Read whole into the request: the front's copy goes before the handler runs.
-        if (m_offset - c.Head.size() == c.Body.size()) std::string().swap(c.Body);
-        return static_cast<ssize_t>(n);
+// Writes the answer's head into the connection's Out, and its body after it: a short body at once, a
+// provider's or a long one a piece at a time as the caller takes it, so that no answer is held whole a
+// second time, and what it held goes once it is sent.
+void Compose(Connection& c, httplib::Response& r, std::chrono::seconds keepAlive) {
+    const bool head = c.Request.method == "HEAD";
+    const bool bodiless = Bodiless(r.status);
+    const bool provided = static_cast<bool>(r.content_provider_);
+    const size_t length = bodiless ? 0 : provided ? r.content_length_ : r.body.size();
+    std::string text = "HTTP/1.1 " + std::to_string(r.status) + " " + std::string(ReasonOf(r.status)) + "\r\n";
+    for (const auto& [name, value] : r.headers)
+        if (!SameName(name, "Content-Length") && !SameName(name, "Connection") && !SameName(name, "Keep-Alive") &&
+            !SameName(name, "Transfer-Encoding"))
+            text.append(name).append(": ").append(value).append("\r\n");
+    if (length > 0 && !r.has_header("Content-Type")) text += "Content-Type: text/plain\r\n";
+    if (!bodiless) text += "Content-Length: " + std::to_string(length) + "\r\n";
+    if (!c.Keep)
+        text += "Connection: close\r\n";
+    else
+        text += (c.Request.version == "HTTP/1.0" ? "Connection: keep-alive\r\nKeep-Alive: timeout=" : "Keep-Alive: timeout=") +
+                std::to_string(keepAlive.count()) + "\r\n";
+    text += "\r\n";
+    c.Out = std::move(text);
+    c.OutAt = 0;
+    if (head || length == 0) return;
+    if (provided) {
+        c.Provider = std::move(r.content_provider_);
+        c.Releaser = std::move(r.content_provider_resource_releaser_);
+        r.content_provider_ = nullptr;
+        r.content_provider_resource_releaser_ = nullptr;
+    } else if (r.body.size() <= Piece) {
+        c.Out += r.body;
+        std::string().swap(r.body);
+        return;
+    } else {
+        auto body = std::make_shared<std::string>(std::move(r.body));
+        r.body.clear();
+        c.Provider = [body](size_t offset, size_t bytes, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, std::min(bytes, body->size() - offset));
+        };
     }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        auto& c = m_connection;
-        if (c.OutAt > 0) {
-            c.Out.erase(0, c.OutAt);
-            c.OutAt = 0;
-        }
-        c.Out.append(ptr, size);
-        while (c.Out.size() - c.OutAt > HeldAnswerBytes) {
-            const auto sent = Flush(c);
-            if (sent == Sent::Failed) return -1;
-            if (sent == Sent::Blocked && !Writable(c.Fd, HeldAnswerPatience)) return -1;
-        }
-        return static_cast<ssize_t>(size);
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(::getsockname, ip, port); }
-    socket_t socket() const override { return m_connection.Fd; }
-
-private:
-    size_t Left() const {
-        const auto& c = m_connection;
-        const auto total = c.Head.size() + (c.BodyTaken ? 0 : c.Body.size());
-        return m_offset < total ? total - m_offset : 0;
-    }
-
-    template <class Name> void Address(Name name, std::string& ip, int& port) const {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        ip.clear();
-        port = 0;
-        if (name(m_connection.Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (address.ss_family == AF_INET) {
-            const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-            ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-            port = ntohs(v4.sin_port);
-        } else if (address.ss_family == AF_INET6) {
-            const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-            port = ntohs(v6.sin6_port);
-        }
-        ip = text;
-    }
-
-    Connection& m_connection;
-    size_t m_offset = 0;
-};
-
-// What the front needs of the server: its settings, its judge and its answering of a request.
-class Served {
-public:
-    virtual ~Served() = default;
-    virtual bool Answer(httplib::Stream& stream, bool closeAfter, bool& closed) = 0;
-    virtual bool Judge(const httplib::Request& q, httplib::Response& r) = 0;
-    virtual std::chrono::seconds KeepAlive() const = 0;
-    virtual size_t KeepAliveCount() const = 0;
-    virtual std::chrono::milliseconds WriteTimeout() const = 0;
-    virtual bool Stopping() const = 0;
-    virtual const RequestLimits& Limits() const = 0;
-    virtual Budget& Bodies() = 0;
-};
+    c.ProviderAt = 0;
+    c.ProviderEnd = length;
+}
 
 // What became of a connection's answer on a worker: all sent, waiting for the socket to take the rest,
 // or not to be sent (the connection closes).
@@ -353,12 +527,15 @@ enum class Outcome { Written, Writing, Failed };
 // enough that callers that never read do not hold the workers.
 constexpr auto WorkerPatience = std::chrono::milliseconds(2);
 
+// The bytes a connection is read in at a time.
+constexpr size_t Slice = size_t(256) << 10;
+
 // The thread that waits on every connection, reads each request whole under its deadlines, hands it
 // to a worker, and sends what of the answer the socket did not take at once as the caller reads it.
 class Front {
 public:
-    Front(Served& server, size_t workers)
-        : m_server(server), m_workers(workers), m_cap(RaiseOpenFileLimit()),
+    explicit Front(BoundedServer::Impl& server)
+        : m_server(server), m_workers(server.Workers), m_cap(RaiseOpenFileLimit()),
           m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         m_cap = m_cap > 2 * KeptDescriptors ? m_cap - KeptDescriptors : m_cap / 2;
         epoll_event event{.events = EPOLLIN, .data = {.ptr = nullptr}};
@@ -408,16 +585,18 @@ public:
         const auto needed = c.Chunked ? bytes : c.Declared;
         if (!c.Chunked && c.Declared > bytes) return true; // refused as too large, unread
         if (needed > c.Reserved) {
-            if (!m_server.Bodies().Take(needed - c.Reserved)) return false;
+            if (!m_server.Bodies.Take(needed - c.Reserved)) return false;
             c.Reserved = needed;
         }
-        const auto& limits = m_server.Limits();
+        const auto& limits = m_server.Limits;
         c.Deadline = Clock::now() + std::chrono::seconds(limits.HeaderSeconds) +
                      std::chrono::seconds(bytes / std::max<size_t>(limits.BodyBytesPerSecond, 1));
         return true;
     }
 
 private:
+    bool Stopping() const { return m_server.Stopped; }
+
     void Wake() {
         const uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(m_wake, &one, sizeof one);
@@ -489,7 +668,7 @@ private:
     void Await(Connection& c) {
         c.Now = Connection::Stage::Waiting;
         c.Since = Clock::now();
-        c.Deadline = c.Since + m_server.KeepAlive();
+        c.Deadline = c.Since + m_server.KeepAlive;
     }
 
     static constexpr uint32_t Reading = EPOLLIN | EPOLLRDHUP;
@@ -506,7 +685,7 @@ private:
     }
 
     void Release(Connection& c) {
-        if (c.Reserved) m_server.Bodies().Give(c.Reserved);
+        if (c.Reserved) m_server.Bodies.Give(c.Reserved);
         c.Reserved = 0;
     }
 
@@ -527,17 +706,21 @@ private:
             Close(*c);
     }
 
+    // Lets go of the request the connection was sending or has had answered, its body with it.
+    static void Forget(Connection& c) {
+        c.Reader.reset();
+        c.Request = httplib::Request();
+    }
+
     // A worker is done with the connection: its request's body is gone, and its answer is out, or
     // waits for the socket to take it, or could not be made or sent.
     void Returned(Connection& c, Outcome outcome) {
         Release(c);
-        std::string().swap(c.Head);
-        std::string().swap(c.Body);
-        c.BodyTaken = false;
-        if (outcome == Outcome::Failed || m_server.Stopping()) return Close(c);
+        Forget(c);
+        if (outcome == Outcome::Failed || Stopping()) return Close(c);
         if (outcome == Outcome::Written) return Finished(c);
         c.Now = Connection::Stage::Writing;
-        c.Deadline = Clock::now() + m_server.WriteTimeout();
+        c.Deadline = Clock::now() + m_server.WriteTimeout;
         Watch(c, EPOLLOUT);
         Hold(c);
     }
@@ -554,7 +737,7 @@ private:
     // the front's rounds of events, so that no event of this round names a connection gone).
     void Hold(Connection& c) {
         Count(c);
-        const auto limit = m_server.Limits().AnswerBytesHeld;
+        const auto limit = m_server.Limits.AnswerBytesHeld;
         while (limit != 0 && m_held > limit) {
             Connection* stalled = nullptr;
             for (auto& [fd, other] : m_connections)
@@ -572,39 +755,41 @@ private:
         const auto before = c.OutAt;
         const auto sent = Flush(c);
         if (sent == Sent::Failed) return Close(c);
-        if (sent == Sent::All || c.OutAt > before) c.Deadline = Clock::now() + m_server.WriteTimeout();
+        if (sent == Sent::All || c.OutAt > before) c.Deadline = Clock::now() + m_server.WriteTimeout;
         if (sent == Sent::Blocked) return Count(c);
         m_held -= std::exchange(c.Held, 0);
         if (c.ProviderAt < c.ProviderEnd) return Make(c);
         Finished(c);
     }
 
-    // The answer is out: the connection waits for its next request, which may have come already.
+    // The answer is out, and what it held is let go: the connection waits for its next request, which
+    // may have come already.
     void Finished(Connection& c) {
         std::string().swap(c.Out);
         c.OutAt = 0;
         c.Provider = nullptr;
         if (auto releaser = std::exchange(c.Releaser, nullptr)) releaser(true);
         c.ProviderAt = c.ProviderEnd = 0;
-        if (!c.Keep || m_server.Stopping()) return Close(c);
+        if (!c.Keep || Stopping()) return Close(c);
         Await(c);
         Watch(c, Reading);
         // What the caller sent after the request may be the next one, whole.
-        if (!c.In.empty()) Parse(c);
+        if (!c.In.empty()) Parse(c, {});
     }
 
     // The bytes the connection may bring now: what is left of its head's allowance, of its declared
     // body, or a slice of a chunked body.
     size_t Room(const Connection& c) const {
-        constexpr size_t Slice = size_t(256) << 10;
         switch (c.Now) {
         case Connection::Stage::Waiting:
         case Connection::Stage::Head: {
-            const auto allowed = m_server.Limits().HeaderBytes;
-            return c.In.size() < allowed ? std::min(Slice, allowed - c.In.size()) : 0;
+            const auto allowed = m_server.Limits.HeaderBytes;
+            const auto held = c.In.size() + (c.Reader ? c.Reader->HeadBytes() : 0);
+            return held < allowed ? std::min(Slice, allowed - held) : 0;
         }
         case Connection::Stage::Body:
-            return c.Chunked ? Slice : std::min(Slice, c.Declared - c.Body.size());
+            if (c.Chunked) return Slice;
+            return std::min<size_t>(Slice, c.Reader->content_length_remaining().value_or(0));
         default:
             return 0;
         }
@@ -616,24 +801,12 @@ private:
         // A few slices at a time, so that one busy caller does not hold up the others.
         for (int round = 0; round < 16; ++round) {
             const auto room = Room(c);
-            if (room == 0) {
-                // A head larger than its allowance.
-                if (c.Now != Connection::Stage::Body) return Close(c);
-                break;
-            }
+            if (room == 0) break;
             const auto n = ::recv(c.Fd, buffer, std::min(room, sizeof buffer), 0);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
             if (n <= 0) return Close(c);
-            if (c.Now == Connection::Stage::Waiting) {
-                c.Now = Connection::Stage::Head;
-                c.Deadline = Clock::now() + std::chrono::seconds(m_server.Limits().HeaderSeconds);
-            }
-            if (c.Now == Connection::Stage::Body && !c.Chunked)
-                c.Body.append(buffer, static_cast<size_t>(n));
-            else
-                c.In.append(buffer, static_cast<size_t>(n));
-            if (!Parse(c)) return;
+            if (!Parse(c, std::string_view(buffer, static_cast<size_t>(n)))) return;
             if (c.Now == Connection::Stage::Answering || c.Now == Connection::Stage::Draining) return;
         }
     }
@@ -647,96 +820,61 @@ private:
         }
     }
 
-    // Takes what has come as far as it goes; false when the connection was closed.
-    bool Parse(Connection& c) {
-        if (c.Now == Connection::Stage::Waiting || c.Now == Connection::Stage::Head) {
+    // Gives the request's reader what has come (the bytes held from before, then `fresh`) as far as
+    // the request goes; false when the connection was refused or closed. What the reader does not take
+    // yet (a head, a chunk's line or the trailers still coming, the next request) is held.
+    bool Parse(Connection& c, std::string_view fresh) {
+        const bool direct = c.In.empty();
+        if (!direct) c.In.append(fresh);
+        std::string_view left = direct ? fresh : std::string_view(c.In);
+        auto hold = [&] {
+            if (direct)
+                c.In.assign(left);
+            else
+                c.In.erase(0, c.In.size() - left.size());
+            if (c.In.empty() && c.In.capacity() > Slice) std::string().swap(c.In);
+        };
+        const auto& limits = m_server.Limits;
+        for (;;) {
             if (c.Now == Connection::Stage::Waiting) {
+                if (left.empty()) break;
                 c.Now = Connection::Stage::Head;
-                c.Deadline = Clock::now() + std::chrono::seconds(m_server.Limits().HeaderSeconds);
+                c.Deadline = Clock::now() + std::chrono::seconds(limits.HeaderSeconds);
+                c.Reader.emplace(c.Request, limits);
             }
-            const auto end = c.In.find("\r\n\r\n", c.Searched);
-            if (end == std::string::npos) {
-                c.Searched = c.In.size() < 3 ? 0 : c.In.size() - 3;
-                if (c.In.size() >= m_server.Limits().HeaderBytes) {
-                    Close(c);
-                    return false;
-                }
+            if (c.Now == Connection::Stage::Body && c.Reader->is_done()) {
+                hold();
+                Complete(c);
                 return true;
             }
-            return Judged(c, end + 4);
+            if (c.Now != Connection::Stage::Head && c.Now != Connection::Stage::Body) break;
+            if (left.empty()) break;
+            boost::beast::error_code ec;
+            const auto used = c.Reader->Put(left, ec);
+            left.remove_prefix(used);
+            if (ec && ec != http::error::need_more) return Refused(c, c.Reader->Why(ec));
+            if (c.Now == Connection::Stage::Head) {
+                if (c.Reader->is_header_done()) {
+                    if (!Judged(c, left.size())) return false;
+                    continue;
+                }
+                if (c.Reader->HeadBytes() + left.size() >= limits.HeaderBytes) return Refused(c, c.Reader->TooLarge());
+                break;
+            }
+            // A chunk's line or the trailers, held past any head's bytes.
+            if (ec == http::error::need_more && left.size() > limits.HeaderBytes) return Refused(c, Refusal{});
+            if (used == 0) break;
         }
-        if (c.Now == Connection::Stage::Body) return c.Chunked ? Unchunk(c) : Complete(c);
+        hold();
         return true;
     }
 
-    // The head has come whole (its first `length` bytes of In): it is read, judged and its body framed.
-    bool Judged(Connection& c, size_t length) {
-        c.Searched = 0;
-        c.Chunked = false;
-        c.Declared = 0;
-        const std::string_view head(c.In.data(), length - 2);
-        httplib::Request q;
-        std::string rewritten;
-        bool lengthSeen = false;
-        size_t at = head.find("\r\n");
-        const auto line = head.substr(0, at);
-        {
-            const auto first = line.find(' ');
-            const auto second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-            if (second == std::string_view::npos || line.find(' ', second + 1) != std::string_view::npos)
-                return Refuse(c, 400, false);
-            q.method = std::string(line.substr(0, first));
-            q.target = std::string(line.substr(first + 1, second - first - 1));
-            q.version = std::string(line.substr(second + 1));
-            if (!q.version.starts_with("HTTP/1.")) return Refuse(c, 400, false);
-            const auto query = q.target.find('?');
-            q.path = httplib::detail::decode_url(q.target.substr(0, query), false);
-        }
-        rewritten.append(line).append("\r\n");
-        while (at + 2 < head.size()) {
-            const auto from = at + 2;
-            at = head.find("\r\n", from);
-            const auto field = head.substr(from, (at == std::string_view::npos ? head.size() : at) - from);
-            if (at == std::string_view::npos) at = head.size();
-            const auto colon = field.find(':');
-            if (colon == std::string_view::npos || colon == 0 || field.front() == ' ' || field.front() == '\t')
-                return Refuse(c, 400, false);
-            const auto name = field.substr(0, colon);
-            const auto value = Trimmed(field.substr(colon + 1));
-            q.headers.emplace(std::string(name), std::string(value));
-            if (SameName(name, "Content-Length")) {
-                size_t declared = 0;
-                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), declared);
-                if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-                    (lengthSeen && declared != c.Declared))
-                    c.Declared = std::numeric_limits<size_t>::max();
-                else
-                    c.Declared = declared;
-                lengthSeen = true;
-                continue;
-            }
-            if (SameName(name, "Transfer-Encoding")) {
-                std::string lowered(value);
-                std::ranges::transform(lowered, lowered.begin(), [](unsigned char ch) { return std::tolower(ch); });
-                if (lowered.find("chunked") == std::string::npos) return Refuse(c, 400, false);
-                c.Chunked = true;
-                continue;
-            }
-            // The body is read here, so the worker has no continuation to send.
-            if (SameName(name, "Expect")) continue;
-            // Every answer goes out whole: a range of one would be written by the worker at once
-            // rather than made a piece at a time as the caller reads it.
-            if (SameName(name, "Range")) continue;
-            rewritten.append(field).append("\r\n");
-        }
-        if (c.Chunked && lengthSeen) return Refuse(c, 400, false);
-        const bool proceed = [&] {
-            for (const auto& [name, value] : q.headers)
-                if (SameName(name, "Expect")) return SameName(value, "100-continue");
-            return false;
-        }();
-        c.In.erase(0, length);
-        c.Head = std::move(rewritten);
+    // The head has come whole and been read: it is judged, and its body allowed for.
+    bool Judged(Connection& c, size_t arrived) {
+        auto& reader = *c.Reader;
+        c.Chunked = reader.chunked();
+        c.Declared = static_cast<size_t>(reader.content_length().value_or(0));
+        c.CallerKeeps = reader.keep_alive();
         c.Allowed = 0;
         c.CloseAfter = false;
 
@@ -744,100 +882,38 @@ private:
         t_current = &c;
         bool handled = false;
         try {
-            handled = m_server.Judge(q, r);
-        } catch (const std::exception&) {
+            handled = m_server.JudgeHeads && m_server.JudgeHeads(c.Request, r);
+        } catch (...) {
             r = httplib::Response();
             r.status = 500;
             handled = true;
         }
         t_current = nullptr;
-        if (handled) return Answer(c, r);
-        if (c.Declared == std::numeric_limits<size_t>::max()) return Refuse(c, 400, true);
-        if (!c.Chunked && c.Declared > c.Allowed) return Refuse(c, 413, true);
-        if (c.Chunked && c.Reserved < c.Allowed && !Allow(c, c.Allowed)) return Refuse(c, 503, true);
-        if (!c.Chunked && c.Declared > c.Reserved && !Allow(c, c.Allowed)) return Refuse(c, 503, true);
-        c.Now = Connection::Stage::Body;
-        c.Reading = Connection::Chunk::Size;
-        c.TrailerBytes = 0;
-        if (!c.Chunked) {
-            c.Body.reserve(c.Declared);
-            const auto taken = std::min(c.Declared, c.In.size());
-            c.Body.append(c.In, 0, taken);
-            c.In.erase(0, taken);
+        if (handled) {
+            if (r.body.empty()) r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
+            return Answer(c, r);
         }
-        if (proceed && (c.Chunked || c.Body.size() < c.Declared)) {
+        if (!c.Chunked && c.Declared > c.Allowed) return Refused(c, {413, {}});
+        if (c.Chunked && c.Reserved < c.Allowed && !Allow(c, c.Allowed)) return Refused(c, {503, {}});
+        if (!c.Chunked && c.Declared > c.Reserved && !Allow(c, c.Allowed)) return Refused(c, {503, {}});
+        reader.Allow(c.Allowed);
+        reader.eager(true);
+        c.Now = Connection::Stage::Body;
+        if (reader.AwaitsContinue() && !reader.is_done() && (c.Chunked || arrived < c.Declared)) {
             static constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
             [[maybe_unused]] const auto n = ::send(c.Fd, Continue.data(), Continue.size(), MSG_NOSIGNAL);
         }
-        return c.Chunked ? Unchunk(c) : Complete(c);
-    }
-
-    bool Complete(Connection& c) {
-        if (c.Body.size() < c.Declared) return true;
-        if (!c.Body.empty()) c.Head += "Content-Length: " + std::to_string(c.Body.size()) + "\r\n";
-        c.Head += "\r\n";
-        // The bytes held beyond the body are what the reservation no longer covers.
-        if (c.Reserved > c.Body.size()) {
-            m_server.Bodies().Give(c.Reserved - c.Body.size());
-            c.Reserved = c.Body.size();
-        }
-        Hand(c);
         return true;
     }
 
-    // Reads a chunked body out of In into Body as far as it has come.
-    bool Unchunk(Connection& c) {
-        size_t at = 0;
-        auto fail = [&](int status) {
-            c.In.erase(0, at);
-            return Refuse(c, status, true);
-        };
-        for (;;) {
-            if (c.Reading == Connection::Chunk::Size || c.Reading == Connection::Chunk::Trailer) {
-                const auto end = c.In.find("\r\n", at);
-                if (end == std::string::npos) {
-                    if (c.In.size() - at > 1024) return fail(400);
-                    break;
-                }
-                const std::string_view line(c.In.data() + at, end - at);
-                at = end + 2;
-                if (c.Reading == Connection::Chunk::Trailer) {
-                    if (line.empty()) {
-                        c.In.erase(0, at);
-                        c.Declared = c.Body.size();
-                        return Complete(c);
-                    }
-                    if ((c.TrailerBytes += line.size()) > m_server.Limits().HeaderBytes) return fail(400);
-                    continue;
-                }
-                const auto size = Trimmed(line.substr(0, line.find(';')));
-                size_t bytes = 0;
-                const auto [stop, error] = std::from_chars(size.data(), size.data() + size.size(), bytes, 16);
-                if (size.empty() || error != std::errc() || stop != size.data() + size.size()) return fail(400);
-                if (bytes > c.Allowed - c.Body.size()) return fail(413);
-                c.ChunkLeft = bytes;
-                c.Reading = bytes == 0 ? Connection::Chunk::Trailer : Connection::Chunk::Data;
-                continue;
-            }
-            if (c.Reading == Connection::Chunk::Data) {
-                const auto taken = std::min(c.ChunkLeft, c.In.size() - at);
-                c.Body.append(c.In, at, taken);
-                at += taken;
-                c.ChunkLeft -= taken;
-                if (c.ChunkLeft > 0) break;
-                c.Reading = Connection::Chunk::DataEnd;
-                continue;
-            }
-            if (c.In.size() - at < 2) break;
-            if (c.In.compare(at, 2, "\r\n") != 0) return fail(400);
-            at += 2;
-            c.Reading = Connection::Chunk::Size;
+    // The request has come whole: the bytes held beyond its body are what the reservation no longer
+    // covers, and a worker answers it.
+    void Complete(Connection& c) {
+        const auto body = c.Request.body.size();
+        if (c.Reserved > body) {
+            m_server.Bodies.Give(c.Reserved - body);
+            c.Reserved = body;
         }
-        c.In.erase(0, at);
-        return true;
-    }
-
-    void Hand(Connection& c) {
         c.Now = Connection::Stage::Answering;
         Unwatch(c);
         m_workers.enqueue([this, &c] { Serve(c); });
@@ -853,14 +929,14 @@ private:
 
     // On a worker: answers the request the front read, and gives the connection back.
     void Serve(Connection& c) {
-        HeldStream stream(c);
-        const bool last = m_server.Stopping() || ++c.Answered >= m_server.KeepAliveCount();
-        bool closed = false;
+        const bool last = Stopping() || ++c.Answered >= m_server.KeepAliveCount;
+        httplib::Response r;
         t_current = &c;
-        const bool answered = m_server.Answer(stream, last, closed);
+        m_server.Answer(c.Request, r);
         t_current = nullptr;
-        c.Keep = answered && !closed && !last && !c.CloseAfter;
-        Back(c, answered ? Deliver(c) : Outcome::Failed);
+        c.Keep = c.CallerKeeps && !last && !c.CloseAfter;
+        Compose(c, r, m_server.KeepAlive);
+        Back(c, Deliver(c));
     }
 
     // On a worker: sends the answer as far as the socket takes it, making its body's pieces as they
@@ -869,7 +945,7 @@ private:
     Outcome Deliver(Connection& c) {
         for (;;) {
             const auto sent = Flush(c);
-            if (sent == Sent::Failed || m_server.Stopping()) return Outcome::Failed;
+            if (sent == Sent::Failed || Stopping()) return Outcome::Failed;
             if (sent == Sent::Blocked) {
                 if (Writable(c.Fd, WorkerPatience)) continue;
                 return Outcome::Writing;
@@ -889,33 +965,29 @@ private:
             }
         }
         // Stopping: the front has gone, and the connection closes when Stop lets go of them all.
-        std::string().swap(c.Body);
+        Forget(c);
         std::string().swap(c.Out);
     }
 
-    // Refuses the request with a status and no words of the judge's, and lets the connection go.
-    bool Refuse(Connection& c, int status, bool body) {
+    // Refuses the request with its status and sentence, and lets the connection go.
+    bool Refused(Connection& c, const Refusal& refusal) {
         httplib::Response r;
-        r.status = status;
-        if (status == 503) r.set_header("Retry-After", "1");
-        r.set_content(BoundedServer::RefusalOf(status), "application/json");
-        if (!body) {
-            Send(c, r);
-            Close(c);
-            return false;
-        }
+        r.status = refusal.Status;
+        if (refusal.Status == 503) r.set_header("Retry-After", "1");
+        r.set_content(BoundedServer::RefusalOf(refusal.Status, refusal.Sentence), "application/json");
         return Answer(c, r);
     }
 
-    // Writes an answer the front made itself and closes the connection once the caller stops sending.
+    // Writes an answer the front made itself and closes the connection once the caller stops sending
+    // (read and thrown away meanwhile, so that the caller reads the answer rather than a reset).
     bool Answer(Connection& c, const httplib::Response& r) {
         Release(c);
         Send(c, r);
         ::shutdown(c.Fd, SHUT_WR);
         c.Now = Connection::Stage::Draining;
-        c.Deadline = Clock::now() + std::chrono::seconds(m_server.Limits().HeaderSeconds);
-        c.In.clear();
-        std::string().swap(c.Body);
+        c.Deadline = Clock::now() + std::chrono::seconds(m_server.Limits.HeaderSeconds);
+        std::string().swap(c.In);
+        Forget(c);
         Drain(c);
         return false;
     }
@@ -930,7 +1002,7 @@ private:
         [[maybe_unused]] const auto n = ::send(c.Fd, text.data(), text.size(), MSG_NOSIGNAL);
     }
 
-    Served& m_server;
+    BoundedServer::Impl& m_server;
     httplib::ThreadPool m_workers;
     size_t m_cap;
     int m_epoll;
@@ -946,81 +1018,103 @@ private:
     std::unordered_map<int, std::unique_ptr<Connection>> m_connections;
 };
 
-// The library's task queue, which the accepting loop gives each connection to: the connection goes
-// to the front at once, which hands its requests to its own workers.
-class FrontQueue final : public httplib::TaskQueue {
-public:
-    FrontQueue(Served& server, size_t workers, std::atomic<Front*>& current)
-        : m_front(server, workers), m_current(current) {
-        m_current = &m_front;
-    }
-    void enqueue(std::function<void()> work) override { work(); }
-    void shutdown() override {
-        m_current = nullptr;
-        m_front.Stop();
-    }
-
-private:
-    Front m_front;
-    std::atomic<Front*>& m_current;
-};
-
-std::chrono::milliseconds Milliseconds(time_t seconds, time_t microseconds) {
-    return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
-}
-
-// The library's server with its connections held by a front.
-class Bounded final : public httplib::Server, public Served {
-public:
-    explicit Bounded(RequestLimits limits) : m_limits(limits), m_budget(limits.BodyBytesInFlight) {
-        ServeWith(std::max(4u, std::thread::hardware_concurrency()));
-        set_post_routing_handler([](const httplib::Request& q, httplib::Response& r) {
-            if (t_current) TakeProvider(*t_current, q, r);
-        });
-    }
-
-    void ServeWith(size_t workers) {
-        new_task_queue = [this, workers] { return new FrontQueue(*this, workers, m_front); };
-    }
-    void JudgeWith(BoundedServer::Judge judge) { m_judge = std::move(judge); }
-
-    bool Answer(httplib::Stream& stream, bool closeAfter, bool& closed) override {
-        return process_request(stream, closeAfter, closed, nullptr);
-    }
-    bool Judge(const httplib::Request& q, httplib::Response& r) override { return m_judge && m_judge(q, r); }
-    std::chrono::seconds KeepAlive() const override { return std::chrono::seconds(keep_alive_timeout_sec_); }
-    size_t KeepAliveCount() const override { return keep_alive_max_count_; }
-    std::chrono::milliseconds WriteTimeout() const override {
-        return Milliseconds(write_timeout_sec_, write_timeout_usec_);
-    }
-    bool Stopping() const override { return svr_sock_ == INVALID_SOCKET; }
-    const RequestLimits& Limits() const override { return m_limits; }
-    Budget& Bodies() override { return m_budget; }
-
-private:
-    bool process_and_close_socket(socket_t sock) override {
-        if (auto* front = m_front.load()) {
-            front->Adopt(sock);
-            return true;
-        }
-        ::close(sock);
-        return false;
-    }
-
-    RequestLimits m_limits;
-    Budget m_budget;
-    BoundedServer::Judge m_judge;
-    std::atomic<Front*> m_front{nullptr};
-};
-
 } // namespace
 
-std::unique_ptr<httplib::Server> BoundedServer::Make(RequestLimits limits) {
-    return std::make_unique<Bounded>(limits);
+BoundedServer::BoundedServer(RequestLimits limits) : m_impl(std::make_unique<Impl>(limits)) {}
+
+BoundedServer::~BoundedServer() {
+    Stop();
 }
 
-void BoundedServer::JudgeHeadsWith(httplib::Server& server, Judge judge) {
-    if (auto* bounded = dynamic_cast<Bounded*>(&server)) bounded->JudgeWith(std::move(judge));
+void BoundedServer::Route(std::string_view method, const std::string& pattern, Handler handler) {
+    m_impl->Routes.push_back({std::string(method), std::regex(pattern), std::move(handler)});
+}
+
+void BoundedServer::JudgeHeadsWith(Judge judge) {
+    m_impl->JudgeHeads = std::move(judge);
+}
+
+void BoundedServer::WhenAHandlerFails(Failure failure) {
+    m_impl->Failing = std::move(failure);
+}
+
+void BoundedServer::KeepConnections(std::chrono::seconds idle, size_t requests) {
+    m_impl->KeepAlive = idle;
+    m_impl->KeepAliveCount = requests;
+}
+
+void BoundedServer::SetWriteTimeout(std::chrono::milliseconds timeout) {
+    m_impl->WriteTimeout = timeout;
+}
+
+void BoundedServer::SetWorkers(size_t workers) {
+    m_impl->Workers = std::max<size_t>(workers, 1);
+}
+
+int BoundedServer::Bind(const std::string& host, int port) {
+    auto& s = *m_impl;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (s.ListenFd >= 0 || port < 0 || port > 65535 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+        return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    // The port is this server's alone (no SO_REUSEPORT: a second server on it would share its callers),
+    // and free again at once after it stops.
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    socklen_t length = sizeof address;
+    // Many callers opening their connections at once must not find the queue full and wait a second
+    // for their connect to be tried again.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    s.ListenFd = fd;
+    return ntohs(address.sin_port);
+}
+
+void BoundedServer::Listen() {
+    auto& s = *m_impl;
+    if (s.ListenFd < 0 || s.Stopped) return;
+    Front front(s);
+    s.Listening = true;
+    while (!s.Stopped) {
+        pollfd waits[2] = {{.fd = s.ListenFd, .events = POLLIN, .revents = 0},
+                           {.fd = s.WakeFd, .events = POLLIN, .revents = 0}};
+        if (::poll(waits, 2, -1) < 0 && errno != EINTR) break;
+        if (s.Stopped) break;
+        if (!(waits[0].revents & POLLIN)) continue;
+        for (;;) {
+            const int fd = ::accept4(s.ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                // Out of descriptors: the front lets go of idle connections as new ones come; a moment
+                // rather than a loop that spins.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                break;
+            }
+            // Every answer leaves at once rather than waiting on a delayed acknowledgement.
+            int yes = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            front.Adopt(fd);
+        }
+    }
+    front.Stop();
+    s.Listening = false;
+}
+
+bool BoundedServer::Running() const {
+    return m_impl->Listening;
+}
+
+void BoundedServer::Stop() {
+    auto& s = *m_impl;
+    if (s.Stopped.exchange(true)) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(s.WakeFd, &one, sizeof one);
 }
 
 bool BoundedServer::AllowBody(size_t bytes) {
@@ -1032,28 +1126,33 @@ void BoundedServer::CloseAfterAnswer() {
 }
 
 std::string BoundedServer::TakeBody() {
-    if (!t_current || t_current->BodyTaken) return {};
-    t_current->BodyTaken = true;
-    return std::move(t_current->Body);
+    if (!t_current) return {};
+    return std::exchange(t_current->Request.body, std::string());
 }
 
-std::string BoundedServer::RefusalOf(int status) {
-    std::string_view sentence;
-    switch (status) {
-    case 400: sentence = "The install could not read this request."; break;
-    case 404: sentence = "The install has nothing at this address."; break;
-    case 405: sentence = "The install takes no request of this method at this address."; break;
-    case 413: sentence = "The request is larger than the install takes at this address."; break;
-    case 414: sentence = "The request's address is longer than the install takes."; break;
-    case 503: sentence = "The install is answering as many requests as it can; try again in a moment."; break;
-    default: sentence = "The install refused this request."; break;
+std::string BoundedServer::RefusalOf(int status, std::string_view sentence) {
+    if (sentence.empty()) switch (status) {
+        case 400: sentence = "The install could not read this request."; break;
+        case 404: sentence = "The install has nothing at this address."; break;
+        case 405: sentence = "The install takes no request of this method at this address."; break;
+        case 413: sentence = "The request is larger than the install takes at this address."; break;
+        case 414: sentence = "The request's address is longer than the install takes."; break;
+        case 431: sentence = "The request's headers are longer than the install takes."; break;
+        case 501: sentence = "The install does not take a request framed this way."; break;
+        case 503: sentence = "The install is answering as many requests as it can; try again in a moment."; break;
+        default: sentence = "The install refused this request."; break;
+        }
+    const std::string_view code = status == 404   ? "not_found"
+                                  : status == 503 ? "temporarily_unavailable"
+                                  : status == 500 ? "server_error"
+                                                  : "invalid_request";
+    std::string text = "{\"error\":\"" + std::string(code) + "\",\"error_description\":\"";
+    // The sentences are the install's own; a quote or a backslash in one is escaped all the same.
+    for (const char ch : sentence) {
+        if (ch == '"' || ch == '\\') text += '\\';
+        text += ch;
     }
-    const std::string_view code = status == 404 ? "not_found" : status == 503 ? "temporarily_unavailable" : "invalid_request";
-    return "{\"error\":\"" + std::string(code) + "\",\"error_description\":\"" + std::string(sentence) + "\"}";
-}
-
-void BoundedServer::ServeWith(httplib::Server& server, size_t workers) {
-    if (auto* bounded = dynamic_cast<Bounded*>(&server)) bounded->ServeWith(workers);
+    return text + "\"}";
 }
 
 } // namespace Vantrel::Install

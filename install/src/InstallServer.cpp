@@ -37,11 +37,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,42 +64,12 @@ int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// How many connections may wait to be accepted: fifty clients opening theirs at once must not find
-// the queue full and wait a second for their connect to be tried again.
-constexpr int ListenQueue = SOMAXCONN;
-
-// The connection settings of the install's server: every reply leaves at once rather than waiting
-// on loopback for a delayed acknowledgement (Nagle's delay off), and a client keeps its connection
-// for as long as it goes on asking instead of reconnecting every hundred requests, and across a pause
-// of up to a minute, so that the first call after one does not open a new connection; a kept
-// connection waits on the server's front, not on a worker (BoundedServer::ServeWith).
-void KeepConnections(httplib::Server& server) {
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(std::numeric_limits<size_t>::max());
-    server.set_keep_alive_timeout(60);
-    BoundedServer::ServeWith(server, ConnectionWorkers);
-}
-
-// The packaged server listens with a queue of five; a listening socket takes a deeper queue by
-// listening again. It is found among the process's sockets as the one listening on the port.
-void DeepenListenQueue(int port) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
-        int listening = 0;
-        socklen_t size = sizeof(listening);
-        sockaddr_in address{};
-        socklen_t length = sizeof(address);
-        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-            address.sin_family == AF_INET && ntohs(address.sin_port) == port)
-            ::listen(fd, ListenQueue);
-    }
+// A client keeps its connection for as long as it goes on asking instead of reconnecting every hundred
+// requests, and across a pause of up to a minute, so that the first call after one does not open a new
+// connection; a kept connection waits on the server's front, not on a worker.
+void KeepConnections(BoundedServer& server) {
+    server.KeepConnections(std::chrono::seconds(60), std::numeric_limits<size_t>::max());
+    server.SetWorkers(ConnectionWorkers);
 }
 
 std::string RandomText(size_t bytes) {
@@ -278,8 +245,7 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
         {"carrowen", &tiles}};
     Vantrel::Install::Identity::IdentityService identity;
     PlatformApi platform;
-    std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({.BodyBytesInFlight = BodyBytesInFlight});
-    httplib::Server& server = *bounded;
+    BoundedServer server{RequestLimits{.BodyBytesInFlight = BodyBytesInFlight}};
     std::thread thread;
     std::thread warming;
     int port = 0;
@@ -341,37 +307,22 @@ bool InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r
 }
 
 void InstallServer::Impl::Guard() {
-    // The port is this install's alone: the library's default lets a second server listen on it beside
-    // the first, and the callers would be shared between them.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server.set_payload_max_length(RelayBodyBytes);
-    BoundedServer::JudgeHeadsWith(server, [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
-    // A refusal the server made before any handler ran (a request line it could not read, an address it
-    // has nothing at) says why in the same form; one a handler wrote keeps its own body.
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& r) {
-        if (!r.body.empty() || r.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
-        r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    server.JudgeHeadsWith([this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
     // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
     // in the form the sign-in's token endpoint uses.
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
-            std::string what = "an unknown failure";
-            try {
-                if (failure) std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                what = error.what();
-            } catch (...) {
-            }
-            r.status = 503;
-            r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
-                              Quoted("The install could not answer: " + what) + "}",
-                          "application/json");
-        });
+    server.WhenAHandlerFails([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
+        std::string what = "an unknown failure";
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
+        }
+        r.status = 503;
+        r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
+                          Quoted("The install could not answer: " + what) + "}",
+                      "application/json");
+    });
 }
 
 void InstallServer::Impl::Map() {
@@ -383,12 +334,13 @@ void InstallServer::Impl::Map() {
                       "application/json");
     });
     MapPlatform();
-    identity.Map(server);
-    // The call's body is taken from the server as it was read, not copied into the request first.
-    server.Post("/data/relay/call",
-                [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader&) {
-                    Relay(q, BoundedServer::TakeBody(), r);
-                });
+    identity.Map([this](std::string_view method, const std::string& pattern, BoundedServer::Handler handler) {
+        server.Route(method, pattern, std::move(handler));
+    });
+    // The call's body is taken from the request as it was read, not copied.
+    server.Post("/data/relay/call", [this](const httplib::Request& q, httplib::Response& r) {
+        Relay(q, BoundedServer::TakeBody(), r);
+    });
 }
 
 void InstallServer::Impl::MapPlatform() {
@@ -573,16 +525,13 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
     // cut off after the library's five seconds: a caller is let go once it has taken nothing of its
     // answer for a minute, and meanwhile holds no worker.
-    server.set_write_timeout(60, 0);
-    impl->port = impl->options.Port > 0
-                     ? (server.bind_to_port("127.0.0.1", impl->options.Port) ? impl->options.Port : -1)
-                     : server.bind_to_any_port("127.0.0.1");
+    server.SetWriteTimeout(std::chrono::seconds(60));
+    impl->port = server.Bind("127.0.0.1", std::max(impl->options.Port, 0));
     if (impl->port <= 0)
         throw std::runtime_error("The install could not listen on 127.0.0.1" +
                                  (impl->options.Port > 0 ? ":" + std::to_string(impl->options.Port) : std::string()) + ".");
-    DeepenListenQueue(impl->port);
     impl->Map();
-    impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    impl->thread = std::thread([impl] { impl->server.Listen(); });
     // The records the lists show are read in while the user signs in; a failure here is met again, and
     // reported, by the first call that needs them.
     impl->warming = std::thread([impl] {
@@ -591,12 +540,12 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
         } catch (const std::exception&) {
         }
     });
-    while (!server.is_running())
+    while (!server.Running())
         std::this_thread::yield();
 }
 
 InstallServer::~InstallServer() {
-    m_impl->server.stop();
+    m_impl->server.Stop();
     if (m_impl->thread.joinable()) m_impl->thread.join();
     if (m_impl->warming.joinable()) m_impl->warming.join();
 }

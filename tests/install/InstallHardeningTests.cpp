@@ -98,6 +98,19 @@ private:
     int m_fd;
 };
 
+// What comes until nothing more does for half a second, or the connection closes.
+std::string ReadUntilQuiet(RawCaller& caller, bool* closed = nullptr) {
+    std::string got;
+    bool ended = false;
+    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until && !ended;) {
+        const auto more = caller.Receive(std::chrono::milliseconds(500), &ended);
+        if (more.empty() && !ended) break;
+        got += more;
+    }
+    if (closed) *closed = ended;
+    return got;
+}
+
 // The install program run to its end with the arguments: its exit status and what it wrote.
 std::pair<int, std::string> RunInstall(const std::string& arguments) {
     const auto command =
@@ -179,14 +192,16 @@ TEST_F(InstallHardening, ACallerWithoutATokenIsAnsweredBeforeItsBodyIsRead) {
 
 TEST_F(InstallHardening, ARequestTheServerRefusesBeforeAnyHandlerSaysWhy) {
     InstallProcess install(Data());
-    // A request line with NUL bytes in it, and an address the install has nothing at: refused by the
-    // server itself, which used to answer with an empty body.
+    // A request line with NUL bytes in it, an address the install has nothing at, and one it takes
+    // another method at: refused by the server itself, which used to answer with an empty body.
     const std::string unreadable = std::string("GET /local/oauth2/v2.0/authorize?c\0\0\0nt_id=x HTTP/1.1\r\n") +
                                    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string nowhere = "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string otherwise = "PUT /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     for (const auto& [request, status, sentence] :
          {std::tuple{unreadable, "400", "could not read this request"},
-          std::tuple{nowhere, "404", "has nothing at this address"}}) {
+          std::tuple{nowhere, "404", "has nothing at this address"},
+          std::tuple{otherwise, "405", "takes no request of this method at this address"}}) {
         SCOPED_TRACE(status);
         RawCaller caller(install.Port());
         ASSERT_TRUE(caller.Send(request));
@@ -205,8 +220,7 @@ TEST_F(InstallHardening, BodiesLargerThanTheirEndpointTakesAreRefusedUnread) {
     for (const auto& [path, length, authorization] :
          {Case{"/data/relay/call", std::to_string((size_t(64) << 20) + 1), "Bearer " + tokens.Access},
           Case{"/local/oauth2/v2.0/token", "1048576", ""},
-          Case{"/local/oauth2/v2.0/authorize", "1048576", ""},
-          Case{"/data/relay/call", "12x", "Bearer " + tokens.Access}}) {
+          Case{"/local/oauth2/v2.0/authorize", "1048576", ""}}) {
         RawCaller caller(install.Port());
         ASSERT_TRUE(caller.Send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length +
                                 (authorization.empty() ? "" : "\r\nAuthorization: " + authorization) +
@@ -217,28 +231,126 @@ TEST_F(InstallHardening, BodiesLargerThanTheirEndpointTakesAreRefusedUnread) {
     }
 }
 
+// Requests framed so that two readers of HTTP could take them differently (where one request ends, how
+// long its body is, which of two headers counts), and heads past the install's bounds: each is refused
+// with a 4xx and a sentence, with no answer to anything smuggled inside it, and the next caller is
+// answered as ever.
+TEST_F(InstallHardening, RequestsFramedAmissAreRefusedAndTheNextCallerIsAnswered) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const std::string get = "GET /install.json HTTP/1.1\r\n" + host;
+    const std::string auth = "Authorization: Bearer " + tokens.Access + "\r\n";
+    // A relay call the install answers 200 when it reads it (a module it does not have).
+    const std::string call = R"({"environment":"dev","module":"nothing","port":"P","method":"M","args":{}})";
+    const std::string relay = "POST /data/relay/call HTTP/1.1\r\n" + host + auth + "Content-Type: application/json\r\n";
+    const std::string length = "Content-Length: " + std::to_string(call.size()) + "\r\n";
+    const auto hex = [](size_t n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%zx", n);
+        return std::string(text);
+    };
+    const std::string chunks = hex(call.size()) + "\r\n" + call + "\r\n0\r\n\r\n";
+    const std::string smuggled = "GET /install.json HTTP/1.1\r\n" + host + "\r\n";
+    std::string lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += "a:1\r\n";
+    using namespace std::string_literals;
+    struct Case {
+        std::string Shape, Request;
+        int Status;
+    };
+    const std::vector<Case> cases{
+        {"a NUL in a header's name", get + "X-A\0b: 1\r\n\r\n"s, 400},
+        {"a NUL in a header's value", get + "X-A: a\0b\r\n\r\n"s, 400},
+        {"a bare CR in a header's value", get + "X-A: a\rb\r\n\r\n", 400},
+        {"a header line ended by a bare CR", get + "X-A: 1\rX-B: 2\r\n\r\n", 400},
+        {"a header line ended by a bare LF", get + "X-A: 1\nX-B: 2\r\n\r\n", 400},
+        {"a header folded onto the next line", get + "X-A: 1\r\n 2\r\n\r\n", 400},
+        {"a header without a colon", get + "X-A\r\n\r\n", 400},
+        {"a header without a name", get + ": 1\r\n\r\n", 400},
+        {"10,000 header lines", get + lines + "\r\n", 431},
+        {"a header of 100 KiB", get + "X-Long: " + std::string(100 << 10, 'x') + "\r\n\r\n", 431},
+        {"a request line of 100 KiB", "GET /" + std::string(100 << 10, 'a') + " HTTP/1.1\r\n" + host + "\r\n", 414},
+        {"a request line without its version", "GET /install.json\r\n" + host + "\r\n", 400},
+        {"a request line of HTTP/2.0", "GET /install.json HTTP/2.0\r\n" + host + "\r\n", 400},
+        {"a request line with two spaces", "GET  /install.json HTTP/1.1\r\n" + host + "\r\n", 400},
+        {"a NUL in the request line", "GET /install.json?a\0b HTTP/1.1\r\n"s + host + "\r\n", 400},
+        {"two Authorization headers", "GET /api/me HTTP/1.1\r\n" + host + auth + "Authorization: Bearer x\r\n\r\n", 400},
+        {"two Host headers", get + "Host: elsewhere.example\r\n\r\n", 400},
+        {"Transfer-Encoding chunked, gzip", relay + "Transfer-Encoding: chunked, gzip\r\n\r\n" + chunks, 501},
+        {"Transfer-Encoding gzip, chunked", relay + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunks, 501},
+        {"Transfer-Encoding xchunkedx", relay + "Transfer-Encoding: xchunkedx\r\n\r\n" + chunks, 501},
+        {"Transfer-Encoding gzip", relay + "Transfer-Encoding: gzip\r\n" + length + "\r\n" + call, 501},
+        {"Transfer-Encoding chunked twice", relay + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, 400},
+        {"a tab before Transfer-Encoding's colon", relay + "Transfer-Encoding\t: chunked\r\n\r\n" + chunks, 400},
+        {"a space before Content-Length's colon, a request in the body",
+         relay + "Content-Length : " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, 400},
+        {"chunks and a length", relay + "Transfer-Encoding: chunked\r\n" + length + "\r\n" + chunks, 400},
+        {"a length and chunks", relay + length + "Transfer-Encoding: chunked\r\n\r\n" + chunks, 400},
+        {"two lengths that differ", relay + length + "Content-Length: 3\r\n\r\n" + call, 400},
+        {"one length twice", relay + length + length + "\r\n" + call, 400},
+        {"a length as a list", relay + "Content-Length: " + std::to_string(call.size()) + ", " +
+                                   std::to_string(call.size()) + "\r\n\r\n" + call, 400},
+        {"a length that is not a number", relay + "Content-Length: 12x\r\n\r\n" + call, 400},
+        {"a negative length", relay + "Content-Length: -1\r\n\r\n" + call, 400},
+        {"a chunk size that is not hexadecimal", relay + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + call + "\r\n0\r\n\r\n", 400},
+        {"a chunk size past 64 bits", relay + "Transfer-Encoding: chunked\r\n\r\n1ffffffffffffffff\r\n" + call, 400},
+        {"a chunk not ended by CRLF", relay + "Transfer-Encoding: chunked\r\n\r\n" + hex(call.size()) + "\r\n" + call + "XX0\r\n\r\n", 400},
+        {"a chunk past the endpoint's allowance", relay + "Transfer-Encoding: chunked\r\n\r\n" + hex((size_t(64) << 20) + 1) + "\r\n", 413},
+    };
+    for (const auto& [shape, request, status] : cases) {
+        SCOPED_TRACE(shape);
+        {
+            RawCaller caller(install.Port());
+            caller.Send(request);
+            const auto answer = ReadUntilQuiet(caller);
+            EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + std::to_string(status) + " ")) << answer.substr(0, 300);
+            EXPECT_NE(answer.find("\"error_description\":\"The "), std::string::npos) << answer.substr(0, 300);
+            size_t answers = 0;
+            for (auto at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1))
+                ++answers;
+            EXPECT_EQ(answers, 1u) << "what the request carried was answered too: " << answer.substr(0, 600);
+        }
+        httplib::Client http("127.0.0.1", install.Port());
+        const auto next = http.Get("/install.json");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status, 200);
+    }
+    // The same call, framed as HTTP frames it, is answered.
+    for (const auto& request : {relay + length + "\r\n" + call, relay + "Transfer-Encoding: chunked\r\n\r\n" + chunks}) {
+        RawCaller caller(install.Port());
+        caller.Send(request);
+        const auto answer = caller.Receive(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 300);
+        EXPECT_NE(answer.find("unknown_method"), std::string::npos) << answer.substr(0, 300);
+    }
+}
+
 // A server with the install's bounds, small enough to meet in a test.
 class BoundedServing : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = Vantrel::Install::BoundedServer::Make({.HeaderSeconds = 1, .HeaderBytes = 4096});
-        Vantrel::Install::BoundedServer::JudgeHeadsWith(*server, [](const httplib::Request&, httplib::Response&) {
+        server = std::make_unique<Vantrel::Install::BoundedServer>(
+            Vantrel::Install::RequestLimits{.HeaderSeconds = 1, .HeaderBytes = 4096});
+        server->JudgeHeadsWith([](const httplib::Request&, httplib::Response&) {
             Vantrel::Install::BoundedServer::AllowBody(1024);
             return false;
         });
         server->Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content(std::to_string(q.body.size()), "text/plain");
         });
-        port = server->bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server->listen_after_bind(); });
-        while (!server->is_running())
+        server->Post("/said", [](const httplib::Request& q, httplib::Response& r) { r.set_content(q.body, "text/plain"); });
+        port = server->Bind("127.0.0.1", 0);
+        thread = std::thread([this] { server->Listen(); });
+        while (!server->Running())
             std::this_thread::yield();
     }
     void TearDown() override {
-        server->stop();
+        server->Stop();
         thread.join();
     }
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<Vantrel::Install::BoundedServer> server;
     std::thread thread;
     int port = 0;
 };
@@ -273,6 +385,56 @@ TEST_F(BoundedServing, ABodyPastItsAllowanceIsNotReadWhetherSentWholeOrInChunks)
     chunked.Send(request);
     const auto answer = chunked.Receive(std::chrono::seconds(3));
     EXPECT_FALSE(answer.starts_with("HTTP/1.1 200")) << answer.substr(0, 200);
+}
+
+// What HTTP allows is read as it was sent: chunks with an extension and a trailer, two requests in one
+// write answered in turn on the connection, an HTTP/1.0 request answered and closed, and a caller
+// waiting for the word to send its body told to.
+TEST_F(BoundedServing, WellFramedRequestsAreReadAsTheyWereSent) {
+    const std::string head = "POST /said HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    // What comes on a kept connection until it ends as expected (or a while passes).
+    auto until = [](RawCaller& caller, std::string_view ending) {
+        std::string got;
+        for (int i = 0; i < 40 && !got.ends_with(ending); ++i)
+            got += caller.Receive(std::chrono::milliseconds(50));
+        return got;
+    };
+    {
+        RawCaller caller(port);
+        caller.Send(head + "Transfer-Encoding: chunked\r\n\r\n3;name=value\r\nabc\r\n2\r\nde\r\n0\r\nX-After: 1\r\n\r\n");
+        const auto answer = until(caller, "abcde");
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+        EXPECT_TRUE(answer.ends_with("\r\n\r\nabcde")) << answer;
+    }
+    {
+        RawCaller caller(port);
+        caller.Send(head + "Content-Length: 3\r\n\r\none" + head + "Content-Length: 3\r\n\r\ntwo");
+        const auto answer = until(caller, "two");
+        const auto one = answer.find("\r\n\r\none");
+        const auto two = answer.find("\r\n\r\ntwo");
+        ASSERT_NE(one, std::string::npos) << answer;
+        ASSERT_NE(two, std::string::npos) << answer;
+        EXPECT_LT(one, two);
+        EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << answer;
+    }
+    {
+        RawCaller caller(port);
+        caller.Send("POST /said HTTP/1.0\r\nContent-Length: 2\r\n\r\nhi");
+        bool closed = false;
+        const auto answer = caller.Receive(std::chrono::seconds(2), &closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+        EXPECT_TRUE(answer.ends_with("hi")) << answer;
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawCaller caller(port);
+        caller.Send(head + "Expect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+        EXPECT_EQ(until(caller, "\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+        caller.Send("body");
+        const auto answer = until(caller, "body");
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+        EXPECT_TRUE(answer.ends_with("body")) << answer;
+    }
 }
 
 TEST_F(InstallHardening, ASecondInstallOnTheSameFolderOrPortIsRefused) {
@@ -607,13 +769,13 @@ TEST_F(InstallHardening, TheInstallKeepsAConnectionAcrossAPauseOfSeconds) {
 }
 
 TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
-    auto server = Vantrel::Install::BoundedServer::Make({});
-    server->set_keep_alive_timeout(60);
-    Vantrel::Install::BoundedServer::ServeWith(*server, 1);
+    auto server = std::make_unique<Vantrel::Install::BoundedServer>();
+    server->KeepConnections(std::chrono::seconds(60), 5);
+    server->SetWorkers(1);
     server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
-    const int port = server->bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server->listen_after_bind(); });
-    while (!server->is_running())
+    const int port = server->Bind("127.0.0.1", 0);
+    std::thread serving([&] { server->Listen(); });
+    while (!server->Running())
         std::this_thread::yield();
 
     RawCaller first(port);
@@ -651,7 +813,7 @@ TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
     EXPECT_EQ(served->body, "hello");
     EXPECT_EQ(failed, 0);
 
-    server->stop();
+    server->Stop();
     serving.join();
 }
 
@@ -662,10 +824,10 @@ public:
     static constexpr size_t Size = size_t(3) << 20;
 
     explicit LargeAnswers(time_t writeTimeout, Vantrel::Install::RequestLimits limits = {})
-        : m_server(Vantrel::Install::BoundedServer::Make(limits)) {
-        m_server->set_keep_alive_timeout(60);
-        m_server->set_write_timeout(writeTimeout, 0);
-        Vantrel::Install::BoundedServer::ServeWith(*m_server, 1);
+        : m_server(std::make_unique<Vantrel::Install::BoundedServer>(limits)) {
+        m_server->KeepConnections(std::chrono::seconds(60));
+        m_server->SetWriteTimeout(std::chrono::seconds(writeTimeout));
+        m_server->SetWorkers(1);
         m_server->Get("/large", [this](const httplib::Request&, httplib::Response& r) {
             ++Made;
             r.set_content_provider(Size, "application/octet-stream",
@@ -677,13 +839,13 @@ public:
                                    });
         });
         m_server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
-        Port = m_server->bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        while (!m_server->is_running())
+        Port = m_server->Bind("127.0.0.1", 0);
+        m_thread = std::thread([this] { m_server->Listen(); });
+        while (!m_server->Running())
             std::this_thread::yield();
     }
     ~LargeAnswers() {
-        m_server->stop();
+        m_server->Stop();
         m_thread.join();
     }
     static char ByteAt(size_t offset) { return static_cast<char>('a' + (offset * 7 + offset / 1000) % 26); }
@@ -693,22 +855,9 @@ public:
     std::atomic<int> Made{0};
 
 private:
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<Vantrel::Install::BoundedServer> m_server;
     std::thread m_thread;
 };
-
-// What comes until nothing more does for half a second, or the connection closes.
-std::string ReadUntilQuiet(RawCaller& caller, bool* closed = nullptr) {
-    std::string got;
-    bool ended = false;
-    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until && !ended;) {
-        const auto more = caller.Receive(std::chrono::milliseconds(500), &ended);
-        if (more.empty() && !ended) break;
-        got += more;
-    }
-    if (closed) *closed = ended;
-    return got;
-}
 
 // Callers that ask for large answers and never read them: each has one answer under way and no more of
 // its requests read, the one worker goes on to other callers, and a caller that reads at last gets every

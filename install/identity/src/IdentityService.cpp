@@ -109,18 +109,27 @@ IdentityService::IdentityService(std::function<IdentityOptions()> options, Token
 
 IdentityService::~IdentityService() = default;
 
-void IdentityService::Map(httplib::Server& server) {
-    server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
-               [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
-    server.Get(R"(/([^/]+)/discovery/v2\.0/keys)",
-               [this](const httplib::Request& q, httplib::Response& r) { Keys(q, r); });
+void IdentityService::Map(const Route& route) {
+    route("GET", R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
+          [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
+    route("GET", R"(/([^/]+)/discovery/v2\.0/keys)",
+          [this](const httplib::Request& q, httplib::Response& r) { Keys(q, r); });
     const std::string authorize = R"(/([^/]+)/oauth2/v2\.0/authorize)";
-    server.Get(authorize, [this](const httplib::Request& q, httplib::Response& r) {
+    route("GET", authorize, [this](const httplib::Request& q, httplib::Response& r) {
         Authorize(q, r, m_options().ApproveAtOnce);
     });
-    server.Post(authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, true); });
-    server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
-                [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+    route("POST", authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, true); });
+    route("POST", R"(/([^/]+)/oauth2/v2\.0/token)",
+          [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+}
+
+void IdentityService::Map(httplib::Server& server) {
+    Map([&server](std::string_view method, const std::string& pattern, Handler handler) {
+        if (method == "GET")
+            server.Get(pattern, std::move(handler));
+        else
+            server.Post(pattern, std::move(handler));
+    });
 }
 
 std::string IdentityService::TenantOf(const httplib::Request& q, httplib::Response& r,

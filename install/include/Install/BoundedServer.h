@@ -1,26 +1,34 @@
 #pragma once
 
-// The HTTP server the install listens with: the library's server behind a front that reads every
-// request whole before a worker sees it. One thread waits on all connections at once (epoll): a
-// connection waiting for its next request, or still sending one, holds no worker. A request must
-// arrive whole within a time from its first byte and within a number of bytes; its headers are judged
-// before its body is read (a caller with no right to be heard is answered before a byte of its body is
-// read, and its connection closed), and the bodies read and not yet answered share one budget of bytes
-// across the server. Only then is the request handed to a worker, which answers it from memory.
+// The HTTP server the install listens with. One thread waits on all connections at once (epoll): a
+// connection waiting for its next request, or still sending one, holds no worker. Every request is
+// read once, by Boost.Beast's HTTP parser fed from the connection's bytes as they come, and what the
+// parser refuses (a field or value that is not HTTP, a line that does not end in CRLF, a length that is
+// not one number, a second or conflicting framing) is answered 400 before any handler sees it; so is a
+// header that must come once and comes twice, and a body in a transfer coding other than chunked (501).
+// A request must arrive whole within a time from its first byte and within a number of bytes and
+// header lines (431 past them); its headers are judged before its body is read (a caller with no right
+// to be heard is answered before a byte of its body is read, and its connection closed), and the bodies
+// read and not yet answered share one budget of bytes across the server. Only then is the request handed
+// to a worker, which routes the parsed request to its handler and answers it from memory.
 // The worker sends what the socket takes of the answer and, when the caller stops reading, leaves the
 // rest to the front, which sends it as the caller reads and closes a connection that takes nothing for
 // the server's write time-out: a caller that never reads its answers holds no worker. A connection has
-// one request answered at a time, and nothing more of it is read until that answer is out. A body from
-// a content provider of known length is made a piece at a time as it goes out (after the handler's
-// request has gone: the provider holds what it reads).
+// one request answered at a time, and nothing more of it is read until that answer is out. A large
+// body (one from a content provider of known length, or one set whole) is sent a piece at a time as
+// it goes out, and what it held is let go once it is sent.
+// Every refusal the server makes itself is a JSON object with "error" and an "error_description"
+// sentence, and is followed by the connection's close once the caller has stopped sending.
 
+#include <chrono>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }
@@ -32,6 +40,8 @@ struct RequestLimits {
     int HeaderSeconds = 10;
     // Bytes a request line and its headers may take.
     size_t HeaderBytes = size_t(64) << 10;
+    // Header lines a request may bring (a client of the install sends about ten).
+    size_t HeaderFields = 100;
     // Bytes a second the body is given on top of HeaderSeconds (a body of many megabytes over a
     // loopback takes well under a second; a busy machine is allowed for).
     size_t BodyBytesPerSecond = size_t(4) << 20;
@@ -41,21 +51,57 @@ struct RequestLimits {
     // connections (each holds at most a piece of its answer); past them, the callers that have taken
     // nothing for longest are let go. 0 for no bound.
     size_t AnswerBytesHeld = size_t(256) << 20;
+    // Bytes of chat records (sessions with their transcripts, projects, agents, runners, schedules,
+    // workflows, runs, tombstones and settings together) one user may keep in the store: a year of a
+    // heavy user's chats (ten sessions a working day of 200 KiB each) fits. A save past it is refused.
+    size_t ChatBytesPerUser = size_t(512) << 20;
 };
 
 class BoundedServer {
 public:
-    // A server whose connections are read under the limits. Every request is given no body until
-    // AllowBody is called for it from the judge of heads (a request whose body is not allowed is
-    // answered 413 unread).
-    static std::unique_ptr<httplib::Server> Make(RequestLimits limits);
-
-    // What every request meets once its line and headers have come, before its body is read: Handled
-    // when the judge answered it itself (the answer goes out and the connection closes). The request
-    // holds the method, the decoded path and the headers; the answer may hold a status, headers and a
-    // short body.
+    // A handler answers a request routed to it. The request holds the method, the target, the decoded
+    // path (with the pattern's groups in `matches`), the query's and a form body's parameters, the
+    // headers and the body; the answer a status (200 when left unset), headers and a body, or a
+    // content provider of known length.
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // What every request meets once its line and headers have come, before its body is read: true
+    // when the judge answered it itself (the answer goes out and the connection closes). Every
+    // request is given no body until AllowBody is called for it from the judge (a request whose body
+    // is not allowed is answered 413 unread).
     using Judge = std::function<bool(const httplib::Request&, httplib::Response&)>;
-    static void JudgeHeadsWith(httplib::Server& server, Judge judge);
+    // What a handler that throws answers instead.
+    using Failure = std::function<void(const httplib::Request&, httplib::Response&, std::exception_ptr)>;
+
+    explicit BoundedServer(RequestLimits limits = {});
+    ~BoundedServer();
+    BoundedServer(const BoundedServer&) = delete;
+    BoundedServer& operator=(const BoundedServer&) = delete;
+
+    // Routes requests of a method whose decoded path matches the pattern (a regular expression, the
+    // whole path) to the handler; the first route that matches answers. HEAD is answered as GET,
+    // without the body. A request no route takes is answered 404.
+    void Route(std::string_view method, const std::string& pattern, Handler handler);
+    void Get(const std::string& pattern, Handler handler) { Route("GET", pattern, std::move(handler)); }
+    void Post(const std::string& pattern, Handler handler) { Route("POST", pattern, std::move(handler)); }
+    void Put(const std::string& pattern, Handler handler) { Route("PUT", pattern, std::move(handler)); }
+    void JudgeHeadsWith(Judge judge);
+    void WhenAHandlerFails(Failure failure);
+
+    // How long a connection is kept waiting for its next request, and for how many requests.
+    void KeepConnections(std::chrono::seconds idle, size_t requests = size_t(-1));
+    // How long a caller may take nothing of its answer before it is let go.
+    void SetWriteTimeout(std::chrono::milliseconds timeout);
+    // The threads that answer requests, one request each.
+    void SetWorkers(size_t workers);
+
+    // Listens on the address and port (0: any free one) for this server alone; the port, or -1 when
+    // it cannot be had.
+    int Bind(const std::string& host, int port);
+    // Answers the connections of the bound port until Stop.
+    void Listen();
+    bool Running() const;
+    // Stops listening and closes every connection once the workers have answered what they hold.
+    void Stop();
 
     // From the judge: lets the request being judged bring a body of at most `bytes`, with time for it.
     // False when the bodies already in flight leave no room for this one's (its declared length, or
@@ -64,16 +110,17 @@ public:
     // From the judge or a handler: the connection is closed once the answer is written, so nothing
     // the caller sent after its headers is read.
     static void CloseAfterAnswer();
-    // From a handler: the body of the request being answered, moved out rather than copied (a handler
-    // that takes a content reader, so that the library has not read the body itself).
+    // From a handler: the body of the request being answered, moved out rather than copied.
     static std::string TakeBody();
 
     // What a refusal made before any handler ran says, as the install's refusals do: a JSON object
-    // with "error" and an "error_description" sentence for the status.
-    static std::string RefusalOf(int status);
+    // with "error" and an "error_description" sentence, the status's own unless one is given.
+    static std::string RefusalOf(int status, std::string_view sentence = {});
 
-    // Answers the requests of a server Make made on `workers` threads, one request each.
-    static void ServeWith(httplib::Server& server, size_t workers);
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace Vantrel::Install

@@ -29,7 +29,8 @@ inline constexpr int32_t ChatOwners = 15;
 inline constexpr int32_t DemoChats = 16;
 inline constexpr int32_t TripsByOrder = 17;
 inline constexpr int32_t TileTables = 18;
-inline constexpr int32_t DemoZoneLanes = 19;
+inline constexpr int32_t LineIds = 19;
+inline constexpr int32_t DemoZoneLanes = 20;
 // The last step: a store past it was made by a newer build.
 inline constexpr int32_t Latest = DemoZoneLanes;
 

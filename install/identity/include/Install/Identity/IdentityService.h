@@ -77,7 +77,14 @@ public:
     IdentityService(const IdentityService&) = delete;
     IdentityService& operator=(const IdentityService&) = delete;
 
-    // Serves the discovery document, the key set, authorize and token on the server.
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // How the owner's server takes an endpoint: its method ("GET", "POST"), the pattern of its whole
+    // path (the first group the tenant) and its handler.
+    using Route = std::function<void(std::string_view method, const std::string& pattern, Handler handler)>;
+
+    // Serves the discovery document, the key set, authorize and token through `route`.
+    void Map(const Route& route);
+    // The same on the library's server.
     void Map(httplib::Server& server);
 
     // Whether the address sends the browser back to a program on this machine only: http to
