@@ -101,6 +101,19 @@ constexpr std::array<TerminalInfo, 4> Terminals{{
     {"term-fenix", "Fenix Marine Services", "Y773", "org-op-fenix", 33.7441, -118.2697},
 }};
 
+// The demo's two lanes out of Long Beach end in the zones its standard drayage rates price. An earlier
+// demo wrote them as facility lanes to a city ("Ontario, CA", "Vernon, CA"), which named no terminal and
+// no zone: the lanes list read "terminal gone" and found no rate.
+struct ZoneLane {
+    const char* Code;
+    const char* FormerRef;
+    const char* Zone;
+};
+constexpr const char* InlandZone = "zone-ie";
+constexpr const char* BasinZone = "zone-la";
+constexpr std::array<ZoneLane, 2> ZoneLanes{{{"LGB-IE", "Ontario, CA", InlandZone},
+                                            {"LGB-LA", "Vernon, CA", BasinZone}}};
+
 // Sizes as the editors pick them (the container size codes), so a demo line opens with its size shown.
 constexpr std::array<const char*, 4> Sizes{"40HC", "40GP", "20GP", "45HC"};
 constexpr std::array<const char*, 6> Vessels{"MAERSK EMDEN", "MSC AURORA",     "CMA CGM ZEPHYR",
@@ -247,6 +260,20 @@ void DemoCompany::Steps::RecodeContainerSizes(Session& session) {
             if (RecodeSizes(json)) session.Put(kind, key, json);
 }
 
+void DemoCompany::Steps::EndLanesInTheirZones(Session& session) {
+    if (!Seeded(session)) return;
+    for (const auto& lane : ZoneLanes) {
+        auto stored = Relay::One<Lane>(session, lane.Code);
+        // A lane its users have edited since, or a zone they removed, is theirs to keep as it is.
+        if (!stored || stored->DestinationKind != LaneDestinationKind::Facility ||
+            stored->DestinationRef != lane.FormerRef || !session.Get(Relay::StoreKind<Relay::Z::Zone>, lane.Zone))
+            continue;
+        stored->DestinationKind = LaneDestinationKind::Zone;
+        stored->DestinationRef = lane.Zone;
+        Keep(session, stored->Code, *stored);
+    }
+}
+
 void DemoCompany::Steps::AddNotebookCells(Session& session) {
     if (!Seeded(session)) return;
     Demo::AddNotebookCells(session);
@@ -292,14 +319,16 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
                   .Name = "Long Beach → Inland Empire",
                   .PortLocode = "USLGB",
                   .OriginTerminalId = "term-lbct",
-                  .DestinationRef = "Ontario, CA",
+                  .DestinationKind = LaneDestinationKind::Zone,
+                  .DestinationRef = std::string(InlandZone),
                   .Miles = 58});
         Keep(session, "LGB-LA",
              Lane{.Code = "LGB-LA",
                   .Name = "Long Beach → Los Angeles basin",
                   .PortLocode = "USLGB",
                   .OriginTerminalId = "term-tti",
-                  .DestinationRef = "Vernon, CA",
+                  .DestinationKind = LaneDestinationKind::Zone,
+                  .DestinationRef = std::string(BasinZone),
                   .Miles = 22});
         Keep(session, "org-harbourline",
              Organisation("org-harbourline", "Harbourline Drayage", {OrganizationRole::Vendor},

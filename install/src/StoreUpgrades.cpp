@@ -69,6 +69,9 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         // naming it: the sequence goes on from every id stored, and lines that came to share an id keep
         // it on the first of them, the others given ids of their own.
         {LineIds, &Relay::MendLineIds},
+        // The demo once wrote its lanes to the Inland Empire and the LA basin as facility lanes to a
+        // city, which named no terminal and no zone: they end in the zones their rates price.
+        {DemoZoneLanes, &DemoCompany::Steps::EndLanesInTheirZones},
     };
 }
 

@@ -15,6 +15,7 @@
 #include "Ziverur/Application/DispatchCommandsRelayClient.h"
 #include "Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
+#include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/EquipmentCommandsRelayClient.h"
 #include "Ziverur/Application/EquipmentQueriesRelayClient.h"
 #include "Ziverur/Application/OperationsQueriesRelayClient.h"
@@ -474,12 +475,21 @@ TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
                                      .TariffId = std::move(tariff),
                                      .ChargeCode = std::move(code),
                                      .Origin = RateEndpoint{.Type = RateEndpointType::Port, .Ref = "USLGB"},
-                                     .Destination = RateEndpoint{.Type = RateEndpointType::City,
-                                                                 .Ref = "Ontario",
-                                                                 .State = "CA"},
+                                     .Destination = RateEndpoint{.Type = RateEndpointType::Zone,
+                                                                 .Ref = "zone-test"},
                                      .Price = std::move(price)},
                                 wire));
             };
+            // A lane of the test's own, so that no rate of the demo's prices it.
+            session.Put("lane", "TST-ON",
+                        vt::json::Serialize(Lane{.Code = "TST-ON",
+                                                 .Name = "Long Beach to the test zone",
+                                                 .PortLocode = "USLGB",
+                                                 .OriginTerminalId = "term-lbct",
+                                                 .DestinationKind = LaneDestinationKind::Zone,
+                                                 .DestinationRef = "zone-test",
+                                                 .Miles = 58},
+                                            wire));
             rate("R-STD", "TF-STD", "DRAY", RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(700)});
             rate("R-SUN", "TF-SUN", "DRAY", RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(650)});
             rate("R-FSC1", "TF-STD", "FSC",
@@ -495,7 +505,7 @@ TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
                                          {.Key = "1", .ChargeCodeId = "cc-fsc", .Qty = 1, .Size = "40HC"},
                                          {.Key = "2", .ChargeCodeId = "cc-det", .Qty = 1, .Size = "40HC"},
                                          {.Key = "3", .ChargeCodeId = "cc-none", .Qty = 1, .Size = "40HC"}};
-    const auto sunridge = rating.RateLinesAsync("LGB-IE", "org-cust-sunridge", lines, {}).GetResult();
+    const auto sunridge = rating.RateLinesAsync("TST-ON", "org-cust-sunridge", lines, {}).GetResult();
     ASSERT_EQ(sunridge.size(), 4u);
     EXPECT_EQ(sunridge[0].Rate, std::optional<vt::Decimal>(vt::Decimal(650)));
     EXPECT_EQ(sunridge[0].Provenance, "Rated by R-SUN");
@@ -509,11 +519,19 @@ TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
         EXPECT_EQ(sunridge[n].Provenance, "Unrated");
         EXPECT_TRUE(sunridge[n].Refusal.has_value());
     }
-    // Another customer gets the standard tariff; another lane fits neither end.
-    EXPECT_EQ(rating.RateLinesAsync("LGB-IE", "org-cust-mesa", lines, {}).GetResult()[0].Rate,
+    // Another customer gets the standard tariff; another lane fits neither end of these rates (the
+    // demo's own rates price it).
+    EXPECT_EQ(rating.RateLinesAsync("TST-ON", "org-cust-mesa", lines, {}).GetResult()[0].Rate,
               std::optional<vt::Decimal>(vt::Decimal(700)));
-    EXPECT_FALSE(
-        rating.RateLinesAsync("LGB-LA", "org-cust-sunridge", lines, {}).GetResult()[0].Rate.has_value());
+    const auto basin = rating.RateLinesAsync("LGB-LA", "org-cust-sunridge", lines, {}).GetResult()[0];
+    for (const auto& candidate : basin.Candidates)
+        EXPECT_TRUE(candidate.RateId != "R-STD" && candidate.RateId != "R-SUN") << candidate.RateId;
+    // A terminal-to-terminal rate prices the facility lane between those terminals: its destination is
+    // the lane's destination terminal, not its origin.
+    const auto rail = rating.RateLinesAsync("APM-SBD", "org-cust-mesa", lines, {}).GetResult();
+    ASSERT_FALSE(rail.empty());
+    EXPECT_EQ(rail[0].Rate, std::optional<vt::Decimal>(vt::Decimal(575)));
+    EXPECT_EQ(rail[0].Provenance, "Rated by R-1004");
 }
 
 TEST_F(InstallFieldEndToEnd, TheDaysCountersAndStatusLine) {

@@ -55,6 +55,15 @@ std::string Everything(InstallStore& store) {
     });
 }
 
+// What a store the demo fills today and brings up to this build holds, as read by the reader; the store
+// is closed again before this returns.
+template <class Reader> std::string SeededDemo(const std::filesystem::path& path, Reader read) {
+    InstallStore store(path);
+    DemoCompany::FillIfEmpty(store, vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime()));
+    store.RunUpgrades(StoreUpgrades::All());
+    return read(store);
+}
+
 TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
     vt::testing::TempDirectory temp;
     const auto path = temp.Path() / "install.sqlite";
@@ -184,14 +193,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
 TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     vt::testing::TempDirectory temp;
     const auto path = temp.Path() / "install.sqlite";
-    const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
-    std::string seeded;
-    {
-        InstallStore store(path);
-        DemoCompany::FillIfEmpty(store, today);
-        store.RunUpgrades(StoreUpgrades::All());
-        seeded = Everything(store);
-    }
+    const std::string seeded = SeededDemo(path, Everything);
     const std::string sized = "kind IN ('container', 'bookingLine', 'quote', 'quoteLine', 'rate', 'tariff')";
     MakeStore(path,
               "UPDATE records SET json = replace(replace(replace(json, '\"40GP\"', '\"40\"'), '\"20GP\"', "
@@ -237,6 +239,55 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     own.Read([](InstallStore::Session& s) {
         EXPECT_EQ(s.Get("container", "OWNU1234567"), R"({"num":"OWNU1234567","size":"40"})");
     });
+}
+
+// An earlier demo wrote its lanes to the Inland Empire and the LA basin as facility lanes to a city
+// ("Ontario, CA"), so the lanes list read "terminal gone" and no rate priced them: they end in their zones
+// on start. A lane its users changed since, and a store that is not the demo's, keep theirs.
+TEST(StoreUpgrade, AnEarlierDemoStoresLanesEndInTheirZones) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    const std::string seeded = SeededDemo(path, [](InstallStore& store) {
+        return store.Read([](InstallStore::Session& s) {
+            std::string all;
+            for (const auto& [key, json] : s.List("lane")) all += key + "=" + json + "\n";
+            return all;
+        });
+    });
+    ASSERT_NE(seeded.find(R"("code":"LGB-IE")"), std::string::npos);
+    EXPECT_NE(seeded.find(R"("destinationKind":1,"destinationRef":"zone-ie")"), std::string::npos) << seeded;
+    EXPECT_NE(seeded.find(R"("destinationKind":1,"destinationRef":"zone-la")"), std::string::npos) << seeded;
+    // The store as the earlier demo left it, with LGB-LA since pointed at a terminal by its users.
+    MakeStore(path,
+              "UPDATE records SET json = replace(json, '\"destinationKind\":1,\"destinationRef\":\"zone-ie\"', "
+              "'\"destinationKind\":0,\"destinationRef\":\"Ontario, CA\"') WHERE kind = 'lane' AND key = 'LGB-IE';"
+              "UPDATE records SET json = replace(json, '\"destinationKind\":1,\"destinationRef\":\"zone-la\"', "
+              "'\"destinationKind\":0,\"destinationRef\":\"term-apm\"') WHERE kind = 'lane' AND key = 'LGB-LA';"
+              "PRAGMA user_version = 18;");
+    InstallStore store(path);
+    store.Read([](InstallStore::Session& s) {
+        ASSERT_NE(s.Get("lane", "LGB-IE")->find("Ontario, CA"), std::string::npos) << "the fixture is not the old lane";
+    });
+    store.RunUpgrades(StoreUpgrades::All());
+    EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
+    store.Read([](InstallStore::Session& s) {
+        const auto inland = s.Get("lane", "LGB-IE").value_or("");
+        EXPECT_NE(inland.find(R"("destinationKind":1,"destinationRef":"zone-ie")"), std::string::npos) << inland;
+        EXPECT_NE(inland.find(R"("miles":58)"), std::string::npos) << inland;
+        const auto basin = s.Get("lane", "LGB-LA").value_or("");
+        EXPECT_NE(basin.find(R"("destinationKind":0,"destinationRef":"term-apm")"), std::string::npos) << basin;
+    });
+
+    // Not the demo's: a lane to a city its users wrote stays theirs.
+    vt::testing::TempDirectory other;
+    InstallStore own(other.Path() / "install.sqlite");
+    const std::string lane = R"({"code":"LGB-IE","destinationKind":0,"destinationRef":"Ontario, CA"})";
+    own.Write([&](InstallStore::Session& s) {
+        s.Put("lane", "LGB-IE", lane);
+        s.Put("zone", "zone-ie", R"({"id":"zone-ie"})");
+    });
+    own.RunUpgrades(StoreUpgrades::All());
+    own.Read([&](InstallStore::Session& s) { EXPECT_EQ(s.Get("lane", "LGB-IE"), lane); });
 }
 
 TEST(StoreUpgrade, AnEarlierDemoStoreGainsItsNotebooksCellsAndKeepsCellsOfItsOwn) {
@@ -327,7 +378,7 @@ TEST(StoreUpgrade, TheStepsKeepTheNumbersStoresWereLeftAt) {
     std::vector<int32_t> numbers;
     for (const auto& step : StoreUpgrades::All())
         numbers.push_back(step.Version);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(numbers.back(), StoreUpgrades::Latest);
     EXPECT_THROW(StoreUpgrades::Only({StoreUpgrades::CatalogueTables, 6}), std::invalid_argument);
 }

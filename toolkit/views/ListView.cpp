@@ -3,6 +3,7 @@
 #include "Toolkit/Views/ListView.h"
 
 #include "Gfx/Canvas.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,9 +229,13 @@ void ListView::LayoutRows(ItemsHost& host) {
         start = std::max(0, first - RowsAbove);
         needed = std::min(count - start, last - first + ExtraRows);
     }
+    // Rows made or bound here join the scene at once: laid out after the scene gave this frame its
+    // theme, they would otherwise draw their first frame in the default one.
+    std::vector<RowSlot*> joined;
     while (static_cast<int32_t>(host.Pool.size()) < needed) {
         auto slot = std::make_shared<RowSlot>(*this, s.Applied->Create()());
         host.Pool.push_back(slot);
+        joined.push_back(slot.get());
         host.Children().Add(std::move(slot));
     }
 
@@ -266,9 +271,14 @@ void ListView::LayoutRows(ItemsHost& host) {
             } catch (const std::exception& e) {
                 m_faults.Report(std::string("An item template of the list view failed: ") + e.what());
             }
+            if (std::find(joined.begin(), joined.end(), &slot) == joined.end()) joined.push_back(&slot);
         }
         ++s.Realised;
     }
+    if (!joined.empty())
+        if (auto scene = Scene())
+            for (auto* slot : joined)
+                scene->AttachJoined(host, *slot);
 }
 
 Gfx::Color ListView::ResolveBackground(const ColorTokens& colors) const {

@@ -36,6 +36,9 @@ public:
         static void AddDataFactory(InstallStore::Session& session);
         // Sizes written "20", "40" and "45" become the container size codes.
         static void RecodeContainerSizes(InstallStore::Session& session);
+        // The demo's lanes to the Inland Empire and the LA basin end in those zones, where they still
+        // read as the facility lanes to a city an earlier demo wrote.
+        static void EndLanesInTheirZones(InstallStore::Session& session);
         // The demo notebooks' cells, where a notebook has none of its own.
         static void AddNotebookCells(InstallStore::Session& session);
         // The chat workspaces of the install's accounts by their subjects in order (the dispatcher

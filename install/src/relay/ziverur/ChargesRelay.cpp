@@ -131,26 +131,23 @@ bool Within(vt::DateOnly day, const std::optional<vt::DateOnly>& from,
     return (!from || *from <= day) && (!to || day <= *to);
 }
 
-// A lane's destination as a rate end: "Ontario, CA" is a city in a state, anything else a site.
+// Where a lane ends, as a rate end: the zone of a zone lane, the terminal of a facility lane.
 RateEndpoint DestinationOf(const Lane& lane) {
-    const auto comma = lane.DestinationRef.rfind(',');
-    if (comma != std::string::npos) {
-        auto state = lane.DestinationRef.substr(comma + 1);
-        state.erase(0, state.find_first_not_of(' '));
-        if (state.size() == 2)
-            return RateEndpoint{
-                .Type = RateEndpointType::City, .Ref = lane.DestinationRef.substr(0, comma), .State = state};
-    }
-    return RateEndpoint{.Type = RateEndpointType::Site, .Ref = lane.DestinationRef};
+    return RateEndpoint{.Type = lane.DestinationKind == LaneDestinationKind::Zone ? RateEndpointType::Zone
+                                                                                  : RateEndpointType::Terminal,
+                        .Ref = lane.DestinationRef};
 }
 
-bool EndFits(const std::optional<RateEndpoint>& end, const Lane& lane) {
+// Whether a rate's end fits the lane: a terminal origin is the lane's origin terminal and a terminal
+// destination its destination terminal; a port is the lane's port; any other end is where the lane ends.
+// An end the rate leaves open fits every lane.
+bool EndFits(const std::optional<RateEndpoint>& end, const Lane& lane, bool destination) {
     if (!end) return true;
     switch (end->Type) {
     case RateEndpointType::Port:
         return SameText(end->Ref, lane.PortLocode);
     case RateEndpointType::Terminal:
-        return end->Ref == lane.OriginTerminalId;
+        return destination ? end->Key() == DestinationOf(lane).Key() : end->Ref == lane.OriginTerminalId;
     case RateEndpointType::City:
     case RateEndpointType::Site:
     case RateEndpointType::Zone:
@@ -210,7 +207,7 @@ RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, st
             tariff->Status != TariffStatus::Active || !Within(today, tariff->From, tariff->To))
             continue;
         if (!tariff->IsStandard() && tariff->PartyOrganizationId != std::string(customerId)) continue;
-        if (!EndFits(rate.Origin, *lane) || !EndFits(rate.Destination, *lane)) continue;
+        if (!EndFits(rate.Origin, *lane, false) || !EndFits(rate.Destination, *lane, true)) continue;
         auto amount = PriceOf(rate, *lane, input.Size);
         if (!amount) continue;
         const auto door = RateRules::DoorEnd(rate);

@@ -81,6 +81,28 @@ std::optional<std::string> DispatchRules::Refusal(const BoardRow& row, const Dut
     return std::nullopt;
 }
 
+std::optional<Trip> DispatchRules::Overlap(const BoardRow& row, const DutyRow& duty, vt::DateOnly today) {
+    const Trip& trip = row.Current.Trip;
+    const auto full = [](const Trip& t) { return t.Start.has_value() && t.End.has_value() && *t.End > *t.Start; };
+    if (!full(trip)) return std::nullopt;
+    const vt::DateOnly tripDay = trip.Date.value_or(today);
+    std::optional<Trip> earliest;
+    for (const auto& other : duty.Driver.Trips) {
+        if (other.Ref == trip.Ref || other.Status != TripStatus::Pending || !full(other) ||
+            other.Date.value_or(today) != tripDay)
+            continue;
+        if (*other.Start < *trip.End && *trip.Start < *other.End && (!earliest || *other.Start < *earliest->Start))
+            earliest = other;
+    }
+    return earliest;
+}
+
+std::string DispatchRules::OverlapWarning(const Trip& other) {
+    const std::string whose =
+        other.OrderRef.empty() ? "trip " + other.Ref : fmt::format("trip {} of {}", other.Seq, other.OrderRef);
+    return "Also holds " + whose + " at " + other.Window() + " that day; the windows overlap.";
+}
+
 std::string DispatchRules::CapacityRefusal(int32_t openTrips) {
     return fmt::format("At capacity \u2014 {} open trips on the run sheet.", openTrips);
 }

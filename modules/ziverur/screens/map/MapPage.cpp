@@ -225,6 +225,8 @@ MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMap
             OpenStreet();
     });
     m_map->Clicked.Add([this](GeoPoint at) {
+        // The click has already selected what lies under it.
+        m_lastClick = MapClick{at, m_map->SelectedFeature()};
         if (m_streetOpen) MoveEye(at);
     });
     m_map->SelectionChanged.Add(
@@ -565,16 +567,41 @@ void MapPage::OpenStreet() {
     rows[StreetRow] = GridLength::Pixel(StreetHeight);
     SetRows(std::move(rows));
     const auto start = StreetStart();
-    if (!m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(start))) m_map->SetCenter(start);
+    m_beforeStreet.reset();
+    if (!InSightBesideStreet(start)) {
+        const auto centre = m_map->Center();
+        m_map->SetCenter(start);
+        m_beforeStreet = MapStand{centre, m_map->Zoom(), m_map->Center()};
+    }
     auto camera = m_street->Camera();
     camera.At = start;
     m_street->SetCamera(camera);
     MoveEye(start);
 }
 
+bool MapPage::InSightBesideStreet(GeoPoint at) const {
+    const auto bounds = m_map->Bounds();
+    // The street view's row comes out of the map's height, half above its centre and half below.
+    const float margin = StreetHeight / 2;
+    if (bounds.Height() <= 2 * margin) return m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(at));
+    const auto point = m_map->Project(at);
+    return point.X >= bounds.Left && point.X <= bounds.Right && point.Y >= bounds.Top + margin &&
+           point.Y <= bounds.Bottom - margin;
+}
+
 GeoPoint MapPage::StreetStart() {
-    if (const auto& selected = m_map->SelectedFeature())
-        if (auto feature = m_map->FindFeature(selected->Id)) return Maps::MapView::CentreOf(*feature);
+    const auto& selected = m_map->SelectedFeature();
+    if (selected)
+        if (auto feature = m_map->FindFeature(selected->Id)) {
+            // A pin is its own place; a state, a zone cell or a road is where it was clicked, not its
+            // middle, which may lie a hundred miles off.
+            if (dynamic_cast<const Maps::PointFeature*>(feature.get())) return Maps::MapView::CentreOf(*feature);
+            if (m_lastClick && m_lastClick->Selected == selected) return m_lastClick->At;
+            return Maps::MapView::CentreOf(*feature);
+        }
+    if (!selected && m_lastClick && !m_lastClick->Selected &&
+        m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(m_lastClick->At)))
+        return m_lastClick->At;
     const auto centre = m_map->Center();
     std::optional<GeoPoint> nearest;
     double best = 0;
@@ -597,6 +624,12 @@ void MapPage::CloseStreet() {
     rows[StreetRow] = GridLength::Pixel(0);
     SetRows(std::move(rows));
     m_map->Highlight.reset();
+    // The map goes back to where it stood before the view moved it, unless the user has moved it since.
+    if (m_beforeStreet) {
+        if (m_map->Center() == m_beforeStreet->MovedTo && m_map->Zoom() == m_beforeStreet->Zoom)
+            m_map->SetCenter(m_beforeStreet->Centre);
+        m_beforeStreet.reset();
+    }
     // A load still waiting or running is for a view no longer shown.
     ++m_streetGeneration;
     if (m_streetLoad) m_streetLoad->Cancel();

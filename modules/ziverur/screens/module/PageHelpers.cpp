@@ -6,6 +6,8 @@
 #include "Application/Relay/RelayException.h"
 
 #include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/IDialogContent.h"
+#include "Toolkit/Core/Panel.h"
 
 #include "vt/culture.h"
 #include "vt/environment.h"
@@ -37,6 +39,49 @@ std::string OrDash(const std::optional<std::string>& text) {
 
 std::string OrDashIfBlank(const std::string& text) {
     return vt::text::IsNullOrWhiteSpace(text) ? std::string(Dash) : text;
+}
+
+namespace {
+
+class PickList final : public Panel, public IDialogContent {
+public:
+    PickList(const std::string& sentence, std::shared_ptr<ListView> list, float width)
+        : m_text(std::make_shared<TextBlock>(sentence)), m_list(std::move(list)) {
+        Children().Add(m_text);
+        Children().Add(m_list);
+        SetBounds(Gfx::Rect::FromXYWH(0, 0, width, PreferredHeight()));
+    }
+
+    float PreferredHeight() const override { return TextHeight() + Spacing + ListHeight(); }
+
+    void Layout() override {
+        const auto b = Bounds();
+        m_text->Place(Gfx::Rect::FromXYWH(b.Left, b.Top, b.Width(), TextHeight()));
+        m_list->Place(Gfx::Rect::FromXYWH(b.Left, b.Top + TextHeight() + Spacing, b.Width(), ListHeight()));
+        for (const auto& child : {std::static_pointer_cast<UiElement>(m_text), std::static_pointer_cast<UiElement>(m_list)})
+            child->SetIsArranged(true);
+        Panel::Layout();
+    }
+
+private:
+    static constexpr float Spacing = 12;
+    // Two lines until the sentence has been wrapped to the width.
+    float TextHeight() const {
+        const auto lines = m_text->Lines().empty() ? size_t(2) : m_text->Lines().size();
+        return m_text->LineHeight() * static_cast<float>(lines);
+    }
+    float ListHeight() const {
+        return std::min(240.0f, m_list->ItemHeight() * static_cast<float>(m_list->Items().size()) + 2 * m_list->Padding());
+    }
+
+    std::shared_ptr<TextBlock> m_text;
+    std::shared_ptr<ListView> m_list;
+};
+
+} // namespace
+
+std::shared_ptr<UiElement> PickBody(const std::string& sentence, const std::shared_ptr<ListView>& list, float width) {
+    return std::make_shared<PickList>(sentence, list, width);
 }
 
 std::shared_ptr<Button> ClosingButton(const std::weak_ptr<Dialog>& dialog, const std::string& text,

@@ -97,8 +97,10 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
 void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
                   const Presentation::ZiverurUseCases& useCases) {
     WireBoard(state, page, useCases);
-    state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
-        if (auto alive = board.lock()) alive->SetFocusTrip(trip);
+    state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](
+                                           const std::string& trip,
+                                           const std::optional<Application::TripRow>& row) {
+        if (auto alive = board.lock()) alive->SetFocusTrip(trip, row);
     };
 }
 

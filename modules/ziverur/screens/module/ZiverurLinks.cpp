@@ -87,8 +87,12 @@ const std::vector<EditorEvent>& ZiverurLinks::EditorEvents() {
              auto* order = dynamic_cast<OrderRecordEditor*>(&editor);
              if (!order) return false;
              order->Page()->PickDriverRequested.Add(
-                 [weak = std::weak_ptr<ZiverurLinks>(links)](const std::string& trip) {
-                     if (auto alive = weak.lock()) alive->PickDriver(trip);
+                 [weak = std::weak_ptr<ZiverurLinks>(links),
+                  page = std::weak_ptr<OrderEditorPage>(order->Page())](const std::string& trip) {
+                     auto alive = weak.lock();
+                     if (!alive) return;
+                     auto editor = page.lock();
+                     alive->PickDriver(trip, editor ? editor->LoadedTrip(trip) : std::nullopt);
                  });
              return true;
          }},
@@ -212,9 +216,9 @@ void ZiverurLinks::AppointmentsForTerminal(const std::string& terminal) {
     SelectRow("Appointments");
 }
 
-void ZiverurLinks::PickDriver(const std::string& trip) {
+void ZiverurLinks::PickDriver(const std::string& trip, std::optional<Application::TripRow> row) {
     m_kept.DispatchTrip = trip;
-    if (Focus.DispatchTrip) Focus.DispatchTrip(trip);
+    if (Focus.DispatchTrip) Focus.DispatchTrip(trip, row);
     SelectRow("Dispatch");
 }
 

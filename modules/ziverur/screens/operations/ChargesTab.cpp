@@ -329,24 +329,15 @@ void ChargesTab::ShowNextPick() {
     auto list = std::make_shared<ListView>();
     for (const auto& candidate : next->Candidates)
         list->Items().push_back(MakeViewItem(ChargeRules::Describe(candidate)));
-    const float height = list->ItemHeight() * float(next->Candidates.size()) + 2 * list->Padding();
     list->SetSelectedIndex(0);
-    // The list is 388 wide and as tall as its candidates, at most 240.
-    auto box = std::make_shared<Grid>();
-    box->SetRows({GridLength::Pixel(std::min(240.0f, height))});
-    box->SetColumns({GridLength::Pixel(388)});
-    box->Children().Add(list);
 
     auto dialog = std::make_shared<Dialog>();
     dialog->SetTitle("Pick a rate");
     dialog->SetWidth(420);
-    auto stack = std::make_shared<StackPanel>();
-    stack->SetSpacing(12);
-    stack->Children().Add(std::make_shared<TextBlock>(
-        Count(next->Candidates.Count()) + " rates price this " + code +
-        " line. Pick the one to use; Cancel leaves it Unrated."));
-    stack->Children().Add(box);
-    dialog->SetContent(stack);
+    // The list is 388 wide and as tall as its candidates, at most 240.
+    dialog->SetContent(PickBody(Count(next->Candidates.Count()) + " rates price this " + code +
+                                    " line. Pick the one to use; Cancel leaves it Unrated.",
+                                list, 388));
     std::weak_ptr<Dialog> weak = dialog;
     auto cancel = ClosingButton(weak, "Cancel", ButtonVariant::Secondary);
     auto use = std::make_shared<Button>("Use this rate");

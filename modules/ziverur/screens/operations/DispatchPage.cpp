@@ -147,8 +147,9 @@ Token StatusTone(const std::optional<Application::ContainerStatus>& status) {
 
 // ---- the driver card -------------------------------------------------------------------------------
 
-DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::string> refusal, bool canTake)
-    : m_duty(duty), m_refusal(std::move(refusal)) {
+DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::string> refusal, bool canTake,
+                                     std::optional<std::string> warning)
+    : m_duty(duty), m_refusal(std::move(refusal)), m_warning(m_refusal ? std::nullopt : std::move(warning)) {
     const auto& driver = duty.Driver;
     std::vector<Trip> sheet(duty.Today.begin(), duty.Today.end());
     // Trips without a start come first.
@@ -168,7 +169,7 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     grid->Add(std::make_shared<KeptLine>(domicile + " \u00B7 " + Application::DriverRules::HoursLeft(driver.MinutesLeft),
                        " \u00B7 " + endorsements, true, 11.5f, &ColorTokens::TextMuted),
               1, 1);
-    m_take = std::make_shared<Button>("Take the trip");
+    m_take = std::make_shared<Button>(m_warning ? TakeAnywayText : TakeText);
     m_take->SetVariant(ButtonVariant::Secondary);
     m_take->SetGlyph(GlyphNamed("add"));
     m_take->SetIsEnabled(canTake);
@@ -178,6 +179,10 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
     if (m_refusal) {
         grid->Rows().push_back(GridLength::Pixel(32));
         grid->Add(std::make_shared<ToneBlock>(*m_refusal, 11.5f, &ColorTokens::StatusFail), row++, 1, 1, 2);
+    }
+    if (m_warning) {
+        grid->Rows().push_back(GridLength::Pixel(32));
+        grid->Add(std::make_shared<ToneBlock>(*m_warning, 11.5f, &ColorTokens::StatusWarnText), row++, 1, 1, 2);
     }
     if (sheet.empty()) {
         grid->Rows().push_back(GridLength::Pixel(20));
@@ -195,7 +200,7 @@ DispatchPage::DriverCard::DriverCard(const DutyRow& duty, std::optional<std::str
                   row++, 2);
     }
 
-    m_height = 70.0f + 24.0f * static_cast<float>(std::max<size_t>(sheet.size(), 1)) + (m_refusal ? 36.0f : 0.0f);
+    m_height = 70.0f + 24.0f * static_cast<float>(std::max<size_t>(sheet.size(), 1)) + (m_refusal || m_warning ? 36.0f : 0.0f);
     m_root = std::make_shared<Card>();
     m_root->SetCornerRadius(8);
     m_root->SetPadding(12);
@@ -395,8 +400,42 @@ vt::Task<> DispatchPage::Requery(std::shared_ptr<DispatchPage> self, vt::Cancell
     self->Show(std::move(reading.Board), std::move(reading.Duty));
 }
 
+void DispatchPage::SetFocusTrip(std::optional<std::string> value, std::optional<Application::TripRow> row) {
+    m_focusRow = row && value && row->Trip.Ref == *value ? std::move(row) : std::nullopt;
+    m_focusTrip = std::move(value);
+}
+
+namespace {
+
+// The board row of a later trip asked for: its order's row with that trip in place of the current one;
+// none when its order is not on the board, the trip is the order's current one already, or it is done.
+std::optional<BoardRow> LaterTripRow(const std::vector<BoardRow>& board, const Application::TripRow& trip) {
+    if (trip.Trip.Status != TripStatus::Pending) return std::nullopt;
+    for (const auto& row : board) {
+        if (row.Order.Ref != trip.Trip.OrderRef) continue;
+        if (row.Current.Trip.Ref == trip.Trip.Ref) return std::nullopt;
+        BoardRow later = row;
+        later.Current = trip;
+        later.DriverName = trip.Driver && !trip.Driver->empty() ? trip.Driver : std::nullopt;
+        return later;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void DispatchPage::Store(BoardRows board, DutyRows duty, uint64_t generation) {
     m_shownGeneration = std::max(m_shownGeneration, generation);
+    // A later trip asked for stands right after its order's current one, while its order is on the board.
+    if (m_asked) {
+        if (auto later = LaterTripRow(board, m_asked->Current)) {
+            auto order = std::find_if(board.begin(), board.end(),
+                                      [&](const BoardRow& row) { return row.Order.Ref == later->Order.Ref; });
+            board.insert(order + 1, std::move(*later));
+        } else {
+            m_asked.reset();
+        }
+    }
     m_board = std::move(board);
     m_duty = std::move(duty);
     ++m_stored;
@@ -409,6 +448,11 @@ void DispatchPage::Store(BoardRows board, DutyRows duty, uint64_t generation) {
 void DispatchPage::Show(BoardRows board, DutyRows duty) {
     std::optional<std::string> focus = std::move(m_focusTrip);
     m_focusTrip.reset();
+    auto focusRow = std::move(m_focusRow);
+    m_focusRow.reset();
+    // A reload that asks for no trip lets go of a later trip asked for before.
+    m_asked.reset();
+    if (focus && focusRow) m_asked = LaterTripRow(board, *focusRow);
     std::optional<std::string> keep = focus;
     if (!keep)
         if (const auto* pick = Pick()) keep = pick->Current.Trip.Ref;
@@ -474,7 +518,9 @@ void DispatchPage::Picked() {
     m_list->Refresh();
     m_assigning->SetText(pick ? Assigning(*pick) : NoPickText);
     m_unassign->SetIsVisible(pick && HasDriver(pick->Current.Trip));
-    m_complete->SetIsEnabled(pick && !pick->Held() && HasDriver(pick->Current.Trip));
+    // A later trip asked for is assigned here, but completed only once it is its order's current trip.
+    const bool later = pick && m_asked && pick->Current.Trip.Ref == m_asked->Current.Trip.Ref;
+    m_complete->SetIsEnabled(pick && !later && !pick->Held() && HasDriver(pick->Current.Trip));
     DrawDrivers(pick);
 }
 
@@ -495,9 +541,15 @@ void DispatchPage::DrawDrivers(const BoardRow* pick) {
     for (size_t i = 0; i < m_duty.size(); ++i) {
         const auto& duty = m_duty[i];
         std::optional<std::string> refusal;
-        if (pick && m_boardPort) refusal = DispatchRules::Refusal(*pick, duty, m_today);
+        std::optional<std::string> warning;
+        if (pick && m_boardPort) {
+            refusal = DispatchRules::Refusal(*pick, duty, m_today);
+            // Nothing refuses a driver two trips at once; the card says so before the take.
+            if (auto overlap = DispatchRules::Overlap(*pick, duty, m_today))
+                warning = DispatchRules::OverlapWarning(*overlap);
+        }
         const bool canTake = pick && !refusal;
-        DriverCard card(duty, std::move(refusal), canTake);
+        DriverCard card(duty, std::move(refusal), canTake, std::move(warning));
         card.TakeButton()->Clicked.Add([this, id = duty.Id()] { Take(id); });
         m_drivers->Rows().push_back(GridLength::Pixel(card.Height()));
         m_drivers->Add(card.Root(), static_cast<int32_t>(i));
@@ -578,6 +630,7 @@ void DispatchPage::CompletePicked() {
     const auto* pick = Pick();
     if (!m_boardPort || !m_commands || !pick || !Working.HasHandlers()) return;
     const std::string tripRef = pick->Current.Trip.Ref;
+    if (m_asked && m_asked->Current.Trip.Ref == tripRef) return;
     if (auto refusal = DispatchRules::CompleteRefusal(*pick)) {
         Inform(InfoBarSeverity::Error, *refusal);
         Filter(tripRef);
@@ -609,6 +662,7 @@ vt::Task<> DispatchPage::TakeFlow(std::shared_ptr<DispatchPage> self, std::strin
     else if (taken.PriorDriver && taken.Trip)
         title = Moves(taken.Trip->Seq, *taken.PriorDriver);
     self->Inform(taken.Refusal ? InfoBarSeverity::Error : InfoBarSeverity::Info, title);
+    if (!taken.Refusal) self->m_asked.reset();
     if (current) self->Store(std::move(reading.Board), std::move(reading.Duty), reading.Generation);
     // After a refusal the same trip stays picked; after a take nothing is.
     self->Filter(taken.Refusal ? tripRef : std::string());
@@ -634,6 +688,7 @@ vt::Task<> DispatchPage::CompleteFlow(std::shared_ptr<DispatchPage> self, std::s
         title += ".";
     }
     self->Inform(done.Refusal ? InfoBarSeverity::Error : InfoBarSeverity::Success, title);
+    if (!done.Refusal) self->m_asked.reset();
     if (current) self->Store(std::move(reading.Board), std::move(reading.Duty), reading.Generation);
     self->Filter(done.Refusal ? tripRef : std::string());
 }

@@ -15,7 +15,9 @@
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Controls/TextBox.h"
 
 #include "vt/culture.h"
@@ -246,6 +248,12 @@ void OrderEditorPage::FillTripDialog(const std::shared_ptr<Markup::RecordForm>& 
     }
 }
 
+std::optional<TripRow> OrderEditorPage::LoadedTrip(const std::string& ref) const {
+    for (const auto& row : m_tripRows)
+        if (row.Trip.Ref == ref) return row;
+    return std::nullopt;
+}
+
 void OrderEditorPage::PickDriver() {
     std::vector<Trip> trips;
     for (const auto& row : m_tripRows)
@@ -256,7 +264,66 @@ void OrderEditorPage::PickDriver() {
         return;
     }
     ShowRefusal(std::nullopt, true);
-    PickDriverRequested.Raise(current->Ref);
+    std::vector<TripRow> pending;
+    for (const auto& row : m_tripRows)
+        if (row.Trip.Status == TripStatus::Pending) pending.push_back(row);
+    auto scene = Scene();
+    if (pending.size() < 2 || !scene) {
+        PickDriverRequested.Raise(current->Ref);
+        return;
+    }
+
+    // More than one trip could be meant: the user says which, the current one picked at first.
+    auto list = std::make_shared<ListView>();
+    int32_t first = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        list->Items().push_back(MakeViewItem(TripPickLine(pending[i])));
+        if (pending[i].Trip.Ref == current->Ref) first = static_cast<int32_t>(i);
+    }
+    list->SetSelectedIndex(first);
+    auto body = PickBody(Count(static_cast<int64_t>(pending.size())) + " trips of " +
+                             (m_record ? m_record->Ref : std::string()) +
+                             " are pending. The board opens on the one picked here; trip " +
+                             std::to_string(current->Seq) + " is the order's current trip.",
+                         list, 448);
+
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(TripPickTitle);
+    dialog->SetWidth(480);
+    dialog->SetContent(body);
+    std::weak_ptr<Dialog> weakDialog = dialog;
+    auto weak = Weak();
+    auto pick = std::make_shared<Button>(TripPickButton);
+    pick->SetVariant(ButtonVariant::Primary);
+    pick->Clicked.Add([weak, weakDialog, list, pending] {
+        const int32_t index = list->SelectedIndex();
+        if (auto shown = weakDialog.lock()) shown->Close();
+        auto self = weak.lock();
+        if (self && index >= 0 && static_cast<size_t>(index) < pending.size())
+            self->PickDriverRequested.Raise(pending[static_cast<size_t>(index)].Trip.Ref);
+    });
+    dialog->Buttons().push_back(ClosingButton(weakDialog, "Cancel", ButtonVariant::Secondary));
+    dialog->Buttons().push_back(std::move(pick));
+    dialog->SyncChildren();
+    m_tripPick = dialog;
+    m_tripPickList = list;
+    scene->ShowDialog(dialog, [weak, weakDialog] {
+        auto self = weak.lock();
+        if (self && self->m_tripPick == weakDialog.lock()) {
+            self->m_tripPick.reset();
+            self->m_tripPickList.reset();
+        }
+    });
+}
+
+std::string OrderEditorPage::TripPickLine(const TripRow& row) {
+    const auto& trip = row.Trip;
+    // What tells the trips apart comes first; a long route gives way at the end of the line.
+    const std::string driver = row.Driver && !row.Driver->empty()             ? *row.Driver
+                               : trip.DriverId && !trip.DriverId->empty() ? *trip.DriverId
+                                                                            : std::string("no driver");
+    return "Trip " + std::to_string(trip.Seq) + " \u00B7 " + Trips::Label(trip.Type) + " \u00B7 " + trip.Window() +
+           " \u00B7 " + driver + " \u00B7 " + row.Route();
 }
 
 // ---- parties -----------------------------------------------------------------------------------------

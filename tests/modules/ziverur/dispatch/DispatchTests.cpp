@@ -232,6 +232,51 @@ TEST(ZiverurDispatch, HoursWeighThePlannedWindowAgainstTodaysBudget) {
         EXPECT_EQ(DispatchRules::Refusal(Row(c.trip), Duty({}, c.today), kToday), c.refusal) << c.name;
 }
 
+// Marcus held O-50017 at 06:00–08:00 and was given O-50078 at 06:00–08:00 with no word: no rule refuses
+// a driver two trips at once, but the board is told which trip the new one runs into.
+TEST(ZiverurDispatch, OverlapFindsThePendingTripWhoseWindowTheTripRunsInto) {
+    const vt::TimeOnly six(6, 0), seven(7, 0), eight(8, 0), ten(10, 0);
+    const auto held = [&](std::string ref, std::optional<vt::DateOnly> date, std::optional<vt::TimeOnly> start,
+                          std::optional<vt::TimeOnly> end, TripStatus status = TripStatus::Pending) {
+        auto trip = MakeTrip(std::move(ref), date, start, end, status);
+        trip.OrderRef = "O-50017";
+        trip.Seq = 1;
+        return trip;
+    };
+    const Trip same = held("T-17-1", kToday, six, eight);
+    const struct {
+        const char* name;
+        Trip trip;
+        std::vector<Trip> sheet;
+        std::optional<std::string> overlap;
+    } cases[] = {
+        {"the same window", MakeTrip("WO-7:2", kToday, six, eight), {same}, "T-17-1"},
+        {"a window starting inside", MakeTrip("WO-7:2", kToday, seven, ten), {same}, "T-17-1"},
+        {"a window around it", MakeTrip("WO-7:2", kToday, vt::TimeOnly(5, 0), ten), {same}, "T-17-1"},
+        {"windows that only touch", MakeTrip("WO-7:2", kToday, eight, ten), {same}, std::nullopt},
+        {"another day", MakeTrip("WO-7:2", vt::DateOnly(2025, 6, 4), six, eight), {same}, std::nullopt},
+        {"an undated trip is today's", MakeTrip("WO-7:2", std::nullopt, six, eight), {same}, "T-17-1"},
+        {"a completed trip is done", MakeTrip("WO-7:2", kToday, six, eight),
+         {held("T-17-1", kToday, six, eight, TripStatus::Completed)}, std::nullopt},
+        {"the trip itself", MakeTrip("WO-7:2", kToday, six, eight), {MakeTrip("WO-7:2", kToday, six, eight)},
+         std::nullopt},
+        {"no window of its own", MakeTrip("WO-7:2", kToday, std::nullopt, std::nullopt), {same}, std::nullopt},
+        {"another trip without a full window", MakeTrip("WO-7:2", kToday, six, eight),
+         {held("T-17-1", kToday, six, std::nullopt)}, std::nullopt},
+        {"the earliest that overlaps", MakeTrip("WO-7:2", kToday, six, ten),
+         {held("T-1", kToday, vt::TimeOnly(11, 0), vt::TimeOnly(12, 0)), held("T-2", kToday, eight, ten), same},
+         "T-17-1"},
+    };
+    for (const auto& c : cases) {
+        const auto found = DispatchRules::Overlap(Row(c.trip), Duty(c.sheet), kToday);
+        EXPECT_EQ(found ? std::optional<std::string>(found->Ref) : std::nullopt, c.overlap) << c.name;
+    }
+    // Two trips at once is no reason to refuse the driver.
+    EXPECT_EQ(DispatchRules::Refusal(Row(MakeTrip("WO-7:2", kToday, six, eight)), Duty({same}), kToday), None());
+    EXPECT_EQ(DispatchRules::OverlapWarning(same),
+              "Also holds trip 1 of O-50017 at 06:00\u201308:00 that day; the windows overlap.");
+}
+
 TEST(ZiverurDispatch, RefusalSentences) {
     EXPECT_EQ(DispatchRules::CapacityRefusal(12345), "At capacity \u2014 12345 open trips on the run sheet.");
     EXPECT_EQ(DispatchRules::CapacityRefusal(1), "At capacity \u2014 1 open trips on the run sheet.");

@@ -65,6 +65,8 @@ public:
     Pending<GeoList> Buildings;
     std::vector<Vantrel::Application::GeometryFeature> Roads;
     int BuildingCalls = 0;
+    // The state outlines, whatever the view.
+    std::vector<Vantrel::Application::GeometryFeature> States;
     // The road restriction layers, by kind; none for a kind not given.
     std::map<std::string, std::vector<Vantrel::Ziverur::Application::RoadFeature>> RoadLayers;
 
@@ -80,7 +82,7 @@ public:
         return Describes.Next();
     }
     vt::Task<GeoList> StatesAsync(Vantrel::Application::GeoBounds, int32_t, vt::CancellationToken) override {
-        return Empty();
+        return vt::Task<GeoList>::FromResult(GeoList(States));
     }
     vt::Task<GeoList> CountiesAsync(Vantrel::Application::GeoBounds, int32_t,
                                     vt::CancellationToken) override {

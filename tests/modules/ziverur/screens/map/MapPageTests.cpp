@@ -362,6 +362,86 @@ TEST_F(MapPageTest, TheStreetViewOpensAtTheNearestTerminalAndSaysWhereToGoWhenNo
               std::string("0 buildings \u00b7 0 road segments within 400 m") + MapPage::StreetEmptyHint);
 }
 
+// A user clicked near Long Beach, which picked California, and opened the street view: it opened at the
+// state's middle, two hundred miles off ("0 buildings"), and closing it left the map there. The eye goes
+// where the click fell, and the map returns to where it stood.
+TEST_F(MapPageTest, TheStreetViewOpensWhereTheMapWasClickedAndTheMapReturnsWhenItCloses) {
+    port->States = {{.Id = "06",
+                     .Name = "California",
+                     .Bounds = {},
+                     .GeometryJson = R"({"type":"Polygon","coordinates":[[[-124.4,32.5],[-114.1,32.5],)"
+                                     R"([-114.1,42.0],[-124.4,42.0],[-124.4,32.5]]]})",
+                     .PropertiesJson = "{}"}};
+    auto page = Page();
+    page->Show(PinsOf({LongBeach()}, {Pier400()}), std::nullopt);
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1024, 700));
+    page->Layout();
+    const GeoPoint home{33.80, -118.20};
+    page->Map()->SetZoom(12);
+    page->Map()->SetCenter(home);
+    const auto state = page->Map()->FindFeature("06");
+    ASSERT_TRUE(state) << "the states layer did not read California";
+    const auto click = [&](GeoPoint at, std::optional<MapFeatureRef> picks) {
+        page->Map()->SetSelectedFeature(picks);
+        page->Map()->Clicked.Raise(at);
+    };
+
+    // The click on the state, in view: the eye opens there and the map stays put.
+    const GeoPoint clicked{33.81, -118.19};
+    click(clicked, state->Ref());
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, clicked);
+    EXPECT_EQ(page->Map()->Highlight, std::optional<GeoPoint>(clicked));
+    EXPECT_EQ(page->Map()->Center(), home);
+    page->CloseStreet();
+    EXPECT_EQ(page->Map()->Center(), home);
+
+    // A click on nothing is where the user looks too, rather than the terminal nearest the centre.
+    click(clicked, std::nullopt);
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, clicked);
+    page->CloseStreet();
+
+    // Clicked, then panned away: opening brings the map to the click, closing takes it back.
+    click(clicked, state->Ref());
+    const GeoPoint away{34.40, -117.50};
+    page->Map()->SetCenter(away);
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, clicked);
+    EXPECT_NE(page->Map()->Center(), away);
+    page->CloseStreet();
+    EXPECT_EQ(page->Map()->Center(), away);
+
+    // A click near the top edge, which the street view's row would push out of sight: the map goes to
+    // it, and back when the view closes.
+    page->Map()->SetCenter(home);
+    const auto top = page->Map()->Bounds();
+    const auto edge = page->Map()->Unproject({top.CenterX(), top.Top + 40});
+    click(edge, state->Ref());
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, edge);
+    EXPECT_NE(page->Map()->Center(), home);
+    page->CloseStreet();
+    EXPECT_EQ(page->Map()->Center(), home);
+    page->Map()->SetCenter(away);
+
+    // Moved by the user while the view is open: the map stays where the user put it.
+    page->OpenStreet();
+    const GeoPoint moved{33.90, -118.10};
+    page->Map()->SetCenter(moved);
+    page->CloseStreet();
+    EXPECT_EQ(page->Map()->Center(), moved);
+
+    // A pin is its own place, wherever on it the click fell.
+    const auto pier = page->Map()->FindFeature("T-1");
+    ASSERT_TRUE(pier);
+    page->Map()->SetCenter(home);
+    click({33.7371, -118.2571}, pier->Ref());
+    page->OpenStreet();
+    EXPECT_EQ(page->Street()->Camera().At, (GeoPoint{33.737, -118.257}));
+    page->CloseStreet();
+}
+
 TEST_F(MapPageTest, ClosingTheStreetViewDropsTheSceneOnItsWay) {
     auto page = Page();
     page->OpenStreet();

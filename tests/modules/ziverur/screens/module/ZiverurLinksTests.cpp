@@ -243,6 +243,18 @@ TEST_F(ZiverurLinksTest, PickDriverLandsOnTheDispatchBoardWithTheTripPicked) {
     EXPECT_FALSE(app.Dispatch->FocusTrip().has_value());
     ASSERT_NE(app.Dispatch->Pick(), nullptr);
     EXPECT_EQ(app.Dispatch->Pick()->Current.Trip.Ref, "TR-2");
+
+    // A later trip of the order, with its row as the editor read it, is the trip the board picks.
+    TripRow later;
+    later.Trip.Ref = "TR-3";
+    later.Trip.OrderRef = "WO-7";
+    later.Trip.Seq = 2;
+    app.Shell->SelectDestination("Orders");
+    app.Links->PickDriver("TR-3", later);
+    app.Work->WhenIdleAsync().GetResult();
+    ASSERT_NE(app.Dispatch->Pick(), nullptr);
+    EXPECT_EQ(app.Dispatch->Pick()->Current.Trip.Ref, "TR-3");
+    EXPECT_EQ(app.Dispatch->AssigningText()->Text(), "Assigning trip 2 of WO-7");
 }
 
 TEST_F(ZiverurLinksTest, AChargeOpensItsOwnersEditorOnItsChargesTab) {

@@ -6,6 +6,8 @@
 #include "Ziverur/Application/ChargeRatingRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Presentation/ChargesTab.h"
+
+#include "Toolkit/Core/IDialogContent.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
 #include "Toolkit/Controls/LookupBox.h"
@@ -176,6 +178,10 @@ TEST_F(ChargesTabTest, RatingAppliesRatesAndAsksForAPickAmongSeveral) {
     EXPECT_EQ(tab->Tab()->Values()[2].at("_provenance"), "Unrated: 3 rates");
     ASSERT_TRUE(tab->OpenPick()) << "three candidates ask for a pick";
     EXPECT_EQ(tab->OpenPick()->Title(), "Pick a rate");
+    // The dialog is sized to its sentence and its three candidates: it was once drawn with no body.
+    const auto* body = dynamic_cast<const Vantrel::IDialogContent*>(tab->OpenPick()->Content().get());
+    ASSERT_TRUE(body);
+    EXPECT_GE(body->PreferredHeight(), 3 * 28.0f);
     tab->OpenPick()->Buttons()[1]->Clicked.Raise();
     EXPECT_EQ(tab->Tab()->Values()[2].at("rate"), "100.00") << "the first candidate is selected";
     EXPECT_EQ(afterRate, 2);

@@ -2,6 +2,7 @@
 
 #include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/DispatchCommandsRelayClient.h"
+#include "Ziverur/Application/DispatchRules.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 
 #include "TestSupport/GoldenImage.h"
@@ -203,6 +204,37 @@ TEST_F(DispatchPageTest, PickingAHeldOrderRefusesEveryDriverAndCompletion) {
     EXPECT_EQ(held, 1);
 }
 
+// A driver who holds a trip at the same time may still be given the picked one, but his card says which
+// trip it runs into and its button reads "Take anyway" before anything is sent.
+TEST_F(DispatchPageTest, ADriverBusyAtThePickedTripsTimeIsWarnedOfBeforeTheTake) {
+    auto page = Loaded();
+    PickRow(*page, 0); // 08:00–09:30, no driver; Ben holds WO-900's trip at 08:00–09:30
+    ASSERT_EQ(page->Cards().size(), 2u);
+    const auto& ana = page->Cards()[0];
+    const auto& ben = page->Cards()[1];
+    EXPECT_EQ(ana.Warning(), std::nullopt);
+    EXPECT_EQ(ana.TakeButton()->Text(), DispatchPage::TakeText);
+    EXPECT_EQ(ben.Warning(), "Also holds trip 1 of WO-900 at 08:00\u201309:30 that day; the windows overlap.");
+    EXPECT_EQ(ben.Refusal(), std::nullopt);
+    EXPECT_TRUE(ben.TakeButton()->IsEnabled());
+    EXPECT_EQ(ben.TakeButton()->Text(), DispatchPage::TakeAnywayText);
+    EXPECT_EQ(ben.Height(), 178);
+    EXPECT_TRUE(CallsTo("TakeAsync").empty());
+
+    // "Take anyway" sends the take as any other.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"trip":null})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_EQ(CallsTo("TakeAsync").back().ArgsJson, R"({"tripRef":"WO-101:1","driverId":"org-ben"})");
+
+    // A refusal outweighs the warning: the held order's cards only refuse.
+    PickRow(*page, 2);
+    for (const auto& card : page->Cards()) {
+        EXPECT_EQ(card.Warning(), std::nullopt);
+        EXPECT_EQ(card.TakeButton()->Text(), DispatchPage::TakeText);
+    }
+}
+
 TEST_F(DispatchPageTest, ASecondClickOnThePickedCardUnpicksIt) {
     auto page = Loaded();
     PickRow(*page, 0);
@@ -362,6 +394,77 @@ TEST_F(DispatchPageTest, AFocusedTripIsPickedWithTheFilterResetOrWarnedAbout) {
     EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Warning);
     EXPECT_EQ(page->Info()->Title(), DispatchPage::NotOnBoard);
     EXPECT_EQ(page->InfoRowHeight(), DispatchPage::InfoRowOpen);
+}
+
+// Asked for trip 2 of O-50005 the board picked trip 1 ("Assigning trip 1 of O-50005"). With the trip's
+// row, a later trip of an order on the board gets a card of its own beside the order's current one, picked,
+// and the take sends that trip; it is completed only once it is the current one.
+TEST_F(DispatchPageTest, ALaterTripAskedForIsShownPickedAndTakenAsItself) {
+    auto page = Loaded();
+    TripRow later;
+    later.Trip = MakeTrip("WO-101:2", 2, TripType::DeliverToConsignee, std::string("org-ana"));
+    later.Trip.Start = vt::TimeOnly(13, 0);
+    later.Trip.End = vt::TimeOnly(14, 0);
+    later.From = "Acme DC";
+    later.To = "Pier 400";
+    later.Driver = "Ana Ruiz";
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    ASSERT_TRUE(page->AskedRow());
+    ASSERT_EQ(page->Orders()->Items().size(), 5u);
+    EXPECT_EQ(page->Orders()->Items()[1]->TryAs<BoardRow>()->Current.Trip.Ref, "WO-101:2")
+        << "right after its order's current trip";
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Current.Trip.Ref, "WO-101:2");
+    EXPECT_EQ(page->AssigningText()->Text(), "Assigning trip 2 of WO-101");
+    EXPECT_EQ(page->Pick()->TripOf(), "Trip 2 of 3");
+    EXPECT_EQ(page->Pick()->DriverName, std::optional<std::string>("Ana Ruiz"));
+    EXPECT_FALSE(page->Info()->IsOpen());
+    EXPECT_FALSE(page->CompleteButton()->IsEnabled()) << "trip 1 is still to be done";
+    // The cards are judged against trip 2: Ana holds it, Ben is free at 13:00.
+    EXPECT_EQ(Refusals(*page), (std::vector<std::string>{DispatchRules::AlreadyHeld, ""}));
+    EXPECT_EQ(page->Cards()[1].Warning(), std::nullopt);
+
+    // A refusal keeps the later trip on the board and picked.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"refusal":"Ben Driver is off today."})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_EQ(CallsTo("TakeAsync").back().ArgsJson, R"({"tripRef":"WO-101:2","driverId":"org-ben"})");
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Current.Trip.Ref, "WO-101:2");
+
+    // A take that goes through lets it go, as does a reload that asks for no trip.
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"trip":null})");
+    page->Cards()[1].TakeButton()->Clicked.Raise();
+    Finish();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->Orders()->Items().size(), 5u);
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+
+    // A completed trip, or one whose order is not on the board, is not on it: the board says so.
+    later.Trip.Status = TripStatus::Completed;
+    page->SetFocusTrip(std::string("WO-101:2"), later);
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->AskedRow());
+    EXPECT_EQ(page->Info()->Title(), DispatchPage::NotOnBoard);
+}
+
+// After "Pick driver" the board's order cards came out dark on the light theme until the pointer moved:
+// a card bound while the list laid out was drawn in its first frame with the default theme.
+TEST_F(DispatchPageTest, OrderCardsAreDrawnInTheScenesThemeFromTheirFirstFrame) {
+    auto page = Loaded();
+    auto shown = Show(page, 1, 1280, 820, Vantrel::ThemeData::Light());
+    const auto list = page->Orders()->Bounds();
+    // Between the first card's reference and status columns, under its top line: the card's own ground.
+    const auto first = shown.Surface->PixelAt(static_cast<int>(list.Left) + 124, static_cast<int>(list.Top) + 40);
+    const auto light = Vantrel::ThemeData::Light()->Colors.Surface;
+    EXPECT_NEAR(first.Red(), light.Red(), 24) << std::hex << first.Argb;
+    EXPECT_NEAR(first.Green(), light.Green(), 24) << std::hex << first.Argb;
 }
 
 // A board whose reads the test answers by hand, one reload at a time.

@@ -415,6 +415,39 @@ TEST_F(OrderEditorTest, PickDriverNeedsATripThatIsNotCompleted) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// In an order with two pending trips the user picked trip 3 and "Pick driver" took trip 2 to the board.
+// Now the user says which trip: the current one is picked at first, and the one picked is the one asked.
+TEST_F(OrderEditorTest, PickDriverAsksWhichPendingTripAndHandsOnThatOne) {
+    auto page = Loaded();
+    auto shown = Show(page, 2);
+    std::vector<std::string> asked;
+    page->PickDriverRequested.Add([&](const std::string& trip) { asked.push_back(trip); });
+
+    page->TripsTab()->ActRequested.Raise("Pick driver", -1);
+    ASSERT_TRUE(page->TripPick());
+    EXPECT_EQ(page->TripPick()->Title(), OrderEditorPage::TripPickTitle);
+    ASSERT_EQ(page->TripPickList()->Items().size(), 2u) << "the completed trip is not offered";
+    EXPECT_EQ(page->TripPickList()->SelectedIndex(), 0) << "the current trip first";
+    EXPECT_TRUE(asked.empty()) << "nothing is asked before the user picks";
+    shown.Render(2);
+    EXPECT_GE(page->TripPick()->Content()->Bounds().Height(), 2 * page->TripPickList()->ItemHeight())
+        << "the dialog shows its trips";
+    page->TripPickList()->SetSelectedIndex(1);
+    page->TripPick()->Buttons().back()->Clicked.Raise();
+    EXPECT_EQ(asked, std::vector<std::string>{"TR-3"});
+    EXPECT_EQ(page->LoadedTrip("TR-3").value_or(TripRow{}).Trip.Seq, 3);
+    shown.Render(1);
+    EXPECT_FALSE(page->TripPick()) << "the dialog closed";
+
+    // Cancel asks for nothing.
+    page->TripsTab()->ActRequested.Raise("Pick driver", -1);
+    ASSERT_TRUE(page->TripPick());
+    page->TripPick()->Buttons().front()->Clicked.Raise();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(OrderEditorPage::TripPickLine(ATrip("TR-3", 3, TripStatus::Pending)),
+              "Trip 3 \u00B7 Pull from terminal \u00B7 \u2014 \u00B7 no driver \u00B7 Pier 400 \u2192 Acme DC");
+}
+
 TEST_F(OrderEditorTest, TextHelpersReadExactly) {
     EXPECT_EQ(OrderEditorPage::Time(std::string(" 07:30 ")), vt::TimeOnly(7, 30));
     EXPECT_FALSE(OrderEditorPage::Time(std::string("7.30")));

@@ -29,6 +29,15 @@ public:
     // An undated trip counts as today's.
     static std::optional<std::string> Refusal(const BoardRow& row, const DutyRow& duty, vt::DateOnly today);
 
+    // The earliest trip of the driver's that the row's current trip would run into: a pending trip on
+    // the same day (an undated trip counts as today's) whose window overlaps the current trip's. Only full windows,
+    // whose end is after their start, are weighed; windows that only touch (06:00–08:00 and
+    // 08:00–10:00) do not overlap. None when the driver is free then. This is no refusal: a dispatcher
+    // may still give the driver both trips, once told.
+    static std::optional<Trip> Overlap(const BoardRow& row, const DutyRow& duty, vt::DateOnly today);
+    // "Also holds trip 1 of O-50017 at 06:00–08:00 that day; the windows overlap."
+    static std::string OverlapWarning(const Trip& other);
+
     // "At capacity — 3 open trips on the run sheet."
     static std::string CapacityRefusal(int32_t openTrips);
     // "Insurance expired 3 Mar 2025. A subcontractor cannot be dispatched uninsured."

@@ -99,9 +99,14 @@ public:
     void OpenStreet();
     void CloseStreet();
     void MoveEye(Maps::GeoPoint at);
-    // Where the street view opens: the selected feature, else the terminal nearest the map's centre
-    // (the install keeps its buildings around its terminals), else the centre itself.
+    // Where the street view opens: where the user last clicked the map, when that click picked the
+    // selected region or road or picked nothing and is still in view; a selected pin's own place; a
+    // selected feature nobody clicked (one a warning focused), its centre; else the terminal nearest the
+    // map's centre (the install keeps its buildings around its terminals), else the centre itself.
     Maps::GeoPoint StreetStart();
+    // Whether the point is in the part of the map, as it is laid out now, that stays in sight once the
+    // street view takes its row under it.
+    bool InSightBesideStreet(Maps::GeoPoint at) const;
     static std::string KindWord(const std::string& kind);
 
     // The pin features Show puts on the map.
@@ -175,6 +180,21 @@ private:
     std::optional<Application::MapReach> m_reach;
     std::optional<Maps::GeoBounds> m_homeArea;
     StreetScene m_scene = StreetScene::Empty();
+    // The last click on the map: where it fell and what it selected there (none: nothing).
+    struct MapClick {
+        Maps::GeoPoint At;
+        std::optional<Maps::MapFeatureRef> Selected;
+    };
+    std::optional<MapClick> m_lastClick;
+    // Where the map stood before opening the street view moved it to the eye, and where it moved it;
+    // closing the view returns the map there while the user has not moved it since. None when opening
+    // left the map where it was.
+    struct MapStand {
+        Maps::GeoPoint Centre;
+        double Zoom = 0;
+        Maps::GeoPoint MovedTo;
+    };
+    std::optional<MapStand> m_beforeStreet;
     bool m_framed = false;
     bool m_streetOpen = false;
     // The street load of the latest eye: its number and the cancellation of its wait and calls.

@@ -12,6 +12,7 @@
 #include "Toolkit/Core/Separator.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Views/ItemTemplate.h"
+#include "Toolkit/Views/ListView.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"
@@ -85,6 +86,10 @@ struct ReadFault {
     // to be shown.
     bool Settled(bool current, bool neverRead, TextBlock& notice, TextBlock& status) const;
 };
+
+// A dialog body that asks the user to pick one row of a list: the sentence over the list, `width` wide, the
+// list as tall as its rows (at most 240). It tells the dialog how tall it is, so the dialog is sized to it.
+std::shared_ptr<UiElement> PickBody(const std::string& sentence, const std::shared_ptr<ListView>& list, float width);
 
 // A button of that text and variant that closes the dialog, while it lives, when clicked.
 std::shared_ptr<Button> ClosingButton(const std::weak_ptr<Dialog>& dialog, const std::string& text,

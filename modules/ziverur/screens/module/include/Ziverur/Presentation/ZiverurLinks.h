@@ -15,6 +15,7 @@
 
 #include "Application/PendingWork.h"
 #include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/Trip.h"
 #include "Ziverur/Presentation/EditorShape.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
@@ -123,8 +124,9 @@ public:
     void AppointmentForContainer(const std::string& number);
     // The terminals page asks for a terminal's appointments.
     void AppointmentsForTerminal(const std::string& terminal);
-    // An order editor's trip asks the dispatch board for a driver.
-    void PickDriver(const std::string& trip);
+    // An order editor's trip asks the dispatch board for a driver; with the trip's row as the editor
+    // read it, the board can show a trip that is not yet its order's current one.
+    void PickDriver(const std::string& trip, std::optional<Application::TripRow> row = std::nullopt);
     // A quote was booked: the bookings list reloads.
     void QuoteBooked();
     // A billing line opens its owner's editor on its "Charges" tab, from the owner's list after a
@@ -140,7 +142,7 @@ public:
     struct BoardFocus {
         std::function<void(const std::string&)> AppointmentContainer;
         std::function<void(const std::string&)> AppointmentTerminal;
-        std::function<void(const std::string&)> DispatchTrip;
+        std::function<void(const std::string&, const std::optional<Application::TripRow>&)> DispatchTrip;
     };
     BoardFocus Focus;
     struct KeptFocus {

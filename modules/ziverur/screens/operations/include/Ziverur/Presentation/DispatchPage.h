@@ -53,10 +53,14 @@ public:
     // One driver on duty as the board draws it, built afresh on every redraw.
     class DriverCard {
     public:
-        DriverCard(const Application::DutyRow& duty, std::optional<std::string> refusal, bool canTake);
+        // warning: what the driver may take but should be told first (a trip whose window overlaps one
+        // the driver holds); the button then reads "Take anyway". A refusal outweighs it.
+        DriverCard(const Application::DutyRow& duty, std::optional<std::string> refusal, bool canTake,
+                   std::optional<std::string> warning = std::nullopt);
 
         const Application::DutyRow& Duty() const { return m_duty; }
         const std::optional<std::string>& Refusal() const { return m_refusal; }
+        const std::optional<std::string>& Warning() const { return m_warning; }
         const std::shared_ptr<Button>& TakeButton() const { return m_take; }
         float Height() const { return m_height; }
         const std::shared_ptr<Card>& Root() const { return m_root; }
@@ -64,6 +68,7 @@ public:
     private:
         Application::DutyRow m_duty;
         std::optional<std::string> m_refusal;
+        std::optional<std::string> m_warning;
         std::shared_ptr<Button> m_take;
         float m_height = 0;
         std::shared_ptr<Card> m_root;
@@ -76,6 +81,8 @@ public:
     static constexpr const char* NoMatchNotice = "No order matches this filter.";
     static constexpr const char* LoadingNotice = "Loading\u2026";
     static constexpr const char* NoPickText = "Pick an order on the left first";
+    static constexpr const char* TakeText = "Take the trip";
+    static constexpr const char* TakeAnywayText = "Take anyway";
     static constexpr const char* NotOnBoard =
         "That trip is not on the board: the board shows each open order's current trip, its first pending one.";
 
@@ -89,9 +96,14 @@ public:
                  std::shared_ptr<Application::IDispatchBoard> reads = nullptr);
     ~DispatchPage() override;
 
-    // A trip to pick at the next Show; every Show clears it.
+    // A trip to pick at the next Show; every Show clears it. With the trip's row, a later pending trip
+    // of an order on the board is shown too, as a card of its own beside the order's current one, until
+    // the next reload that asks for no trip or a take or completion that goes through: a dispatcher who
+    // asked for trip 2 assigns trip 2.
     const std::optional<std::string>& FocusTrip() const { return m_focusTrip; }
-    void SetFocusTrip(std::optional<std::string> value) { m_focusTrip = std::move(value); }
+    void SetFocusTrip(std::optional<std::string> value, std::optional<Application::TripRow> row = std::nullopt);
+    // The card of a later trip asked for, while the board shows it.
+    const std::optional<Application::BoardRow>& AskedRow() const { return m_asked; }
 
     // Reads today, the board and the drivers on duty, then shows them.
     vt::Task<> RequeryAsync(vt::CancellationToken token = {}) override;
@@ -170,6 +182,8 @@ private:
     std::shared_ptr<Application::IDispatchCommands> m_commands;
     std::shared_ptr<Application::IDispatchBoard> m_reads;
     std::optional<std::string> m_focusTrip;
+    std::optional<Application::TripRow> m_focusRow;
+    std::optional<Application::BoardRow> m_asked;
 
     vt::DateOnly m_today;
     BoardRows m_board;

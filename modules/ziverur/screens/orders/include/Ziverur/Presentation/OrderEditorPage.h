@@ -23,7 +23,9 @@
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
+#include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/StatusTone.h"
+#include "Toolkit/Views/ListView.h"
 
 #include "vt/cancellation.h"
 #include "vt/event.h"
@@ -73,6 +75,16 @@ public:
 
 
     vt::Event<std::string> PickDriverRequested;
+    // The order's trip with the reference as the editor loaded it; none for a trip it did not load.
+    std::optional<Application::TripRow> LoadedTrip(const std::string& ref) const;
+    // "Pick driver" on an order with more than one pending trip asks which one, its current trip picked
+    // at first: the trip handed to the board is the trip the user picked. Null while it is not open.
+    const std::shared_ptr<Dialog>& TripPick() const { return m_tripPick; }
+    const std::shared_ptr<ListView>& TripPickList() const { return m_tripPickList; }
+    static constexpr const char* TripPickTitle = "Pick a driver for which trip?";
+    static constexpr const char* TripPickButton = "Pick driver";
+    // "Trip 2 · Deliver to consignee · 08:00–09:30 · no driver · Pier 400 → Acme DC".
+    static std::string TripPickLine(const Application::TripRow& row);
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
@@ -130,6 +142,8 @@ private:
     std::map<std::string, Row> m_loadedTrips;
 
     std::shared_ptr<Markup::CollectionTab> m_tripsTab;
+    std::shared_ptr<Dialog> m_tripPick;
+    std::shared_ptr<ListView> m_tripPickList;
 };
 
 } // namespace Vantrel::Ziverur::Presentation
