@@ -479,7 +479,9 @@ void ChatSettingsPage::BuildAppearanceRows() {
     };
     heading("THEME");
     m_appearanceStack->Children().Add(m_theme);
-    hint("JetBrains dark / light presets from the toolkit. System follows macOS appearance.");
+    hint("Dark and light are this program's two themes; the choice sets the whole window. System follows the "
+         "desktop's light or dark preference (the desktop portal's colour scheme, else GNOME's colour scheme or "
+         "GTK theme; dark when none says), read each time the theme is applied.");
     heading("FONT SIZE");
     m_appearanceStack->Children().Add(m_fontScale);
     m_appearanceStack->Children().Add(m_fontValue);

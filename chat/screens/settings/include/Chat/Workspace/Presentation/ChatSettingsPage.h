@@ -255,7 +255,7 @@ public:
 
     // --- composer --------------------------------------------------------------------------------
     const std::string& SendKey() const { return m_sendKey; }
-    // "cmdEnter" exactly picks Cmd+Enter; anything else is "enter".
+    // "cmdEnter" exactly picks Ctrl+Enter (Ctrl or Super held); anything else is "enter".
     void SetSendKey(const std::string& key);
     // Checks exactly the rows of the named commands (one row per command of the slash-command catalogue);
     // nothing means the catalogue's defaults. Raises nothing.

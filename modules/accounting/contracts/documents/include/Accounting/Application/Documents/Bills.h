@@ -43,7 +43,8 @@ struct BillSummary {
     // To approve, with its document attached.
     bool CanApprove() const;
     bool CanSchedule() const;
-    // The due date against today: "in 14 days", "tomorrow", "today", "1 day late", "5 days late".
+    // The due date against today: "in 14 days", "tomorrow", "today", "1 day late", "5 days late"; a
+    // paid bill reads "paid".
     std::string DueIn(const vt::DateOnly& today) const;
 };
 VT_RECORD(BillSummary, "Vantrel.Accounting.Application.Documents.BillSummary",
