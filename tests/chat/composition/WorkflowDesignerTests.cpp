@@ -183,8 +183,8 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     EXPECT_EQ(Status(), WorkflowDesigner::AddStepStatus);
     auto& canvas = *Page().Canvas();
     const auto first = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
-    // The hint goes with the first step, and the library row counts the unsaved steps.
-    EXPECT_EQ(Status(), "");
+    // The hint goes with the first step, which is not saved yet; the library row counts the unsaved steps.
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
     const auto second = canvas.AddNode(Ui::WorkflowStepKind::Output, {400, 100});
     ASSERT_EQ(Page().Library()->RowViews().size(), 1u);
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 2);
@@ -957,7 +957,9 @@ TEST_F(WorkflowDesignerTest, TheEventsPaneCopiesToItsScenesClipboardAndNameEdits
     EXPECT_EQ(Designer().OpenDocument()->Name, "Renamed");
     EXPECT_EQ(Designer().OpenDocument()->Description, "Checks pickups");
     EXPECT_EQ(Designer().CanvasDocument().Description, "Checks pickups");
-    // Saved under its new name, the workflow's file line names it so.
+    // Renamed in the inspector and saved, the workflow's file line names the new name.
+    Page().Inspector()->WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Renamed", .Description = "Checks pickups"});
+    EXPECT_EQ(Page().FilePath(), "Workflows/PickupCheck.workflow.json") << "until it is saved";
     Designer().StartSave();
     Settle();
     EXPECT_EQ(Page().FilePath(), "Workflows/Renamed.workflow.json");

@@ -639,10 +639,11 @@ TEST_F(DataGridTest, AColumnUnderTheChoosersCornerIsCutShortOfIt) {
     ASSERT_TRUE(grid->ShowsHorizontalBar());
     const float right = grid->Bounds().Right;
     const float chooserLeft = right - 38;
-    const auto ground = surface->PixelAt(static_cast<int>(right) - 3, 24);
+    // The header's ground, inside the grid's rounded border.
+    const auto ground = surface->PixelAt(static_cast<int>(right) - 6, 37);
     int marked = 0;
     for (int y = 24; y < 50; ++y)
-        for (const auto [from, to] : {std::pair{chooserLeft - 4, chooserLeft}, std::pair{right - 14, right - 1}})
+        for (const auto [from, to] : {std::pair{chooserLeft - 4, chooserLeft}, std::pair{right - 14, right - 4}})
             for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x)
                 marked += surface->PixelAt(x, y) != ground;
     EXPECT_EQ(marked, 0) << "a caption or a funnel shows beside the chooser";

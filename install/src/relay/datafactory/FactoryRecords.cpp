@@ -113,12 +113,23 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
         const std::string key = "alert-" + dataset.Id + "-stale";
         const std::string staleTitle = dataset.Id + " is stale";
         const std::string ageingTitle = dataset.Id + " is ageing";
+        const std::string why = (dataset.LastWrite
+                                     ? "It was last written " + vt::ToString(*dataset.LastWrite, "dd MMM HH:mm")
+                                     : std::string("It has never been written")) +
+                                " and is expected " + Every(*cadence) + ".";
         bool firing = false;
         for (auto alert : alerts) {
             if (alert.Cleared || alert.Target != dataset.Id) continue;
             const bool isStale = alert.Title == staleTitle;
             if (isStale && stale) {
-                firing = firing || alert.Id == key;
+                if (alert.Id != key) continue;
+                firing = true;
+                // Written since, yet still stale: the alert names the last write it has now.
+                if (alert.Why != why) {
+                    alert.Why = why;
+                    Put(session, Alerts, key, alert);
+                    changed = true;
+                }
                 continue;
             }
             if (isStale || (fresh && alert.Title == ageingTitle)) {
@@ -134,10 +145,7 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
             Alert{.Id = key,
                   .Severity = AlertSeverity::Warning,
                   .Title = staleTitle,
-                  .Why = (dataset.LastWrite
-                              ? "It was last written " + vt::ToString(*dataset.LastWrite, "dd MMM HH:mm")
-                              : std::string("It has never been written")) +
-                         " and is expected " + Every(*cadence) + ".",
+                  .Why = why,
                   .Target = dataset.Id,
                   .Raised = raised});
         changed = true;

@@ -382,6 +382,33 @@ FaultCounts SampleCounts() {
                        .NewByDay = vt::ReadOnlyList<DayFaultCounts>(std::move(days))};
 }
 
+// Beside the selected fault's blade, at the widths the module has in a 1024 and a 1280 window, the
+// problem keeps a readable width (the grid scrolls sideways to the rest) and the search box stands
+// whole, clear of the page's right edge.
+TEST(FaultsPageTests, TheProblemAndTheSearchBoxKeepTheirRoomInANarrowWindow) {
+    for (const float width : {975.0f, 1231.0f}) {
+        Composed composed;
+        composed.Module->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 651));
+        composed.Install->Groups = {Group("a", FaultLevel::Critical, "The order board could not be refreshed"),
+                                    Group("b", FaultLevel::Error, "Booking save failed", true)};
+        composed.Module->LoadAsync().GetResult();
+        composed.Idle();
+        composed.Module->Pieces().Shell->SelectDestination("Faults");
+        composed.Idle();
+        composed.Faults().List()->SetSelectedItem(composed.Faults().List()->Items()[0]);
+        composed.Idle();
+        auto surface = Gfx::Surface::MakeRaster(static_cast<int>(width), 651, 1);
+        for (int i = 0; i < 3; ++i)
+            composed.Scene->Render(surface->GetCanvas(), 0.5f);
+        const auto& grid = *composed.Faults().List();
+        ASSERT_GE(grid.ColumnWidths().size(), 2u);
+        EXPECT_GE(grid.ColumnWidths()[1], FaultsPage::ProblemMinWidth) << "at " << width;
+        const auto search = composed.Faults().SearchField()->Bounds();
+        EXPECT_GE(search.Width(), 100) << "at " << width;
+        EXPECT_LE(search.Right, width - 4) << "at " << width;
+    }
+}
+
 TEST(MonitorGoldenTests, TheOverviewAndFaultsInBothThemes) {
     for (bool dark : {true, false}) {
         const std::string theme = dark ? "dark" : "light";
