@@ -1,5 +1,6 @@
 #include "Desktop/AppBarWiring.h"
 
+#include "Application/IWindowTheme.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/IHostSettingsStore.h"
@@ -138,6 +139,10 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
 void AppBarWiring::KeepTheme(const std::shared_ptr<ZiverurApp>& app) {
     vt::ArgumentException::ThrowIfNull(app, "app");
     ApplyProfileTheme(*app);
+    // A module whose settings choose the theme says, from the start, the theme the window shows.
+    for (const auto& module : app->Host()->Modules())
+        if (auto themed = std::dynamic_pointer_cast<Vantrel::Application::IWindowTheme>(module))
+            themed->WindowThemeChanged(app->Host()->AppBar()->IsLight());
     auto bar = app->Host()->AppBar();
     auto settings = app->Services() ? app->Services()->GetService<IHostSettingsStore>() : nullptr;
     std::weak_ptr<ZiverurApp> weakApp = app;

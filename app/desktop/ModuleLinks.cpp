@@ -5,6 +5,10 @@
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Application/IChatHost.h"
+#include "Application/IWindowTheme.h"
+#include "Toolkit/Controls/AppBar.h"
+#include "Application/Screens/IHostSettingsSection.h"
+#include "Desktop/Settings/SettingsSurface.h"
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
@@ -61,6 +65,45 @@ void ConnectBilling(const std::shared_ptr<ZiverurHostShell>& host,
     });
 }
 
+// A module's own Settings row that stands for a section of the host's Settings surface names it and
+// opens the surface there, once the host has one; without one the row keeps saying so.
+void ConnectSettings(const std::shared_ptr<ZiverurHostShell>& host,
+                     const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    if (!host->SettingsSurface()) return;
+    std::weak_ptr<ZiverurHostShell> weakHost = host;
+    for (const auto& module : modules) {
+        auto section = std::dynamic_pointer_cast<Vantrel::Application::IHostSettingsSection>(module);
+        if (!section) continue;
+        section->ShowHostSettings([weakHost, name = section->SettingsSection()] {
+            auto shell = weakHost.lock();
+            if (!shell || !shell->Show(std::string(ZiverurHostShell::SettingsKey))) return;
+            if (auto surface = std::dynamic_pointer_cast<Settings::SettingsSurface>(shell->SettingsSurface()))
+                surface->Select(name);
+        });
+    }
+}
+
+// A module whose settings choose the window's theme sets it through the app bar's switch, which shows
+// it and keeps it in the profile; the switch pressed tells the module, whose setting follows.
+void ConnectTheme(const std::shared_ptr<ZiverurHostShell>& host,
+                  const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    auto bar = host->AppBar();
+    if (!bar) return;
+    std::weak_ptr<Vantrel::AppBar> weakBar = bar;
+    for (const auto& module : modules) {
+        auto themed = std::dynamic_pointer_cast<Vantrel::Application::IWindowTheme>(module);
+        if (!themed) continue;
+        themed->UseWindowTheme([weakBar](bool isLight) {
+            auto shown = weakBar.lock();
+            if (shown && shown->IsLight() != isLight) shown->ToggleTheme();
+        });
+        std::weak_ptr<Vantrel::Application::IWindowTheme> weakModule = themed;
+        bar->ThemeChanged.Add([weakModule](bool isLight) {
+            if (auto current = weakModule.lock()) current->WindowThemeChanged(isLight);
+        });
+    }
+}
+
 } // namespace
 
 void ModuleLinks::Connect(const std::shared_ptr<ZiverurHostShell>& host,
@@ -68,6 +111,8 @@ void ModuleLinks::Connect(const std::shared_ptr<ZiverurHostShell>& host,
     if (!host) return;
     ConnectAsk(host, modules);
     ConnectBilling(host, modules);
+    ConnectSettings(host, modules);
+    ConnectTheme(host, modules);
 }
 
 } // namespace Vantrel::Desktop

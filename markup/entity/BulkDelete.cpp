@@ -17,18 +17,20 @@ std::shared_ptr<Dialog> DeleteConfirmation(std::string title,
     dialog->SetWidth(420);
     std::weak_ptr<Dialog> weak = dialog;
     auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
+    // Cancel is the default (the primary button, which the keyboard starts on and Enter presses), so
+    // that a hasty Enter deletes nothing.
+    cancel->SetVariant(ButtonVariant::Primary);
     cancel->Clicked.Add([weak] {
         if (auto owner = weak.lock()) owner->Close();
     });
     auto remove = std::make_shared<Button>("Delete");
-    remove->SetVariant(ButtonVariant::Primary);
+    remove->SetVariant(ButtonVariant::Secondary);
     remove->SetGlyph(IconGlyph::Trash);
     remove->Clicked.Add([weak, onDelete = std::move(onDelete)] {
         if (auto owner = weak.lock(); owner && onDelete) onDelete(owner);
     });
-    dialog->Buttons().push_back(std::move(cancel));
     dialog->Buttons().push_back(std::move(remove));
+    dialog->Buttons().push_back(std::move(cancel));
     dialog->SyncChildren();
     return dialog;
 }

@@ -100,22 +100,24 @@ std::vector<GridLength> CollectionTab::FitColumns(const std::vector<GridLength>&
     float over = total - available;
     if (over <= 0.5f) return natural;
     std::vector<float> sizes = resolved;
-    // Takes the overflow from the columns of one kind, each in proportion to what it can give.
-    const auto give = [&](GridUnitType type, auto floorOf) {
-        float slack = 0;
-        for (size_t i = 0; i < natural.size(); ++i)
-            if (natural[i].Type == type) slack += std::max(0.0f, sizes[i] - floorOf(i));
-        if (slack <= 0 || over <= 0) return;
-        const float share = std::min(1.0f, over / slack);
-        for (size_t i = 0; i < natural.size(); ++i) {
-            if (natural[i].Type != type) continue;
-            const float cut = std::max(0.0f, sizes[i] - floorOf(i)) * share;
-            sizes[i] -= cut;
-            over -= cut;
-        }
+    // Takes the overflow from the flexible and the fixed columns together, each in proportion to what it
+    // can give above its floor, so that no one column (a description's text box) is the first to
+    // shrink to nothing while the others keep their whole widths.
+    const auto floorOf = [&](size_t i) {
+        return natural[i].Type == GridUnitType::Star ? std::min(resolved[i], MinFlexible)
+                                                     : resolved[i] * MinFixedShare;
     };
-    give(GridUnitType::Star, [&](size_t i) { return std::min(resolved[i], MinFlexible); });
-    give(GridUnitType::Pixel, [&](size_t i) { return resolved[i] * MinFixedShare; });
+    const auto gives = [&](size_t i) {
+        return natural[i].Type == GridUnitType::Star || natural[i].Type == GridUnitType::Pixel;
+    };
+    float slack = 0;
+    for (size_t i = 0; i < natural.size(); ++i)
+        if (gives(i)) slack += std::max(0.0f, sizes[i] - floorOf(i));
+    if (slack > 0) {
+        const float share = std::min(1.0f, over / slack);
+        for (size_t i = 0; i < natural.size(); ++i)
+            if (gives(i)) sizes[i] -= std::max(0.0f, sizes[i] - floorOf(i)) * share;
+    }
     std::vector<GridLength> fitted = natural;
     for (size_t i = 0; i < natural.size(); ++i) {
         if (natural[i].Type == GridUnitType::Star) fitted[i].Min = std::min(natural[i].Min, sizes[i]);

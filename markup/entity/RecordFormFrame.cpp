@@ -200,7 +200,8 @@ private:
 };
 
 const std::vector<std::string>& RecordFormFrame::DiscardButtons() {
-    static const std::vector<std::string> buttons = {"Keep editing", "Discard"};
+    // "Keep editing" is the default (the last, primary button): a hasty Enter loses nothing typed.
+    static const std::vector<std::string> buttons = {"Discard", "Keep editing"};
     return buttons;
 }
 
@@ -554,7 +555,7 @@ void RecordFormFrame::Leave(const std::function<void()>& then) {
         scene, "Discard changes?", DiscardMessage(),
         [weak, then](int32_t button) {
             auto self = weak.lock();
-            if (!self || button != 1) return;
+            if (!self || button != 0) return;
             self->ShowDirty(false);
             if (then) then();
         },
@@ -596,8 +597,9 @@ void RecordFormFrame::SetListCrumb(std::optional<std::string> crumb) {
 void RecordFormFrame::ShowCrumbs(const std::vector<std::string>& crumbs) {
     m_trail->Show(vt::ReadOnlyList<std::string>(crumbs));
     BreadcrumbTrail::Attach(Root(), m_trail);
-    // The header component's own crumb bar shows the same trail.
-    if (auto bar = Named<Breadcrumb>(Header(), "crumbs")) bar->SetItems(crumbs);
+    // The module shell draws the trail in its strip above the page; the header's own crumb bar stays
+    // empty, or the page would show the same trail twice.
+    if (auto bar = Named<Breadcrumb>(Header(), "crumbs")) bar->SetItems({});
 }
 
 void RecordFormFrame::SetCommands(const std::string& region, const std::vector<Command>& commands) {

@@ -31,6 +31,9 @@
 #include "Application/Relay/RelayClient.h"
 #include "Application/Relay/RelayException.h"
 
+#include "vt/datetime.h"
+#include "vt/json_bind.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -391,6 +394,127 @@ TEST_F(InstallFactory, AlertsAreAcknowledgedAndReleased) {
     alertCommands.SetAcknowledgedAsync(firing->Id, false, {}).GetResult();
     EXPECT_FALSE(find().Acknowledged);
     EXPECT_THROW(alertCommands.SetAcknowledgedAsync("alert-nothing", true, {}).GetResult(), RelayException);
+}
+
+// The firing alerts say what the datasets and the run history say: a dataset is listed stale exactly
+// when its stale alert fires, the alert names when it was last written, and no pipeline is listed twice.
+void ExpectAlertsAgreeWithTheFactory(const std::vector<Alert>& all, const std::vector<DatasetSummary>& sets,
+                                     const std::vector<DataFreshness>& freshness, const std::string& when) {
+    std::vector<Alert> firing;
+    for (const auto& alert : all)
+        if (!alert.Acknowledged && !alert.Cleared) firing.push_back(alert);
+    std::multiset<std::string> failed;
+    for (const auto& alert : firing)
+        if (alert.Title == alert.Target + " failed") failed.insert(alert.Target);
+    for (const auto& pipeline : failed) EXPECT_EQ(failed.count(pipeline), 1u) << pipeline << " " << when;
+    int64_t staleWithHistory = 0;
+    for (const auto& dataset : sets) {
+        const auto alert = std::ranges::find_if(
+            firing, [&](const Alert& a) { return a.Target == dataset.Id && a.Title == dataset.Id + " is stale"; });
+        EXPECT_EQ(alert != firing.end(), dataset.Freshness == Freshness::Stale) << dataset.Id << " " << when;
+        if (alert != firing.end() && dataset.LastWrite)
+            EXPECT_NE(alert->Why.find(vt::ToString(*dataset.LastWrite, "dd MMM HH:mm")), std::string::npos)
+                << alert->Why;
+        if (dataset.Freshness == Freshness::Stale && dataset.LastWrite) ++staleWithHistory;
+    }
+    EXPECT_EQ(std::ranges::count_if(freshness, [](const DataFreshness& f) { return f.IsStale(); }), staleWithHistory)
+        << when;
+}
+
+TEST_F(InstallFactory, TheAlertsAgreeWithTheDatasetsAndNamePipelinesOnceAsTheHistoryMovesOn) {
+    // A source that cannot be reached gives its pipeline nothing to write: appointments stays stale.
+    const auto first = datasets.ListAsync({}).GetResult();
+    const auto appointments =
+        std::ranges::find_if(first, [](const DatasetSummary& d) { return d.Id == "appointments"; });
+    ASSERT_NE(appointments, first.end());
+    EXPECT_EQ(appointments->Freshness, Freshness::Stale);
+    for (int step = 0; step < 12; ++step) {
+        const auto all = alerts.ListAsync({}).GetResult();
+        ExpectAlertsAgreeWithTheFactory({all.begin(), all.end()}, [&] {
+            const auto list = datasets.ListAsync({}).GetResult();
+            return std::vector<DatasetSummary>(list.begin(), list.end());
+        }(), [&] {
+            const auto list = monitoring.FreshnessAsync({}).GetResult();
+            return std::vector<DataFreshness>(list.begin(), list.end());
+        }(), "at step " + std::to_string(step));
+        // Runs every few minutes, and now and then a long quiet that lets the fast datasets go stale.
+        Later(step % 4 == 3 ? 180 : 3);
+    }
+    EXPECT_EQ(datasets.ListAsync({}).GetResult().size(), first.size());
+}
+
+TEST_F(InstallFactory, ADatasetWrittenAgainClearsItsStaleAlertAndASucceededRunItsPipelinesFailure) {
+    // Three quiet hours leave the yard snapshot stale; a run that succeeds writes it again.
+    Later(180);
+    auto fires = [&](const std::string& target, const std::string& title) {
+        const auto all = alerts.ListAsync({}).GetResult();
+        return std::ranges::any_of(all, [&](const Alert& a) {
+            return a.Target == target && a.Title == title && !a.Cleared;
+        });
+    };
+    ASSERT_TRUE(fires("yards", "yards is stale"));
+    bool written = false;
+    for (int attempt = 0; attempt < 24 && !written; ++attempt) {
+        Later();
+        monitoring.RunsAsync({}).GetResult();
+        if (std::ranges::none_of(RunsOf("yard-snapshot"),
+                                 [](const RunSummary& r) { return r.State == RunState::Running; }))
+            starter.StartAsync("yard-snapshot", "Manual", {}).GetResult();
+        Later();
+        const auto runs = RunsOf("yard-snapshot");
+        written = !runs.empty() && runs.front().State == RunState::Succeeded;
+    }
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fires("yards", "yards is stale"));
+
+    // A failed run's alert fires until a run of the same pipeline succeeds.
+    const std::string id = "bench-flow-500";
+    bool failed = false;
+    bool cleared = false;
+    for (int attempt = 0; attempt < 48 && !cleared; ++attempt) {
+        const auto run = starter.StartAsync(id, "Manual", {}).GetResult();
+        Later();
+        const auto state = monitoring.RunAsync(run.Id, {}).GetResult()->State;
+        if (state == RunState::Failed) {
+            failed = true;
+            EXPECT_TRUE(fires(id, id + " failed"));
+        } else if (state == RunState::Succeeded && failed) {
+            cleared = !fires(id, id + " failed");
+            EXPECT_TRUE(cleared);
+        }
+        if (attempt % 2 == 1) {
+            Later(1);
+            monitoring.RunsAsync({}).GetResult();
+        }
+    }
+    EXPECT_TRUE(cleared);
+}
+
+TEST_F(InstallFactory, AnOlderStoresAlertOfEachFailedRunIsFoldedIntoOneWhenItsPipelineRunsAgain) {
+    // A store written before kept one alert per failed run, so one pipeline stood twice in the list.
+    store.Write([&](InstallStore::Session& s) {
+        for (const char* run : {"run-900001", "run-900002"})
+            s.Put("df.alert", std::string("alert-") + run,
+                  vt::json::Serialize(Alert{.Id = std::string("alert-") + run,
+                                            .Severity = AlertSeverity::Error,
+                                            .Title = "driver-hours failed",
+                                            .Why = "The sink refused the write.",
+                                            .Target = "driver-hours",
+                                            .Raised = now.AddHours(-1)},
+                                      DataFactoryRelayJson().Options()));
+    });
+    auto firing = [&] {
+        const auto all = alerts.ListAsync({}).GetResult();
+        return std::ranges::count_if(all, [](const Alert& a) {
+            return a.Target == "driver-hours" && a.Title == "driver-hours failed" && !a.Cleared && !a.Acknowledged;
+        });
+    };
+    Later();
+    monitoring.RunsAsync({}).GetResult();
+    if (std::ranges::none_of(RunsOf("driver-hours"), [](const RunSummary& r) { return r.State == RunState::Running; }))
+        starter.StartAsync("driver-hours", "Manual", {}).GetResult();
+    Later();
+    EXPECT_LE(firing(), 1);
 }
 
 TEST(InstallFactoryUpgrade, OnlyAStoreTheDemoSeededGainsTheFactoryAndOnlyOnce) {

@@ -250,6 +250,8 @@ std::shared_ptr<ThemeData> AppBar::ThemeFor(bool isLight, EnvironmentKind kind) 
     c.AccentDisabled = Animation::Lerp(tint, c.ControlDisabled, 0.55f);
     c.Selection = tint.WithAlpha(97);
     c.TextOnAccent = kind == EnvironmentKind::Staging ? StagingTextOnAccent : White;
+    // The faded tint may stand too near the disabled text; it fades further until the text reads.
+    c.KeepDisabledReadable();
     return theme;
 }
 

@@ -47,4 +47,15 @@ std::shared_ptr<Dialog> MessageBox::Show(const std::shared_ptr<UiScene>& scene, 
     return dialog;
 }
 
+std::shared_ptr<Dialog> MessageBox::AskBeforeDestroying(const std::shared_ptr<UiScene>& scene, std::string title,
+                                                        std::string text, std::string action,
+                                                        std::function<void(bool)> answered) {
+    return Show(
+        scene, std::move(title), std::move(text),
+        [answered = std::move(answered)](int32_t pressed) {
+            if (answered) answered(pressed == 0);
+        },
+        {std::move(action), "Cancel"});
+}
+
 } // namespace Vantrel

@@ -138,13 +138,22 @@ std::vector<float> Grid::ResolvedRowSizes() {
     return sizes;
 }
 
+bool Grid::AutoTracksMoved() {
+    FillAutoSizes(true, m_scratch.LaidOutAuto);
+    if (m_scratch.LaidOutAuto != m_scratch.PlacedAutoColumns) return true;
+    FillAutoSizes(false, m_scratch.LaidOutAuto);
+    return m_scratch.LaidOutAuto != m_scratch.PlacedAutoRows;
+}
+
 void Grid::Layout() {
     auto& columnSizes = m_scratch.ColumnSizes;
     auto& rowSizes = m_scratch.RowSizes;
     auto& columnOffsets = m_scratch.ColumnOffsets;
     auto& rowOffsets = m_scratch.RowOffsets;
     ResolveAxis(true, columnSizes);
+    m_scratch.PlacedAutoColumns = m_scratch.AutoSizes;
     ResolveAxis(false, rowSizes);
+    m_scratch.PlacedAutoRows = m_scratch.AutoSizes;
     OffsetsInto(columnSizes, Bounds().Left + SidePad(), m_columnSpacing, columnOffsets);
     OffsetsInto(rowSizes, Bounds().Top + TopPad(), m_rowSpacing, rowOffsets);
     const int32_t columns = static_cast<int32_t>(columnSizes.size());
@@ -166,6 +175,25 @@ void Grid::Layout() {
     });
 
     UiElement::Layout();
+
+    // A child in an auto track that sized itself while it laid out (a command bar given more commands
+    // grows to them) asks for another track than it was placed in: the children are placed once more in
+    // the same frame, so that it is not cut or left apart until the next one.
+    const bool anyAuto = std::any_of(m_columns.begin(), m_columns.end(),
+                                     [](const GridLength& c) { return c.Type == GridUnitType::Auto; }) ||
+                         std::any_of(m_rows.begin(), m_rows.end(),
+                                     [](const GridLength& r) { return r.Type == GridUnitType::Auto; });
+    if (anyAuto && !m_placingAgain && AutoTracksMoved()) {
+        m_placingAgain = true;
+        try {
+            Layout();
+        } catch (...) {
+            m_placingAgain = false;
+            throw;
+        }
+        m_placingAgain = false;
+        return;
+    }
 
     if (m_autoSize && !Children().empty()) {
         // Children laid out above may have changed the auto tracks: resolved again.

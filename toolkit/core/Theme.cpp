@@ -74,13 +74,13 @@ ColorTokens ColorTokens::Light() {
     c.BorderDisabled = 0xFFE8E8EB;
     c.Text = 0xFF1A1C1F;
     c.TextMuted = 0xFF60646C;
-    c.TextDisabled = 0xFFA9ACB2;
+    c.TextDisabled = 0xFF767A82;
     c.TextOnAccent = 0xFFFFFFFF;
     c.Accent = 0xFF2F66E0;
     c.AccentText = 0xFF2F66E0;
     c.AccentHover = 0xFF2A5BC9;
     c.AccentPressed = 0xFF2450B0;
-    c.AccentDisabled = 0xFFB9CDF5;
+    c.AccentDisabled = 0xFFDCE6FA;
     c.TrackBackground = 0xFFC8C9D0;
     c.ThumbFill = 0xFFFFFFFF;
     c.Selection = 0x552F66E0;
@@ -118,6 +118,40 @@ bool ColorTokens::TrySet(std::string_view name, Gfx::Color value) {
         }
     }
     return false;
+}
+
+namespace {
+
+double Linear(std::uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(Gfx::Color color) {
+    return 0.2126 * Linear(color.Red()) + 0.7152 * Linear(color.Green()) + 0.0722 * Linear(color.Blue());
+}
+
+} // namespace
+
+double ColorTokens::ContrastRatio(Gfx::Color a, Gfx::Color b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::vector<Gfx::Color> ColorTokens::DisabledGrounds() const {
+    return {AppBackground, Surface, ControlDisabled, AccentDisabled};
+}
+
+void ColorTokens::KeepDisabledReadable() {
+    const auto keeps = [this](Gfx::Color ground) { return ContrastRatio(TextDisabled, ground) >= DisabledContrast; };
+    const Gfx::Color accent = AccentDisabled;
+    for (int step = 1; step <= 20 && !keeps(AccentDisabled); ++step)
+        AccentDisabled = Animation::Lerp(accent, ControlDisabled, static_cast<float>(step) / 20);
+    const Gfx::Color text = TextDisabled;
+    const auto grounds = DisabledGrounds();
+    for (int step = 1; step <= 20 && !std::all_of(grounds.begin(), grounds.end(), keeps); ++step)
+        TextDisabled = Animation::Lerp(text, Text, static_cast<float>(step) / 20);
 }
 
 // --- shadows and motion ----------------------------------------------------------------------------

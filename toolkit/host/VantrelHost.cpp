@@ -327,9 +327,13 @@ void Unload(HostState& state) {
     }
 }
 
+void KeepInsideWorkArea(GLFWwindow* window, const VantrelHostOptions& options);
+
 void Show(HostState& state) {
     glfwShowWindow(state.Window);
     state.Shown = true;
+    // Shown, the window has its frame: it is kept inside the work area with it.
+    KeepInsideWorkArea(state.Window, state.Options);
 }
 
 void Update(HostState& state, double dt) {
@@ -619,7 +623,51 @@ void VantrelHost::EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScen
         throw vt::InvalidOperationException(std::string(ForeignOwnerMessage));
 }
 
+VantrelHost::ScreenRect VantrelHost::FitToWorkArea(int32_t width, int32_t height, const ScreenRect& area,
+                                                   const FrameExtents& frame) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (area.Width <= 0 || area.Height <= 0) return {area.X, area.Y, width, height};
+    const int32_t roomWidth = std::max(1, area.Width - frame.Left - frame.Right);
+    const int32_t roomHeight = std::max(1, area.Height - frame.Top - frame.Bottom);
+    const int32_t w = std::min(width, roomWidth);
+    const int32_t h = std::min(height, roomHeight);
+    return {area.X + frame.Left + (roomWidth - w) / 2, area.Y + frame.Top + (roomHeight - h) / 2, w, h};
+}
+
+VantrelHost::ScreenRect VantrelHost::FitToWorkArea(int32_t width, int32_t height, const ScreenRect& area) {
+    return FitToWorkArea(width, height, area, FrameExtents{});
+}
+
 namespace {
+
+// The work area of the primary screen (the screen less the desktop's panels); empty when the window
+// system does not say.
+VantrelHost::ScreenRect PrimaryWorkArea() {
+    VantrelHost::ScreenRect area;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+        glfwGetMonitorWorkarea(monitor, &area.X, &area.Y, &area.Width, &area.Height);
+    return area;
+}
+
+// Keeps the window, frame and all, inside the work area: it is placed there and, where it is larger
+// than the area leaves, made smaller. Once shown, the frame the window manager drew is counted too.
+void KeepInsideWorkArea(GLFWwindow* window, const VantrelHostOptions& options) {
+    VantrelHost::FrameExtents frame;
+    glfwGetWindowFrameSize(window, &frame.Left, &frame.Top, &frame.Right, &frame.Bottom);
+    int width = 0, height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    const auto area = PrimaryWorkArea();
+    if (area.Width <= 0 || area.Height <= 0) return;
+    const auto placed = VantrelHost::FitToWorkArea(std::max(width, options.Width), std::max(height, options.Height),
+                                                   area, frame);
+    // A minimum larger than the screen would push the window past it again.
+    if (options.MinimumSize)
+        glfwSetWindowSizeLimits(window, std::min(options.MinimumSize->first, placed.Width),
+                                std::min(options.MinimumSize->second, placed.Height), GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (placed.Width != width || placed.Height != height) glfwSetWindowSize(window, placed.Width, placed.Height);
+    glfwSetWindowPos(window, placed.X, placed.Y);
+}
 
 // Starts the window system and creates the hidden window with its GL context. The window system is
 // left running on failure; the caller ends it.
@@ -639,8 +687,9 @@ GLFWwindow* OpenWindow(const VantrelHostOptions& options) {
     glfwWindowHint(GLFW_GREEN_BITS, 8);
     glfwWindowHint(GLFW_BLUE_BITS, 8);
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    const int width = std::max(1, options.Width), height = std::max(1, options.Height);
-    GLFWwindow* window = glfwCreateWindow(width, height, options.Title.c_str(), nullptr, nullptr);
+    // The window opens no larger than the screen's work area: a small screen gets a smaller window.
+    const auto fitted = VantrelHost::FitToWorkArea(options.Width, options.Height, PrimaryWorkArea());
+    GLFWwindow* window = glfwCreateWindow(fitted.Width, fitted.Height, options.Title.c_str(), nullptr, nullptr);
     if (window == nullptr)
         throw vt::InvalidOperationException("The window could not be created (" + LastGlfwError() +
                                             "); an OpenGL 3.3 core context is needed.");

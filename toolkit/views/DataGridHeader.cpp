@@ -73,6 +73,10 @@ Gfx::Rect DataGrid::HeaderRow::ChooserRect() const {
     return Gfx::Rect::FromXYWH(m_grid->Bounds().Right - ChooserInset, Bounds().CenterY() - 11, 24, 22);
 }
 
+float DataGrid::HeaderRow::ColumnsRight() const {
+    return m_grid->ShowColumnChooser() ? ChooserRect().Left - ChooserGap : Bounds().Right;
+}
+
 void DataGrid::HeaderRow::OnPointerDown(const PointerEvent& e) {
     m_kind = PressKind::None;
     m_index = -1;
@@ -86,6 +90,8 @@ void DataGrid::HeaderRow::OnPointerDown(const PointerEvent& e) {
         m_kind = PressKind::Chooser;
         return;
     }
+    // The columns that scroll under the chooser's corner are not shown there, so they take no press.
+    if (e.X >= ColumnsRight()) return;
     const auto& columns = m_grid->VisibleColumns();
     const auto& offsets = m_grid->ColumnOffsets();
     const auto& widths = m_grid->ColumnWidths();
@@ -211,14 +217,21 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
     const auto& columns = m_grid->VisibleColumns();
     const auto& widths = m_grid->ColumnWidths();
     const auto muted = enabled ? c.TextMuted : c.TextDisabled;
+    // Columns wider together than the grid scroll sideways; their headers stop short of the chooser's
+    // corner, so that it covers no caption and no funnel (a caption cut there ends in an ellipsis).
+    const float limit = ColumnsRight();
+    const int columnsClip = canvas.Save();
+    canvas.ClipRect(Gfx::Rect::FromLTRB(b.Left, b.Top, std::max(b.Left, limit), b.Bottom));
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& column = *columns[i];
         const float left = ColumnLeft(static_cast<int32_t>(i));
         const float right = left + widths[i];
-        if (right < b.Left || left > b.Right) continue;
+        if (right < b.Left || left > limit) continue;
         const bool sorted = m_grid->SortColumnId() == column.Id;
-        const bool funnel = m_grid->CanFilter() && column.CanFilter;
-        const float clipRight = right - ((sorted ? 18.0f : 0.0f) + 6 + (funnel ? 18.0f : 0.0f));
+        const bool cut = right > limit;
+        const bool funnel = m_grid->CanFilter() && column.CanFilter && !cut;
+        const float clipRight =
+            cut ? limit : right - ((sorted ? 18.0f : 0.0f) + 6 + (funnel ? 18.0f : 0.0f));
         {
             const int inner = canvas.Save();
             canvas.ClipRect(Gfx::Rect::FromLTRB(left, b.Top, clipRight, b.Bottom));
@@ -237,7 +250,7 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
             IconRenderer::Draw(canvas, IconGlyph::Filter, FilterIconRect(static_cast<int32_t>(i)), color,
                                1.4f);
         }
-        if (sorted) {
+        if (sorted && !cut) {
             const auto glyph = m_grid->SortDirection() == Vantrel::SortDirection::Ascending
                                    ? IconGlyph::ChevronUp
                                    : IconGlyph::ChevronDown;
@@ -247,6 +260,7 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
         canvas.DrawRect(Gfx::Rect::FromLTRB(right - 0.5f, b.Top + 8, right + 0.5f, b.Bottom - 8),
                         Gfx::Paint(c.Border, false));
     }
+    canvas.RestoreToCount(columnsClip);
     if (m_grid->ShowColumnChooser()) {
         const auto r = ChooserRect();
         canvas.DrawRoundRect(r, 4, 4, Gfx::Paint(m_grid->IsPopupOpen() ? c.SurfacePressed : c.Surface, true));

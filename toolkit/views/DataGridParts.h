@@ -86,6 +86,8 @@ public:
 
     Gfx::Rect FilterIconRect(int32_t visibleIndex) const;
     Gfx::Rect ChooserRect() const;
+    // Where the column headers end: short of the chooser's corner while the grid shows it.
+    float ColumnsRight() const;
     float ColumnLeft(int32_t visibleIndex) const;
 
     void Draw(Gfx::Canvas& canvas) override;

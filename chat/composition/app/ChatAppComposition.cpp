@@ -696,6 +696,21 @@ void ChatAppState::ApplyTheme() {
     if (ReduceMotion()) theme->Motion = MotionTokens::None();
     Theme = theme;
     if (Scene) Scene->SetTheme(Theme);
+    // Hosted, the chat's pages are drawn by the host's window, which takes the choice from here.
+    if (WindowTheme) WindowTheme(theme->IsLight);
+}
+
+void ChatAppState::FollowWindowTheme(bool isLight) {
+    if (Theme && Theme->IsLight == isLight) return;
+    auto edited = Settings;
+    edited.Theme = isLight ? "light" : "dark";
+    ReplaceSettings(std::move(edited));
+    auto theme = isLight ? ThemeData::Light() : ThemeData::Dark();
+    if (ReduceMotion()) theme->Motion = MotionTokens::None();
+    Theme = theme;
+    if (Scene) Scene->SetTheme(Theme);
+    if (SettingsPage)
+        SettingsPage->ThemeChoice()->SetSelectedIndex(Application::SettingsEdits::ThemeIndexFor(Settings.Theme));
 }
 
 void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
@@ -884,6 +899,14 @@ ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
     app.Close = [weak](vt::TimeSpan bound) {
         auto current = weak.lock();
         return !current || current->SendBeforeClosing(bound);
+    };
+    app.UseWindowTheme = [weak](std::function<void(bool)> apply) {
+        auto current = weak.lock();
+        if (!current) return;
+        current->WindowTheme = std::move(apply);
+    };
+    app.WindowThemeChanged = [weak](bool isLight) {
+        if (auto current = weak.lock()) current->FollowWindowTheme(isLight);
     };
     return app;
 }

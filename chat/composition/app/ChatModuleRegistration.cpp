@@ -136,6 +136,14 @@ void ChatHostedModule::Ask(const std::string& question) {
     if (m_app.Ask) m_app.Ask(question);
 }
 
+void ChatHostedModule::UseWindowTheme(std::function<void(bool isLight)> apply) {
+    if (m_app.UseWindowTheme) m_app.UseWindowTheme(std::move(apply));
+}
+
+void ChatHostedModule::WindowThemeChanged(bool isLight) {
+    if (m_app.WindowThemeChanged) m_app.WindowThemeChanged(isLight);
+}
+
 void ChatHostedModule::Dispose() {
     // Resolved as itself and among the hosted modules, it is disposed once for each.
     if (m_closed) return;

@@ -124,6 +124,8 @@ struct WorkflowDesignerTasks {
                 page.NameLabel()->SetText(name);
                 if (designer.m_openDocument) designer.m_openDocument->Name = name;
                 if (designer.m_clean) designer.m_clean->Name = name;
+                // The file line follows the name, as it does when the workflow is opened again.
+                page.SetFilePath(Ui::WorkflowNewDialogBody::PathFor(name));
                 page.RefreshSummary();
             }
             designer.RefreshLibrary();
@@ -171,6 +173,10 @@ struct WorkflowDesignerTasks {
                 if (wasNothingOpen) {
                     designer.EnterOpenState(document);
                     designer.Revalidate();
+                } else {
+                    // A name changed in the inspector is the file's name once saved.
+                    designer.Page().SetFilePath(Ui::WorkflowNewDialogBody::PathFor(document.Name));
+                    designer.Page().RefreshSummary();
                 }
                 designer.SetStatus(std::string(WorkflowDesigner::SavedStatus));
                 // The library's row of a saved workflow counts its steps as saved.
@@ -463,8 +469,10 @@ void WorkflowDesigner::Restore(const std::string& snapshot) {
 
 void WorkflowDesigner::FollowSavedState() {
     const std::string shown = Page().StatusLabel()->Text();
-    if (shown != SavedStatus && shown != UnsavedStatus) return;
-    const auto now = HasUnsavedChanges() ? UnsavedStatus : SavedStatus;
+    // A workflow just opened says nothing until it is changed; another message stays until the next one.
+    if (!shown.empty() && shown != SavedStatus && shown != UnsavedStatus) return;
+    const bool unsaved = HasUnsavedChanges();
+    const std::string_view now = unsaved ? UnsavedStatus : shown.empty() ? std::string_view() : SavedStatus;
     if (shown != now) SetStatus(std::string(now));
 }
 
@@ -535,15 +543,14 @@ void WorkflowDesigner::UnlessUnsavedWouldBeLost(std::function<void(WorkflowDesig
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
     // A workflow that was saved keeps what was saved: only the changes since go.
     const bool wasSaved = m_openId && m_clean;
-    MessageBox::Show(
+    MessageBox::AskBeforeDestroying(
         DialogScene(), std::string(DiscardTitle), std::string(wasSaved ? DiscardSinceSaveMessage : DiscardMessage),
-        [weak, proceed = std::move(proceed)](int32_t pressed) {
+        "Discard", [weak, proceed = std::move(proceed)](bool discard) {
             auto designer = weak.lock();
             if (!designer) return;
-            if (pressed == 1) proceed(*designer);
+            if (discard) proceed(*designer);
             else designer->RefreshLibrary(); // the library marks the workflow still open again
-        },
-        {"Cancel", "Discard"});
+        });
 }
 
 void WorkflowDesigner::RequestOpen(const std::string& id) {
@@ -724,13 +731,11 @@ void WorkflowDesigner::ShowDeleteDialog(const std::string& id) {
     for (const auto& line : DeleteLines(id))
         text += (text.empty() ? "" : "\n\n") + line;
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
-    auto dialog = MessageBox::Show(
-        DialogScene(), "Delete \u201c" + workflow->Name + "\u201d?", text,
-        [weak, id](int32_t pressed) {
-            if (pressed != 1) return;
+    auto dialog = MessageBox::AskBeforeDestroying(
+        DialogScene(), "Delete \u201c" + workflow->Name + "\u201d?", text, "Delete", [weak, id](bool confirmed) {
+            if (!confirmed) return;
             if (auto designer = weak.lock()) designer->StartDelete(id);
-        },
-        {"Cancel", "Delete"});
+        });
     dialog->SetWidth(460);
 }
 

@@ -184,18 +184,17 @@ void AgentsWiring::ConfirmDeleteAgent(const std::shared_ptr<ChatAppState>& state
     }
     std::weak_ptr<ChatAppState> weak = state;
     const std::string id = agent.Id;
-    MessageBox::Show(
-        scene, "Delete " + agent.Name + "?", text,
-        [weak, id, after](int32_t button) {
+    MessageBox::AskBeforeDestroying(
+        scene, "Delete " + agent.Name + "?", text, "Delete",
+        [weak, id, after](bool confirmed) {
             auto current = weak.lock();
-            if (!current || button != 1) return;
+            if (!current || !confirmed) return;
             if (current->SelectedAgent && current->SelectedAgent->Id == id) current->SelectedAgent.reset();
             (void)current->Work->Track(current->Agents->DeleteAsync(id));
             if (after) after();
             RefreshAgentsPage(*current);
             RebuildAgent(*current);
-        },
-        {"Cancel", "Delete"});
+        });
 }
 
 void AgentsWiring::ChangeProjectAssignment(const std::shared_ptr<ChatAppState>& state, const std::string& agentId,
@@ -220,18 +219,17 @@ void AgentsWiring::ChangeProjectAssignment(const std::shared_ptr<ChatAppState>& 
         apply();
         return;
     }
-    MessageBox::Show(
+    MessageBox::AskBeforeDestroying(
         scene, Presentation::ChatAgentNotice::RemoveLastProjectTitle,
-        Presentation::ChatAgentNotice::RemoveLastProjectText(agent->Name, lost),
-        [weak, apply](int32_t button) {
-            if (button == 1) {
+        Presentation::ChatAgentNotice::RemoveLastProjectText(agent->Name, lost), "Remove",
+        [weak, apply](bool confirmed) {
+            if (confirmed) {
                 apply();
                 return;
             }
             // Cancelled: the tick goes back to what the store holds.
             if (auto current = weak.lock()) RefreshAgentScopePanel(*current);
-        },
-        {"Cancel", "Remove"});
+        });
 }
 
 std::shared_ptr<Dialog> AgentsWiring::OpenAgentEditor(const std::shared_ptr<ChatAppState>& state,

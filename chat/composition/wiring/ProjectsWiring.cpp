@@ -165,12 +165,11 @@ std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<Ch
         auto current = weakState.lock();
         auto scene = current ? current->Shell->Scene() : nullptr;
         if (!scene) return;
-        MessageBox::Show(
-            scene, "Delete this chat?", "The chat and its transcript are removed from this computer.",
-            [proceed](int32_t answer) {
-                if (answer == 1) proceed();
-            },
-            {"Cancel", "Delete"});
+        MessageBox::AskBeforeDestroying(scene, "Delete this chat?",
+                                        "The chat and its transcript are removed from this computer.", "Delete",
+                                        [proceed](bool confirmed) {
+                                            if (confirmed) proceed();
+                                        });
     };
     return wiring;
 }
@@ -191,8 +190,11 @@ std::optional<ChatProjectData> ProjectsWiring::ProjectOf(const std::optional<std
 }
 
 std::string ProjectsWiring::CountText(const ChatProjectData& project) {
-    return std::to_string(project.Folders.size()) + " folder(s) \u00B7 " + std::to_string(project.Documents.size()) +
-           " doc(s)";
+    const auto counted = [](size_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    return counted(project.Folders.size(), "folder", "folders") + " \u00B7 " +
+           counted(project.Documents.size(), "doc", "docs");
 }
 
 std::optional<std::string> ProjectsWiring::FolderRefusal(const std::string& path) {
@@ -391,14 +393,13 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             shown->Close();
             auto scene = current->Shell->Scene();
             if (!scene) return;
-            MessageBox::Show(
+            MessageBox::AskBeforeDestroying(
                 scene, "Delete " + title + "?", "The project, its memory and its documents are removed; linked folders on disk are not touched.",
-                [weak, weakState, id](int32_t answer) {
+                "Delete", [weak, weakState, id](bool confirmed) {
                     auto owner = weakState.lock();
-                    if (!owner || answer != 1) return;
+                    if (!owner || !confirmed) return;
                     (void)owner->Work->Track(owner->Projects->DeleteAsync(id, AfterStoreChange(*owner, weak)));
-                },
-                {"Cancel", "Delete"});
+                });
         });
         auto schedule = MakeButton("Schedule\u2026", ButtonVariant::Subtle, 0, 0);
         schedule->Clicked.Add([weak, weakDialog] {

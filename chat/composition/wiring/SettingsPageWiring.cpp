@@ -541,12 +541,12 @@ void SettingsPageWiring::OnReset() {
     if (!scene) return;
     std::weak_ptr<SettingsPageWiring> weak = weak_from_this();
     std::weak_ptr<UiScene> weakScene = scene;
-    MessageBox::Show(
-        scene, "Reset settings?", "Everything returns to defaults. Kept: Accounts, sessions, staged prompts.",
-        [weak, weakScene](int32_t answer) {
+    MessageBox::AskBeforeDestroying(
+        scene, "Reset settings?", "Everything returns to defaults. Kept: Accounts, sessions, staged prompts.", "Reset",
+        [weak, weakScene](bool reset) {
             auto current = weak.lock();
             auto owner = current ? current->m_state.lock() : nullptr;
-            if (!owner || answer != 1) return;
+            if (!owner || !reset) return;
             const auto now = vt::DateTime::UtcNow();
             // The settings as they were stay beside the new ones; without that copy nothing is reset.
             try {
@@ -566,8 +566,7 @@ void SettingsPageWiring::OnReset() {
                 pane->SetReadingWidth(owner->Settings.ReadingWidth);
             }
             current->RefreshSettingsPage();
-        },
-        {"Cancel", "Reset"});
+        });
 }
 
 void SettingsPageWiring::OnClearCache() {
@@ -711,12 +710,10 @@ void SettingsPageWiring::RequestRemove(const std::string& id) {
     if (!scene) scene = state->Scene;
     if (!scene) return;
     std::weak_ptr<SettingsPageWiring> weak = weak_from_this();
-    MessageBox::Show(
-        scene, "Delete " + name + "?", std::string(DeleteAccountText),
-        [weak, id](int32_t answer) {
-            if (auto current = weak.lock(); current && answer == 1) current->DeleteAccount(id);
-        },
-        {"Cancel", "Delete"});
+    MessageBox::AskBeforeDestroying(scene, "Delete " + name + "?", std::string(DeleteAccountText), "Delete",
+                                    [weak, id](bool confirmed) {
+                                        if (auto current = weak.lock(); current && confirmed) current->DeleteAccount(id);
+                                    });
 }
 
 void SettingsPageWiring::DeleteAccount(const std::string& id) {

@@ -1,12 +1,14 @@
 #include "Chat/Workspace/Workflows/Ui/WorkflowInspector.h"
 
 #include "Toolkit/Core/LabelOf.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/text.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel::Workflows::Ui {
 namespace {
@@ -285,8 +287,11 @@ void WorkflowInspector::Layout() {
         row(m_workflowNameCaption, y += 34, 16);
         row(m_workflowName, y += 20, 30);
         row(m_descriptionCaption, y += 42, 16);
-        row(m_description, y += 20, 66);
-        row(m_fileCaption, y += 78, 16);
+        // Three whole lines of the description, between the box's inner margins.
+        const float lines = std::ceil(3 * Theme().Typography.Font(m_description->FontSize()).LineSpacing() +
+                                      2 * TextArea::Padding);
+        row(m_description, y += 20, lines);
+        row(m_fileCaption, y += lines + 12, 16);
         row(m_file, y += 20, 16);
         row(m_counts, y += 28, 16);
         row(m_hint, y += 30, 18);

@@ -101,6 +101,8 @@ WorkflowLibraryPanel::WorkflowLibraryPanel() {
     m_new->SetVariant(ButtonVariant::Secondary);
     m_stack = std::make_shared<StackPanel>();
     m_stack->SetSpacing(2);
+    // Each row as wide as the panel, so that a wider panel shows more of a long name.
+    m_stack->SetStretchCross(true);
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_stack);
     m_empty = std::make_shared<Label>();
@@ -111,13 +113,6 @@ WorkflowLibraryPanel::WorkflowLibraryPanel() {
     Children().Add(m_scroll);
     Children().Add(m_empty);
     m_new->Clicked.Add([this] { NewWorkflowRequested.Raise(); });
-}
-
-std::string WorkflowLibraryPanel::Fit(const std::string& name, const std::string& meta) {
-    const auto points = CodePoints(name);
-    const size_t allowed = static_cast<size_t>(std::max<int64_t>(6, 23 - static_cast<int64_t>(CodePoints(meta).size())));
-    if (points.size() <= allowed) return name;
-    return Join(points, allowed - 1) + std::string(Ellipsis);
 }
 
 void WorkflowLibraryPanel::MarkUnreadable(const std::string& id) {
@@ -155,7 +150,8 @@ void WorkflowLibraryPanel::SetRows(const std::vector<WorkflowLibraryRow>& rows) 
                                         : fmt::format("{} step{}", row.NodeCount, row.NodeCount == 1 ? "" : "s");
         auto view = std::make_shared<LibraryRowView>();
         view->SetBounds(Gfx::Rect::FromXYWH(0, 0, 160, RowHeight));
-        view->Name = Fit(row.Name, meta);
+        // The row cuts the name to the room it leaves beside the counts, at whatever width it is given.
+        view->Name = row.Name;
         (errors ? view->ErrorText : view->MetaText) = meta;
         view->IsSelected = row.Id == m_selectedId;
         const std::string id = row.Id;

@@ -70,7 +70,8 @@ bool SkillService::Remove(const SkillEntry& entry) const {
 std::string SkillService::RemovalMessage(const SkillEntry& entry) {
     std::string message = "The folder moves aside to .trash and can be restored.";
     if (entry.HasScripts())
-        message += " It carries " + std::to_string(entry.Scripts.size()) + " script(s), which never ran.";
+        message += " It carries " + std::to_string(entry.Scripts.size()) +
+                   (entry.Scripts.size() == 1 ? " script, which never ran." : " scripts, which never ran.");
     return message + " Agents that enable it stop seeing it on their next run.";
 }
 

@@ -609,10 +609,15 @@ std::pair<std::string, std::string> ChatRunsPage::EmptyActiveText() const {
     for (const auto& row : m_health)
         (row.Up ? up : down).push_back(row.DisplayName);
     if (down.empty()) return {"Nothing is running.", "No agent has work in flight right now."};
-    std::string body = "Agents assigned to the " + Join(down) + " will start when " +
+    // Runners carry names their owners gave them ("This computer"), so they are quoted after "runner".
+    const auto named = [](std::vector<std::string> names) {
+        for (auto& name : names) name = "\u201c" + name + "\u201d";
+        return std::string(names.size() == 1 ? "runner " : "runners ") + Join(names);
+    };
+    std::string body = "Agents assigned to the " + named(down) + " will start when " +
                        (down.size() == 1 ? "it comes" : "they come") + " back.";
     if (!up.empty())
-        body += " The " + Join(up) + " " + (up.size() == 1 ? "is" : "are") + " idle and available.";
+        body += " The " + named(up) + " " + (up.size() == 1 ? "is" : "are") + " idle and available.";
     return {"Nothing is running, because nothing can.", std::move(body)};
 }
 

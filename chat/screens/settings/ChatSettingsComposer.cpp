@@ -19,7 +19,7 @@ struct SendKeyText {
     const char* Label;
     const char* Key;
 };
-constexpr SendKeyText SendKeys[] = {{"Enter sends", "enter"}, {"Cmd+Enter sends", "cmdEnter"}};
+constexpr SendKeyText SendKeys[] = {{"Enter sends", "enter"}, {"Ctrl+Enter sends", "cmdEnter"}};
 
 std::shared_ptr<CheckBox> ComposerCheck(std::string text, bool checked) {
     auto check = std::make_shared<CheckBox>();

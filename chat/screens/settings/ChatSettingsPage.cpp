@@ -47,6 +47,19 @@ std::shared_ptr<Label> ValueLabel(bool bold) {
     return label;
 }
 
+// A block whose children its owner arranges inside the block's bounds, wherever the block is placed.
+class ArrangedBlock final : public Panel {
+public:
+    explicit ArrangedBlock(std::function<void(const Rect&)> arrange) : m_arrange(std::move(arrange)) {}
+    void Layout() override {
+        if (m_arrange && Bounds().Width() > 0) m_arrange(Bounds());
+        Panel::Layout();
+    }
+
+private:
+    std::function<void(const Rect&)> m_arrange;
+};
+
 std::string Fixed(float value, int decimals) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
@@ -285,11 +298,8 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
     switch (category) {
     case ChatSettingsCategory::Accounts:
         return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorScroll};
-    case ChatSettingsCategory::Appearance: {
-        std::vector<std::shared_ptr<UiElement>> elements = {m_appearanceScroll, m_previewHeading, m_previewCard};
-        elements.insert(elements.end(), m_behaviour.begin(), m_behaviour.end());
-        return elements;
-    }
+    case ChatSettingsCategory::Appearance:
+        return {m_appearanceScroll, m_previewHeading, m_previewCard, m_behaviourBlock};
     case ChatSettingsCategory::Skills:
         return {m_skills};
     case ChatSettingsCategory::DataSync:
@@ -309,8 +319,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
     std::vector<std::shared_ptr<UiElement>> all = {m_skills,       m_appearanceScroll, m_previewHeading,
                                                    m_previewCard,  m_accountsHeading,  m_addAccount,
                                                    m_accountScroll, m_accountNote,     m_editorScroll,
-                                                   m_crumbNewAccount};
-    all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
+                                                   m_crumbNewAccount, m_behaviourBlock};
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
     all.push_back(m_dataSyncScroll);
@@ -322,8 +331,10 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
 void ChatSettingsPage::MountCategory() {
     for (const auto& element : AllSectionElements())
         m_content->Children().Remove(element);
+    // A narrow page keeps the behaviour block among the appearance rows; mounted, it starts on the page.
+    if (m_appearanceStack && m_behaviourBlock) m_appearanceStack->Children().Remove(m_behaviourBlock);
     for (const auto& element : ElementsOf(m_selected))
-        m_content->Children().Add(element);
+        if (element) m_content->Children().Add(element);
     if (m_selected == ChatSettingsCategory::Accounts && m_mode == AccountEditorMode::Create)
         m_content->Children().Add(m_crumbNewAccount);
 }
@@ -461,6 +472,10 @@ void ChatSettingsPage::BuildAppearanceRows() {
                         "first run and can be overridden here. Text is never animated in the first place.");
     m_behaviour = {std::make_shared<Separator>(), SectionLabel("BEHAVIOUR"), SectionLabel("AGENT ACTIVITY"),
                    m_activity, m_activityHint, SectionLabel("MOTION"), m_reduceMotion, m_motionHint};
+    m_behaviourBlock = std::make_shared<ArrangedBlock>(
+        [this](const Rect& b) { LayoutBehaviour(b.Left, b.Top, b.Width(), b.Bottom); });
+    for (const auto& element : m_behaviour)
+        m_behaviourBlock->Children().Add(element);
 
     auto heading = [this](std::string text) {
         auto label = SectionLabel(std::move(text));
@@ -479,7 +494,9 @@ void ChatSettingsPage::BuildAppearanceRows() {
     };
     heading("THEME");
     m_appearanceStack->Children().Add(m_theme);
-    hint("JetBrains dark / light presets from the toolkit. System follows macOS appearance.");
+    hint("Dark and light are this program's two themes; the choice sets the whole window. System follows the "
+         "desktop's light or dark preference (the desktop portal's colour scheme, else GNOME's colour scheme or "
+         "GTK theme; dark when none says), read each time the theme is applied.");
     heading("FONT SIZE");
     m_appearanceStack->Children().Add(m_fontScale);
     m_appearanceStack->Children().Add(m_fontValue);
@@ -606,24 +623,41 @@ void ChatSettingsPage::LayoutAppearance(float x, float t, float w, float b) {
         heading->SetColor(Theme().Colors.TextMuted);
     m_previewHeading->SetColor(Theme().Colors.TextMuted);
     // Hints measure their height at the width they will wrap to.
-    for (const auto& hint : {m_activityHint, m_motionHint})
-        Placement::Flow(*hint, x, t, f > 0 ? f : rw, 0);
+    const auto flowHints = [&](float width) {
+        for (const auto& hint : {m_activityHint, m_motionHint})
+            Placement::Flow(*hint, x, t, width, 0);
+    };
+    const float cardTop = t + 28;
+    flowHints(f > 0 ? f : rw);
+    // The behaviour section stands below the preview where the column has room for it and the
+    // preview's least height; otherwise (a narrow page, or a short one) it follows the appearance rows
+    // in their scrolling column, so that neither is squeezed into a box of its own or left out.
+    const bool besidePreview = f > 0 && D - cardTop - 260 - 22 >= FoldedBehaviourHeight();
+    const bool onPage = IsMounted(*m_behaviourBlock);
+    if (!besidePreview) {
+        flowHints(rw);
+        if (onPage) {
+            m_content->Children().Remove(m_behaviourBlock);
+            m_appearanceStack->Children().Add(m_behaviourBlock);
+        }
+        m_behaviourBlock->SetBounds(Rect::FromXYWH(0, 0, 0, FoldedBehaviourHeight() + 8));
+    } else if (!onPage && m_selected == ChatSettingsCategory::Appearance) {
+        m_appearanceStack->Children().Remove(m_behaviourBlock);
+        m_content->Children().Add(m_behaviourBlock);
+    }
+    Put(*m_appearanceScroll, Rect::FromLTRB(x, t, x + rw, D));
     if (f <= 0) {
         Placement::Hide(*m_previewHeading);
         Placement::Hide(*m_previewCard);
-        const float v = std::max(D - FoldedBehaviourHeight(), t);
-        Put(*m_appearanceScroll, Rect::FromXYWH(x, t, rw, std::max(0.0f, v - t - 16)));
-        LayoutBehaviour(x, v, rw, D);
         return;
     }
-    Put(*m_appearanceScroll, Rect::FromLTRB(x, t, x + rw, D));
     const float px = x + rw + 24;
     Put(*m_previewHeading, Rect::FromXYWH(px, t + 4, f, 16));
-    const float cardTop = t + 28;
-    const float most = std::max(260.0f, D - cardTop - FoldedBehaviourHeight() - 22);
+    const float most = std::max(260.0f, D - cardTop - (besidePreview ? FoldedBehaviourHeight() + 22 : 0));
     const float height = std::clamp(m_preview->ContentHeightForTest() + 36, 260.0f, most);
     Put(*m_previewCard, Rect::FromXYWH(px, cardTop, f, height));
-    LayoutBehaviour(px, cardTop + height + 22, f, D);
+    if (besidePreview)
+        Put(*m_behaviourBlock, Rect::FromLTRB(px, cardTop + height + 22, px + f, std::max(cardTop + height + 22, D)));
 }
 
 void ChatSettingsPage::LayoutBehaviour(float x, float y, float width, float bottom) {

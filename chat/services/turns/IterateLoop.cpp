@@ -92,7 +92,7 @@ vt::AsyncGenerator<ChatDelta> Run(Operations operations, std::string form, std::
                           ChatToolPhase::Completed);
         if (critique.Done) {
             co_yield FinalText("Goal reached in " + std::to_string(round) +
-                               " round(s): " + Trimmed(critique.Text));
+                               (round == 1 ? " round: " : " rounds: ") + Trimmed(critique.Text));
             co_return;
         }
         lastCritique = critique.Text;

@@ -85,7 +85,7 @@ WorkflowInterpreter::Build(const WorkflowDocument& document, const WorkflowBuild
                 break;
             }
         throw WorkflowBuildException("This workflow cannot run yet: " + first + " (" +
-                                     std::to_string(errors) + " problem(s) to fix.)");
+                                     std::to_string(errors) + (errors == 1 ? " problem" : " problems") + " to fix.)");
     }
     if (!registry) registry = WorkflowRegistry::Default();
 

@@ -370,6 +370,9 @@ void AddRuns(Session& session, vt::DateTimeOffset now) {
     Advance(session, now, vt::TimeSpan::MaxValue());
 }
 
+// The alerts no run raises: a service that cannot be reached, a drift in a partner's file, and a slow
+// run since cleared. The install raises and clears the alerts of failed runs and stale datasets itself,
+// as the history moves on.
 void AddAlerts(Session& session, vt::DateTimeOffset now) {
     Put(session, Alerts, "alert-sftp-unreachable",
         Alert{.Id = "alert-sftp-unreachable",
@@ -378,21 +381,6 @@ void AddAlerts(Session& session, vt::DateTimeOffset now) {
               .Why = "The last three tests timed out, so appointments-feed reads nothing new.",
               .Target = "partner-sftp",
               .Raised = now.AddHours(-5)});
-    Put(session, Alerts, "alert-appointments-stale",
-        Alert{.Id = "alert-appointments-stale",
-              .Severity = AlertSeverity::Warning,
-              .Title = "appointments is stale",
-              .Why = "It was last written 52 hours ago and is expected every 6 hours.",
-              .Target = "appointments",
-              .Raised = now.AddHours(-4)});
-    Put(session, Alerts, "alert-invoices-late",
-        Alert{.Id = "alert-invoices-late",
-              .Severity = AlertSeverity::Warning,
-              .Title = "invoices is ageing",
-              .Why = "The nightly export wrote it 30 hours ago.",
-              .Target = "invoices",
-              .Raised = now.AddHours(-6),
-              .Acknowledged = true});
     Put(session, Alerts, "alert-schema-drift",
         Alert{.Id = "alert-schema-drift",
               .Severity = AlertSeverity::Info,

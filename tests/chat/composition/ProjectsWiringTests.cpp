@@ -84,7 +84,10 @@ TEST_F(ProjectsWiringTest, TheProjectsPageListsEachProjectWithItsCounts) {
     const auto& list = *m_state->Shell->ProjectsList();
     EXPECT_TRUE(Shows(list, "Projects"));
     EXPECT_TRUE(Shows(list, "Harbour"));
-    EXPECT_TRUE(Shows(list, "2 folder(s) \u00B7 0 doc(s)"));
+    EXPECT_TRUE(Shows(list, "2 folders \u00B7 0 docs"));
+    auto one = ChatProjectData::Create("p2", "One", vt::DateTime::UtcNow());
+    one.Folders = vt::ReadOnlyList<LinkedFolder>({LinkedFolder{Folder("c"), false}});
+    EXPECT_EQ(ProjectsWiring::CountText(one), "1 folder \u00B7 0 docs");
 }
 
 TEST_F(ProjectsWiringTest, ANewProjectIsSavedWithTheFoldersThatPassTheCheck) {

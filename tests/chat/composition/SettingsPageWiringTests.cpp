@@ -1,6 +1,7 @@
 #include "TestSupport/AppStateFixture.h"
 
 #include "Chat/Runtime/Application/ProbeSeams.h"
+#include "Chat/Runtime/Application/SettingsEdits.h"
 #include "Chat/Workspace/Composition/SettingsPageWiring.h"
 #include "Chat/Workspace/Presentation/ChatPanel.h"
 #include "Chat/Workspace/Presentation/ChatHomePage.h"
@@ -110,6 +111,32 @@ TEST_F(SettingsPageWiringTest, SectionEditsAreTakenByThePanesAtOnceAndSaved) {
     EXPECT_EQ(saved->MaxToolCalls, 7);
 }
 
+// Hosted in another's window, the Theme setting sets that window's theme through the host; the window's
+// theme changed another way (the app bar's switch) becomes the setting, saved and shown on the page.
+TEST_F(SettingsPageWiringTest, HostedTheThemeSettingSetsTheWindowsThemeAndFollowsIt) {
+    Build();
+    std::vector<bool> window;
+    m_state->WindowTheme = [&](bool isLight) { window.push_back(isLight); };
+    Show("Settings");
+    Page().ThemeChoice()->SetSelectedIndex(1);
+    Page().AppearanceChanged.Raise();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(window.back()) << "Light turns the host's window light";
+
+    window.clear();
+    m_state->FollowWindowTheme(false);
+    Settle();
+    EXPECT_EQ(m_state->Settings.Theme, "dark");
+    EXPECT_FALSE(m_state->Theme->IsLight);
+    EXPECT_EQ(Page().ThemeChoice()->SelectedIndex(), Application::SettingsEdits::ThemeIndexFor("dark"));
+    ASSERT_TRUE(Saved());
+    EXPECT_EQ(Saved()->Theme, "dark");
+    // The window already shows dark: nothing more changes.
+    const auto stamp = m_state->Settings.UpdatedUtc;
+    m_state->FollowWindowTheme(false);
+    EXPECT_EQ(m_state->Settings.UpdatedUtc, stamp);
+}
+
 TEST_F(SettingsPageWiringTest, ResetAsksFirstKeepsACopyOfTheSettingsAndKeepsTheAccounts) {
     Build();
     auto edited = m_state->Settings;
@@ -127,6 +154,8 @@ TEST_F(SettingsPageWiringTest, ResetAsksFirstKeepsACopyOfTheSettingsAndKeepsTheA
     Page().ResetRequested.Raise();
     ASSERT_TRUE(TopDialog());
     EXPECT_EQ(TopDialog()->Title(), "Reset settings?");
+    EXPECT_EQ(TopDialog()->Buttons().back()->Text(), "Cancel");
+    EXPECT_EQ(TopDialog()->Buttons().back()->Variant(), ButtonVariant::Primary);
     Press("Cancel");
     EXPECT_FLOAT_EQ(m_state->Settings.FontScale, 1.4f);
 
@@ -288,6 +317,10 @@ TEST_F(SettingsPageWiringTest, AnAddedAccountKeepsItsKeyInTheKeyStoreOnlyAndARem
     Page().RemoveAccountRequested.Raise(id);
     ASSERT_TRUE(TopDialog());
     EXPECT_EQ(TopDialog()->Title(), "Delete Box?");
+    // Cancel is the default: the last, primary button, where the keyboard starts.
+    EXPECT_EQ(TopDialog()->Buttons().back()->Text(), "Cancel");
+    EXPECT_EQ(TopDialog()->Buttons().back()->Variant(), ButtonVariant::Primary);
+    EXPECT_EQ(TopDialog()->InitialFocus(), TopDialog()->Buttons().back());
     Press("Cancel");
     Settle();
     EXPECT_EQ(keys->Keys[id], "sk-very-secret");

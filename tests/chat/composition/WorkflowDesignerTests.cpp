@@ -183,8 +183,8 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     EXPECT_EQ(Status(), WorkflowDesigner::AddStepStatus);
     auto& canvas = *Page().Canvas();
     const auto first = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
-    // The hint goes with the first step, and the library row counts the unsaved steps.
-    EXPECT_EQ(Status(), "");
+    // The hint goes with the first step, which is not saved yet; the library row counts the unsaved steps.
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
     const auto second = canvas.AddNode(Ui::WorkflowStepKind::Output, {400, 100});
     ASSERT_EQ(Page().Library()->RowViews().size(), 1u);
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 2);
@@ -359,9 +359,11 @@ TEST_F(WorkflowDesignerTest, RenameAndDuplicateKeepNamesUniqueAndRenameFollowsTh
     EXPECT_EQ(Status(), "A workflow named 'Returns' already exists.");
     EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Pickups", "Returns"}));
 
+    EXPECT_EQ(Page().FilePath(), "Workflows/Pickups.workflow.json");
     Designer().StartRename(RowId("Pickups"), " Morning pickups ");
     Settle();
     EXPECT_EQ(Page().NameLabel()->Text(), "Morning pickups");
+    EXPECT_EQ(Page().FilePath(), "Workflows/MorningPickups.workflow.json") << "the file line follows the name";
     EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Morning pickups", "Returns"}));
 
     Page().RowActionRequested.Raise(Row("Returns"), Ui::WorkflowRowAction::Duplicate);
@@ -401,7 +403,9 @@ TEST_F(WorkflowDesignerTest, DeleteAsksWithWhatReferencesItAndKeepsTheCanvasOfTh
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Title(), "Delete \u201cTarget\u201d?");
     ASSERT_EQ(dialog->Buttons().size(), 2u);
-    EXPECT_EQ(dialog->Buttons()[0]->Text(), "Cancel");
+    // Cancel is the default: the last, primary button.
+    EXPECT_EQ(dialog->Buttons()[1]->Text(), "Cancel");
+    EXPECT_EQ(dialog->Buttons()[1]->Variant(), ButtonVariant::Primary);
     Press(dialog, "Cancel");
     Settle();
     EXPECT_EQ(LibraryNames().size(), 3u);
@@ -448,8 +452,9 @@ TEST_F(WorkflowDesignerTest, UnsavedWorkAsksBeforeAnotherWorkflowTakesTheCanvas)
     asked = TopDialog();
     ASSERT_TRUE(asked);
     ASSERT_EQ(asked->Buttons().size(), 2u);
-    EXPECT_EQ(asked->Buttons()[0]->Text(), "Cancel");
-    EXPECT_EQ(asked->Buttons()[1]->Text(), "Discard");
+    EXPECT_EQ(asked->Buttons()[0]->Text(), "Discard");
+    EXPECT_EQ(asked->Buttons()[1]->Text(), "Cancel");
+    EXPECT_EQ(asked->Buttons()[1]->Variant(), ButtonVariant::Primary);
     Press(std::move(asked), "Cancel");
     EXPECT_EQ(Designer().OpenId(), RowId("Other"));
     EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
@@ -500,8 +505,10 @@ TEST_F(WorkflowDesignerTest, TheHeaderAndTheDiscardQuestionSayWhatIsSaved) {
         Page().Canvas()->Graph()->Nodes[node].X = x;
         Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::MoveNodes, std::nullopt, "Move"});
     };
+    // A stored workflow opens with no word; its first change is unsaved at once, before any save.
+    EXPECT_EQ(Status(), "");
     move(0, 420);
-    EXPECT_EQ(Status(), "") << "nothing was saved in this visit";
+    EXPECT_EQ(Status(), WorkflowDesigner::UnsavedStatus);
     Designer().StartSave();
     Settle();
     EXPECT_EQ(Status(), WorkflowDesigner::SavedStatus);
@@ -950,6 +957,12 @@ TEST_F(WorkflowDesignerTest, TheEventsPaneCopiesToItsScenesClipboardAndNameEdits
     EXPECT_EQ(Designer().OpenDocument()->Name, "Renamed");
     EXPECT_EQ(Designer().OpenDocument()->Description, "Checks pickups");
     EXPECT_EQ(Designer().CanvasDocument().Description, "Checks pickups");
+    // Renamed in the inspector and saved, the workflow's file line names the new name.
+    Page().Inspector()->WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Renamed", .Description = "Checks pickups"});
+    EXPECT_EQ(Page().FilePath(), "Workflows/PickupCheck.workflow.json") << "until it is saved";
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Page().FilePath(), "Workflows/Renamed.workflow.json");
 }
 
 } // namespace Vantrel::Chat::Composition

@@ -153,6 +153,10 @@ TEST_F(InspectorTest, ALongDescriptionAndFilePathKeepInsideANarrowPane) {
     inspector->Show(graph, Selection({}));
     Frame();
     EXPECT_TRUE(inspector->DescriptionArea()->WordWrap());
+    // The box holds three whole lines of the description between its margins.
+    const auto& area = *inspector->DescriptionArea();
+    const float line = area.Theme().Typography.Font(area.FontSize()).LineSpacing();
+    EXPECT_GE(area.Bounds().Height(), 3 * line + 2 * TextArea::Padding);
     const auto ground = Pixel(Width - 1, Height - 1);
     int past = 0;
     for (int y = 0; y < Height; ++y)
@@ -217,10 +221,16 @@ TEST_F(LibraryTest, RowsShowStepsOrErrorsAndTheirMenus) {
     EXPECT_EQ(actions, (std::vector<std::pair<std::string, WorkflowRowAction>>{{"b", WorkflowRowAction::Delete}}));
 }
 
-TEST_F(LibraryTest, NamesAreFittedByCharactersThenByWidth) {
-    EXPECT_EQ(WorkflowLibraryPanel::Fit("abcdefghijklmnopqrst", "3 steps"), "abcdefghijklmno\u2026");
-    EXPECT_EQ(WorkflowLibraryPanel::Fit("short", "3 steps"), "short");
-    EXPECT_EQ(WorkflowLibraryPanel::Fit("abcdefghijklmnopqrstuvwxyz", std::string(30, 'm')), "abcde\u2026");
+// A row is as wide as the panel and cuts a name only where the panel runs out: a wide panel shows a
+// long name whole beside its counts, a narrow one ends it in an ellipsis.
+TEST_F(LibraryTest, NamesAreCutOnlyByTheRoomOfTheirRow) {
+    library->SetBounds(Gfx::Rect::FromXYWH(0, 0, 260, Height));
+    library->SetRows({{"a", "Morning pickup check", 4, 0}, {"b", "Triage a bug report", 9, 0}});
+    Settle();
+    for (const auto& [row, view] : library->RowViews()) {
+        EXPECT_GE(view->Bounds().Width(), 230) << row.Name;
+        EXPECT_EQ(view->FittedName(), row.Name);
+    }
     library->SetBounds(Gfx::Rect::FromXYWH(0, 0, 120, Height));
     library->SetRows({{"a", "Wide wide wide wide name", 12, 0}});
     Settle();

@@ -222,7 +222,7 @@ TEST(SkillServiceTest, TheLibraryListsBuiltInsFirstAndWritesOnlyFolderSkills) {
     const SkillEntry& rates = library.Skills[1];
     EXPECT_EQ(
         SkillService::RemovalMessage(rates),
-        "The folder moves aside to .trash and can be restored. It carries 2 script(s), which never ran. "
+        "The folder moves aside to .trash and can be restored. It carries 2 scripts, which never ran. "
         "Agents that enable it stop seeing it on their next run.");
     SkillDraft draft = service.Open(rates);
     draft.Body = "Price by lane.";

@@ -101,13 +101,19 @@ TEST(ChatRunsTextTest, TheEmptyCardSaysWhyNothingRunsFromTheRunnersHealth) {
         {{{"local", "up", true}}, "Nothing is running.", "No agent has work in flight right now."},
         {{{"yard box", "down", false}},
          "Nothing is running, because nothing can.",
-         "Agents assigned to the yard box will start when it comes back."},
+         "Agents assigned to the runner \u201cyard box\u201d will start when it comes back."},
+        // A runner's own name reads as a name, whatever words it holds.
+        {{{"This computer", "down", false}},
+         "Nothing is running, because nothing can.",
+         "Agents assigned to the runner \u201cThis computer\u201d will start when it comes back."},
         {{{"a", "down", false}, {"b", "up", true}, {"c", "unknown", false}},
          "Nothing is running, because nothing can.",
-         "Agents assigned to the a and c will start when they come back. The b is idle and available."},
+         "Agents assigned to the runners \u201ca\u201d and \u201cc\u201d will start when they come back. The "
+         "runner \u201cb\u201d is idle and available."},
         {{{"a", "up", true}, {"b", "down", false}, {"c", "up", true}},
          "Nothing is running, because nothing can.",
-         "Agents assigned to the b will start when it comes back. The a and c are idle and available."},
+         "Agents assigned to the runner \u201cb\u201d will start when it comes back. The runners \u201ca\u201d "
+         "and \u201cc\u201d are idle and available."},
     };
     for (const auto& c : cases) {
         ChatRunsPage page(Vantrel::Testing::TestControls());

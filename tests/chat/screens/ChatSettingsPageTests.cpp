@@ -81,6 +81,40 @@ TEST_F(ChatSettingsPageTest, CategoriesAreSelectedOnceAndTheSearchKeepsTheSelect
     EXPECT_TRUE(page->IsMounted(*page->AppearanceScroll()));
 }
 
+// In a page as narrow as the chat's in a 1024 x 700 window, the behaviour section scrolls with the
+// appearance rows in one column as tall as the page leaves, rather than squeezing them into a short box
+// of their own; wide again, it stands below the preview.
+TEST_F(ChatSettingsPageTest, NarrowTheAppearanceRowsAndTheBehaviourScrollInOneTallColumn) {
+    page->SetSelectedCategory(ChatSettingsCategory::Appearance);
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 755, 626));
+    Frame();
+    Frame();
+    EXPECT_FALSE(page->IsMounted(*page->BehaviourBlock())) << "the block is among the appearance rows";
+    EXPECT_GT(page->AppearanceScroll()->Bounds().Height(), 450);
+    EXPECT_TRUE(page->BehaviourElements()[3]->IsVisible());
+    EXPECT_GE(page->BehaviourBlock()->Bounds().Height(), page->FoldedBehaviourHeight());
+
+    // Wide enough for the preview but too short for the section below it: the section scrolls with
+    // the rows rather than being left out.
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1024, 700));
+    Frame();
+    Frame();
+    EXPECT_TRUE(page->PreviewCard()->IsVisible());
+    EXPECT_FALSE(page->IsMounted(*page->BehaviourBlock()));
+    EXPECT_TRUE(page->BehaviourElements()[3]->IsVisible());
+
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1600, 1000));
+    Frame();
+    Frame();
+    EXPECT_TRUE(page->IsMounted(*page->BehaviourBlock()));
+    EXPECT_GT(page->BehaviourBlock()->Bounds().Left, page->AppearanceScroll()->Bounds().Right);
+    // Another category and back keeps one block in one place.
+    page->SetSelectedCategory(ChatSettingsCategory::Skills);
+    page->SetSelectedCategory(ChatSettingsCategory::Appearance);
+    Frame();
+    EXPECT_TRUE(page->IsMounted(*page->BehaviourBlock()));
+}
+
 TEST_F(ChatSettingsPageTest, TheContentColumnNeedsThreeHundredTwentyPixels) {
     struct Case {
         float Width;

@@ -91,7 +91,7 @@ TEST(IterateLoopTest, RoundsRunUntilTheCritiqueIsDoneOrTheLimit) {
                                  "render 1|login after round 1|1|image", "critique 1|Buttons still uneven.|1",
                                  "iterate 2/3|drafting — even spacing|0", "iterate 2/3|Spaced the buttons.|1",
                                  "render 2|login after round 2|1|image", "critique 2|Looks right.|1",
-                                 "text:Goal reached in 2 round(s): Looks right.|stop"}));
+                                 "text:Goal reached in 2 rounds: Looks right.|stop"}));
     ASSERT_EQ(script->prompts.size(), 2u);
     EXPECT_EQ(script->prompts[0],
               "Goal for the form at 'Forms/login.form.json' (edit ONLY this file): even spacing. "

@@ -119,7 +119,7 @@ TEST(WorkflowRunTest, RefusalsAreOneDeltaAndNoSinkCall) {
         {R"({"start": "a", "nodes": [{"id": "a", "kind": "agent"}]})", ChatInteractionMode::Auto,
          "This workflow cannot run yet: This workflow can never produce a result — add an Output step and "
          "connect it. "
-         "(2 problem(s) to fix.)"},
+         "(2 problems to fix.)"},
         {R"({"start": "a", "nodes": [{"id": "a", "kind": "agent", "properties": {"agentId": "writer"}}, {"id": "o", "kind": "output"}],
              "edges": [{"id": "e1", "from": "a", "to": "o"}, {"id": "e2", "from": "a", "to": "o", "order": 1}]})",
          ChatInteractionMode::Manual, "already exists without a condition"},

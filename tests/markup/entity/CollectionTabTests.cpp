@@ -35,9 +35,11 @@ Lines Texts(const CollectionTab& tab, int32_t row) {
     return texts;
 }
 
-// Columns wider than their room give way in a set order: the flexible columns' floors first, then the
-// fixed columns down to a share of their width; the row acts, sized by their content, never shrink.
-TEST(CollectionTab, ColumnsGiveWayFlexibleFirstThenFixedAndNeverTheActs) {
+// Columns wider than their room give way together, each in proportion to what it can give: the
+// flexible ones above their floors, the fixed ones down to a share of their width; the row acts, sized
+// by their content, never shrink. A little too little room costs every column a little, not one column
+// (a description's text box) nearly all of it.
+TEST(CollectionTab, ColumnsGiveWayTogetherInProportionAndNeverTheActs) {
     using T = GridUnitType;
     const std::vector<GridLength> natural{GridLength::Pixel(48), GridLength{1, T::Star, 140},
                                           GridLength{2, T::Star, 200}, GridLength::Pixel(120),
@@ -52,8 +54,8 @@ TEST(CollectionTab, ColumnsGiveWayFlexibleFirstThenFixedAndNeverTheActs) {
     };
     const std::vector<Case> cases{
         {"room enough", naturalTotal, resolved},
-        {"the flexible give their floors", naturalTotal - 100, {48, 102.3f, 137.7f, 120, 110}},
-        {"the flexible at their least, then the fixed", naturalTotal - 300, {32, 48, 48, 80, 110}},
+        {"every column gives its share", naturalTotal - 100, {41.83f, 110.44f, 151.16f, 104.58f, 110}},
+        {"nearly all they can give", naturalTotal - 300, {29.49f, 51.31f, 53.47f, 73.73f, 110}},
         {"nothing left to give", 100, {28.8f, 48, 48, 72, 110}},
     };
     for (const auto& c : cases) {

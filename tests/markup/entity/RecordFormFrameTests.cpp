@@ -220,15 +220,18 @@ TEST_F(RecordFormFrameScene, LeavingWithChangesAsksFirst) {
     auto dialog = Shown();
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->Buttons().size(), 2u);
-    EXPECT_EQ(dialog->Buttons()[0]->Text(), "Keep editing");
-    dialog->Buttons()[0]->Clicked.Raise();
+    // Keeping what was typed is the default; discarding is the other button.
+    EXPECT_EQ(dialog->Buttons()[1]->Text(), "Keep editing");
+    EXPECT_EQ(dialog->Buttons()[1]->Variant(), ButtonVariant::Primary);
+    dialog->Buttons()[1]->Clicked.Raise();
     EXPECT_EQ(back, 1);
     EXPECT_TRUE(frame->IsDirty());
 
     frame->RequestBack();
     dialog = Shown();
     ASSERT_TRUE(dialog);
-    dialog->Buttons()[1]->Clicked.Raise();
+    EXPECT_EQ(dialog->Buttons()[0]->Text(), "Discard");
+    dialog->Buttons()[0]->Clicked.Raise();
     EXPECT_EQ(back, 2);
     EXPECT_FALSE(frame->IsDirty());
     EXPECT_EQ(frame->DiscardMessage(), "This form holds unsaved changes. Nothing has been written, so discarding "

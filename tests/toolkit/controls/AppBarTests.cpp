@@ -85,8 +85,15 @@ TEST_F(AppBarTest, EnvironmentsTintTheThemeAndBadge) {
     EXPECT_EQ(colors.Accent, plain.StatusMismatch);
     EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFFFFFFFF));
     EXPECT_EQ(colors.Selection, plain.StatusMismatch.WithAlpha(97));
-    EXPECT_EQ(colors.AccentDisabled, Animation::Lerp(plain.StatusMismatch, plain.ControlDisabled, 0.55f))
-        << "a disabled primary button fades the tint, not the plain accent";
+    // A disabled primary button fades the tint, not the plain accent: toward a disabled control, and
+    // further where its disabled text would not read on it.
+    const auto faded = Animation::Lerp(plain.StatusMismatch, plain.ControlDisabled, 0.55f);
+    bool onTheWay = false;
+    for (int step = 0; step <= 20; ++step)
+        onTheWay = onTheWay ||
+                   colors.AccentDisabled == Animation::Lerp(faded, plain.ControlDisabled, static_cast<float>(step) / 20);
+    EXPECT_TRUE(onTheWay) << colors.AccentDisabled.ToString();
+    EXPECT_GE(ColorTokens::ContrastRatio(colors.TextDisabled, colors.AccentDisabled), ColorTokens::DisabledContrast);
 
     bar->ShowEnvironment("staging");
     colors = scene->Theme().Colors;

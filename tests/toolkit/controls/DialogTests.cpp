@@ -120,6 +120,34 @@ TEST_F(DialogTest, MessageBoxPutsTheLastButtonAtTheRightAsThePrimaryAction) {
     EXPECT_TRUE(scene->Dialogs().empty());
 }
 
+// A question before something is destroyed keeps Cancel the default: it is the primary button, the
+// keyboard starts on it, and Enter answers it; only the action's own button destroys.
+TEST_F(DialogTest, AQuestionBeforeDestroyingHasCancelAsItsDefault) {
+    std::vector<bool> answers;
+    auto dialog = MessageBox::AskBeforeDestroying(scene, "Delete route?", "The route and its stops are removed.",
+                                                  "Delete", [&](bool confirmed) { answers.push_back(confirmed); });
+    Frame();
+    Frame();
+    ASSERT_EQ(dialog->Buttons().size(), 2u);
+    const auto& remove = dialog->Buttons()[0];
+    const auto& cancel = dialog->Buttons()[1];
+    EXPECT_EQ(remove->Text(), "Delete");
+    EXPECT_EQ(cancel->Text(), "Cancel");
+    EXPECT_EQ(cancel->Variant(), ButtonVariant::Primary);
+    EXPECT_EQ(remove->Variant(), ButtonVariant::Secondary);
+    EXPECT_EQ(dialog->InitialFocus(), cancel);
+    scene->KeyDown({Key::Enter, KeyModifiers::None});
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_TRUE(scene->Dialogs().empty());
+
+    dialog = MessageBox::AskBeforeDestroying(scene, "Delete route?", "Gone.", "Delete",
+                                             [&](bool confirmed) { answers.push_back(confirmed); });
+    Frame();
+    const auto bounds = dialog->Buttons()[0]->Bounds();
+    Click(bounds.CenterX(), bounds.CenterY());
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
 TEST_F(DialogTest, MessageBoxClosedAnotherWayAnswersMinusOne) {
     std::vector<int32_t> results;
     auto first = MessageBox::Show(scene, "One", "Text", [&](int32_t i) { results.push_back(i); });

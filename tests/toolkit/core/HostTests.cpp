@@ -680,3 +680,33 @@ TEST(VantrelHostWindowTest, AWindowPreparedAsideRunsTheSceneBuiltMeanwhile) {
 
 } // namespace
 } // namespace Vantrel
+
+// The window opens within the screen's work area: as large as asked where there is room, else as large
+// as the area leaves once the frame is counted, and centred in it.
+#if defined(VANTREL_HAS_WINDOW_HOST)
+TEST(HostWindowPlacement, AWindowOpensWithinTheWorkAreaItIsGiven) {
+    using Rect = Vantrel::VantrelHost::ScreenRect;
+    struct Case {
+        const char* Why;
+        int32_t Width, Height;
+        Rect Area;
+        Vantrel::VantrelHost::FrameExtents Frame;
+        Rect Placed;
+    };
+    const Case cases[] = {
+        {"a large screen keeps the size asked", 1280, 820, {0, 0, 1920, 1080}, {}, {320, 130, 1280, 820}},
+        {"a small screen cuts it to the screen", 1280, 820, {0, 0, 1024, 700}, {}, {0, 0, 1024, 700}},
+        {"a panel above takes its room", 1280, 820, {0, 28, 1024, 672}, {}, {0, 28, 1024, 672}},
+        {"the frame counts too", 1280, 820, {0, 0, 1024, 700}, {2, 30, 2, 2}, {2, 30, 1020, 668}},
+        {"one side too large", 900, 820, {0, 0, 1024, 700}, {}, {62, 0, 900, 700}},
+        {"a second screen's area", 1280, 820, {1920, 0, 1600, 900}, {}, {2080, 40, 1280, 820}},
+        {"an unknown screen leaves it as asked", 1280, 820, {0, 0, 0, 0}, {}, {0, 0, 1280, 820}},
+        {"a size of nothing is one pixel", 0, -5, {0, 0, 1024, 700}, {}, {511, 349, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const auto placed = Vantrel::VantrelHost::FitToWorkArea(c.Width, c.Height, c.Area, c.Frame);
+        EXPECT_EQ(placed, c.Placed) << c.Why << ": " << placed.X << "," << placed.Y << " " << placed.Width << "x"
+                                    << placed.Height;
+    }
+}
+#endif

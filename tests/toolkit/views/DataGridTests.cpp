@@ -629,6 +629,29 @@ TEST_F(DataGridTest, TheColumnChooserCoversNoHeader) {
     EXPECT_NEAR(ends(), grid->Bounds().Width() - DataGrid::Gutter, 0.5f) << "without the button the room is the columns'";
 }
 
+// Scrolled sideways, a column that runs under the chooser's corner shows no caption and no funnel
+// beside the button or between it and the grid's edge, and a press there opens no filter.
+TEST_F(DataGridTest, AColumnUnderTheChoosersCornerIsCutShortOfIt) {
+    Fill(3);
+    for (const auto& c : grid->Columns())
+        c->Width = GridLength::Pixel(300);
+    Frame();
+    ASSERT_TRUE(grid->ShowsHorizontalBar());
+    const float right = grid->Bounds().Right;
+    const float chooserLeft = right - 38;
+    // The header's ground, inside the grid's rounded border.
+    const auto ground = surface->PixelAt(static_cast<int>(right) - 6, 37);
+    int marked = 0;
+    for (int y = 24; y < 50; ++y)
+        for (const auto [from, to] : {std::pair{chooserLeft - 4, chooserLeft}, std::pair{right - 14, right - 4}})
+            for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x)
+                marked += surface->PixelAt(x, y) != ground;
+    EXPECT_EQ(marked, 0) << "a caption or a funnel shows beside the chooser";
+    Press(right - 8, 37);
+    Release(right - 8, 37);
+    EXPECT_EQ(OpenPopups(), 0u);
+}
+
 TEST_F(DataGridTest, Golden) {
     grid->SetCanTick(true);
     city->ToneSelector = [](const ViewItem& i) -> std::optional<StatusTone> {

@@ -2,7 +2,8 @@
 
 // What one module's screens hand to another's through the host: ziverur billing's raised invoice
 // opens in accounting, which the host shows in its place; the home page's Ask opens the chat module
-// with the person's description.
+// with the person's description; a module's Settings row that stands for a section of the host's
+// Settings surface opens the surface there.
 
 #include "Desktop/ZiverurHostShell.h"
 #include "Application/Screens/IHostedModule.h"

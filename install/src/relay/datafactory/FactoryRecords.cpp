@@ -22,8 +22,9 @@ int64_t NumberOf(std::string_view runId) {
 }
 
 // The outcome a run will have, decided by its number so that a history reads the same every time:
-// most succeed, some fail at an activity of their graph, a few are cancelled.
-RunSummary Planned(const RunSummary& started, const PipelineGraph* graph) {
+// most succeed, some fail at an activity of their graph, a few are cancelled. A run whose source
+// cannot be reached reads nothing new: it moves no rows and so writes nothing.
+RunSummary Planned(const RunSummary& started, const PipelineGraph* graph, bool sourceReached) {
     const auto n = NumberOf(started.Id);
     RunSummary plan = started;
     const auto seconds = 25 + (n * 17) % 50;
@@ -46,9 +47,110 @@ RunSummary Planned(const RunSummary& started, const PipelineGraph* graph) {
     } else {
         plan.State = RunState::Succeeded;
         plan.ActivitiesDone = started.ActivitiesTotal;
-        plan.RowsMoved = 1000 + (n * 7919) % 90000;
+        plan.RowsMoved = sourceReached ? 1000 + (n * 7919) % 90000 : 0;
     }
     return plan;
+}
+
+// Whether the pipeline's source answers, as the install's tests of it last found.
+bool SourceReached(const Session& session, const std::string& pipelineId) {
+    const auto pipeline = Get<PipelineSummary>(session, Pipelines, pipelineId);
+    if (!pipeline || pipeline->Source.empty()) return true;
+    return session.Get(Reachability, pipeline->Source).value_or("reachable") == "reachable";
+}
+
+std::string FailedTitle(const std::string& pipelineId) {
+    return pipelineId + " failed";
+}
+
+// A pipeline's failures are one alert, under the pipeline's name: a failure while it still fires
+// tells the latest error there rather than listing the pipeline again, and a run that succeeds clears
+// it. Failure alerts kept one per run (an older store's) are cleared the same way.
+void FollowFailures(Session& session, const RunSummary& run) {
+    const std::string key = "alert-" + run.PipelineId + "-failed";
+    for (auto alert : List<Alert>(session, Alerts))
+        if (alert.Id != key && !alert.Cleared && alert.Target == run.PipelineId &&
+            alert.Severity == AlertSeverity::Error && alert.Title == FailedTitle(run.PipelineId)) {
+            alert.Cleared = true;
+            Put(session, Alerts, alert.Id, alert);
+        }
+    if (run.State == RunState::Failed) {
+        Put(session, Alerts, key,
+            Alert{.Id = key,
+                  .Severity = AlertSeverity::Error,
+                  .Title = FailedTitle(run.PipelineId),
+                  .Why = run.Error.value_or("The run failed."),
+                  .Target = run.PipelineId,
+                  .Raised = *run.Ended});
+    } else if (run.State == RunState::Succeeded) {
+        if (auto alert = Get<Alert>(session, Alerts, key); alert && !alert->Cleared) {
+            alert->Cleared = true;
+            Put(session, Alerts, key, *alert);
+        }
+    }
+}
+
+std::string Every(vt::TimeSpan cadence) {
+    const auto minutes = static_cast<int64_t>(cadence.TotalMinutes() + 0.5);
+    if (minutes == 60) return "every hour";
+    if (minutes >= 60 && minutes % 60 == 0) return "every " + std::to_string(minutes / 60) + " hours";
+    if (minutes == 1) return "every minute";
+    return "every " + std::to_string(minutes) + " minutes";
+}
+
+// A dataset older than two of its cadences (or never written) is stale: its alert fires until a run
+// writes the dataset again, and says when it was last written, which stays true while it fires. A
+// dataset written since clears its stale alert, and one within its cadence clears an ageing one too.
+bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
+    bool changed = false;
+    const auto alerts = List<Alert>(session, Alerts);
+    for (const auto& dataset : List<DatasetDetail>(session, Datasets)) {
+        const auto cadence = Get<vt::TimeSpan>(session, Cadences, dataset.Id);
+        if (!cadence || cadence->Ticks() <= 0) continue;
+        const auto age = dataset.LastWrite ? (now - *dataset.LastWrite).Ticks() : std::optional<int64_t>();
+        const bool stale = !age || *age > 2 * cadence->Ticks();
+        const bool fresh = age && *age <= cadence->Ticks();
+        const std::string key = "alert-" + dataset.Id + "-stale";
+        const std::string staleTitle = dataset.Id + " is stale";
+        const std::string ageingTitle = dataset.Id + " is ageing";
+        const std::string why = (dataset.LastWrite
+                                     ? "It was last written " + vt::ToString(*dataset.LastWrite, "dd MMM HH:mm")
+                                     : std::string("It has never been written")) +
+                                " and is expected " + Every(*cadence) + ".";
+        bool firing = false;
+        for (auto alert : alerts) {
+            if (alert.Cleared || alert.Target != dataset.Id) continue;
+            const bool isStale = alert.Title == staleTitle;
+            if (isStale && stale) {
+                if (alert.Id != key) continue;
+                firing = true;
+                // Written since, yet still stale: the alert names the last write it has now.
+                if (alert.Why != why) {
+                    alert.Why = why;
+                    Put(session, Alerts, key, alert);
+                    changed = true;
+                }
+                continue;
+            }
+            if (isStale || (fresh && alert.Title == ageingTitle)) {
+                alert.Cleared = true;
+                Put(session, Alerts, alert.Id, alert);
+                changed = true;
+            }
+        }
+        if (!stale || firing) continue;
+        auto raised = dataset.LastWrite ? dataset.LastWrite->Add(vt::TimeSpan(2 * cadence->Ticks())) : now;
+        if (raised > now) raised = now;
+        Put(session, Alerts, key,
+            Alert{.Id = key,
+                  .Severity = AlertSeverity::Warning,
+                  .Title = staleTitle,
+                  .Why = why,
+                  .Target = dataset.Id,
+                  .Raised = raised});
+        changed = true;
+    }
+    return changed;
 }
 
 // A finished run's marks on its pipeline, the datasets it wrote and, when it failed, an alert.
@@ -68,7 +170,8 @@ void Finish(Session& session, const RunSummary& run) {
         pipeline->LastTenDurations = vt::ReadOnlyList<vt::TimeSpan>(std::move(durations));
         Put(session, Pipelines, pipeline->Id, *pipeline);
     }
-    if (run.State == RunState::Succeeded)
+    // A run that moved nothing wrote nothing.
+    if (run.State == RunState::Succeeded && run.RowsMoved > 0)
         if (auto graph = Get<PipelineGraph>(session, Graphs, run.PipelineId))
             for (const auto& node : graph->Nodes)
                 if (node.OutputDataset)
@@ -77,14 +180,7 @@ void Finish(Session& session, const RunSummary& run) {
                         dataset->Rows += run.RowsMoved;
                         Put(session, Datasets, dataset->Id, *dataset);
                     }
-    if (run.State == RunState::Failed)
-        Put(session, Alerts, "alert-" + run.Id,
-            Alert{.Id = "alert-" + run.Id,
-                  .Severity = AlertSeverity::Error,
-                  .Title = run.PipelineId + " failed",
-                  .Why = run.Error.value_or("The run failed."),
-                  .Target = run.PipelineId,
-                  .Raised = *run.Ended});
+    FollowFailures(session, run);
 }
 
 // The pipelines a scheduled run may start: enabled, not running, and not the benchmark's.
@@ -115,7 +211,7 @@ RunSummary StartRun(Session& session, const std::string& pipelineId, const std::
                    .ActivitiesTotal = total,
                    .StartedBy = startedBy};
     Put(session, Runs, run.Id, run);
-    Put(session, Plans, run.Id, Planned(run, graph ? &*graph : nullptr));
+    Put(session, Plans, run.Id, Planned(run, graph ? &*graph : nullptr, SourceReached(session, pipelineId)));
     if (auto pipeline = Get<PipelineSummary>(session, Pipelines, pipelineId);
         pipeline && pipeline->State != PipelineState::Paused) {
         pipeline->State = PipelineState::Running;
@@ -157,6 +253,7 @@ bool Advance(Session& session, vt::DateTimeOffset now, vt::TimeSpan quiet) {
     std::optional<vt::DateTimeOffset> latest;
     if (!runs.empty())
         if (auto last = Get<RunSummary>(session, Runs, runs.back().first)) latest = last->Started;
+    if (FollowFreshness(session, now)) changed = true;
     if (running < 3 && (!latest || now - *latest >= quiet)) {
         const auto ids = Schedulable(session);
         if (!ids.empty()) {

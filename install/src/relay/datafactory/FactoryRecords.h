@@ -90,8 +90,9 @@ template <class T> void Put(Session& session, std::string_view kind, std::string
 Vantrel::DataFactory::Application::RunSummary StartRun(Session& session, const std::string& pipelineId,
                                                        const std::string& startedBy, vt::DateTimeOffset now,
                                                        int32_t reused = 0);
-// Finishes the runs whose time is up, moves the others' progress on, and starts a scheduled run
-// when none has started for `quiet`; true when it changed anything.
+// Finishes the runs whose time is up, moves the others' progress on, keeps the alerts about failed
+// pipelines and stale datasets in step with them, and starts a scheduled run when none has started
+// for `quiet`; true when it changed anything.
 bool Advance(Session& session, vt::DateTimeOffset now, vt::TimeSpan quiet);
 // The time between scheduled runs while a client watches.
 vt::TimeSpan ScheduledGap();

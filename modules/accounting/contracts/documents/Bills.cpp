@@ -20,6 +20,8 @@ bool BillSummary::CanSchedule() const {
 }
 
 std::string BillSummary::DueIn(const vt::DateOnly& today) const {
+    // A paid bill is due no more, so it is never late.
+    if (Status == BillStatus::Paid) return "paid";
     const int64_t days = static_cast<int64_t>(Due.DayNumber()) - today.DayNumber();
     if (days >= 2) return "in " + std::to_string(days) + " days";
     if (days == 1) return "tomorrow";

@@ -159,6 +159,15 @@ CommunicationsHostedModule::CommunicationsHostedModule(
         [this](int32_t index) { Track(ShowReportAsync(static_cast<ReportPeriod>(index))); }));
 }
 
+void CommunicationsHostedModule::ShowHostSettings(std::function<void()> open) {
+    const auto found = m_app.Pages.find("Settings");
+    auto page = found == m_app.Pages.end() ? nullptr : std::dynamic_pointer_cast<Vantrel::StubPage>(found->second);
+    if (!page || !open) return;
+    page->Text()->SetText(std::string(SettingsElsewhereText));
+    page->SetAction(std::string(OpenSettingsText), std::move(open));
+    page->Layout();
+}
+
 void CommunicationsHostedModule::Track(vt::Task<> task) {
     (void)m_app.Pending->Track(std::move(task));
 }

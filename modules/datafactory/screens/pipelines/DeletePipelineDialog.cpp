@@ -37,8 +37,9 @@ DeletePipelineDialog::DeletePipelineDialog(std::shared_ptr<PipelineService> serv
         m_bar->SetIsOpen(true);
     }
     SetContent(std::make_shared<Presentation::DialogLines>(Lines(m_pipeline, runCount), m_bar));
-    AddCancel();
+    // Cancel last and primary: the default, so that Enter deletes nothing.
     if (!m_refusal) AddButton("Delete pipeline", ButtonVariant::Secondary, [this] { Start(ConfirmAsync()); });
+    AddCancel(ButtonVariant::Primary);
     SyncChildren();
 }
 

@@ -22,8 +22,9 @@ DeleteTriggerDialog::DeleteTriggerDialog(std::shared_ptr<TriggerService> service
     : ServiceDialog("Delete trigger", std::move(service), std::move(pending), std::move(dispatcher)),
       m_trigger(std::move(trigger)) {
     SetContent(std::make_shared<Presentation::DialogLines>(Lines(m_trigger)));
-    AddCancel();
+    // Cancel last and primary: the default, so that Enter deletes nothing.
     AddButton("Delete trigger", ButtonVariant::Secondary, [this] { Start(ConfirmAsync()); });
+    AddCancel(ButtonVariant::Primary);
     SyncChildren();
 }
 

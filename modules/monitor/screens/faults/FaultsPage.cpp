@@ -76,15 +76,17 @@ FaultsPage::FaultsPage(std::shared_ptr<Markup::ControlRegistry> controls)
     m_search = std::make_shared<SearchBox>();
 
     auto filter = std::make_shared<Grid>();
-    // One row of controls as tall as the list pages' filter strips.
+    // One row of controls as tall as the list pages' filter strips: the state filter and the two
+    // pickers as wide as their texts, the search box taking what is left up to its own width, and a
+    // margin after it, so that a narrow window still shows the search box clear of the edge.
     filter->SetRows({GridLength::Pixel(28)});
-    filter->SetColumns({GridLength::Pixel(380), GridLength::Pixel(170), GridLength::Pixel(170),
-                        GridLength::Star(), GridLength::Pixel(220)});
+    filter->SetColumns({GridLength::Pixel(290), GridLength::Pixel(150), GridLength::Pixel(160),
+                        GridLength::Star().WithMin(100).WithMax(280), GridLength::Pixel(4)});
     filter->SetColumnSpacing(8);
     filter->Add(m_states, 0, 0);
     filter->Add(m_apps, 0, 1);
     filter->Add(m_levels, 0, 2);
-    filter->Add(m_search, 0, 4);
+    filter->Add(m_search, 0, 3);
 
     auto& columns = m_grid->Columns();
     auto level = Column("level", "Level", GridLength::Pixel(96),
@@ -97,8 +99,11 @@ FaultsPage::FaultsPage(std::shared_ptr<Markup::ControlRegistry> controls)
         return StatusTone::Neutral;
     };
     columns.push_back(level);
-    columns.push_back(
-        Column("problem", "Problem", GridLength::Star(), [](const FaultGroup& g) { return g.Message; }));
+    // The problem is what the list is read for: it keeps room for a readable part of the message, and
+    // the grid scrolls sideways to the columns that no longer fit beside it.
+    auto problem = Column("problem", "Problem", GridLength::Star(), [](const FaultGroup& g) { return g.Message; });
+    problem->MinWidth = ProblemMinWidth;
+    columns.push_back(problem);
     columns.push_back(Column("origin", "Origin", GridLength::Pixel(170), OriginText));
     columns.push_back(Column("first", "First seen", GridLength::Pixel(104),
                              [](const FaultGroup& g) { return When(g.FirstSeen); }));

@@ -189,14 +189,15 @@ vt::Task<bool> MonitorHostedModule::ConfirmShorteningAsync(int32_t saved, int32_
     bar->SetIsClosable(false);
     bar->SetBounds(Gfx::Rect::FromXYWH(0, 0, 408, 96));
     dialog->SetContent(bar);
+    // Keeping is the default (last and primary): a hasty Enter deletes no occurrence.
     auto cancel =
         DialogButton("Keep " + vt::ToString(saved, "D", vt::CultureInfo::CurrentCulture()) + " days",
-                     ButtonVariant::Secondary, 120);
-    auto shorten = DialogButton("Delete and shorten", ButtonVariant::Primary, 150);
+                     ButtonVariant::Primary, 120);
+    auto shorten = DialogButton("Delete and shorten", ButtonVariant::Secondary, 150);
     cancel->Clicked.Add([this] { AnswerConfirmation(false); });
     shorten->Clicked.Add([this] { AnswerConfirmation(true); });
-    dialog->Buttons().push_back(cancel);
     dialog->Buttons().push_back(shorten);
+    dialog->Buttons().push_back(cancel);
     dialog->SyncChildren();
     m_confirmation = dialog;
     m_answer.emplace();
@@ -228,20 +229,27 @@ std::string MonitorHostedModule::QuietPhrase(vt::TimeSpan quiet) {
 std::string MonitorHostedModule::AlertsNote(const std::optional<AlertsSummary>& summary) {
     const AlertThreshold rule =
         summary && summary->Threshold ? *summary->Threshold : AlertThreshold::Default();
-    std::string text = "An unresolved fault group raises an alert at " +
-                       std::string(vt::EnumName(rule.MinLevel)) + " or worse once it has " +
+    const bool delivered = summary && summary->DeliveryComposed;
+    std::string text = std::string("An unresolved fault group ") + (delivered ? "raises" : "would raise") +
+                       " an alert at " + std::string(vt::EnumName(rule.MinLevel)) + " or worse once it has " +
                        vt::ToString(rule.MinOccurrences, "D", vt::CultureInfo::CurrentCulture()) +
                        " occurrences, and again after " + QuietPhrase(rule.Quiet) +
                        " while it keeps arriving. That is the default rule; a saved threshold replaces it. ";
-    if (summary && summary->DeliveryComposed)
-        text +=
-            "Each alert goes to the alert delivery this host composed (IAlertSink; Communications sends it "
-            "as a message).";
+    if (delivered)
+        text += "Each alert goes to the alert delivery this host composed; Communications sends it as a message.";
     else
-        text +=
-            "This host composed no alert delivery (no IAlertSink), so nothing is raised or sent: every pass "
-            "is skipped. A host that composes Communications' alert adapter delivers them.";
+        text += "No part of this program checks the fault groups against the rule or delivers an alert yet "
+                "(Communications, where an app composes it, is handed none to send), so this page lists no "
+                "alert: the groups that would raise one are under Faults.";
     return text + " Editing the threshold on this page is not built yet.";
+}
+
+void MonitorHostedModule::ShowHostSettings(std::function<void()> open) {
+    auto page = std::dynamic_pointer_cast<Vantrel::StubPage>(m_parts.Pages["Settings"]);
+    if (!page || !open) return;
+    page->Text()->SetText(std::string(SettingsElsewhereText));
+    page->SetAction(std::string(OpenSettingsText), std::move(open));
+    page->Layout();
 }
 
 void MonitorSettingsContributor::Contribute(Settings::SettingsSchema& schema) {

@@ -10,7 +10,7 @@ std::string Trips::Label(TripType type) {
     return vt::EnumLabel(type, {{TripType::PullFromTerminal, "Pull from terminal"},
                                 {TripType::DeliverToConsignee, "Deliver to consignee"},
                                 {TripType::EmptyReturn, "Empty return"},
-                                {TripType::RailZiverur, "Rail ziverur"}});
+                                {TripType::RailZiverur, "Rail drayage"}});
 }
 
 std::optional<Trip> Trips::Current(std::span<const Trip> trips) {

@@ -471,6 +471,15 @@ ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                     std::move(parties), std::move(mapTiles), std::move(editors));
 }
 
+void ZiverurHostedModule::ShowHostSettings(std::function<void()> open) {
+    const auto found = m_app.Pages.find(SettingsTitle);
+    auto page = found == m_app.Pages.end() ? nullptr : std::dynamic_pointer_cast<StubPage>(found->second);
+    if (!page || !open) return;
+    page->Text()->SetText(SettingsElsewhereText);
+    page->SetAction(OpenSettingsText, std::move(open));
+    page->Layout();
+}
+
 std::vector<std::string> ZiverurHostedModule::StartProblems() const {
     if (!m_app.MapContract) return {};
     return {m_app.MapContract->Problems.begin(), m_app.MapContract->Problems.end()};

@@ -128,6 +128,11 @@ TEST(Bills, WordsDueWordingAndActions) {
         bill.Due = today.AddDays(days);
         EXPECT_EQ(bill.DueIn(today), words) << days;
     }
+    // Paid, it is late no longer, however long ago it fell due.
+    bill.Status = BillStatus::Paid;
+    bill.Due = today.AddDays(-426);
+    EXPECT_EQ(bill.DueIn(today), "paid");
+    bill.Status = BillStatus::ToApprove;
     EXPECT_FALSE(bill.CanApprove());
     bill.HasDocument = true;
     EXPECT_TRUE(bill.CanApprove());

@@ -147,6 +147,24 @@ TEST(CommunicationsModuleTests, TheRailShowsEveryDestinationAndTheStubsSayWhy) {
     EXPECT_EQ(composed.App().Overview->Period()->SelectedIndex(), 1);
 }
 
+// Alone, the Settings row says that no Settings surface holds the module's settings; a host that has one
+// makes it name the section and offer to open it there.
+TEST(CommunicationsModuleTests, TheSettingsRowPointsToTheHostsSettingsOnceTheHostHasThem) {
+    Composed composed;
+    auto page = std::dynamic_pointer_cast<Vantrel::StubPage>(composed.App().Pages.at("Settings"));
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->Text()->Text().find("has not mounted one"), std::string::npos);
+    EXPECT_FALSE(page->Action());
+    int opened = 0;
+    composed.Module->ShowHostSettings([&] { ++opened; });
+    EXPECT_EQ(composed.Module->SettingsSection(), "Sending");
+    EXPECT_EQ(page->Text()->Text(), CommunicationsHostedModule::SettingsElsewhereText);
+    ASSERT_TRUE(page->Action());
+    EXPECT_EQ(page->Action()->Text(), "Open Settings");
+    page->Action()->Clicked.Raise();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(CommunicationsModuleTests, AnExportFetchesFirstAndReplacesTheFileOnlyWhenItIsWritten) {
     vt::testing::TempDirectory temp;
     const auto path = (temp / "messages.csv").string();

@@ -249,6 +249,12 @@ TEST(PipelinesDialogs, TheDeleteDialogSaysWhatGoesAndRefusesWhileTheTriggerRuns)
     page.Reads->Pipelines.push_back(paused);
     auto scene = std::make_shared<UiScene>();
     auto dialog = std::make_shared<DeletePipelineDialog>(page.Service, pending, paused, 0);
+    // The question destroys: Cancel, last and primary, is its default.
+    ASSERT_EQ(dialog->Buttons().size(), 2u);
+    EXPECT_EQ(dialog->Buttons().front()->Text(), "Delete pipeline");
+    EXPECT_EQ(dialog->Buttons().back()->Text(), "Cancel");
+    EXPECT_EQ(dialog->Buttons().back()->Variant(), ButtonVariant::Primary);
+    EXPECT_EQ(dialog->InitialFocus(), dialog->Buttons().back());
     scene->ShowDialog(dialog);
     int deleted = 0;
     dialog->Deleted.Add([&](const PipelineSummary&) { ++deleted; });

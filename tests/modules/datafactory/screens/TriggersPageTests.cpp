@@ -241,7 +241,8 @@ TEST(TriggersController, TogglesEditsAndDeletesThenShowsTheInstallsList) {
     auto remove = std::dynamic_pointer_cast<DeleteTriggerDialog>(module.TopDialog());
     ASSERT_TRUE(remove);
     remove.reset();
-    std::dynamic_pointer_cast<Dialog>(module.TopDialog())->Buttons().back()->Clicked.Raise();
+    // "Delete trigger" first; Cancel, the default, last.
+    std::dynamic_pointer_cast<Dialog>(module.TopDialog())->Buttons().front()->Clicked.Raise();
     module.Settle();
     EXPECT_EQ(module.View().Rows().size(), 3u);
     EXPECT_TRUE(module.Scene->Dialogs().empty());

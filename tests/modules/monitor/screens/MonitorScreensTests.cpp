@@ -12,6 +12,7 @@
 #include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/IClipboard.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -272,6 +273,18 @@ TEST(MonitorModuleTests, LoadsAcknowledgesAndCopiesTheSelectedGroup) {
     composed.Idle();
     EXPECT_EQ(composed.Install->Reads, reads);
     EXPECT_EQ(composed.Module->Pieces().Shell->CurrentPage(), composed.Module->Pieces().Pages.at("Alerts"));
+
+    // The Settings row points to the host's Settings surface once the host says it has one.
+    auto settings = std::dynamic_pointer_cast<Vantrel::StubPage>(composed.Module->Pieces().Pages.at("Settings"));
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->Action());
+    int opened = 0;
+    composed.Module->ShowHostSettings([&] { ++opened; });
+    EXPECT_EQ(composed.Module->SettingsSection(), "Retention");
+    EXPECT_EQ(settings->Text()->Text(), MonitorHostedModule::SettingsElsewhereText);
+    ASSERT_TRUE(settings->Action());
+    settings->Action()->Clicked.Raise();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(MonitorModuleTests, ShorteningTheRetentionAsksFirstAndADeclineKeepsTheWindow) {
@@ -294,6 +307,12 @@ TEST(MonitorModuleTests, ShorteningTheRetentionAsksFirstAndADeclineKeepsTheWindo
     settings.Set(MonitorSettingsBinding::Key, vt::Object(int32_t{7}));
     ASSERT_TRUE(composed.Module->OpenConfirmation());
     ASSERT_EQ(composed.Scene->Dialogs().size(), 1u);
+    // Keeping the days is the default: the last, primary button, where the keyboard starts.
+    const auto& asked = *composed.Module->OpenConfirmation();
+    ASSERT_EQ(asked.Buttons().size(), 2u);
+    EXPECT_EQ(asked.Buttons().back()->Text(), "Keep 45 days");
+    EXPECT_EQ(asked.Buttons().back()->Variant(), ButtonVariant::Primary);
+    EXPECT_EQ(asked.InitialFocus(), asked.Buttons().back());
     composed.Module->AnswerConfirmation(false);
     composed.Idle();
     EXPECT_EQ(composed.Install->Saved, (std::vector<int32_t>{45}));
@@ -331,16 +350,19 @@ TEST(MonitorModuleTests, TheAlertsNoteStatesTheRule) {
                                            {vt::TimeSpan::FromMinutes(90), "90 minutes"},
                                            {vt::TimeSpan::FromHours(2), "2 hours"}})
         EXPECT_EQ(MonitorHostedModule::QuietPhrase(c.Quiet), c.Phrase);
+    // No part of the program raises these alerts, so the note says the rule is one that would apply
+    // and names no delivery the program lacks.
     const auto note = MonitorHostedModule::AlertsNote(std::nullopt);
-    EXPECT_EQ(
-        note.rfind("An unresolved fault group raises an alert at Error or worse once it has 5 occurrences, "
-                   "and again after an hour while it keeps arriving.",
-                   0),
-        0u);
-    EXPECT_NE(note.find("This host composed no alert delivery (no IAlertSink)"), std::string::npos);
-    EXPECT_NE(MonitorHostedModule::AlertsNote(AlertsSummary{.DeliveryComposed = true})
-                  .find("IAlertSink; Communications"),
-              std::string::npos);
+    EXPECT_EQ(note.rfind("An unresolved fault group would raise an alert at Error or worse once it has 5 "
+                         "occurrences, and again after an hour while it keeps arriving.",
+                         0),
+              0u);
+    EXPECT_NE(note.find("so this page lists no alert"), std::string::npos);
+    EXPECT_EQ(note.find("IAlertSink"), std::string::npos);
+    const auto delivered = MonitorHostedModule::AlertsNote(AlertsSummary{.DeliveryComposed = true});
+    EXPECT_EQ(delivered.rfind("An unresolved fault group raises an alert", 0), 0u);
+    EXPECT_NE(delivered.find("Communications sends it as a message"), std::string::npos);
+    EXPECT_EQ(delivered.find("IAlertSink"), std::string::npos);
 }
 
 // ---- golden images in both themes --------------------------------------------------------------------
@@ -358,6 +380,33 @@ FaultCounts SampleCounts() {
                            {{.App = "Carrowen", .Open = {.Critical = 2, .Error = 5, .Warning = 9}},
                             {.App = "Carrowen Admin", .Open = {.Critical = 0, .Error = 2, .Warning = 3}}}),
                        .NewByDay = vt::ReadOnlyList<DayFaultCounts>(std::move(days))};
+}
+
+// Beside the selected fault's blade, at the widths the module has in a 1024 and a 1280 window, the
+// problem keeps a readable width (the grid scrolls sideways to the rest) and the search box stands
+// whole, clear of the page's right edge.
+TEST(FaultsPageTests, TheProblemAndTheSearchBoxKeepTheirRoomInANarrowWindow) {
+    for (const float width : {975.0f, 1231.0f}) {
+        Composed composed;
+        composed.Module->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 651));
+        composed.Install->Groups = {Group("a", FaultLevel::Critical, "The order board could not be refreshed"),
+                                    Group("b", FaultLevel::Error, "Booking save failed", true)};
+        composed.Module->LoadAsync().GetResult();
+        composed.Idle();
+        composed.Module->Pieces().Shell->SelectDestination("Faults");
+        composed.Idle();
+        composed.Faults().List()->SetSelectedItem(composed.Faults().List()->Items()[0]);
+        composed.Idle();
+        auto surface = Gfx::Surface::MakeRaster(static_cast<int>(width), 651, 1);
+        for (int i = 0; i < 3; ++i)
+            composed.Scene->Render(surface->GetCanvas(), 0.5f);
+        const auto& grid = *composed.Faults().List();
+        ASSERT_GE(grid.ColumnWidths().size(), 2u);
+        EXPECT_GE(grid.ColumnWidths()[1], FaultsPage::ProblemMinWidth) << "at " << width;
+        const auto search = composed.Faults().SearchField()->Bounds();
+        EXPECT_GE(search.Width(), 100) << "at " << width;
+        EXPECT_LE(search.Right, width - 4) << "at " << width;
+    }
 }
 
 TEST(MonitorGoldenTests, TheOverviewAndFaultsInBothThemes) {

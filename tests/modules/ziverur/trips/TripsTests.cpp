@@ -40,7 +40,7 @@ TEST(ZiverurTrips, LabelNamesEachTypeAndNumbersTheRest) {
         {TripType::PullFromTerminal, "Pull from terminal"},
         {TripType::DeliverToConsignee, "Deliver to consignee"},
         {TripType::EmptyReturn, "Empty return"},
-        {TripType::RailZiverur, "Rail ziverur"},
+        {TripType::RailZiverur, "Rail drayage"},
         {static_cast<TripType>(7), "7"},
         {static_cast<TripType>(-1), "-1"},
     };

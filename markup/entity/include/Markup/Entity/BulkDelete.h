@@ -54,7 +54,7 @@ private:
 };
 
 // The confirmation dialog every list delete asks with: the title, the "delete" glyph, 420 wide,
-// "Cancel" then "Delete"; onDelete runs when Delete is clicked.
+// "Delete" then "Cancel", the default; onDelete runs when Delete is clicked.
 std::shared_ptr<Dialog> DeleteConfirmation(std::string title,
                                            std::function<void(std::shared_ptr<Dialog>)> onDelete);
 

@@ -64,9 +64,9 @@ public:
     };
 
     // Columns that fit the room: when the resolved sizes with their spacing are wider than `available`,
-    // the flexible columns give up their floors first (down to MinFlexible each) and then the fixed ones
-    // shrink (down to MinFixedShare of their width); columns sized by their content (the row acts) keep
-    // theirs. Columns that already fit come back as they are.
+    // the flexible columns (down to MinFlexible each) and the fixed ones (down to MinFixedShare of their
+    // width) give way together, each in proportion to what it can give; columns sized by their content
+    // (the row acts) keep theirs. Columns that already fit come back as they are.
     static constexpr float MinFlexible = 48;
     static constexpr float MinFixedShare = 0.6f;
     static std::vector<GridLength> FitColumns(const std::vector<GridLength>& natural,

@@ -72,6 +72,8 @@ public:
                     const std::optional<std::string>& state = std::nullopt);
     const std::optional<std::string>& ListCrumb() const { return m_listCrumb; }
     void SetListCrumb(std::optional<std::string> crumb);
+    // The page's trail, which the module shell draws in its strip above the page (once: the header's
+    // own crumb bar is left empty).
     void ShowCrumbs(const std::vector<std::string>& crumbs);
     // Commands of the "header" or "footer" command bar; a region without a component is ignored.
     void SetCommands(const std::string& region, const std::vector<Command>& commands);

@@ -221,7 +221,8 @@ TEST_F(ServiceAreaTest, RemoveAsksWithTheCitiesItTakesAndRemovesThatRule) {
     EXPECT_NE(panel.RemoveDialog()->Title().find("1 city"), std::string::npos)
         << panel.RemoveDialog()->Title();
     EXPECT_TRUE(area->Commands.empty());
-    panel.RemoveDialog()->Buttons().back()->Clicked.Raise();
+    // Remove is the first button; Cancel, the default, is the last.
+    panel.RemoveDialog()->Buttons().front()->Clicked.Raise();
     Finish();
     EXPECT_EQ(area->Commands, (std::vector<std::string>{"remove " + MarketRule().Id()}));
 }

@@ -58,6 +58,14 @@ TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->Title()->Text(), "Settings");
     EXPECT_EQ(settings->Text()->Text(), ZiverurHostedModule::SettingsText);
+    // A host with a Settings surface makes the row name its sections and open it at the first.
+    int opened = 0;
+    module->ShowHostSettings([&] { ++opened; });
+    EXPECT_EQ(module->SettingsSection(), "Ziverur \u00b7 Billing");
+    EXPECT_EQ(settings->Text()->Text(), ZiverurHostedModule::SettingsElsewhereText);
+    ASSERT_TRUE(settings->Action());
+    settings->Action()->Clicked.Raise();
+    EXPECT_EQ(opened, 1);
     app.Shell->Nav()->SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);

@@ -220,7 +220,10 @@ TEST_F(EquipmentPageTest, DeleteAsksFirstThenReloadsAndEditOpensTheUnit) {
     EXPECT_EQ(page->OpenDialog()->Title(), "Delete ABCU123?");
     EXPECT_TRUE(CallsTo("DeleteAsync").empty());
     ASSERT_EQ(page->OpenDialog()->Buttons().size(), 2u);
-    page->OpenDialog()->Buttons()[1]->Clicked.Raise();
+    // Delete comes first; Cancel, the default, last.
+    EXPECT_EQ(page->OpenDialog()->Buttons()[1]->Text(), "Cancel");
+    EXPECT_EQ(page->OpenDialog()->Buttons()[1]->Variant(), Vantrel::ButtonVariant::Primary);
+    page->OpenDialog()->Buttons()[0]->Clicked.Raise();
     RunWork();
     EXPECT_EQ(CallsTo("DeleteAsync")[0].ArgsJson, R"({"num":"ABCU123"})");
     EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
@@ -255,7 +258,7 @@ TEST_F(EquipmentPageTest, ADeleteTheInstallRefusesOrFailsSaysWhyOnTheList) {
                            {.Code = "refused", .Message = "Unit ABCU123 is on hire; take it off hire before deleting it."});
     page->View()->Frame()->ActionInvoked.Raise("delete");
     ASSERT_TRUE(page->OpenDialog());
-    page->OpenDialog()->Buttons()[1]->Clicked.Raise();
+    page->OpenDialog()->Buttons()[0]->Clicked.Raise();
     ASSERT_EQ(work.size(), 1u);
     EXPECT_NO_THROW(RunWork());
     ASSERT_TRUE(page->View()->Frame()->RuleNote());

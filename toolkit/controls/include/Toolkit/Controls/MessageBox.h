@@ -26,6 +26,14 @@ public:
     static std::shared_ptr<Dialog> Show(const std::shared_ptr<UiScene>& scene, std::string title,
                                         std::string text, std::function<void(int32_t)> onResult,
                                         std::vector<std::string> buttons = {});
+
+    // The question before something is destroyed or thrown away: the action's button first and "Cancel"
+    // last, as the primary button, so that Cancel is the default (the first focus and Enter) and a hasty
+    // Enter keeps everything as it is. `answered` learns whether the action was pressed; closing the box
+    // another way answers false.
+    static std::shared_ptr<Dialog> AskBeforeDestroying(const std::shared_ptr<UiScene>& scene, std::string title,
+                                                       std::string text, std::string action,
+                                                       std::function<void(bool)> answered);
 };
 
 } // namespace Vantrel

@@ -21,7 +21,7 @@ struct ColorTokens {
     Gfx::Color BorderDisabled = 0xFF33353A;
     Gfx::Color Text = 0xFFFFFFFF;
     Gfx::Color TextMuted = 0xFFB8BCC2;
-    Gfx::Color TextDisabled = 0xFF686C74;
+    Gfx::Color TextDisabled = 0xFF8A8E96;
     Gfx::Color TextOnAccent = 0xFFFFFFFF;
     Gfx::Color Accent = 0xFF3574F0;
     Gfx::Color AccentText = 0xFF7BA5F5;
@@ -48,6 +48,19 @@ struct ColorTokens {
     std::optional<Gfx::Color> TryGet(std::string_view name) const;
     // False for an unknown name.
     bool TrySet(std::string_view name, Gfx::Color value);
+
+    // The contrast ratio of two colours as the accessibility guidelines reckon it, from 1 to 21 (the
+    // alpha is left out: both are read as opaque).
+    static double ContrastRatio(Gfx::Color a, Gfx::Color b);
+    // The least contrast disabled text keeps against what a disabled control draws it on.
+    static constexpr double DisabledContrast = 3.0;
+    // The fills a disabled control's text stands on: the window, a surface, a disabled control and a
+    // disabled primary control.
+    std::vector<Gfx::Color> DisabledGrounds() const;
+    // Moves a disabled primary fill toward the disabled control fill, then the disabled text toward
+    // the text colour, until the disabled text stands at least DisabledContrast from every ground; a
+    // set that keeps it already is left as it is. Tinted sets (an environment's accent) call it.
+    void KeepDisabledReadable();
 };
 
 } // namespace Vantrel

@@ -68,8 +68,14 @@ private:
     // Kept between frames so that laying out allocates nothing.
     struct Scratch {
         std::vector<float> AutoSizes, ColumnSizes, RowSizes, ColumnOffsets, RowOffsets;
+        // The auto tracks' sizes the children asked for when they were placed, and again after they
+        // laid themselves out.
+        std::vector<float> PlacedAutoColumns, PlacedAutoRows, LaidOutAuto;
         std::vector<char> Settled;
     };
+    // Whether an auto track's child asks for another size than it was placed at.
+    bool AutoTracksMoved();
+    bool m_placingAgain = false;
     Scratch m_scratch;
 
     std::vector<GridLength> m_columns;

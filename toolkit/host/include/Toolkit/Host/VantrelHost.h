@@ -93,6 +93,28 @@ public:
     static Key MapKey(int32_t glfwKey);
     // Right → 1, middle → 2, every other button → 0.
     static int32_t MapButton(int32_t glfwButton);
+
+    // A rectangle of the screen in its pixels: the work area a window opens in, or a window's place.
+    struct ScreenRect {
+        int32_t X = 0;
+        int32_t Y = 0;
+        int32_t Width = 0;
+        int32_t Height = 0;
+        friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+    };
+    // The thickness of a window's frame on each side, as the window manager draws it.
+    struct FrameExtents {
+        int32_t Left = 0;
+        int32_t Top = 0;
+        int32_t Right = 0;
+        int32_t Bottom = 0;
+    };
+    // Where a window of the wanted content size opens inside a work area: as large as asked where the
+    // area has room for it and its frame, otherwise as large as the area leaves, and centred there. An
+    // empty area (the screen unknown) leaves the size as asked, at the area's corner.
+    static ScreenRect FitToWorkArea(int32_t width, int32_t height, const ScreenRect& area,
+                                    const FrameExtents& frame);
+    static ScreenRect FitToWorkArea(int32_t width, int32_t height, const ScreenRect& area);
 };
 
 struct VantrelHostOptions {

@@ -139,6 +139,9 @@ public:
     // Reads the desktop's light or dark choice for the "system" theme.
     ProgramRunner Appearance;
     std::shared_ptr<const ThemeData> Theme;
+    // Hosted in another's window, the host's way to set the window's theme; unset, the app's own scene
+    // takes it.
+    std::function<void(bool isLight)> WindowTheme;
 
     std::shared_ptr<Presentation::ChatAppShell> Shell;
     std::shared_ptr<Presentation::ChatWorkbench> Workbench;
@@ -182,8 +185,12 @@ public:
     // Saves the settings in the background and then synchronises, so the edit reaches the remote store.
     // Settings that differ from the copy last saved in nothing but their stamps are not written.
     void SaveSettings(Storage::ChatSettingsData settings);
-    // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
+    // The theme of the settings' choice, with the reduced-motion rule, on the app's scene, and on the
+    // window through the host when it gave one.
     void ApplyTheme();
+    // The window's theme changed another way: the Theme setting becomes that theme (a "system" choice
+    // that already gives it stays), saved, and the settings page shows it.
+    void FollowWindowTheme(bool isLight);
     // Gives a pane its session recorder and saves the conversation, then synchronises, when the user's
     // message is added and after every reply that ends.
     void WirePersistence(const std::shared_ptr<Presentation::ChatPanel>& pane);

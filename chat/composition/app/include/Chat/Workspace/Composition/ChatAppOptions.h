@@ -80,6 +80,10 @@ struct ChatApp {
     // At close, on the frame thread: sends what is saved but not yet at the remote store, waiting at
     // most the bound; whether it all went.
     std::function<bool(vt::TimeSpan)> Close;
+    // Hosted: the host's way to set the window's theme, which the Theme setting then uses; frame thread.
+    std::function<void(std::function<void(bool isLight)>)> UseWindowTheme;
+    // Hosted: the window's theme changed another way, and the Theme setting follows; frame thread.
+    std::function<void(bool isLight)> WindowThemeChanged;
 };
 
 } // namespace Vantrel::Chat::Composition

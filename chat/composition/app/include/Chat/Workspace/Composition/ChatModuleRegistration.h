@@ -6,6 +6,7 @@
 #include "Chat/Workspace/Composition/ChatAppOptions.h"
 
 #include "Application/IChatHost.h"
+#include "Application/IWindowTheme.h"
 #include "Application/Screens/IHostedModule.h"
 
 #include "vt/disposable.h"
@@ -31,6 +32,7 @@ public:
 
 class ChatHostedModule final : public Vantrel::Application::IHostedModule,
                                public Vantrel::Application::IChatHost,
+                               public Vantrel::Application::IWindowTheme,
                                public vt::IDisposable {
 public:
     static constexpr std::string_view FullName = "Vantrel.Chat.ChatHostedModule";
@@ -52,6 +54,9 @@ public:
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
     // The question becomes the first message of a new chat on the Chats page.
     void Ask(const std::string& question) override;
+    // The Theme setting chooses the host's window's theme, and follows it when it changes another way.
+    void UseWindowTheme(std::function<void(bool isLight)> apply) override;
+    void WindowThemeChanged(bool isLight) override;
     // The app's own shortcuts (its scene's accelerator handler), for the host's scene.
     bool HandleShortcut(const KeyEvent& e) override;
 

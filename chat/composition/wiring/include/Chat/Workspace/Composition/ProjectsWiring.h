@@ -50,7 +50,7 @@ public:
     static std::optional<std::string> FolderRefusal(const std::string& path);
     // One row per folder: its Write box, its path (marked when the folder is gone) and a remove button.
     static void FillFolderRows(const std::shared_ptr<StackPanel>& host, const std::shared_ptr<Folders>& folders);
-    // The project row's count text: "2 folder(s) · 0 doc(s)".
+    // The project row's count text: "2 folders · 1 doc".
     static std::string CountText(const Storage::ChatProjectData& project);
 
 private:

@@ -243,6 +243,7 @@ public:
     const std::shared_ptr<Label>& FontValue() const { return m_fontValue; }
     const std::vector<std::shared_ptr<Label>>& DensityValues() const { return m_densityValues; }
     const std::vector<std::shared_ptr<UiElement>>& BehaviourElements() const { return m_behaviour; }
+    const std::shared_ptr<Panel>& BehaviourBlock() const { return m_behaviourBlock; }
     std::optional<int32_t> ReadingWidth() const;
     void SetReadingWidth(std::optional<int32_t> width);
     ChatDensity CurrentDensity() const;
@@ -255,7 +256,7 @@ public:
 
     // --- composer --------------------------------------------------------------------------------
     const std::string& SendKey() const { return m_sendKey; }
-    // "cmdEnter" exactly picks Cmd+Enter; anything else is "enter".
+    // "cmdEnter" exactly picks Ctrl+Enter (Ctrl or Super held); anything else is "enter".
     void SetSendKey(const std::string& key);
     // Checks exactly the rows of the named commands (one row per command of the slash-command catalogue);
     // nothing means the catalogue's defaults. Raises nothing.
@@ -478,6 +479,9 @@ private:
     std::shared_ptr<TextBlock> m_activityHint;
     std::shared_ptr<TextBlock> m_motionHint;
     std::vector<std::shared_ptr<UiElement>> m_behaviour;
+    // The behaviour section's elements in one block: below the preview on a wide page, at the end of the
+    // appearance rows, scrolling with them, on a narrow one.
+    std::shared_ptr<Panel> m_behaviourBlock;
     std::vector<std::shared_ptr<Label>> m_appearanceHeadings;
     std::vector<std::shared_ptr<TextBlock>> m_appearanceHints;
 

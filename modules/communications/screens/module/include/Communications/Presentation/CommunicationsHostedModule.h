@@ -21,6 +21,7 @@
 #include "Communications/Presentation/MessageLog/MessageLogPage.h"
 #include "Communications/Presentation/Reporting/ReportingPage.h"
 
+#include "Application/Screens/IHostSettingsSection.h"
 #include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Settings/ISettingsContributor.h"
@@ -54,8 +55,15 @@ struct CommunicationsApp {
     std::shared_ptr<Vantrel::Application::PendingWork> Pending;
 };
 
-class CommunicationsHostedModule final : public Vantrel::Application::IHostedModule {
+class CommunicationsHostedModule final : public Vantrel::Application::IHostedModule,
+                                         public Vantrel::Application::IHostSettingsSection {
 public:
+    // The Settings row's sentence once the host has a Settings surface, and its button.
+    static constexpr std::string_view SettingsElsewhereText =
+        "Communications' settings are on the app's Settings page, under Sending: how often a message is "
+        "tried, how long it waits between attempts, and the sandbox.";
+    static constexpr std::string_view OpenSettingsText = "Open Settings";
+
     static constexpr std::string_view FullName = "Vantrel.Communications.CommunicationsHostedModule";
 
     // The seven services and the host's control registry are required (ArgumentNullException naming
@@ -75,6 +83,9 @@ public:
                                std::shared_ptr<Settings::SettingsStore> hostSettings = nullptr,
                                std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                std::shared_ptr<const vt::TimeProvider> clock = nullptr);
+
+    std::string SettingsSection() const override { return "Sending"; }
+    void ShowHostSettings(std::function<void()> open) override;
 
     std::string Key() const override { return "communications"; }
     std::string Label() const override { return "Communications"; }

@@ -2,8 +2,9 @@
 
 // A 440 px dialog that changes the install through one of the module's services: it holds the service
 // and the module's pending work (none of either is an ArgumentNullException naming "service" or
-// "pending"), and the dispatcher its answers come back on. Its foot buttons are added in order, a
-// "Cancel" that closes it first; the work a button starts is tracked with the pending work. A refusal
+// "pending"), and the dispatcher its answers come back on. Its foot buttons are added in order, with
+// a "Cancel" that closes it (first, or last and primary where the dialog's action destroys); the work
+// a button starts is tracked with the pending work. A refusal
 // shows in an error bar that stays until the dialog hides it again.
 
 #include "Application/PendingWork.h"
@@ -36,9 +37,10 @@ protected:
         SetWidth(440);
     }
 
-    // The foot's "Cancel", which closes the dialog.
-    void AddCancel() {
-        AddButton("Cancel", ButtonVariant::Secondary, [this] { Close(); });
+    // The foot's "Cancel", which closes the dialog; primary where it is the default, after the button
+    // of a question that destroys.
+    void AddCancel(ButtonVariant variant = ButtonVariant::Secondary) {
+        AddButton("Cancel", variant, [this] { Close(); });
     }
     // A foot button after those added before it.
     void AddButton(std::string text, ButtonVariant variant, std::function<void()> clicked) {

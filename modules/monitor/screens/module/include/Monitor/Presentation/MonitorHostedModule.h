@@ -13,6 +13,7 @@
 #include "Monitor/Presentation/MonitorShell.h"
 #include "Monitor/Presentation/Overview/MonitorOverviewPage.h"
 
+#include "Application/Screens/IHostSettingsSection.h"
 #include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Settings/ISettingsContributor.h"
@@ -40,9 +41,15 @@ struct AlertsSummary {
     bool DeliveryComposed = false;
 };
 
-class MonitorHostedModule final : public Vantrel::Application::IHostedModule {
+class MonitorHostedModule final : public Vantrel::Application::IHostedModule,
+                                  public Vantrel::Application::IHostSettingsSection {
 public:
     static constexpr std::string_view FullName = "Vantrel.Monitor.MonitorHostedModule";
+    // The Settings row's sentence once the host has a Settings surface, and its button.
+    static constexpr std::string_view SettingsElsewhereText =
+        "Monitor's settings are on the app's Settings page, under Retention: how long a fault occurrence "
+        "and its stack trace are kept.";
+    static constexpr std::string_view OpenSettingsText = "Open Settings";
 
     struct Parts {
         std::shared_ptr<MonitorShell> Shell;
@@ -63,6 +70,9 @@ public:
                         std::optional<AlertsSummary> alerts = std::nullopt,
                         std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                         Application::RetentionSaves::Delay delay = {});
+
+    std::string SettingsSection() const override { return "Retention"; }
+    void ShowHostSettings(std::function<void()> open) override;
 
     std::string Key() const override { return "monitor"; }
     std::string Label() const override { return "Monitoring"; }

@@ -17,7 +17,7 @@ class Trips final {
 public:
     Trips() = delete;
 
-    // "Pull from terminal", "Deliver to consignee", "Empty return", "Rail ziverur"; a value outside
+    // "Pull from terminal", "Deliver to consignee", "Empty return", "Rail drayage"; a value outside
     // the enum as its number.
     static std::string Label(TripType type);
 

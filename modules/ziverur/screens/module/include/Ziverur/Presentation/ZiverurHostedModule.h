@@ -8,6 +8,7 @@
 // first load of its own by the host, so that the module still reads the install for it.
 
 #include "Markup/Entity/RecordListPage.h"
+#include "Application/Screens/IHostSettingsSection.h"
 #include "Application/Screens/IHostedModule.h"
 #include "Application/PendingWork.h"
 #include "Ziverur/Presentation/ZiverurUseCases.h"
@@ -89,7 +90,8 @@ struct ZiverurApp {
     std::shared_ptr<ServiceAreaPage> ServiceArea;
 };
 
-class ZiverurHostedModule final : public Vantrel::Application::IHostedModule {
+class ZiverurHostedModule final : public Vantrel::Application::IHostedModule,
+                                  public Vantrel::Application::IHostSettingsSection {
 public:
     // The "Settings" row's page: the module draws no settings of its own.
     static constexpr const char* SettingsTitle = "Settings";
@@ -97,6 +99,14 @@ public:
         "This module's own settings, contributed to the host's settings surface rather than drawn here. The "
         "ledger Billing posts to is the first of them; a host that mounts its surface puts it behind this "
         "row.";
+    // The row's sentence once the host has a Settings surface, and its button.
+    static constexpr const char* SettingsElsewhereText =
+        "Ziverur's settings are on the app's Settings page, under Ziverur \u00b7 Billing (the ledger billing "
+        "posts to) and Ziverur \u00b7 Parties (where organisations and contacts are kept).";
+    static constexpr const char* OpenSettingsText = "Open Settings";
+
+    std::string SettingsSection() const override { return "Ziverur \u00b7 Billing"; }
+    void ShowHostSettings(std::function<void()> open) override;
 
     // Reads the shell document beside the executable and keeps its load note. Absent use cases are the
     // empty bundle, absent parties the refusing party editors, absent map tiles a map without aerials.

@@ -72,8 +72,6 @@ public:
     void SetNodeCount(const std::string& id, int32_t count);
     // The rows last given, again (after a change of the selection or the marks).
     void Refresh();
-    // The name cut by characters to what the meta text leaves of 23.
-    static std::string Fit(const std::string& name, const std::string& meta);
 
     vt::Event<std::string> WorkflowSelected;
     vt::Event<> NewWorkflowRequested;

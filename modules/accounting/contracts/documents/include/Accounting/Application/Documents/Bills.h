@@ -46,7 +46,8 @@ struct BillSummary {
     // To approve, with its document attached.
     bool CanApprove() const;
     bool CanSchedule() const;
-    // The due date against today: "in 14 days", "tomorrow", "today", "1 day late", "5 days late".
+    // The due date against today: "in 14 days", "tomorrow", "today", "1 day late", "5 days late"; a
+    // paid bill reads "paid".
     std::string DueIn(const vt::DateOnly& today) const;
     // What is still open on it: nothing once Paid, else the Amount less what is Paid, never below 0.
     vt::Decimal Outstanding() const;

@@ -27,6 +27,8 @@ namespace Vantrel::Monitor::Presentation::Faults {
 class FaultsPage final : public Markup::GridListPage {
 public:
     using FaultGroup = Application::FaultGroup;
+    // The least width of the "Problem" column: room for a readable part of a message.
+    static constexpr float ProblemMinWidth = 260;
 
     explicit FaultsPage(std::shared_ptr<Markup::ControlRegistry> controls);
 
