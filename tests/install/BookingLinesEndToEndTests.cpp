@@ -240,3 +240,24 @@ TEST_F(BookingLines, AQuoteBookedAndAnOrderRaisedTakeNoLineAnotherHolds) {
 }
 
 } // namespace
+
+// A line whose order has finished keeps its container: renumbering it would move the finished order
+// onto another container and leave the one it carried open on no record.
+TEST_F(BookingLines, ALineAFinishedOrderCarriesKeepsItsContainer) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    const auto booking = Stored(relay, "B-10021");
+    const auto lines = LinesOf(relay, "B-10021");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines[0].Number, "MSCU1506816");
+    ASSERT_EQ(OrderOf(relay, "O-50085").Status, ContainerStatus::Returned);
+    auto changed = Save(booking, lines, {});
+    std::vector<BookingContainerLine> edited(changed.Containers.begin(), changed.Containers.end());
+    edited[0].Number = "TGHU1234567";
+    changed.Containers = vt::ReadOnlyList<BookingContainerLine>(edited);
+    const auto refused = BookingCommandsRelayClient(relay).SaveAsync(changed, {}).GetResult();
+    EXPECT_FALSE(refused.Stored());
+    EXPECT_EQ(refused.Refusal, "The line of container MSCU1506816 is on order O-50085, which is finished; its "
+                               "container stays on record, so add the new container as a new line.");
+    EXPECT_EQ(LinesOf(relay, "B-10021")[0].Number, "MSCU1506816");
+}

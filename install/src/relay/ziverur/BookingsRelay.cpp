@@ -233,6 +233,18 @@ std::optional<std::string> LinesRefusal(const RecordMirror& kept, const Booking&
         return LineName(line) + " is on order " + orders->second.front() +
                "; take it off the order before removing the line from the booking.";
     }
+    // A finished order keeps the container it carried: a line one carries does not take another.
+    for (const auto& line : saved) {
+        if (!line.LineId || line.LineId->empty()) continue;
+        const auto* own = storedLine(*line.LineId);
+        if (!own || own->Number.empty() || own->Number == BookingRules::Normalise(line.Number)) continue;
+        const auto orders = kept.OrdersByLine.find(own->Id());
+        if (orders == kept.OrdersByLine.end()) continue;
+        for (const auto& key : orders->second)
+            if (const auto* order = Look(kept.Orders, key); order && !kept.Open(*order))
+                return LineName(*own) + " is on order " + order->Ref +
+                       ", which is finished; its container stays on record, so add the new container as a new line.";
+    }
     const auto rule = "a booking takes a container no other open order or booking carries.";
     for (const auto& line : saved) {
         const auto number = BookingRules::Normalise(line.Number);
