@@ -2,13 +2,17 @@
 // drive the window: clicks, keys and typed characters, wheel steps and resizes over every destination of
 // every module, while one store call in twenty fails and one file read in twenty is refused. Whatever
 // a handler does, the program goes on: no failure leaves a handler unreported, every frame draws, and
-// memory stays bounded.
+// memory stays bounded. Between its clicks the desktop's monkey walks the roads that write (the record
+// editors' saves with their lines, approvals, payments and pay runs: MonkeyRoads.h), and after the last
+// step of each program the install's store is checked.
 //
-// CARROWEN_MONKEY_STEPS sets the steps per program (a short run by default), CARROWEN_MONKEY_SEED the
-// seed.
+// CARROWEN_MONKEY_STEPS sets the steps per program (a short run by default), CARROWEN_MONKEY_ROADS the
+// roads the desktop walks among them (CARROWEN_MONKEY_ROAD names one road to walk alone), CARROWEN_MONKEY_SEED
+// the seed.
 
 #include "InstallProcess.h"
 #include "TestSupport/InstallRoad.h"
+#include "endtoend/MonkeyRoads.h"
 
 #include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/RelayClient.h"
@@ -215,8 +219,9 @@ protected:
                     shell->Nav()->ItemClicked(destination.Index);
     }
 
-    // Steps of random input on every destination; what the handlers let escape is listed.
-    void Drive(const std::shared_ptr<ZiverurApp>& app, int64_t steps, uint32_t seed) {
+    // Steps of random input on every destination, with the roads walked among them; what the handlers
+    // let escape is listed, and so is every fault of a road.
+    void Drive(const std::shared_ptr<ZiverurApp>& app, int64_t steps, uint32_t seed, int64_t roads = 0) {
         ASSERT_TRUE(app);
         auto scene = app->Scene();
         auto dispatcher = scene->Dispatcher();
@@ -263,6 +268,16 @@ protected:
             return ++reads % 20 == 0 ? EACCES : 0;
         });
         if (m_transport) m_transport->Failing = true;
+        // The roads choose from a seed of their own, so the clicks are the same with or without them.
+        monkey_roads::Roads walker(
+            app,
+            {.Deliver = [&](const std::function<void()>& gesture) { input.Deliver(gesture); },
+             .Frame = frame,
+             .Failing = [this](bool failing) {
+                 if (m_transport) m_transport->Failing = failing;
+             }},
+            seed * 2654435761u + 97, std::getenv("CARROWEN_MONKEY_ROAD") ? std::getenv("CARROWEN_MONKEY_ROAD") : "");
+        const int64_t roadEvery = roads > 0 ? std::max<int64_t>(1, steps / roads) : 0;
 
         frame();
         const int64_t before = ResidentBytes();
@@ -283,6 +298,7 @@ protected:
             if (step > 0 && step % 2000 == 0)
                 std::cout << "[monkey] step " << step << ": " << ((ResidentBytes() - before) >> 20) << " MiB grown; "
                           << MemoryNow() << "\n";
+            if (roadEvery > 0 && step % roadEvery == roadEvery / 2 && walker.Walked() < roads) walker.WalkOne();
             if (step % stay == 0) {
                 const auto& destination =
                     next < destinations.size() ? destinations[next++] : destinations[pick(int(destinations.size()))];
@@ -331,6 +347,11 @@ protected:
         for (size_t i = 0; i < escaped.size() && i < 20; ++i)
             list += "\n  " + escaped[i];
         EXPECT_TRUE(escaped.empty()) << escaped.size() << " handler failures reached the window:" << list;
+        std::string faults;
+        for (size_t i = 0; i < walker.Faults().size() && i < 20; ++i)
+            faults += "\n  " + walker.Faults()[i];
+        EXPECT_TRUE(walker.Faults().empty()) << walker.Faults().size() << " faults on the roads:" << faults;
+        if (roads > 0) std::cout << "[monkey] " << walker.Walked() << " roads walked:" << walker.Summary() << "\n";
         std::cout << "[monkey] " << steps << " steps, seed " << seed << ", " << destinations.size()
                   << " destinations, " << (m_transport ? m_transport->Calls.load() : 0) << " store calls, "
                   << reads.load() << " file reads, " << escaped.size() << " handler failures, "
@@ -346,7 +367,7 @@ TEST_F(Monkey, BothProgramsGoOnWhateverTheUserDoes) {
 
     auto desktop = Open(ZiverurApps::Desktop(), install, "profile");
     ASSERT_TRUE(desktop) << "the program did not open";
-    Drive(desktop, steps, seed);
+    Drive(desktop, steps, seed, Setting("CARROWEN_MONKEY_ROADS", 60));
     if (!desktop->IsDisposed()) desktop->Dispose();
     m_startup.reset();
 
