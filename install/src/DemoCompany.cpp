@@ -5,6 +5,7 @@
 #include "relay/chat/ChatStoreRelay.h"
 #include "relay/communications/CommunicationsRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
+#include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -341,6 +342,8 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         Demo::AddCharges(session, today, made);
         Demo::AddQuotes(session, today, made);
         Demo::AddBook(session, today, made);
+        // The lines above are numbered within their bookings: the line sequence goes on from them.
+        Relay::MendLineIds(session);
     });
 }
 
@@ -385,6 +388,7 @@ void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int booking
                 Keep(session, trip.Ref, trip);
             }
         }
+        Relay::MendLineIds(session);
     });
 }
 

@@ -677,6 +677,13 @@ int64_t InstallStore::Session::Next(std::string_view sequence) {
     return value;
 }
 
+void InstallStore::Session::Reach(std::string_view sequence, int64_t value) {
+    const SqlValue values[] = {std::string(sequence), value};
+    Execute("INSERT INTO sequences(name, value) VALUES(?1, ?2) "
+            "ON CONFLICT(name) DO UPDATE SET value = max(value, excluded.value)",
+            values);
+}
+
 void InstallStore::Session::Execute(std::string_view sql, std::span<const SqlValue> parameters) {
     Writing();
     Statement::Use use(m_connection.Prepared(sql), {});

@@ -5,6 +5,7 @@
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
 #include "relay/chat/ChatStoreRelay.h"
+#include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Field.h"
 #include "relay/RelayKit.h"
 
@@ -63,6 +64,11 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         // The map tiles leave the records for a table of their own, each user's kept apart from the
         // install's drawn ones and all of them bounded; the tiles the records held are let go.
         {TileTables, &KeptTiles::MakeTables},
+        // The demo numbered its first lines within their bookings, apart from the sequence new lines are
+        // numbered from, so a new line could be given the id of a stored one and take over the orders
+        // naming it: the sequence goes on from every id stored, and lines that came to share an id keep
+        // it on the first of them, the others given ids of their own.
+        {LineIds, &Relay::MendLineIds},
     };
 }
 

@@ -23,6 +23,7 @@
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Settlement/DocumentLine.h"
 #include "Accounting/Application/SettlementQueriesRelayClient.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -357,3 +358,39 @@ TEST(AccountingRelay, APaymentIsRecordedOnTheDayItArrived) {
 }
 
 } // namespace
+
+// A number the book or the field holds already (the demo numbers its orders' invoices after the
+// orders, a store at volume its own orders past where the counters stand) is passed over, never written
+// over: the next invoice and the next order raised take the number after it.
+TEST(AccountingRelay, TheNextNumberPassesOverOneAlreadyHeld) {
+    Book book;
+    ZiverurRelay ziverur(book.store);
+    std::string invoice, order;
+    book.store.Write([&](InstallStore::Session& s) {
+        const auto next = [&](std::string_view sequence) {
+            const auto rows = s.Query("SELECT value FROM sequences WHERE name = '" + std::string(sequence) + "'");
+            return (rows.empty() ? int64_t{0} : std::get<int64_t>(rows[0][0])) + 1;
+        };
+        invoice = "INV-" + std::to_string(1000 + next("acc.number:INV-"));
+        order = "O-" + std::to_string(100000 + next("order"));
+        s.Put("acc.invoice", invoice, *s.Get("acc.invoice", s.List("acc.invoice").front().first));
+        s.Put("order", order, R"({"ref":"held","bookingRef":"B-10000"})");
+    });
+    const auto held = book.store.Read([&](InstallStore::Session& s) {
+        return *s.Get("acc.invoice", invoice) + *s.Get("order", order);
+    });
+    const auto drafted = Answer(book.accounting.Call(
+        "IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+        vt::json::Parse(R"({"customerId":"org-cust-mesa","issued":")" +
+                        vt::ToString(book.today, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture()) +
+                        R"(","lines":[{"id":"L1","description":"Haul","quantity":1,"unitPrice":10}],"due":null})")));
+    EXPECT_EQ(drafted.find("\"" + invoice + "\""), std::string::npos) << drafted;
+    const auto raised = ziverur.Call(
+        "IOrderCommands", "RaiseAsync", Vantrel::Ziverur::Application::OrderCommandsRelayClient::Contract::RaiseAsync,
+        vt::json::Parse(R"({"draft":{"ref":"","bookingRef":"B-10000","customerOrganizationId":"org-cust-sunridge"}})"));
+    EXPECT_NE(raised.find("\"ref\":\"O-"), std::string::npos) << raised;
+    EXPECT_EQ(raised.find("\"" + order + "\""), std::string::npos) << raised;
+    book.store.Read([&](InstallStore::Session& s) {
+        EXPECT_EQ(*s.Get("acc.invoice", invoice) + *s.Get("order", order), held);
+    });
+}

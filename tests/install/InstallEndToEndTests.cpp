@@ -506,7 +506,7 @@ TEST_F(InstallEndToEnd, ANewBookingKeepsATypedReferenceOrIsNumbered) {
             .SaveAsync(BookingSave{.Booking = booking,
                                    .Create = true,
                                    .Containers = vt::ReadOnlyList<BookingContainerLine>(
-                                       std::vector<BookingContainerLine>{{std::nullopt, "40HC", "MSKU1007919"}})},
+                                       std::vector<BookingContainerLine>{{std::nullopt, "40HC", ""}})},
                        {})
             .GetResult();
     };
@@ -549,9 +549,15 @@ TEST_F(InstallEndToEnd, AnOrderRefusesAContainerTwiceOrOneAnotherActiveOrderCarr
         return !row.Order.ContainerLineId.empty() && row.Order.SecondContainerLineId.empty() &&
                !row.ContainerNumbers.empty() && (!row.Status || *row.Status != ContainerStatus::Returned);
     };
-    const auto carrier = std::ranges::find_if(rows, active);
-    ASSERT_NE(carrier, rows.end());
-    const auto other = std::find_if(std::next(carrier), rows.end(), active);
+    // Two orders under way on one booking: a line of the booking is one the other order may pick.
+    auto carrier = rows.end(), other = rows.end();
+    for (auto at = rows.begin(); at != rows.end() && other == rows.end(); ++at) {
+        if (!active(*at)) continue;
+        carrier = at;
+        other = std::find_if(std::next(at), rows.end(), [&](const OrderRow& row) {
+            return active(row) && row.Order.BookingRef == at->Order.BookingRef;
+        });
+    }
     ASSERT_NE(other, rows.end());
     const auto number = carrier->ContainerNumbers[0];
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Damage to a store's file as a disk that lost pages would leave it, made while the store may be open.
+// Damage to a store's file as a disk that lost pages would leave it, made while the store may be open,
+// and statements run over the file as an older build or a hand would have left it.
 
 #include <sqlite3.h>
 
@@ -25,6 +26,18 @@ inline void OverwritePagesPastTheSecond(const std::filesystem::path& file) {
     const std::string noise(size - 8192, '\x5a');
     std::fwrite(noise.data(), 1, noise.size(), out);
     std::fclose(out);
+}
+
+// Runs the statements over the store's file (made when there is none); throws with SQLite's sentence.
+inline void RunSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("the store does not open");
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error(message);
 }
 
 } // namespace vt::testing

@@ -2,6 +2,7 @@
 // build's layout with every row it had, the install's steps run once each and each in one transaction,
 // and the demo's steps reach only stores the demo seeded.
 
+#include "StoreDamage.h"
 #include "TempDirectory.h"
 #include "relay/RelayKit.h"
 
@@ -39,14 +40,7 @@ std::string Fixture(const std::string& name) {
 
 // Writes the SQL into a new SQLite file, as the older build left it.
 void MakeStore(const std::filesystem::path& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    ASSERT_NO_THROW(vt::testing::RunSql(path, sql));
 }
 
 // Every ziverur record of the store, as text.
@@ -333,7 +327,7 @@ TEST(StoreUpgrade, TheStepsKeepTheNumbersStoresWereLeftAt) {
     std::vector<int32_t> numbers;
     for (const auto& step : StoreUpgrades::All())
         numbers.push_back(step.Version);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18}));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     EXPECT_EQ(numbers.back(), StoreUpgrades::Latest);
     EXPECT_THROW(StoreUpgrades::Only({StoreUpgrades::CatalogueTables, 6}), std::invalid_argument);
 }

@@ -136,7 +136,8 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     ASSERT_TRUE(moved.Stored()) << moved.Refusal.value_or("");
     ExpectAsAfresh("a container move");
 
-    // A booking saved with its first line's number changed: its orders now show another container.
+    // A booking saved with its first line's number changed to a container that is back (which no open
+    // order carries): its orders now show that container.
     const auto& booking = bookings[5].Booking;
     auto lines = Value<std::vector<BookingContainer>>(Call(
         relay, "IBookingQueries", "ContainersAsync", BookingQueriesRelayClient::Contract::ContainersAsync,
@@ -145,7 +146,11 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     std::vector<BookingContainerLine> edited;
     for (const auto& line : lines)
         edited.push_back(BookingContainerLine{.LineId = line.LineId, .Size = line.Size, .Number = line.Number});
-    edited[0].Number = rows.back().Container.Num;
+    const auto back = std::ranges::find_if(rows, [](const ContainerRow& row) {
+        return row.Container.Status == ContainerStatus::Returned;
+    });
+    ASSERT_NE(back, rows.end());
+    edited[0].Number = back->Container.Num;
     const auto bookingSaved = Value<BookingSaved>(
         Call(relay, "IBookingCommands", "SaveAsync", BookingCommandsRelayClient::Contract::SaveAsync,
              "{\"save\":" +
@@ -479,9 +484,9 @@ TEST_F(KeptLists, SavesWrittenTogetherEachBringingAContainerStillRefuseOneTakenT
         return Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
                                       "{\"save\":" + Out(OrderSave{.Order = order}) + "}"));
     };
-    // A booking line of its own for each saver, numbered with a container no order carries: the last two
-    // savers' lines have the same number, and the first's the number the other order's line is given.
-    const auto& bookingRef = movers[0].BookingRef;
+    // A booking line of its own for each saver, on its order's booking, numbered with a container no order
+    // carries: the last two savers' lines have the same number, and the first's the number the other
+    // order's line is given.
     const auto lineId = [](int n) { return "batch-line-" + std::to_string(n); };
     const std::string given = "TSTU9000099";
     const auto number = [&](int n) { return n == 0 ? given : "TSTU90000" + std::to_string(10 + std::min(n, Savers - 2)); };
@@ -494,10 +499,12 @@ TEST_F(KeptLists, SavesWrittenTogetherEachBringingAContainerStillRefuseOneTakenT
     const auto released = release.get_future().share();
     std::thread holder([&] {
         store.Write([&](InstallStore::Session& s) {
-            for (int n = 0; n < Savers; ++n)
+            for (int n = 0; n < Savers; ++n) {
+                const auto& bookingRef = movers[static_cast<size_t>(n)].BookingRef;
                 s.Put("bookingLine", bookingRef + ":" + std::to_string(9000 + n),
                       Out(BookingContainer{.BookingRef = bookingRef, .Seq = 9000 + n, .Size = "40HC",
                                            .Number = number(n), .LineId = lineId(n)}));
+            }
             holding.set_value();
             released.wait();
         });

@@ -96,6 +96,9 @@ public:
         int64_t Count(std::string_view kind) const;
         // The next number of a named sequence (1, 2, ...).
         int64_t Next(std::string_view sequence);
+        // Moves the named sequence on to `value` when it stands below it, so that Next gives a number
+        // above every one that sequence's records already hold; a sequence ahead of it stays.
+        void Reach(std::string_view sequence, int64_t value);
 
         // Tables beside the records (the reference catalogues) are reached with statements of the
         // install's own text whose values are bound as parameters (?1, ?2, ...), never written into the

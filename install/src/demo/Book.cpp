@@ -287,7 +287,7 @@ BookDocument Invoice(Session& session, const std::string& customer, const vt::Da
     if (n == 100)
         lines.push_back(
             Line("L4", "Gate fee recharge", 3, vt::Decimal::FromParts(12345, 3, false), Codes[8]));
-    BookDocument invoice{.Number = NextNumber(session, "INV-", 1000),
+    BookDocument invoice{.Number = NextNumber(session, "INV-", 1000, BookDocument::Invoices),
                          .OrganizationId = customer,
                          .Issued = issued,
                          .Due = due,

@@ -269,8 +269,11 @@ std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::
     return std::nullopt;
 }
 
-std::string NextNumber(Session& session, std::string_view series, int64_t base) {
-    return std::string(series) + std::to_string(base + session.Next("acc.number:" + std::string(series)));
+std::string NextNumber(Session& session, std::string_view series, int64_t base, std::string_view heldUnder) {
+    for (;;) {
+        auto number = std::string(series) + std::to_string(base + session.Next("acc.number:" + std::string(series)));
+        if (heldUnder.empty() || !session.Get(heldUnder, number)) return number;
+    }
 }
 
 std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session) {

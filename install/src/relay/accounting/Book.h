@@ -263,8 +263,10 @@ void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind ki
 // family ("DRAY" finds "DRAY-BASE"); none when the book has neither.
 std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode);
 
-// The next number of a numbered series ("INV-" 1001, 1002, ...), allocated inside the transaction.
-std::string NextNumber(Session& session, std::string_view series, int64_t base);
+// The next number of a numbered series ("INV-" 1001, 1002, ...), allocated inside the transaction. Given
+// the kind the series' records are kept under, a number a record of that kind holds already (the demo
+// numbers the invoices of its orders after the orders) is passed over, never written over.
+std::string NextNumber(Session& session, std::string_view series, int64_t base, std::string_view heldUnder = {});
 
 // The organisations by id with their display names (the ziverur organisation records).
 std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session);

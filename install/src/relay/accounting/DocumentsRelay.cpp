@@ -290,7 +290,7 @@ public:
         return m_store.Write([&](Session& session) {
             if (auto refusal = DraftRefusal(session, customerId, lines))
                 return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
-            BookDocument invoice{.Number = NextNumber(session, "INV-", 1000),
+            BookDocument invoice{.Number = NextNumber(session, "INV-", 1000, BookDocument::Invoices),
                                  .OrganizationId = customerId,
                                  .Issued = issued,
                                  .Due = DueFor(session, customerId, issued, due),
@@ -377,7 +377,7 @@ public:
             if (amount > outstanding)
                 Refuse("A payment of " + Money(amount) + " is more than the " + Money(outstanding) +
                        " outstanding on " + number + ".");
-            App::Settlement::Receipt receipt{.Id = NextNumber(session, "RCT-", 1000),
+            App::Settlement::Receipt receipt{.Id = NextNumber(session, "RCT-", 1000, StoreKind<App::Settlement::Receipt>),
                                              .OrganizationId = invoice.OrganizationId,
                                              .Amount = amount,
                                              .BankAccountCode = std::string(Codes::Bank),
@@ -541,9 +541,9 @@ public:
                                              " is not paid out; offset it against the vendor's bills."};
                 byVendor[bill.OrganizationId].push_back(std::move(bill));
             }
-            const auto run = NextNumber(session, "PR-", 100);
+            const auto run = NextNumber(session, "PR-", 100, Kinds::PayRun);
             for (auto& [vendor, bills] : byVendor) {
-                App::Settlement::Payment payment{.Id = NextNumber(session, "PAY-", 1000),
+                App::Settlement::Payment payment{.Id = NextNumber(session, "PAY-", 1000, StoreKind<App::Settlement::Payment>),
                                                  .OrganizationId = vendor,
                                                  .BankAccountCode = std::string(Codes::Bank),
                                                  .At = today};

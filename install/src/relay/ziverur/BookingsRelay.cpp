@@ -1,5 +1,6 @@
 // Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
 
+#include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Mirror.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vantrel::Install::Relay {
 
@@ -194,6 +196,70 @@ std::optional<std::string> TypedRefRefusal(const Session& session, const std::st
     return std::nullopt;
 }
 
+// The name a sentence gives a booking line: its container's number, or its place on the booking.
+std::string LineName(const BookingContainer& line) {
+    return line.Number.empty() ? "Line " + std::to_string(line.Seq) + " (no container yet)"
+                               : "The line of container " + line.Number;
+}
+
+// Why the booking's lines as saved cannot be kept, else none. A line saved as an existing one is one of
+// the booking's own stored lines, named once; a stored line that an order carries stays, so that no
+// order is left naming a line its booking no longer has; and a container a line takes anew is one no
+// other open order or booking carries: not a line of another booking that an order still under way
+// carries, nor one of another booking that is not cancelled while the container is not yet returned.
+// A line that keeps the number it was stored with is not asked again, so that a booking stored before
+// these rules can still be saved as it stands.
+std::optional<std::string> LinesRefusal(const RecordMirror& kept, const Booking& booking,
+                                        const std::vector<BookingContainer>& stored,
+                                        const std::vector<BookingContainerLine>& saved) {
+    const auto storedLine = [&](const std::string& id) -> const BookingContainer* {
+        const auto found = std::ranges::find_if(stored, [&](const BookingContainer& line) { return line.Id() == id; });
+        return found == stored.end() ? nullptr : &*found;
+    };
+    std::unordered_set<std::string> given;
+    for (const auto& line : saved) {
+        if (!line.LineId || line.LineId->empty()) continue;
+        if (!storedLine(*line.LineId))
+            return "Line " + *line.LineId + " is not one of booking " + booking.Ref +
+                   "'s container lines; reopen the booking and add the container as a new line.";
+        if (!given.insert(*line.LineId).second)
+            return "Line " + *line.LineId + " is sent twice; each of the booking's lines is saved once.";
+    }
+    for (const auto& line : stored) {
+        const auto id = line.Id();
+        if (given.contains(id)) continue;
+        const auto orders = kept.OrdersByLine.find(id);
+        if (orders == kept.OrdersByLine.end() || orders->second.empty()) continue;
+        return LineName(line) + " is on order " + orders->second.front() +
+               "; take it off the order before removing the line from the booking.";
+    }
+    const auto rule = "a booking takes a container no other open order or booking carries.";
+    for (const auto& line : saved) {
+        const auto number = BookingRules::Normalise(line.Number);
+        if (number.empty()) continue;
+        if (line.LineId && !line.LineId->empty())
+            if (const auto* own = storedLine(*line.LineId); own && own->Number == number) continue;
+        const auto ids = kept.LinesByNumber.find(number);
+        if (ids == kept.LinesByNumber.end()) continue;
+        const auto* box = kept.ContainerEntry(number);
+        const bool returned = box && box->Record.Status == ContainerStatus::Returned;
+        for (const auto& id : ids->second) {
+            const auto* other = kept.LineOf(id);
+            if (!other || other->BookingRef == booking.Ref) continue;
+            if (const auto orders = kept.OrdersByLine.find(id); orders != kept.OrdersByLine.end())
+                for (const auto& key : orders->second)
+                    if (const auto* order = Look(kept.Orders, key); order && kept.Open(*order))
+                        return "Container " + number + " is on order " + order->Ref + " of booking " +
+                               other->BookingRef + ", which is still under way; " + rule;
+            const auto* theirs = Look(kept.Bookings, other->BookingRef);
+            if (!returned && (!theirs || theirs->Status != BookingStatus::Cancelled))
+                return "Container " + number + " is on booking " + other->BookingRef +
+                       " and not yet returned; " + rule;
+        }
+    }
+    return std::nullopt;
+}
+
 class BookingCommandsPort final : public BookingCommandsHandler, PortContext {
 public:
     using PortContext::PortContext;
@@ -204,39 +270,54 @@ public:
         for (const auto& line : save.Containers)
             sizes.push_back(BookingRules::SizeAndNumber{line.Size, line.Number});
         if (auto refusal = BookingRules::ContainersRefusal(sizes)) return BookingSaved{.Refusal = refusal};
+        if (auto twice = BookingRules::RepeatedContainer(sizes)) return BookingSaved{.Refusal = twice->Sentence};
+        const std::vector<BookingContainerLine> saved(save.Containers.begin(), save.Containers.end());
         return m_store.Write([&](Session& session) -> Result {
             auto booking = save.Booking;
+            std::optional<Booking> stored;
             if (save.Create) {
                 // A reference typed for the new booking is kept; none has the next number given.
                 auto typed = vt::text::Trim(booking.Ref);
-                if (typed.empty()) {
-                    booking.Ref = NewBookingRef(session);
-                } else {
+                if (!typed.empty())
                     if (auto refusal = TypedRefRefusal(session, typed)) return BookingSaved{.Refusal = refusal};
-                    booking.Ref = std::move(typed);
-                }
-                booking.ChangedAt = Stamp(m_clock, std::nullopt);
             } else {
-                auto stored = One<Booking>(session, booking.Ref);
+                stored = One<Booking>(session, booking.Ref);
                 if (!stored) return BookingSaved{.Refusal = "Booking " + booking.Ref + " no longer exists."};
                 if (booking.ChangedAt != stored->ChangedAt) return BookingSaved{.Refusal = Stale("booking")};
+            }
+            // Read before this save changes anything: the lines, orders and containers it is checked against.
+            Snapshot snapshot(*m_mirror, m_store, session);
+            const auto storedLines = stored ? snapshot->LinesOf(booking.Ref) : std::vector<BookingContainer>();
+            if (auto refusal = LinesRefusal(*snapshot, stored ? *stored : booking, storedLines, saved))
+                return BookingSaved{.Refusal = refusal};
+            if (save.Create) {
+                auto typed = vt::text::Trim(booking.Ref);
+                booking.Ref = typed.empty() ? NewBookingRef(session) : std::move(typed);
+                booking.ChangedAt = Stamp(m_clock, std::nullopt);
+            } else {
                 booking.OwnerObjectId = stored->OwnerObjectId;
                 booking.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-                for (const auto& line : Snapshot(*m_mirror, m_store, session)->LinesOf(booking.Ref))
+                for (const auto& line : storedLines)
                     Remove<Z::BookingContainer>(session, LineKey(line.BookingRef, line.Seq));
             }
+            // A new line's id is one no stored line holds and no order names, even one whose line is gone.
+            std::unordered_set<std::string> ids;
+            for (const auto& line : saved)
+                if (line.LineId && !line.LineId->empty()) ids.insert(*line.LineId);
+            const auto taken = [&](const std::string& id) {
+                return ids.contains(id) || snapshot->LineById.contains(id) || snapshot->OrdersByLine.contains(id);
+            };
             int32_t seq = 0;
-            for (const auto& line : save.Containers) {
+            for (const auto& line : saved) {
                 ++seq;
+                auto id = line.LineId && !line.LineId->empty() ? *line.LineId : NewLineId(session, booking.Ref, taken);
+                ids.insert(id);
                 Keep(session, LineKey(booking.Ref, seq),
                      BookingContainer{.BookingRef = booking.Ref,
                                       .Seq = seq,
                                       .Size = line.Size,
                                       .Number = BookingRules::Normalise(line.Number),
-                                      .LineId =
-                                          line.LineId && !line.LineId->empty()
-                                              ? *line.LineId
-                                              : booking.Ref + ":L" + std::to_string(session.Next("line"))});
+                                      .LineId = std::move(id)});
             }
             Keep(session, booking.Ref, booking);
             return BookingSaved{.Booking = booking};
@@ -249,14 +330,16 @@ public:
             auto booking = One<Booking>(session, ref);
             if (!booking) return std::optional<std::string>("Booking " + ref + " no longer exists.");
             std::vector<BookingContainer> lines;
-            int32_t open = 0;
+            int32_t open = 0, done = 0;
             {
                 Snapshot snapshot(*m_mirror, m_store, session);
                 for (const auto& [key, order] : snapshot->Orders)
-                    if (order.Record.BookingRef == ref && snapshot->Open(order.Record)) ++open;
+                    if (order.Record.BookingRef == ref) ++(snapshot->Open(order.Record) ? open : done);
                 lines = snapshot->LinesOf(ref);
             }
             if (auto refusal = BookingRules::DeleteRefusal(*booking, false, open)) return Result(refusal);
+            // Orders whose containers are back stay on record with the lines and the booking they name.
+            if (done > 0) return Result("Its orders stay on record. A booking with orders cannot be deleted.");
             for (const auto& line : lines)
                 Remove<Z::BookingContainer>(session, LineKey(line.BookingRef, line.Seq));
             Remove<Z::Booking>(session, ref);

@@ -33,6 +33,15 @@ namespace Vantrel::Install::Relay {
 
 namespace {
 
+// The next reference of the sequence ("O-100001", ...), passing over one a record of the kind holds
+// already (a store at volume numbers its own orders up there).
+std::string Numbered(Session& session, std::string_view kind, std::string_view prefix, std::string_view sequence) {
+    for (;;) {
+        auto ref = std::string(prefix) + std::to_string(100000 + session.Next(sequence));
+        if (!session.Get(kind, ref)) return ref;
+    }
+}
+
 // A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
 // answered as the saved-record value's refusal.
 struct Unsaved : std::runtime_error {
@@ -157,7 +166,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
         if (!draft.Type || !draft.From || !draft.To)
             throw Unsaved("A new trip needs its type, where it starts and where it ends.");
         CheckDriver(session, draft.DriverId);
-        Trip trip{.Ref = "T-" + std::to_string(100000 + session.Next("trip")),
+        Trip trip{.Ref = Numbered(session, StoreKind<Trip>, "T-", "trip"),
                   .OrderRef = orderRef,
                   .Seq = ++lastSeq,
                   .Type = *draft.Type,
@@ -305,14 +314,17 @@ private:
 };
 
 // A container an order carries: it names one container at most once, and a container that another
-// order still carries (its container not yet returned) is not put on a second one. Only the lines the
+// order still carries (its container not yet returned) is not put on a second one, and a line it takes
+// is one of its booking's own. Only the lines the
 // order did not carry before are checked against the others, so that an order stored before this rule
 // can still be saved as it stands. The container is told by its number once the line has one, else by
 // its line. A save that keeps the one line it had can be refused nothing and reads nothing; the order's
 // own lines are read among its booking's, and for a line the order did not carry, only the orders that
 // may carry it, found through the mirror's index of them.
 std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore& store, const Session& session,
-                                             const Order& order, const Order* stored) {
+                                             const Order& order, const Order* storedAs) {
+    // An order moved to another booking takes each of its lines anew.
+    const Order* stored = storedAs && storedAs->BookingRef == order.BookingRef ? storedAs : nullptr;
     std::vector<std::string> ids;
     for (const auto& id : order.LineIds())
         if (!id.empty()) ids.push_back(id);
@@ -327,6 +339,12 @@ std::optional<std::string> ContainersRefusal(RecordMirror& mirror, InstallStore&
     std::vector<BookingContainer> booked;
     for (const auto& [key, json] : session.ListUnder(StoreKind<BookingContainer>, order.BookingRef + ":"))
         if (auto line = Readable<BookingContainer>(key, json)) booked.push_back(std::move(*line));
+    // A line the order takes anew is one of its booking's own.
+    for (const auto& id : ids)
+        if (std::ranges::find(before, id) == before.end() &&
+            std::ranges::none_of(booked, [&](const BookingContainer& line) { return line.Id() == id; }))
+            return "Line " + id + " is not one of booking " + order.BookingRef +
+                   "'s container lines; pick one of the booking's lines.";
     const auto numberOf = [&](const std::string& id) {
         for (const auto& line : booked)
             if (line.Id() == id) return line.Number;
@@ -595,7 +613,7 @@ public:
                                              " is cancelled; no order can be raised from it."};
             if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, order, nullptr))
                 return OrderSaved{.Refusal = refusal};
-            order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
+            order.Ref = Numbered(session, StoreKind<Order>, "O-", "order");
             order.ChangedAt = Stamp(m_clock, std::nullopt);
             Keep(session, order.Ref, order);
             return OrderSaved{.Order = order};

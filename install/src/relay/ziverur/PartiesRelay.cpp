@@ -199,7 +199,7 @@ public:
                 invoiceLines.push_back(std::move(line));
             }
             Accounting::BookDocument invoice{
-                .Number = Accounting::NextNumber(session, "INV-", 1000),
+                .Number = Accounting::NextNumber(session, "INV-", 1000, Accounting::BookDocument::Invoices),
                 .OrganizationId = customer,
                 .Issued = today,
                 .Due = Accounting::DueFor(session, customer, today, std::nullopt),

@@ -5,7 +5,9 @@
 #include "Install/Serving/Ziverur/Application/QuoteConversionHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteTransitionsHandler.h"
+#include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Charges.h"
+#include "relay/ziverur/Mirror.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
 
@@ -20,6 +22,7 @@
 #include "Ziverur/Application/QuoteRules.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vantrel::Install::Relay {
 
@@ -269,17 +272,23 @@ public:
                             .ChangedAt = Stamp(m_clock, std::nullopt),
                             .Parties = quote->Parties,
                             .OwnerObjectId = quote->OwnerObjectId};
+            // Each line's id is one no stored line holds and no order names; read before anything changes.
+            {
+            Snapshot snapshot(*m_mirror, m_store, session);
+            std::unordered_set<std::string> ids;
+            const auto taken = [&](const std::string& id) {
+                return ids.contains(id) || snapshot->LineById.contains(id) || snapshot->OrdersByLine.contains(id);
+            };
             int32_t seq = 0;
             for (const auto& line : LinesOf(session, ref))
                 for (int32_t n = 0; n < std::max(line.Qty, 1); ++n) {
                     ++seq;
+                    auto id = NewLineId(session, booking.Ref, taken);
+                    ids.insert(id);
                     Keep(session, LineKey(booking.Ref, seq),
-                         BookingContainer{.BookingRef = booking.Ref,
-                                          .Seq = seq,
-                                          .Size = line.Size,
-                                          .LineId =
-                                              booking.Ref + ":L" + std::to_string(session.Next("line"))});
+                         BookingContainer{.BookingRef = booking.Ref, .Seq = seq, .Size = line.Size, .LineId = id});
                 }
+            }
             Keep(session, booking.Ref, booking);
             MoveCharges(session, ChargeOwnerKind::Quote, ref, ChargeOwnerKind::Booking, booking.Ref);
             quote->Status = QuoteStatus::Converted;

@@ -5,6 +5,7 @@
 #include "Ziverur/Application/RecordLists.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -20,6 +21,20 @@ std::optional<std::string> BookingRules::ContainersRefusal(std::span<const SizeA
 
 std::optional<std::string> BookingRules::ContainersRefusal(const vt::ReadOnlyList<SizeAndNumber>& lines) {
     return ContainersRefusal(RequiredItems(lines, "lines"));
+}
+
+std::optional<BookingRules::Repeat> BookingRules::RepeatedContainer(std::span<const SizeAndNumber> lines) {
+    std::map<std::string, size_t> first;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto number = Normalise(lines[i].Number);
+        if (number.empty()) continue;
+        const auto [at, added] = first.emplace(number, i);
+        if (!added)
+            return Repeat{static_cast<int32_t>(i), "Container " + number + " is on line " +
+                                                       std::to_string(at->second + 1) +
+                                                       " of this booking already; a booking takes each container once."};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> BookingRules::DeleteRefusal(const Booking& booking, bool anyChargeInvoiced,

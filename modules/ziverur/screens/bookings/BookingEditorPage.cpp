@@ -308,6 +308,10 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
         RefuseCell("Containers", cell.first, cell.second, std::move(*refusal), true);
         co_return;
     }
+    if (auto twice = BookingRules::RepeatedContainer(sizes)) {
+        RefuseCell("Containers", twice->Line, "containerNumber", std::move(twice->Sentence), true);
+        co_return;
+    }
     if (RefuseCharges()) co_return;
     BookingSave save;
     save.Booking = Read();
@@ -317,6 +321,13 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     auto sent = Port<IBookingCommands>()->SaveAsync(save, token);
     co_await SaveAnsweredAsync(std::move(sent), &BookingSaved::Booking, save,
                                [&](BookingSave earlier) { return LandedAsync(std::move(earlier), token); });
+    // A container the install will not put on this booking (another open order or booking carries it)
+    // is refused at the line that took it.
+    if (!Refusal() || Refusal()->empty()) co_return;
+    if (auto row = LineNamedIn(*Refusal(), sizes)) {
+        RefuseCell("Containers", *row, "containerNumber", *Refusal(), true);
+        co_return;
+    }
     // A new booking refused while another already holds the reference typed for it is refused at that
     // field, as the form's other refusals are.
     const std::string typed = vt::text::Trim(save.Booking.Ref);
@@ -327,6 +338,15 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     const bool taken =
         std::any_of(rows.begin(), rows.end(), [&](const BookingRow& row) { return row.Booking.Ref == typed; });
     if (taken && !m_record && Refusal() == said) RefuseFields({{"ref", said}});
+}
+
+std::optional<int32_t> BookingEditorPage::LineNamedIn(const std::string& refusal,
+                                                      const std::vector<BookingRules::SizeAndNumber>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto number = BookingRules::Normalise(lines[i].Number);
+        if (!number.empty() && refusal.starts_with("Container " + number + " ")) return static_cast<int32_t>(i);
+    }
+    return std::nullopt;
 }
 
 bool BookingEditorPage::HoldsSave(const Booking& stored, const std::vector<BookingContainer>& lines,

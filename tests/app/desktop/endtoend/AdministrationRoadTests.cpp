@@ -4,6 +4,7 @@
 // reads the install's platform API with the install session's token and switches enforcement there.
 
 #include "InstallProcess.h"
+#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
 
 #include "Administration/Presentation/AdministrationHostedModule.h"
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(AdministrationRoad, TheAdministratorAdministersTheInstallsOwnPlatform) {
-    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, m_temp / "install");
+    vt::testing::install::InstallProcess install(m_temp / "install");
     SignIn(install);
     auto app = m_startup->App();
     ASSERT_TRUE(app) << "the administrator was refused";
@@ -89,8 +90,8 @@ TEST_F(AdministrationRoad, TheAdministratorAdministersTheInstallsOwnPlatform) {
 }
 
 TEST_F(AdministrationRoad, AnAccountWithoutTheAdminRoleIsRefused) {
-    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, m_temp / "install",
-                                        {"--approve-sign-in-as", "billing@harbourline.example"});
+    vt::testing::install::InstallProcess install(m_temp / "install",
+                                                 {"--approve-sign-in-as", "billing@harbourline.example"});
     auto flow = SignIn(install);
     EXPECT_FALSE(m_startup->App());
     ASSERT_TRUE(IsAt(m_startup, InstallStep::Refused));

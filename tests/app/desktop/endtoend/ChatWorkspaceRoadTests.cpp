@@ -7,6 +7,7 @@
 // on its profile, keep the model account the desktop made, in either start order.
 
 #include "InstallProcess.h"
+#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
 
 #include "Chat/Data/Application/ChatRemoteSync.h"
@@ -85,9 +86,9 @@ protected:
     ~ChatWorkspaceRoad() override { Close(); }
 
     // The install with its sign-in page: no sign-in is approved before the browser presses a button.
-    std::unique_ptr<vt::testing::InstallProcess> Install() {
-        auto install = std::make_unique<vt::testing::InstallProcess>(CARROWEN_INSTALL_PROGRAM, m_temp / "install",
-                                                                     std::vector<std::string>{});
+    std::unique_ptr<vt::testing::install::InstallProcess> Install() {
+        auto install = std::make_unique<vt::testing::install::InstallProcess>(m_temp / "install",
+                                                                              std::vector<std::string>{});
         m_variables.Variables()->Set(ProductSettings::SignInInstanceVariable, install->Base());
         return install;
     }

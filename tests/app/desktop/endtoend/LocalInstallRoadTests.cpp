@@ -4,6 +4,7 @@
 // opens one of its bookings in the booking editor.
 
 #include "InstallProcess.h"
+#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
 
 #include "Desktop/ZiverurApp.h"
@@ -28,7 +29,7 @@ TEST(LocalInstallRoad, TheProgramSignsInToTheLocalInstallAndListsItsOrders) {
     vt::testing::TempDirectory temp;
     testing::VariablesScope variables;
     variables.Variables()->Set("HOME", (temp / "home").string());
-    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, temp / "install");
+    vt::testing::install::InstallProcess install(temp / "install");
     install_road::FollowingBrowser browser;
 
     const ZiverurAppOptions options{.DataDir = (temp / "profile").string(), .Isolated = true};

@@ -11,6 +11,7 @@
 // the seed.
 
 #include "InstallProcess.h"
+#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
 #include "endtoend/MonkeyRoads.h"
 
@@ -360,7 +361,7 @@ protected:
 };
 
 TEST_F(Monkey, BothProgramsGoOnWhateverTheUserDoes) {
-    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, m_temp / "install");
+    vt::testing::install::InstallProcess install(m_temp / "install");
     QuietOpeners openers(m_temp / "bin");
     const int64_t steps = Setting("CARROWEN_MONKEY_STEPS", 400);
     const auto seed = static_cast<uint32_t>(Setting("CARROWEN_MONKEY_SEED", 20261229));

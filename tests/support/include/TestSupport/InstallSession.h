@@ -4,6 +4,9 @@
 // relay: what the install's end-to-end tests share.
 
 #include "InstallProcess.h"
+#ifdef CARROWEN_STORE_CHECK
+#include "StoreCheck.h"
+#endif
 
 #include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/RelayClient.h"
@@ -23,14 +26,33 @@
 
 namespace vt::testing::install {
 
-// The install program, running until the object goes.
+// The install program, running until the object goes. In a test program that links the store's check
+// (carrowen_store_check), the store the program leaves is checked once it has stopped, and each broken
+// rule fails the test: every road a test takes through the install ends with the store as sound as it
+// found it. A test that damages the store on purpose names the records it damaged (StoreCheckOptions).
 class InstallProcess : public vt::testing::InstallProcess {
 public:
     explicit InstallProcess(const std::filesystem::path& data)
-        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data) {}
+        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data), m_data(data) {}
     // With other arguments in place of the approval as the first account.
     InstallProcess(const std::filesystem::path& data, std::vector<std::string> arguments)
-        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data, std::move(arguments)) {}
+        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data, std::move(arguments)), m_data(data) {}
+    ~InstallProcess() {
+        Stop();
+#ifdef CARROWEN_STORE_CHECK
+        vt::testing::ExpectSoundStore(m_data, StoreCheckOptions);
+#endif
+    }
+    InstallProcess(const InstallProcess&) = delete;
+    InstallProcess& operator=(const InstallProcess&) = delete;
+
+    const std::filesystem::path& Data() const { return m_data; }
+#ifdef CARROWEN_STORE_CHECK
+    vt::testing::StoreCheck::Options StoreCheckOptions;
+#endif
+
+private:
+    std::filesystem::path m_data;
 };
 
 struct Tokens {

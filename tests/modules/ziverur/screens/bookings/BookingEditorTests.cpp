@@ -427,6 +427,52 @@ TEST_F(BookingEditorTest, AReferenceAnotherBookingHoldsIsRefusedAtItsField) {
     }
 }
 
+// A container is on one line of a booking, and one the install says another open order or booking
+// carries is refused at the line that took it, not only in the footer.
+TEST_F(BookingEditorTest, AContainerTwiceOrCarriedElsewhereIsRefusedAtItsLine) {
+    const std::string twice =
+        "Container MSCU1234565 is on line 1 of this booking already; a booking takes each container once.";
+    const std::string elsewhere = "Container TGHU7654321 is on order O-50005 of booking B-10001, which is still "
+                                  "under way; a booking takes a container no other open order or booking carries.";
+    const std::string stale = "Someone else changed this booking after you opened it.";
+    struct Case {
+        std::string name;
+        std::vector<Row> lines;
+        std::optional<std::string> installRefusal;
+        std::string footer;
+        std::optional<std::pair<int32_t, std::string>> marked;
+        size_t sent;
+    };
+    const std::vector<Case> cases = {
+        {"one number on two lines, typed apart",
+         {Row{{"size", "40HC"}, {"containerNumber", "MSCU1234565"}}, Row{{"size", "20GP"}},
+          Row{{"size", "20GP"}, {"containerNumber", "mscu 1234565"}}},
+         std::nullopt, twice, std::make_pair(2, std::string("containerNumber")), 0},
+        {"carried by another open order",
+         {Row{{"size", "40HC"}, {"containerNumber", "MSCU1234565"}}, Row{{"size", "20GP"}, {"containerNumber", "tghu7654321"}}},
+         elsewhere, elsewhere, std::make_pair(1, std::string("containerNumber")), 1},
+        {"a refusal that names no line's container",
+         {Row{{"size", "40HC"}, {"containerNumber", "MSCU1234565"}}}, stale, stale, std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        relay = RecordingRelay();
+        SetUp();
+        closed.clear();
+        auto page = Loaded();
+        page->ContainersTab()->Show(c.lines);
+        page->Form()->Frame()->ShowDirty(true);
+        if (c.installRefusal) Saves(BookingSaved{.Refusal = c.installRefusal});
+        page->SaveAsync().GetResult();
+        EXPECT_EQ(Calls("IBookingCommands", "SaveAsync").size(), c.sent);
+        EXPECT_EQ(Footer(*page), c.footer);
+        EXPECT_EQ(page->ContainersTab()->MarkedCell(), c.marked);
+        if (c.marked) EXPECT_EQ(page->ContainersTab()->CellRefusalText()->Text(), c.footer);
+        EXPECT_TRUE(page->Form()->Frame()->SaveEnabled());
+        EXPECT_TRUE(closed.empty());
+    }
+}
+
 TEST_F(BookingEditorTest, AnOrganisationNotAmongTheChoicesIsKeptOnSave) {
     auto booking = ABooking();
     booking.CustomerOrganizationId = "ORG-GONE";

@@ -36,6 +36,18 @@ public:
         return ContainersRefusal(std::span<const SizeAndNumber>(lines));
     }
 
+    // A container number on two lines of one booking: the later line (from 0), and the sentence that
+    // refuses it ("Container MSKU1234567 is on line 1 of this booking already; ..."), numbers compared
+    // once normalised. None when every number is on one line at most; empty numbers are never repeats.
+    struct Repeat {
+        int32_t Line = 0;
+        std::string Sentence;
+    };
+    static std::optional<Repeat> RepeatedContainer(std::span<const SizeAndNumber> lines);
+    static std::optional<Repeat> RepeatedContainer(const std::vector<SizeAndNumber>& lines) {
+        return RepeatedContainer(std::span<const SizeAndNumber>(lines));
+    }
+
     // None when the booking may be deleted; otherwise why not: open orders first, then the quote it was
     // raised from, then invoiced charges.
     static std::optional<std::string> DeleteRefusal(const Booking& booking, bool anyChargeInvoiced,

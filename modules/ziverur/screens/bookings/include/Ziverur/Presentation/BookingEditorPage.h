@@ -89,6 +89,10 @@ public:
     // The row and column of the first container line the containers' rules refuse.
     static std::pair<int32_t, std::string>
     RefusedContainerCell(const std::vector<Application::BookingRules::SizeAndNumber>& lines);
+    // The line (from 0) whose container a refusal is about ("Container MSKU1234567 is on ..."), told
+    // by its number once normalised; none when the refusal names none of the lines' containers.
+    static std::optional<int32_t> LineNamedIn(const std::string& refusal,
+                                              const std::vector<Application::BookingRules::SizeAndNumber>& lines);
     const std::shared_ptr<Markup::CollectionTab>& OrdersTab() const { return m_ordersTab; }
     const std::optional<Application::BookingStatus>& Status() const { return m_status; }
 
