@@ -191,7 +191,7 @@ void Roads::Note(const std::string& road, const std::string& outcome, const std:
 }
 
 void Roads::Fault(const std::string& road, const std::string& what) {
-    m_faults.push_back(road + ": " + what);
+    m_faults.push_back(road + ": " + what + (m_flaky ? " [store flaky]" : ""));
     Note(road, "fault");
 }
 
@@ -211,6 +211,7 @@ std::string Roads::Summary() const {
 }
 
 std::string Roads::Notice() const {
+    if (m_app->IsDisposed()) return {};
     auto services = m_app->Services()->GetService<Desktop::ZiverurHostServices>();
     return services ? services->LastNotice().value_or("") : std::string();
 }
@@ -246,10 +247,13 @@ void Roads::WalkOne() {
     // On about a third of the roads the store's calls fail now and then, loads and saves alike; on the
     // others every call goes through, so that the roads reach their saves.
     m_flaky = Chance(35);
+    m_hands.Epoch(m_walked);
     m_hands.Failing(m_flaky);
     try {
         (this->*chosen->Walk)();
     } catch (...) {
+        // A sign-out the clicks before asked for may close the app under the road.
+        if (m_app->IsDisposed()) return Note(chosen->Name, "the app closed");
         Fault(chosen->Name, "the road broke off: " + vt::TypeFullNameOf(std::current_exception()) + ": " +
                                 vt::MessageOf(std::current_exception()));
     }
@@ -259,7 +263,7 @@ void Roads::WalkOne() {
 
 // ---- settling ---------------------------------------------------------------------------------------
 
-bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds limit, bool answer) {
     auto scene = m_app->Scene();
     std::vector<std::shared_ptr<Application::PendingWork>> works{m_app->Pending()};
     if (auto ziverur = FindModule<Ziv::ZiverurHostedModule>(*m_app); ziverur && ziverur->App().Work)
@@ -277,7 +281,7 @@ bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds 
         if (auto dispatcher = scene->Dispatcher()) dispatcher->Drain();
         // A question the gesture raised (a confirmation) is answered as a person would, mostly yes.
         for (const auto& entry : scene->Dialogs()) {
-            if (answered.contains(entry.Element.get())) continue;
+            if (!answer || answered.contains(entry.Element.get())) continue;
             answered.insert(entry.Element.get());
             auto dialog = std::dynamic_pointer_cast<Dialog>(entry.Element);
             if (!dialog) continue;
@@ -319,6 +323,9 @@ bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds 
 
 std::shared_ptr<UiElement> Roads::Show(const std::string& moduleKey, const std::string& label) {
     auto scene = m_app->Scene();
+    // What the clicks before started comes first (a question they raise included, which is then closed
+    // unanswered below): the road answers only the questions its own gestures raise.
+    Settle({}, std::chrono::milliseconds(1000), false);
     m_hands.Deliver([&] { scene->CloseAllPopups(); });
     for (int guard = 0; guard < 8 && !scene->Dialogs().empty(); ++guard) {
         auto open = scene->Dialogs().back().Element;
@@ -491,9 +498,14 @@ void Roads::FillCell(CollectionTab& tab, int32_t row, size_t column) {
         m_hands.Deliver([&] { lookup->SetSelectedIndex(Pick(static_cast<int32_t>(lookup->Rows().size()))); });
     } else if (auto combo = std::dynamic_pointer_cast<ComboBox>(editor)) {
         if (combo->Items().empty()) return;
-        // Most charges are income; an expense is now and then a payee's.
+        // Most charges are income; an expense is now and then a payee's, and seldom on lines that name no
+        // payee (the install refuses those).
         int32_t index = Pick(static_cast<int32_t>(combo->Items().size()));
-        if (key == "direction") index = Chance(75) ? 0 : static_cast<int32_t>(combo->Items().size()) - 1;
+        if (key == "direction") {
+            const auto& columns = tab.Contract().Columns;
+            const bool payees = std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.Key == "payeeId"; });
+            index = Chance(payees ? 75 : 95) ? 0 : static_cast<int32_t>(combo->Items().size()) - 1;
+        }
         m_hands.Deliver([&] { combo->SetSelectedIndex(index); });
     } else if (auto box = std::dynamic_pointer_cast<TextBox>(editor)) {
         std::optional<std::string> text;
@@ -534,6 +546,9 @@ bool Roads::Save(const std::string& road, const std::shared_ptr<RecordEditorPage
     auto form = page->Form();
     if (!form) return false;
     auto frame = form->Frame();
+    // What the form fills by itself after an edit (a customer's recipient, say) arrives before Save is
+    // pressed, as it does for a person.
+    Settle();
     if (!frame->SaveEnabled()) {
         std::string why = page->Refusal().value_or("");
         if (why.empty())
@@ -575,22 +590,16 @@ bool Roads::Save(const std::string& road, const std::shared_ptr<RecordEditorPage
 }
 
 void Roads::Move(const std::string& road, const std::shared_ptr<RecordEditorPage>& page) {
+    // A move the status badge offers, picked from its menu.
     auto form = page->Form();
-    if (!form || !form->Contract().HeaderStatus) return;
-    std::vector<std::string> targets;
-    for (const auto& [from, moves] : form->Contract().HeaderStatus->Transitions)
-        for (const auto& move : moves)
-            if (std::find(targets.begin(), targets.end(), move.To) == targets.end()) targets.push_back(move.To);
-    if (targets.empty()) return;
-    const std::string target = OneOf(m_random, targets);
+    auto badge = form ? form->Badge() : nullptr;
+    if (!badge || badge->Transitions().empty()) return Note(road, "no move offered");
+    const auto option = OneOf(m_random, badge->Transitions());
     const auto before = page->Refusal();
-    m_hands.Deliver([&] { form->TransitionRequested.Raise(target); });
-    if (!Settle()) {
-        Fault(road, "the move to " + target + " did not settle");
-        return;
-    }
+    m_hands.Deliver([&] { badge->TransitionRequested.Raise(option); });
+    if (!Settle()) return Fault(road, "the move to " + option->Label() + " did not settle");
     if (page->Refusal() && page->Refusal() != before) Note(road, "move refused", *page->Refusal());
-    else Note(road, "moved to " + target);
+    else Note(road, "moved to " + option->Key());
 }
 
 // ---- the ziverur roads -------------------------------------------------------------------------------
@@ -631,15 +640,22 @@ void Roads::Booking() {
         std::vector<ZivApp::BookingContainer> stored(lines.GetResult().begin(), lines.GetResult().end());
         std::sort(stored.begin(), stored.end(),
                   [](const ZivApp::BookingContainer& a, const ZivApp::BookingContainer& b) { return a.Seq < b.Seq; });
-        if (!Ziv::BookingEditorPage::HoldsSave(found->Booking, stored, *sent)) {
-            std::string lines;
-            for (const auto& line : sent->Containers)
-                lines += " " + line.LineId.value_or("new") + "=" + line.Size + "/" + line.Number;
-            lines += " | stored:";
-            for (const auto& line : stored)
-                lines += " " + line.LineId.value_or("?") + "=" + line.Size + "/" + line.Number;
-            Fault(road, "booking " + ref + " as stored does not hold what its save sent; sent:" + lines);
-        }
+        std::string said;
+        for (const auto& line : sent->Containers)
+            said += " " + line.LineId.value_or("new") + "=" + line.Size + "/" + line.Number;
+        said += " | stored:";
+        for (const auto& line : stored)
+            said += " " + line.Id() + "=" + line.Size + "/" + line.Number;
+        if (!Ziv::BookingEditorPage::HoldsSave(found->Booking, stored, *sent))
+            Fault(road, "booking " + ref + " as stored does not hold what its save sent; sent:" + said);
+        // Orders name a booking's lines by id: a new line never takes the id of one already there. (A
+        // booking an earlier save left so is not said again.)
+        std::set<std::string> ids, sentTwice, seen;
+        for (const auto& line : sent->Containers)
+            if (line.LineId && !seen.insert(*line.LineId).second) sentTwice.insert(*line.LineId);
+        for (const auto& line : stored)
+            if (!ids.insert(line.Id()).second && !sentTwice.contains(line.Id()))
+                Fault(road, "booking " + ref + " holds two lines with the id " + line.Id() + " after its save; sent:" + said);
     });
     Leave(page);
 }
@@ -711,7 +727,10 @@ void Roads::Invoice() {
     auto page = accounting->InvoiceEditor();
     if (!page) return Note(road, "no editor opened");
     ChangeForm(*page);
-    if (page->Invoice() && Chance(25)) {
+    const auto& commands = page->HeaderCommands();
+    const bool sendable = std::any_of(commands.begin(), commands.end(),
+                                      [](const auto& command) { return command.Name == "send" && command.Enabled; });
+    if (sendable && Chance(25)) {
         // Send stores the draft's edits first, then sends it; the editor then shows it sent.
         const auto before = Notice();
         m_hands.Deliver([&] { page->Form()->Frame()->CommandInvoked.Raise("send"); });
@@ -792,7 +811,15 @@ void Roads::Payment() {
     }
     const auto error = dialog->Fields()->Error();
     if (!error->IsOpen() || vt::text::Trim(error->Message()).empty())
-        Fault(road, "a payment of " + typed + " on " + invoice.Number + " was neither recorded nor refused with a sentence");
+    {
+        std::string owed = "not listed";
+        for (const auto& row : list->Rows())
+            if (row.Number == invoice.Number) owed = row.Outstanding.ToString();
+        Fault(road, "a payment of " + typed + " on " + invoice.Number +
+                        " was neither recorded nor refused with a sentence in its dialog, which stays open (the last "
+                        "notice: \"" + Notice() + "\"; the invoice owed " + invoice.Outstanding.ToString() +
+                        " before and " + owed + " now)");
+    }
     else
         Note(road, "refused", error->Message());
     if (dialog->Fields()->Amount()->Text() != typed)

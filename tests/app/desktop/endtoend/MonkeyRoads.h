@@ -51,6 +51,8 @@ public:
         // Whether the store's calls fail now and then (the monkey's flaky transport); a road's own
         // reading back of what it stored goes through whole.
         std::function<void(bool)> Failing;
+        // Which road is walked now (from 0): the calls that fail on it follow from the seed and the road.
+        std::function<void(int64_t)> Epoch;
     };
 
     // How long a road waits for the program to settle after a gesture that writes.
@@ -115,8 +117,10 @@ private:
     void Leave(const std::shared_ptr<Vantrel::Markup::RecordEditorPage>& page);
 
     // Drains the dispatcher (drawing now and then) until the program's work is idle and `done` holds;
-    // false after the limit. A dialog that opens meanwhile (a confirmation) is answered, by the seed.
-    bool Settle(const std::function<bool()>& done = {}, std::chrono::milliseconds limit = SettleLimit);
+    // false after the limit. A dialog that opens meanwhile (a confirmation the road's gesture asked for)
+    // is answered, by the seed, unless `answer` is false.
+    bool Settle(const std::function<bool()>& done = {}, std::chrono::milliseconds limit = SettleLimit,
+                bool answer = true);
     // The latest notice the host showed, for the outcomes the accounting pages tell that way.
     std::string Notice() const;
 
