@@ -17,7 +17,10 @@ using vt::http::HttpResponseMessage;
 // from any 401 the network brings, which could say anything.
 class NotSentContent final : public vt::http::ByteArrayContent {
 public:
-    NotSentContent() : ByteArrayContent(std::string()) {}
+    explicit NotSentContent(std::optional<std::string> renewalFailure)
+        : ByteArrayContent(std::string()), RenewalFailure(std::move(renewalFailure)) {}
+    // Why no token could be had while the user stays signed in; none when signed out.
+    const std::optional<std::string> RenewalFailure;
 };
 
 // A token that could break out of its header line is refused without repeating it.
@@ -37,7 +40,7 @@ vt::Task<std::shared_ptr<HttpResponseMessage>> SendWithTokenAsync(std::shared_pt
         // saying that nothing was sent.
         auto response = std::make_shared<HttpResponseMessage>(vt::http::HttpStatusCode::Unauthorized);
         response->SetReasonPhrase("Not signed in");
-        response->SetContent(std::make_shared<NotSentContent>());
+        response->SetContent(std::make_shared<NotSentContent>(tokens->RenewalFailure()));
         response->SetRequestMessage(request);
         co_return response;
     }
@@ -59,6 +62,11 @@ BearerTokenHandler::BearerTokenHandler(std::shared_ptr<IAccessTokenSource> token
 
 bool BearerTokenHandler::IsNotSignedInAnswer(const vt::http::HttpResponseMessage& response) {
     return dynamic_cast<const NotSentContent*>(response.Content().get()) != nullptr;
+}
+
+std::optional<std::string> BearerTokenHandler::RenewalFailureOf(const vt::http::HttpResponseMessage& response) {
+    const auto* content = dynamic_cast<const NotSentContent*>(response.Content().get());
+    return content ? content->RenewalFailure : std::nullopt;
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>

@@ -64,8 +64,12 @@ RelayFault RedirectFault(const HttpClient& client, int status, const std::option
                               InstallText(client), status, target ? " to " + *target : std::string()));
 }
 
-// The bearer handler answered for want of a token: the call never left this machine.
-RelayFault NotSignedInFault() {
+// The bearer handler answered for want of a token: the call never left this machine. Signed in still,
+// the token could not be renewed, and the sentence says why.
+RelayFault NotSignedInFault(const std::optional<std::string>& renewalFailure) {
+    if (renewalFailure)
+        return TransportFault("unauthorized", "Your sign-in could not be renewed, so the call was not sent. " +
+                                                  *renewalFailure + " Try again in a moment.");
     return TransportFault("unauthorized", "You are signed out, so the call was not sent; sign in again.");
 }
 
@@ -173,6 +177,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
         }
         int status = static_cast<int>(response->StatusCode());
         const bool notSent = Identity::BearerTokenHandler::IsNotSignedInAnswer(*response);
+        const auto renewalFailure = Identity::BearerTokenHandler::RenewalFailureOf(*response);
         std::optional<std::string> redirectedTo;
         if (status >= 300 && status <= 399) {
             if (const auto* values = response->Headers().TryGetValues("Location"); values && !values->empty())
@@ -189,7 +194,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
         if (notSent)
-            reply = RelayReply::Failed(NotSignedInFault());
+            reply = RelayReply::Failed(NotSignedInFault(renewalFailure));
         else if (!usable && status >= 300 && status <= 399)
             reply = RelayReply::Failed(RedirectFault(*client, status, redirectedTo));
         else if (!usable)

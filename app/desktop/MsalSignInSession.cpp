@@ -144,6 +144,29 @@ SignedInAccount FromCache(const CachedAccount& cached) {
     return account;
 }
 
+// Whether a renewal's id token names the person the account signed in as: the same "sub" (kept from the
+// sign-in) and the same object and tenant ids as its home id. One that names someone else is no renewal
+// of this sign-in, however well it is signed.
+bool NamesAccount(const CachedAccount& account, const vt::json::Value& claims) {
+    const std::string_view home = account.HomeAccountId;
+    const auto dot = home.find('.');
+    const auto oid = home.substr(0, dot);
+    const auto tid = dot == std::string_view::npos ? std::string_view() : home.substr(dot + 1);
+    auto same = [&](std::string_view name, std::string_view known) {
+        return known.empty() || detail::TextClaim(claims, name) == std::optional<std::string>(std::string(known));
+    };
+    return same("sub", account.Subject) && same("oid", oid) && same("tid", tid);
+}
+
+// Whether a sign-in made for the account the session shows brought that account back: the same user
+// name and, where both are known, the same object id. One the user made as someone else in the browser
+// does not stand in for it.
+bool IsShownAccount(const SignedInAccount& shown, const TokenResult& result) {
+    const auto signedIn = FromResult(result);
+    if (!vt::text::EqualsIgnoreCase(signedIn.Upn, shown.Upn)) return false;
+    return !shown.Oid || !signedIn.Oid || *shown.Oid == *signedIn.Oid;
+}
+
 // Where the service sends the browser back: the configured loopback address with the listener's port.
 struct RedirectTarget {
     std::string Scheme;
@@ -257,21 +280,39 @@ std::string Uncheckable(const std::string& host) {
         "The identity service at {} did not say how to check its answers, so the sign-in was not used.", host);
 }
 
+// A redirect the HTTP client did not follow, and why it stopped there.
+struct UnfollowedRedirect {
+    enum class Kind {
+        // To another origin (scheme, host or port).
+        Elsewhere,
+        // Within the service's own origin: a request that follows those has gone round more often than
+        // the client follows, a loop; one that follows none stops at the first.
+        SameOrigin,
+        // To an address with a user name or password in it, which the client never follows: the
+        // credential would be sent along.
+        Credentials,
+        // To no address that can be read.
+        Unreadable,
+    };
+    Kind What = Kind::Unreadable;
+    // Where it pointed, as "scheme://host:port": never a user name, a password or a path.
+    std::string To = "an address it did not give";
+};
+
 // One request to the identity service: the answer's status and its JSON (a null value when it is none),
-// or a sentence when the service could not be reached or did not answer in time.
+// or a sentence when the service could not be reached, did not answer in time, or answered more than
+// the sign-in reads.
 struct ServiceAnswer {
     int Status = 0;
     vt::json::Value Json;
-    // A redirect that was not followed: where it pointed, as "scheme://host:port" (never a user name or
-    // a path); "an address it did not give" when it named none that can be read.
-    std::optional<std::string> RedirectedTo;
+    std::optional<UnfollowedRedirect> Redirect;
 };
 
 bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::string RedirectTarget(const vt::Uri& from, const vt::http::HttpResponseMessage& response) {
+UnfollowedRedirect RedirectOf(const vt::Uri& from, const vt::http::HttpResponseMessage& response) {
     const auto* values = response.Headers().TryGetValues("Location");
     std::optional<vt::Uri> target;
     if (values && !values->empty()) {
@@ -280,8 +321,23 @@ std::string RedirectTarget(const vt::Uri& from, const vt::http::HttpResponseMess
         } catch (const vt::Exception&) {
         }
     }
-    if (!target || !target->IsAbsoluteUri() || target->Host().empty()) return "an address it did not give";
-    return target->Scheme() + "://" + target->Authority();
+    UnfollowedRedirect redirect;
+    if (!target || !target->IsAbsoluteUri() || target->Host().empty()) return redirect;
+    redirect.To = target->Scheme() + "://" + target->Authority();
+    if (!target->UserInfo().empty())
+        redirect.What = UnfollowedRedirect::Kind::Credentials;
+    else if (target->Scheme() == from.Scheme() && vt::text::EqualsIgnoreCase(target->Host(), from.Host()) &&
+             target->Port() == from.Port())
+        redirect.What = UnfollowedRedirect::Kind::SameOrigin;
+    else
+        redirect.What = UnfollowedRedirect::Kind::Elsewhere;
+    return redirect;
+}
+
+// How many bytes an answer may have, as the sentence says it.
+std::string SizeText(size_t bytes) {
+    constexpr size_t MiB = 1024 * 1024;
+    return bytes % MiB == 0 ? fmt::format("{} MiB", bytes / MiB) : fmt::format("{} bytes", bytes);
 }
 
 vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http,
@@ -296,9 +352,16 @@ vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http
                                                  cancellation);
         answer.Status = static_cast<int>(response->StatusCode());
         if (IsRedirect(answer.Status) && request->RequestUri())
-            answer.RedirectedTo = RedirectTarget(*request->RequestUri(), *response);
+            answer.Redirect = RedirectOf(*request->RequestUri(), *response);
         text = co_await response->Content()->ReadAsStringAsync(cancellation);
-    } catch (const vt::HttpRequestException&) {
+    } catch (const vt::HttpRequestException& e) {
+        // It was reached, and answered with more than the sign-in takes from it.
+        if (e.HttpRequestError() == vt::HttpRequestError::ConfigurationLimitExceeded)
+            throw SignInException(
+                fmt::format("The identity service at {} answered with more than the sign-in reads ({}), so "
+                            "its answer was not used.",
+                            host, SizeText(limit)),
+                std::current_exception());
         throw SignInException(fmt::format("The identity service at {} could not be reached.", host),
                               std::current_exception());
     } catch (const vt::OperationCanceledException&) {
@@ -322,16 +385,36 @@ vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient
     const std::string host = vt::Uri(address).Host();
     auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
                                                                   std::string_view(address));
-    // Followed within the service's own origin only: every address read is then one the address rule
-    // let through, and a document from another host is never taken for the service's.
+    // Each document is read from the address it has (the configuration from the authority, the key set
+    // from where the configuration names it), following redirects within that address's own origin only:
+    // a document a redirect brings from anywhere else is never taken for the service's.
     request->SetFollowsRedirectsElsewhere(false);
     auto answer = co_await ExchangeAsync(http, request, MaxDiscoveryBytes, cancellation);
-    if (answer.RedirectedTo)
+    if (answer.Redirect) {
+        using Kind = UnfollowedRedirect::Kind;
+        switch (answer.Redirect->What) {
+        case Kind::SameOrigin:
+            throw SignInException(fmt::format(
+                "The identity service at {} kept sending the sign-in from one of its own addresses to another "
+                "(HTTP {}), more often than the sign-in follows, a redirect loop, to read how to check its "
+                "answers, so the sign-in was not used.",
+                host, answer.Status));
+        case Kind::Credentials:
+            throw SignInException(fmt::format(
+                "The identity service at {} sent the sign-in on to an address with a user name or password "
+                "in it (HTTP {}) to read how to check its answers; the sign-in sends no such credential, so "
+                "it was not used.",
+                host, answer.Status));
+        case Kind::Elsewhere:
+        case Kind::Unreadable:
+            break;
+        }
         throw SignInException(
             fmt::format("The identity service at {} sent the sign-in on to {} (HTTP {}) to read how to check "
                         "its answers; "
                         "the sign-in reads nothing from another address, so it was not used.",
-                        host, *answer.RedirectedTo, answer.Status));
+                        host, answer.Redirect->To, answer.Status));
+    }
     if (answer.Status < 200 || answer.Status > 299 ||
         answer.Json.ValueKind() != vt::json::JsonValueKind::Object)
         throw SignInException(Uncheckable(host));
@@ -360,12 +443,18 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     request->SetFollowsRedirects(false);
     auto answer = co_await ExchangeAsync(http, request, MaxTokenReplyBytes, cancellation);
     const int status = answer.Status;
-    if (answer.RedirectedTo)
+    if (answer.Redirect && answer.Redirect->What == UnfollowedRedirect::Kind::Credentials)
+        throw SignInException(fmt::format(
+            "The identity service at {} sent the token request on to an address with a user name or "
+            "password in it (HTTP {}); the sign-in sends its codes to the service's token address alone, so "
+            "nothing was sent there and the sign-in was not used.",
+            host, status));
+    if (answer.Redirect)
         throw SignInException(fmt::format(
             "The identity service at {} sent the token request on to {} (HTTP {}); the sign-in sends its "
             "codes to the service's token address alone, so nothing was sent there and the sign-in was not "
             "used.",
-            host, *answer.RedirectedTo, status));
+            host, answer.Redirect->To, status));
     const vt::json::Value& reply = answer.Json;
     if (reply.ValueKind() != vt::json::JsonValueKind::Object)
         throw SignInException(
@@ -469,6 +558,7 @@ void MsalSignInSession::Apply(const TokenResult& result) {
             f.Accounts.push_back(account);
         f.Account = account;
         f.Message.reset();
+        f.RenewalFailure.reset();
         f.State = SignInState::SignedIn;
     });
 }
@@ -500,6 +590,8 @@ vt::Task<> MsalSignInSession::InitializeCoreAsync(std::shared_ptr<MsalSignInSess
     } catch (const SignInWithdrawnException&) {
         // The start screen says why the user signs in again.
         self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
+    } catch (const SignInAccountChangedException& e) {
+        self->Update([&](Fields& f) { f.Message = e.Message(); });
     } catch (const SignInInteractionRequiredException&) {
         // The user signs in again from the start screen; nothing to report.
     }
@@ -571,20 +663,40 @@ std::optional<TokenResult> MsalSignInSession::FreshToken(const std::vector<std::
 }
 
 void MsalSignInSession::SignOutWithdrawn(const std::string& upn) {
+    SignOutSaying(upn, WithdrawnMessage);
+}
+
+void MsalSignInSession::SignOutSaying(const std::string& upn, std::string_view message) {
     Update([&](Fields& f) {
         if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) {
             f.Account.reset();
+            f.RenewalFailure.reset();
             f.State = SignInState::SignedOut;
         }
-        f.Message = std::string(WithdrawnMessage);
+        f.Message = std::string(message);
     });
 }
 
 void MsalSignInSession::SignOut() {
     Update([](Fields& f) {
         f.Account.reset();
+        f.RenewalFailure.reset();
         f.State = SignInState::SignedOut;
     });
+}
+
+void MsalSignInSession::NoteRenewalFailure(const std::string& upn, std::string sentence) {
+    Update(
+        [&](Fields& f) {
+            if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) f.RenewalFailure = std::move(sentence);
+        },
+        false);
+}
+
+std::optional<std::string> MsalSignInSession::RenewalFailure() const {
+    std::scoped_lock lock(m_gate);
+    if (m_fields.State != SignInState::SignedIn) return std::nullopt;
+    return m_fields.RenewalFailure;
 }
 
 vt::Task<> MsalSignInSession::ForgetAsync(std::string upn) {
@@ -601,6 +713,7 @@ vt::Task<> MsalSignInSession::ForgetCoreAsync(std::shared_ptr<MsalSignInSession>
     self->Update([&](Fields& f) {
         if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) {
             f.Account.reset();
+            f.RenewalFailure.reset();
             f.State = SignInState::SignedOut;
         }
     });
@@ -640,6 +753,8 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
     try {
         if (!cached) {
             result = co_await SharedInteractiveAsync(self, scopes, false, std::nullopt, cancellation);
+            if (!IsShownAccount(*account, *result))
+                throw SignInAccountChangedException(std::string(AccountChangedMessage));
         } else {
             bool needsBrowser = false;
             try {
@@ -663,6 +778,8 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
             if (needsBrowser) {
                 result =
                     co_await SharedInteractiveAsync(self, scopes, false, cached->Username, cancellation);
+                if (!IsShownAccount(*account, *result))
+                    throw SignInAccountChangedException(std::string(AccountChangedMessage));
                 if (withdrawn) self->Apply(*result);
             }
         }
@@ -672,11 +789,22 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
         // The browser opened by itself once already: signed out, the next sign-in is the user's.
         self->SignOutWithdrawn(account->Upn);
         co_return std::nullopt;
-    } catch (const SignInException&) {
-        if (withdrawn) self->SignOutWithdrawn(account->Upn);
+    } catch (const SignInAccountChangedException& e) {
+        // Another person's tokens are never used under this account's name.
+        self->SignOutSaying(account->Upn, e.Message());
         co_return std::nullopt;
-    } catch (const vt::Win32Exception&) {
-        if (withdrawn) self->SignOutWithdrawn(account->Upn);
+    } catch (const SignInException& e) {
+        if (withdrawn)
+            self->SignOutWithdrawn(account->Upn);
+        else
+            self->NoteRenewalFailure(account->Upn, e.Message());
+        co_return std::nullopt;
+    } catch (const vt::Win32Exception& e) {
+        if (withdrawn)
+            self->SignOutWithdrawn(account->Upn);
+        else
+            self->NoteRenewalFailure(account->Upn,
+                                     "The system browser could not be opened for the sign-in: " + e.Message());
         co_return std::nullopt;
     } catch (const vt::OperationCanceledException&) {
         if (withdrawn) self->SignOutWithdrawn(account->Upn);
@@ -688,7 +816,12 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
         self->Update([](Fields& f) {
             if (f.Message == std::optional<std::string>(WithdrawnMessage)) f.Message.reset();
         });
-    self->Update([&](Fields& f) { f.ExpiresOn = result->ExpiresOn; }, false);
+    self->Update(
+        [&](Fields& f) {
+            f.ExpiresOn = result->ExpiresOn;
+            f.RenewalFailure.reset();
+        },
+        false);
     co_return UserToken{.Token = result->AccessToken, .ExpiresOn = result->ExpiresOn};
 }
 
@@ -789,7 +922,17 @@ vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSe
     TokenResult result{.Account = *account,
                        .AccessToken = reply.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
-    if (reply.IdToken) result.Claims = co_await CheckedClaimsAsync(self, *reply.IdToken, std::nullopt, {});
+    if (reply.IdToken) {
+        result.Claims = co_await CheckedClaimsAsync(self, *reply.IdToken, std::nullopt, {});
+        if (!NamesAccount(*account, *result.Claims)) {
+            // Neither its tokens nor the refresh token that brought them are used again for this account.
+            account->RefreshToken.clear();
+            self->m_cache->Save(*account, std::nullopt);
+            throw SignInAccountChangedException(std::string(AccountChangedMessage));
+        }
+        // An account cached before its subject was kept learns it from the first renewal that names it.
+        if (account->Subject.empty()) result.Account.Subject = Claim(result.Claims, "sub");
+    }
     self->m_cache->Save(result.Account,
                         detail::CachedAccessToken{.ClientId = options.ClientId,
                                                   .Authority = options.Authority,
@@ -958,7 +1101,8 @@ MsalSignInSession::UseAnswerAsync(std::shared_ptr<MsalSignInSession> self, detai
                           .Username = username,
                           .Name = Claim(claims, "name"),
                           .HomeAccountId = Claim(claims, "oid") + "." + Claim(claims, "tid"),
-                          .RefreshToken = token.RefreshToken.value_or("")};
+                          .RefreshToken = token.RefreshToken.value_or(""),
+                          .Subject = Claim(claims, "sub")};
     TokenResult result{.Account = account,
                        .AccessToken = token.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(token.ExpiresIn)),
@@ -1049,10 +1193,17 @@ MsalSignInSession::ProviderAsync(std::shared_ptr<MsalSignInSession> self, bool a
     if (const auto* named = document.TryGetProperty("authorization_response_iss_parameter_supported"))
         provider->AnswersNameIssuer = named->ValueKind() == vt::json::JsonValueKind::True;
     if (auto keys = detail::TextClaim(document, "jwks_uri")) {
-        // The keys are held to the same rule as the authority: a key set anyone on the way could
-        // replace would check nothing.
+        // The key set is the one the configuration names, wherever that is, held to the authority's own
+        // rule: over https, and over plain http only when the authority itself is plain http on this
+        // machine. A key set anyone on the way, or any program on this machine, could replace would
+        // check nothing.
         if (auto refusal = Application::AddressRules::Refusal(*keys))
             throw SignInException("The identity service's key set cannot be used. " + *refusal);
+        if (vt::Uri(*keys).Scheme() != "https" && vt::Uri(authority).Scheme() == "https")
+            throw SignInException(fmt::format(
+                "The identity service at {} names a key set at a plain http address, which only an identity "
+                "service on this machine may do, so the sign-in was not used.",
+                vt::Uri(authority).Host()));
         auto set = co_await GetPublishedAsync(self->m_platform.Http, *keys, cancellation);
         const auto* list = set.TryGetProperty("keys");
         if (!list || list->ValueKind() != vt::json::JsonValueKind::Array)

@@ -238,7 +238,8 @@ TokenCache::Content TokenCache::Parse(const std::string& text, bool& damaged) {
                                                      .Username = Text(entry, "username"),
                                                      .Name = Text(entry, "name"),
                                                      .HomeAccountId = Text(entry, "homeAccountId"),
-                                                     .RefreshToken = Text(entry, "refreshToken")});
+                                                     .RefreshToken = Text(entry, "refreshToken"),
+                                                     .Subject = Text(entry, "subject")});
         }
     if (const auto* tokens = root.TryGetProperty("accessTokens");
         tokens && tokens->ValueKind() == vt::json::JsonValueKind::Array)
@@ -292,6 +293,7 @@ std::string TokenCache::Serialize(const Content& content) {
         writer.WriteString("name", a.Name);
         writer.WriteString("homeAccountId", a.HomeAccountId);
         writer.WriteString("refreshToken", a.RefreshToken);
+        if (!a.Subject.empty()) writer.WriteString("subject", a.Subject);
         writer.WriteEndObject();
     }
     writer.WriteEndArray();

@@ -28,6 +28,9 @@ struct CachedAccount {
     // "<oid>.<tid>", as the identity service's client info has it.
     std::string HomeAccountId;
     std::string RefreshToken;
+    // The "sub" of the sign-in's id token: a renewal's id token must name the same one. Empty for an
+    // account cached before it was kept.
+    std::string Subject;
 };
 
 struct CachedAccessToken {

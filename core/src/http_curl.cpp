@@ -722,6 +722,9 @@ private:
         if (!target) return false;
         const std::string& scheme = target->Scheme();
         if (scheme != "http" && scheme != "https") return false;
+        // A user name or password in the address would go out with the next hop as credentials the
+        // caller never gave: such a redirect is the answer itself, wherever it points.
+        if (!target->UserInfo().empty()) return false;
         // Never from an encrypted connection to a plain one.
         if (transfer.uri.Scheme() == "https" && scheme == "http") return false;
         if (transfer.sameOriginOnly && (scheme != transfer.uri.Scheme() ||

@@ -226,6 +226,9 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     std::optional<int> Renew(const std::string& refreshToken) override;
     std::string NewCode() override { return RandomText(24); }
 
+    // One set of limits for the front and for the relays that keep to them (the chat records' bound).
+    static RequestLimits Limits() { return RequestLimits{.BodyBytesInFlight = BodyBytesInFlight}; }
+
     InstallOptions options;
     // Let go only once the store has closed.
     HeldFolder folderLock;
@@ -237,7 +240,7 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     CommunicationsRelay communications{store};
     MonitorRelay monitor{store};
     DataFactoryRelay factory{store};
-    ChatRelay chat{store};
+    ChatRelay chat{store, Limits()};
     TileStoreRelay tiles{store};
     const std::map<std::string, ModuleRelay*, std::less<>> routes{
         {"ziverur", &ziverur},       {"accounting", &accounting}, {"communications", &communications},
@@ -245,7 +248,7 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
         {"carrowen", &tiles}};
     Vantrel::Install::Identity::IdentityService identity;
     PlatformApi platform;
-    BoundedServer server{RequestLimits{.BodyBytesInFlight = BodyBytesInFlight}};
+    BoundedServer server{Limits()};
     std::thread thread;
     std::thread warming;
     int port = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace Vantrel::Install {
@@ -66,8 +67,69 @@ bool PngDepthFits(uint8_t colourType, uint8_t depth) {
     }
 }
 
-// A PNG read chunk by chunk: the header first, each chunk's CRC sound, the image data in one run, no
-// critical chunk a decoder does not know, and nothing after the end.
+// The bytes a PNG's image data inflates to: each row of each pass its filter byte and its pixels.
+uint64_t PngRowBytes(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth, bool interlaced) {
+    const uint32_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const auto pass = [&](uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) -> uint64_t {
+        const uint64_t columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        const uint64_t rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        if (columns == 0 || rows == 0) return 0;
+        return rows * (1 + (columns * channels * depth + 7) / 8);
+    };
+    if (!interlaced) return pass(0, 0, 1, 1);
+    return pass(0, 0, 8, 8) + pass(4, 0, 8, 8) + pass(0, 4, 4, 8) + pass(2, 0, 4, 4) + pass(0, 2, 2, 4) +
+           pass(1, 0, 2, 2) + pass(0, 1, 1, 2);
+}
+
+// The image data inflated as it comes, chunk after chunk, into a scratch buffer that keeps nothing:
+// whole when the stream ends at exactly the bytes the rows need. Past them it stops at once, however
+// much more the data would inflate to, so that a small file that inflates to gigabytes costs no more
+// than a tile.
+class ImageData {
+public:
+    explicit ImageData(uint64_t expected) : m_expected(expected) {
+        m_ready = inflateInit(&m_stream) == Z_OK;
+    }
+    ~ImageData() {
+        if (m_ready) inflateEnd(&m_stream);
+    }
+    ImageData(const ImageData&) = delete;
+    ImageData& operator=(const ImageData&) = delete;
+
+    // False once the data is not one stream of the expected length.
+    bool Take(std::span<const uint8_t> chunk) {
+        if (!m_ready) return false;
+        if (m_ended) return chunk.empty();
+        m_stream.next_in = const_cast<Bytef*>(chunk.data());
+        m_stream.avail_in = static_cast<uInt>(chunk.size());
+        while (m_stream.avail_in > 0) {
+            m_stream.next_out = m_scratch.data();
+            m_stream.avail_out = static_cast<uInt>(m_scratch.size());
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            m_inflated += m_scratch.size() - m_stream.avail_out;
+            if (m_inflated > m_expected) return m_ready = false;
+            if (status == Z_STREAM_END) {
+                m_ended = true;
+                return m_stream.avail_in == 0;
+            }
+            if (status != Z_OK) return m_ready = false;
+        }
+        return true;
+    }
+    bool Whole() const { return m_ready && m_ended && m_inflated == m_expected; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    bool m_ended = false;
+    uint64_t m_expected;
+    uint64_t m_inflated = 0;
+    std::array<Bytef, 64 << 10> m_scratch{};
+};
+
+// A PNG read chunk by chunk: the header first, each chunk's CRC sound, the image data in one run that
+// inflates to exactly the rows the header gives, no critical chunk a decoder does not know, and nothing
+// after the end.
 bool IsWholePng(std::span<const uint8_t> bytes) {
     static constexpr std::array<uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < signature.size() || !std::equal(signature.begin(), signature.end(), bytes.begin()))
@@ -78,6 +140,7 @@ bool IsWholePng(std::span<const uint8_t> bytes) {
     uint8_t colourType = 0;
     // 0: no image data yet, 1: in its run, 2: past it.
     int data = 0;
+    std::optional<ImageData> image;
     while (at < bytes.size()) {
         if (bytes.size() - at < 12) return false;
         const uint32_t length = BigEndian32(bytes, at);
@@ -96,12 +159,14 @@ bool IsWholePng(std::span<const uint8_t> bytes) {
                 body[10] != 0 || body[11] != 0 || body[12] > 1)
                 return false;
             header = true;
+            image.emplace(PngRowBytes(BigEndian32(body, 0), BigEndian32(body, 4), colourType, body[8], body[12] == 1));
             continue;
         }
         if (data == 1 && name != "IDAT") data = 2;
-        if (name == "IEND") return length == 0 && data == 2 && (colourType != 3 || palette) && at == bytes.size();
+        if (name == "IEND")
+            return length == 0 && data == 2 && (colourType != 3 || palette) && at == bytes.size() && image->Whole();
         if (name == "IDAT") {
-            if (data == 2) return false;
+            if (data == 2 || !image->Take(body)) return false;
             data = 1;
         } else if (name == "PLTE") {
             if (palette || data != 0 || length == 0 || length % 3 != 0 || length > 768) return false;

@@ -10,6 +10,8 @@
 #include "vt/text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace Vantrel::Install {
 
@@ -113,33 +115,99 @@ std::string ShownPath(std::string_view path) {
     return std::string(path.substr(0, end)) + "...";
 }
 
-// Whether a number under `value` is outside the books' range; where it is goes into `path` as the
-// walk comes back, so that a call within range spends nothing on naming.
-bool Outside(const vt::json::Value& value, std::string& path) {
-    switch (value.ValueKind()) {
-    case JsonValueKind::Number: {
-        // One a decimal cannot hold at all is outside too.
-        const auto number = vt::Decimal::TryParseInvariant(value.GetNumberText());
-        return !number || vt::Decimal::Abs(*number) >= Relay::LargestFigure();
+// What a member's name says its number is: a latitude, a longitude, or a figure of the book.
+enum class Measure { Figure, Latitude, Longitude };
+
+Measure MeasureOf(std::string_view name) {
+    const auto lower = vt::text::ToLowerInvariant(name);
+    for (std::string_view word : {"south", "north", "latitude", "lat"})
+        if (lower == word) return Measure::Latitude;
+    for (std::string_view word : {"west", "east", "longitude", "lon", "lng"})
+        if (lower == word) return Measure::Longitude;
+    // "anchorLatitude", "pinLongitude".
+    if (name.ends_with("Latitude")) return Measure::Latitude;
+    if (name.ends_with("Longitude")) return Measure::Longitude;
+    return Measure::Figure;
+}
+
+// What is wrong with a number, if anything.
+enum class Fault { None, TooLarge, TooFine, NotLatitude, NotLongitude };
+
+// The decimal places a JSON number's text needs to be held exactly (0 for zero, however written:
+// "-0", "0e999999"); the exponent is read no further than it can matter.
+int64_t PlacesOf(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const auto exponentAt = text.find_first_of("eE");
+    const auto mantissa = text.substr(0, exponentAt);
+    int64_t exponent = 0;
+    if (exponentAt != std::string_view::npos) {
+        auto digits = text.substr(exponentAt + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        for (const char c : digits)
+            exponent = std::min<int64_t>(exponent * 10 + (c - '0'), int64_t{1} << 40);
+        if (negative) exponent = -exponent;
     }
+    const auto point = mantissa.find('.');
+    const auto whole = mantissa.substr(0, point);
+    const auto fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    // The last digit that is not zero sets the places: in the fraction, or in the whole part.
+    const auto lastInFraction = fraction.find_last_not_of('0');
+    if (lastInFraction != std::string_view::npos)
+        return std::max<int64_t>(0, static_cast<int64_t>(lastInFraction) + 1 - exponent);
+    const auto lastInWhole = whole.find_last_not_of('0');
+    if (lastInWhole == std::string_view::npos) return 0;
+    const auto trailingZeros = static_cast<int64_t>(whole.size() - lastInWhole - 1);
+    return std::max<int64_t>(0, -exponent - trailingZeros);
+}
+
+Fault FaultOf(const vt::json::Value& number, Measure measure) {
+    const auto& text = number.GetNumberText();
+    if (measure != Measure::Figure) {
+        // A coordinate is a double: one past what a double holds is past any range too, and one too small
+        // for it is 0.
+        double degrees = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+        const auto exponent = text.find_first_of("eE");
+        const bool tiny = error == std::errc::result_out_of_range && exponent != std::string::npos &&
+                          exponent + 1 < text.size() && text[exponent + 1] == '-';
+        const double most = measure == Measure::Latitude ? 90 : 180;
+        if (tiny || (error == std::errc() && end == text.data() + text.size() && std::abs(degrees) <= most))
+            return Fault::None;
+        return measure == Measure::Latitude ? Fault::NotLatitude : Fault::NotLongitude;
+    }
+    // One a decimal cannot hold at all is outside too.
+    const auto figure = vt::Decimal::TryParseInvariant(text);
+    if (!figure || vt::Decimal::Abs(*figure) >= Relay::LargestFigure()) return Fault::TooLarge;
+    // A decimal would keep it rounded, a tiny one as nothing.
+    if (PlacesOf(text) > vt::Decimal::MaxScale) return Fault::TooFine;
+    return Fault::None;
+}
+
+// The first number under `value` the books do not keep, and what is wrong with it; where it is goes
+// into `path` as the walk comes back, so that a call that is sound spends nothing on naming.
+Fault Unkept(const vt::json::Value& value, Measure measure, std::string& path) {
+    switch (value.ValueKind()) {
+    case JsonValueKind::Number:
+        return FaultOf(value, measure);
     case JsonValueKind::Array: {
         const auto items = value.EnumerateArray();
         for (size_t index = 0; index < items.size(); ++index)
-            if (Outside(items[index], path)) {
+            if (const auto fault = Unkept(items[index], Measure::Figure, path); fault != Fault::None) {
                 path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
-                return true;
+                return fault;
             }
-        return false;
+        return Fault::None;
     }
     case JsonValueKind::Object:
         for (const auto& member : value.EnumerateObject())
-            if (Outside(member.Value, path)) {
+            if (const auto fault = Unkept(member.Value, MeasureOf(member.Name), path); fault != Fault::None) {
                 path.insert(0, path.empty() || path.front() == '[' ? member.Name : member.Name + ".");
-                return true;
+                return fault;
             }
-        return false;
+        return Fault::None;
     default:
-        return false;
+        return Fault::None;
     }
 }
 
@@ -169,13 +237,19 @@ std::optional<std::string> RelayDispatch::OverlongId(const vt::json::Value& args
 
 std::optional<std::string> RelayDispatch::NumberOutOfRange(const vt::json::Value& args) {
     std::string path;
-    if (!Outside(args, path)) return std::nullopt;
-    // A coordinate is no figure of the book: its refusal says what a coordinate is.
-    const auto leaf = vt::text::ToLowerInvariant(path.substr(path.find_last_of(".]") + 1));
-    if (leaf == "south" || leaf == "north" || leaf == "latitude" || leaf == "lat")
+    switch (Unkept(args, Measure::Figure, path)) {
+    case Fault::None:
+        return std::nullopt;
+    case Fault::NotLatitude:
         return ShownPath(path) + " is not a latitude; latitudes run from -90 to 90.";
-    if (leaf == "west" || leaf == "east" || leaf == "longitude" || leaf == "lon" || leaf == "lng")
+    case Fault::NotLongitude:
         return ShownPath(path) + " is not a longitude; longitudes run from -180 to 180.";
+    case Fault::TooFine:
+        return ShownPath(path) + " has more places than the 4 decimals the book keeps of a quantity or a rate (2 of "
+                                 "a price); round it to 4 decimals.";
+    case Fault::TooLarge:
+        break;
+    }
     return ShownPath(path) + " comes to more than the book takes; amounts, rates and quantities stay below "
                              "1,000,000,000,000,000,000,000 either way.";
 }

@@ -96,6 +96,12 @@ void GridListPage::ShowEmptyText(int64_t shownRows, const std::string& sentence)
     m_grid->SetIsVisible(shownRows > 0);
 }
 
+void GridListPage::Update(float dt) {
+    Grid::Update(dt);
+    // A page nobody has read for yet waits for its first read; the watch still marks the showing.
+    if (m_shownAgain.Update(*this) && m_reads > 0) ShownAgain.Raise();
+}
+
 void GridListPage::Layout() {
     const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
     FitWidth(width);

@@ -567,6 +567,17 @@ protected:
                              response.Headers = {{"Location", "/target"}};
                          });
         }
+        // The same origin, and another, with a user name and password in the address.
+        m_server.Map("GET", "/with-credentials", [this](const LoopbackRequest&, LoopbackResponse& response) {
+            response.Status = 302;
+            response.Headers = {
+                {"Location", "http://a:b@127.0.0.1:" + std::to_string(m_server.Port()) + "/target"}};
+        });
+        m_server.Map("GET", "/with-credentials-elsewhere", [this](const LoopbackRequest&, LoopbackResponse& response) {
+            response.Status = 307;
+            response.Headers = {
+                {"Location", "http://a:b@localhost:" + std::to_string(m_server.Port()) + "/target"}};
+        });
         m_server.Map("GET", "/loop", [](const LoopbackRequest&, LoopbackResponse& response) {
             response.Status = 302;
             response.Headers = {{"Location", "/loop"}};
@@ -583,6 +594,19 @@ protected:
 TEST_F(HttpRedirectTests, AuthorizationIsNeverCarriedAcrossARedirect) {
     EXPECT_EQ(m_client.GetStringAsync("same-host").GetResult(), "at target; authorization=");
     EXPECT_EQ(m_client.GetStringAsync("other-host").GetResult(), "at target; authorization=");
+}
+
+TEST_F(HttpRedirectTests, ARedirectToAnAddressWithAUserNameOrPasswordIsTheAnswerItself) {
+    for (const auto& [path, status] : {std::pair{"with-credentials", 302}, std::pair{"with-credentials-elsewhere", 307}})
+        for (bool elsewhere : {true, false}) {
+            auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get(), path);
+            request->SetFollowsRedirectsElsewhere(elsewhere);
+            const int before = m_server.RequestCount();
+            auto response = m_client.SendAsync(request).GetResult();
+            EXPECT_EQ(static_cast<int>(response->StatusCode()), status) << path;
+            // Nothing went on to the target, with the credential as "Basic" or without.
+            EXPECT_EQ(m_server.RequestCount(), before + 1) << path;
+        }
 }
 
 TEST_F(HttpRedirectTests, SeeOtherTurnsIntoGetAndTemporaryRedirectKeepsTheBody) {

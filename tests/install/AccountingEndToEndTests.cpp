@@ -263,6 +263,22 @@ TEST_F(AccountingEndToEnd, TheStatementsAddUpOnEitherBasis) {
         const auto& period = periods[0].Label;
         const auto sheet = reports.RunAsync(ReportStatement::BalanceSheet, period, basis, false).GetResult();
         EXPECT_EQ(total(sheet, "Total assets"), total(sheet, "Total liabilities and equity")) << period;
+        // Each total says what it sums: the equity's is its lines, the earnings to date among them, and
+        // liabilities and equity are the two totals above it.
+        const auto equity = std::ranges::find_if(sheet.Lines, [](const ReportLine& l) { return l.Label == "Equity"; });
+        const auto equityTotal =
+            std::ranges::find_if(sheet.Lines, [](const ReportLine& l) { return l.Label == "Total equity"; });
+        ASSERT_LT(equity, equityTotal);
+        vt::Decimal equityLines;
+        bool earnings = false;
+        for (auto line = equity + 1; line != equityTotal; ++line) {
+            equityLines += line->Amount;
+            earnings = earnings || line->Label == "Earnings to date";
+        }
+        EXPECT_TRUE(earnings) << "the earnings to date stand in the equity";
+        EXPECT_EQ(equityTotal->Amount, equityLines);
+        EXPECT_EQ(total(sheet, "Total liabilities and equity"),
+                  total(sheet, "Total liabilities") + total(sheet, "Total equity"));
         EXPECT_TRUE(sheet.Comparative.IsNull());
         const auto trial = reports.RunAsync(ReportStatement::TrialBalance, period, basis, true).GetResult();
         EXPECT_TRUE(total(trial, "Out of balance").IsZero());

@@ -120,8 +120,8 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
 }
 
 // A draft whose unit price has more decimals than the book's currency, whose quantity has more than the
-// book keeps, whose line comes to less than a cent, or whose amounts reach 10^21, is refused with a
-// sentence and keeps nothing, as a payment is; one in whole cents is taken.
+// book keeps, or whose amounts reach 10^21, is refused with a sentence and keeps nothing, as a payment
+// is; one in whole cents is taken, however small its line comes to.
 TEST(AccountingRelay, ADraftPricedFinerThanACentOrPastTheBooksAmountsIsRefused) {
     Book book;
     struct Case {
@@ -136,7 +136,7 @@ TEST(AccountingRelay, ADraftPricedFinerThanACentOrPastTheBooksAmountsIsRefused) 
           Case{"1000000000000000", "1000000000000000", "comes to more than the book takes"},
           Case{"0.00000001", "5", "has a quantity of 0.00000001, more than the 4 decimals the book keeps"},
           Case{"1e-28", "1", "more than the 4 decimals the book keeps of a quantity"},
-          Case{"0.0001", "0.01", "Line 1 comes to 0.000001, less than a cent"},
+          Case{"0.0001", "0.01", nullptr},
           Case{"1.0001", "1.01", nullptr},
           Case{"1", "1.01", nullptr}}) {
         const auto generation = book.store.Generation();

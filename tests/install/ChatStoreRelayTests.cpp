@@ -19,9 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -405,6 +412,180 @@ TEST_F(ChatStoreRelayTest, PagesLeaveOutDamagedRecordsAndOthersRecords) {
     EXPECT_EQ(AllPages(1), (std::vector<std::vector<std::string>>{{"a1"}, {"a3"}}));
 
     EXPECT_EQ(AgentPageReply(2, std::nullopt, &priya), R"({"value":{"items":[],"continuation":null}})");
+}
+
+// Each user's chat records, of every kind together, stay within what a user may keep: a save past it
+// keeps nothing and says what to delete, a save that does not grow them and a deletion are taken, another
+// user is not held back, and an install started again on the store weighs what it finds there.
+TEST_F(ChatStoreRelayTest, EachUsersChatRecordsStayWithinWhatAUserMayKeep) {
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    constexpr size_t Bound = size_t{2} << 20;
+    const std::string big(300 << 10, 'x');
+    auto bounded = std::make_unique<RelayDispatch>();
+    Vantrel::Install::Relay::ServeChatStorePort(store, *bounded, {.ChatBytesPerUser = Bound});
+    const auto call = [&](const Vantrel::Install::RelayCaller& caller, const char* method, std::string_view contract,
+                          const std::string& args) {
+        return *bounded->Reply("IChatStore", method, contract, vt::json::Parse(args), caller);
+    };
+    const auto project = [&](const Vantrel::Install::RelayCaller& caller, const std::string& id, const std::string& name) {
+        return call(caller, "SaveProjectAsync", Contract::SaveProjectAsync,
+                    R"({"project":{"id":")" + id + R"(","name":")" + name + R"("}})");
+    };
+    const auto held = [&](std::string_view subject) {
+        return store.Read([&](InstallStore::Session& s) {
+            int64_t bytes = 0;
+            for (const auto* kind : {"chat.session", "chat.sessionHeader", "chat.settings", "chat.project", "chat.agent",
+                                     "chat.runner", "chat.schedule", "chat.workflow", "chat.run", "chat.tombstone"})
+                for (const auto& [key, json] : s.List(std::string(kind) + "@" + std::string(subject)))
+                    bytes += static_cast<int64_t>(key.size() + json.size());
+            return bytes;
+        });
+    };
+    const auto refusal = [](const std::string& reply) {
+        const auto parsed = vt::json::Parse(reply);
+        const auto* fault = parsed.TryGetProperty("fault");
+        return fault ? fault->GetProperty("code").GetString() + ": " + fault->GetProperty("message").GetString()
+                     : std::string();
+    };
+
+    int taken = 0;
+    std::string refused;
+    while (taken < 20 && (refused = refusal(project(dana, "p" + std::to_string(taken), big))).empty())
+        ++taken;
+    EXPECT_EQ(taken, 6) << "projects of 300 KiB within 2 MiB";
+    EXPECT_NE(refused.find("refused: This save would take your chat records past the 2 MiB this install keeps for "
+                           "each user"),
+              std::string::npos)
+        << refused;
+    EXPECT_NE(refused.find("delete the chat sessions, agent runs or projects you no longer need"), std::string::npos)
+        << refused;
+    EXPECT_LE(held("local-user-1"), static_cast<int64_t>(Bound));
+
+    // Every kind counts against the same bound: a session (its transcript and its header) and an agent too.
+    const auto before = store.Generation();
+    const auto session = call(dana, "SaveSessionAsync", Contract::SaveSessionAsync,
+                              R"({"session":{"id":"s1","title":"Berth 4","model":"m","createdUtc":"2026-03-01T00:00:00Z",)"
+                              R"("updatedUtc":"2026-03-01T00:00:00Z","messages":[{"role":"User","text":")" +
+                                  big + R"(","images":null}]}})");
+    EXPECT_NE(refusal(session).find("past the 2 MiB"), std::string::npos) << session.substr(0, 300);
+    const auto agent = call(dana, "SaveAgentAsync", Contract::SaveAgentAsync,
+                            R"({"agent":{"id":"a1","name":")" + big + R"("}})");
+    EXPECT_NE(refusal(agent).find("past the 2 MiB"), std::string::npos) << agent.substr(0, 300);
+    EXPECT_EQ(store.Generation(), before) << "a refused save kept something";
+
+    // What does not grow the records is taken; another user has a bound of their own.
+    EXPECT_EQ(refusal(project(dana, "p0", big)), "");
+    EXPECT_EQ(refusal(project(dana, "p1", "Smaller")), "");
+    EXPECT_EQ(refusal(project(priya, "p0", big)), "");
+
+    // A deletion is taken at the bound, and makes room.
+    EXPECT_EQ(refusal(call(dana, "DeleteProjectAsync", Contract::DeleteProjectAsync, R"({"id":"p2"})")), "");
+    EXPECT_EQ(refusal(call(dana, "SaveAgentAsync", Contract::SaveAgentAsync, R"({"agent":{"id":"a1","name":")" + big + R"("}})")), "");
+    EXPECT_LE(held("local-user-1"), static_cast<int64_t>(Bound));
+
+    // Started again on the same store, the install finds the records where they were.
+    bounded = std::make_unique<RelayDispatch>();
+    Vantrel::Install::Relay::ServeChatStorePort(store, *bounded, {.ChatBytesPerUser = Bound});
+    EXPECT_EQ(refusal(project(dana, "p9", big)), "");
+    EXPECT_NE(refusal(project(dana, "p10", big)).find("past the 2 MiB"), std::string::npos);
+    EXPECT_EQ(refusal(project(dana, "p10", "small")), "");
+    EXPECT_LE(held("local-user-1"), static_cast<int64_t>(Bound));
+}
+
+// A list larger than is kept between calls is answered as a kept one would be, whole and a page at a
+// time, with what it cannot read counted; a page stops at its bytes (with at least one record) and the
+// next one goes on from it.
+TEST_F(ChatStoreRelayTest, AListTooLargeToKeepIsAnsweredAsAKeptOneAndPagedWithinItsBytes) {
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    const std::string name(512 << 10, 'n');
+    std::vector<std::string> ids;
+    for (int n = 0; n < 40; ++n) {
+        ids.push_back("a" + std::to_string(100 + n));
+        SaveAgent(ids.back(), name);
+    }
+    store.Write([](InstallStore::Session& s) { s.Put("chat.agent@local-user-1", "a120x", "not json at all"); });
+    // A new record after the damaged one, and a record of an agent saved over after the list is read.
+    SaveAgent("a121x", "Late");
+
+    for (int round = 0; round < 2; ++round) {
+        const auto whole = Call("ListAgentsAsync", Contract::ListAgentsAsync);
+        const auto reply = vt::json::Parse(whole);
+        ASSERT_TRUE(reply.TryGetProperty("value")) << whole.substr(0, 300);
+        const auto agents =
+            vt::json::Read<vt::ReadOnlyList<ChatAgentData>>(*reply.TryGetProperty("value"), ChatRelayJsonOptions());
+        std::vector<std::string> listed;
+        for (const auto& agent : agents)
+            listed.push_back(agent.Id);
+        auto expected = ids;
+        expected.insert(expected.begin() + 22, "a121x");
+        EXPECT_EQ(listed, expected) << "round " << round;
+        ASSERT_TRUE(reply.TryGetProperty("notice"));
+        EXPECT_NE(reply.TryGetProperty("notice")->GetString().find("1 stored record could not be read"), std::string::npos);
+
+        // Pages of ten hold ten; pages of the most the install sends stop at their bytes.
+        std::vector<std::string> paged;
+        for (const auto& page : AllPages(10)) {
+            EXPECT_LE(page.size(), 10u);
+            paged.insert(paged.end(), page.begin(), page.end());
+        }
+        EXPECT_EQ(paged, expected) << "round " << round;
+        const auto pages = AllPages(1000);
+        ASSERT_GE(pages.size(), 2u) << "a page of 20 MiB of records";
+        paged.clear();
+        for (const auto& page : pages) {
+            EXPECT_GE(page.size(), 1u);
+            EXPECT_LE(page.size() * name.size(), size_t{16} << 20);
+            paged.insert(paged.end(), page.begin(), page.end());
+        }
+        EXPECT_EQ(paged, expected) << "round " << round;
+        EXPECT_LE(AgentPageReply(1000, std::nullopt).size(), (size_t{16} << 20) + 4096);
+
+        // Deleted down to a list that is kept, the answers are the same.
+        for (int n = 0; n < 30; ++n)
+            Call("DeleteAgentAsync", Contract::DeleteAgentAsync, R"({"id":")" + ids[static_cast<size_t>(n)] + R"("})");
+        ids.erase(ids.begin(), ids.begin() + 30);
+        EXPECT_EQ(AllPages(1000).front().size(), 11u);
+        if (round == 0) {
+            // Grown again past what is kept, for the second round.
+            for (int n = 0; n < 30; ++n) {
+                ids.insert(ids.begin() + n, "a" + std::to_string(100 + n));
+                SaveAgent(ids[static_cast<size_t>(n)], name);
+            }
+        }
+    }
+}
+
+// The process's resident memory, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A list of tens of megabytes answered whole and a page at a time leaves nothing of itself in memory
+// once its answers are let go: the install's memory comes back to what it was before.
+TEST_F(ChatStoreRelayTest, ALargeListsMemoryIsGivenBackOnceItsAnswersGo) {
+    using Contract = Vantrel::Chat::Storage::ChatStoreRelayClient::Contract;
+    const std::string name(1 << 20, 'n');
+    for (int n = 0; n < 64; ++n)
+        SaveAgent("a" + std::to_string(100 + n), name);
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+    const auto before = ResidentMiB();
+    {
+        const auto whole = dispatch.Reply("IChatStore", "ListAgentsAsync", Contract::ListAgentsAsync, vt::json::Parse("{}"), dana);
+        ASSERT_GT(whole->size(), size_t{64} << 20);
+        EXPECT_EQ(AllPages(1000).size(), 5u);
+    }
+    auto after = ResidentMiB();
+    for (int waited = 0; waited < 100 && after > before + 16; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = ResidentMiB();
+    }
+    EXPECT_LE(after, before + 16) << "resident " << before << " MiB before the list, " << after << " MiB after";
 }
 
 } // namespace

@@ -17,13 +17,18 @@
 #include "Accounting/Application/AccountingRelayJson.h"
 #include "Accounting/Application/Settlement/DocumentLine.h"
 #include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/CatalogueTerminal.h"
+#include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeLineInput.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/LocodeEntry.h"
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/Quote.h"
 #include "Ziverur/Application/Rate.h"
+#include "Ziverur/Application/ServiceAreaCity.h"
+#include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/encoding.h"
@@ -412,9 +417,9 @@ TEST_F(InstallLimits, EveryMoneyAndQuantityMemberIsHeldToTheRangeTheBooksKeep) {
     }
 }
 
-// A quantity or rate finer than the books keep (4 decimals), or a line that comes to less than a cent,
-// is refused with a sentence and keeps nothing; a coordinate past the books' range is refused as a
-// coordinate, not as money.
+// A quantity or rate finer than the books keep (4 decimals) is refused with a sentence and keeps
+// nothing, while a line of a quantity within them is taken however small its amount (0.001 at any rate);
+// a coordinate past the books' range is refused as a coordinate, not as money.
 TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
     const auto org = FirstKey("organization");
     const auto code = FirstKey("chargeCode");
@@ -429,7 +434,8 @@ TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
                                   {"1e-9", "5", finer},
                                   {"1e-28", "5", finer},
                                   {"1.23456", "5", finer},
-                                  {"0.0001", "0.01", "less than a cent"},
+                                  {"0.0001", "0.01", std::nullopt},
+                                  {"0.001", "1", std::nullopt},
                                   {"1.2345", "5", std::nullopt},
                                   {"0.0001", "50", std::nullopt}};
     for (const auto& [quantity, price, refusal] : lines) {
@@ -450,7 +456,9 @@ TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
     const std::vector<Case> charges{{"1e-28", "1e-28", finer},
                                     {"0.00001", "100", finer},
                                     {"1", "0.00001", "decimals the book keeps of a rate"},
-                                    {"0.0001", "0.0001", "less than a cent"},
+                                    {"0.0001", "0.0001", std::nullopt},
+                                    {"0.001", "1", std::nullopt},
+                                    {"0.001", "4.99", std::nullopt},
                                     {"1.5", "0.1234", std::nullopt}};
     for (const auto& [qty, rate, refusal] : charges) {
         Z::ChargeLineInput line{.ChargeCodeId = code, .Description = "Drayage", .Qty = FirstFigure, .Rate = SecondFigure};
@@ -496,6 +504,233 @@ TEST_F(InstallLimits, AFigureFinerThanTheBooksKeepIsRefusedWithASentence) {
         EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find("book"), std::string::npos) << refusal;
     }
+}
+
+// Every latitude and longitude a call takes, at any depth and of any size, is held to its range: a map's
+// box and viewport past the poles or round the world again is refused with a sentence, as is a terminal,
+// a place or a city saved at such a point, and nothing is kept; the edges of the range are taken.
+TEST_F(InstallLimits, EveryLatitudeAndLongitudeIsHeldToItsRange) {
+    const auto box = [](const std::string& south, const std::string& west, const std::string& north, const std::string& east) {
+        return R"("south":)" + south + R"(,"west":)" + west + R"(,"north":)" + north + R"(,"east":)" + east;
+    };
+    const auto terminal = [&](double latitude, double longitude) {
+        auto made = First<Z::Terminal>("terminal");
+        made.Latitude = latitude;
+        made.Longitude = longitude;
+        return R"({"terminal":)" + Wire(made) + "}";
+    };
+    const auto city = [&](double latitude, double longitude) {
+        return Wire(Z::ServiceAreaCity{.PlaceGeoid = "0643000", .Name = "Long Beach", .State = "CA", .Latitude = latitude,
+                                       .Longitude = longitude});
+    };
+    const auto locode = [&](double latitude, double longitude) {
+        return R"({"picks":[)" +
+               Wire(Z::LocodeEntry{.Locode = "USZZZ", .Name = "Nowhere", .Country = "US", .Latitude = latitude,
+                                   .Longitude = longitude}) +
+               "]}";
+    };
+    const auto catalogue = [&](double latitude, double longitude) {
+        return R"({"picks":[)" +
+               Wire(Z::CatalogueTerminal{.Id = "cat-x", .Locode = "USLGB", .Code = "X", .Name = "Pier X",
+                                         .Latitude = latitude, .Longitude = longitude}) +
+               "]}";
+    };
+    struct Case {
+        const char* Port;
+        const char* Method;
+        std::string Args;
+        // Part of the refusal; none where the call is taken.
+        std::optional<std::string> Refusal;
+    };
+    const std::string latitude = "is not a latitude; latitudes run from -90 to 90.";
+    const std::string longitude = "is not a longitude; longitudes run from -180 to 180.";
+    std::vector<Case> cases;
+    for (const auto& [sides, refusal] :
+         std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {box("33", "-118.3", "91", "-118"), "north " + latitude},
+             {box("33", "-118.3", "123.45678", "-118"), "north " + latitude},
+             {box("-95", "-118.3", "34", "-118"), "south " + latitude},
+             {box("33", "-200", "34", "-118"), "west " + longitude},
+             {box("33", "-118.3", "34", "500"), "east " + longitude},
+             {box("-90", "-180", "90", "180"), std::nullopt}}) {
+        cases.push_back({"IServiceAreaCities", "InBoxAsync", "{" + sides + R"(,"limit":10})", refusal});
+        const auto inViewport = refusal ? std::optional<std::string>("viewport." + *refusal) : std::nullopt;
+        for (const char* method : {"WaterAsync", "StatesAsync", "BuildingsAsync"})
+            cases.push_back({"IMapQueries", method, R"({"viewport":{)" + sides + R"(},"zoom":10})", inViewport});
+        cases.push_back({"IMapQueries", "RoadsAsync", R"({"roadClass":"primary","viewport":{)" + sides + R"(},"zoom":10})",
+                         inViewport});
+    }
+    for (const auto& [lat, lon, refusal] :
+         std::vector<std::tuple<double, double, std::optional<std::string>>>{
+             {91, -118.2, "latitude " + latitude}, {-90.5, -118.2, "latitude " + latitude},
+             {33.7, 180.25, "longitude " + longitude}, {33.7, -1e6, "longitude " + longitude}}) {
+        cases.push_back({"ITerminalCommands", "SaveAsync", terminal(lat, lon), "terminal." + *refusal});
+        cases.push_back({"ITerminalCommands", "AddFromCatalogueAsync", catalogue(lat, lon), "picks[0]." + *refusal});
+        cases.push_back({"IPlaceCommands", "AddFromCatalogueAsync", locode(lat, lon), "picks[0]." + *refusal});
+        cases.push_back({"IServiceAreaCommands", "AddCityAsync", R"({"city":)" + city(lat, lon) + "}", "city." + *refusal});
+        cases.push_back({"IServiceAreaCommands", "AddCitiesAsync", R"({"picks":[)" + city(lat, lon) + "]}", "picks[0]." + *refusal});
+    }
+    for (const auto& [port, method, args, refusal] : cases) {
+        const auto before = store.Generation();
+        const auto reply = Call("ziverur", port, method, args);
+        const auto parsed = vt::json::Parse(reply);
+        const auto* fault = parsed.TryGetProperty("fault");
+        if (!refusal) {
+            EXPECT_FALSE(fault) << port << "." << method << " " << args << ": " << reply.substr(0, 300);
+            continue;
+        }
+        ASSERT_TRUE(fault) << port << "." << method << " " << args << ": " << reply.substr(0, 300);
+        EXPECT_EQ(fault->GetProperty("code").GetString(), "bad_request");
+        EXPECT_EQ(fault->GetProperty("message").GetString(), *refusal) << port << "." << method << " " << args;
+        EXPECT_EQ(store.Generation(), before) << port << "." << method << " kept something";
+    }
+    // A terminal at the edges of the range is kept.
+    EXPECT_EQ(RefusalOf(Call("ziverur", "ITerminalCommands", "SaveAsync", terminal(-90, 180))), "");
+}
+
+// A figure the books cannot hold as it was sent, one that underflows (1e-400 of any sign or case) or has
+// more places than a decimal keeps (1e-29, or a point and 10,000 places), is refused with a sentence
+// wherever an amount, a rate or a quantity is taken, not kept as nothing; -0 and 0 of any exponent are 0,
+// refused where a quantity must be above zero.
+TEST_F(InstallLimits, AFigureTheBooksCannotHoldAsSentIsRefusedAndMinusZeroIsZero) {
+    const auto org = FirstKey("organization");
+    const auto code = FirstKey("chargeCode");
+    const auto invoice = [&](const std::string& quantity, const std::string& price) {
+        return Call("accounting", "IInvoiceCommands", "CreateDraftAsync",
+                    R"({"customerId":")" + org + R"(","issued":")" + today +
+                        R"(","lines":[{"id":"1","description":"d","quantity":)" + quantity + R"(,"unitPrice":)" + price +
+                        R"(}],"due":null})");
+    };
+    const auto charges = [&](const std::string& qty, const std::string& rate) {
+        Z::ChargeLineInput line{.ChargeCodeId = code, .Description = "Drayage", .Qty = FirstFigure, .Rate = SecondFigure};
+        return WithFigures("[" + Wire(line) + "]", qty, rate);
+    };
+    const auto order = [&](const std::string& qty, const std::string& rate) {
+        return Call("ziverur", "IOrderCommands", "SaveAsync",
+                    R"({"save":{"order":)" + Wire(First<Z::Order>("order")) + R"(,"charges":)" + charges(qty, rate) +
+                        R"(,"removedTrips":[],"raisedTrips":[],"editedTrips":[]}})");
+    };
+    const auto quote = [&](const std::string& qty, const std::string& rate) {
+        return Call("ziverur", "IQuoteCommands", "SaveAsync",
+                    R"({"save":{"quote":)" + Wire(First<Z::Quote>("quote")) + R"(,"create":false,"containers":[],"charges":)" +
+                        charges(qty, rate) + "}}");
+    };
+    const auto container = [&](const std::string& perDiem, const std::string&) {
+        auto box = First<Z::Container>("container");
+        box.PerDiem = FirstFigure;
+        return Call("ziverur", "IContainerCommands", "SaveAsync",
+                    WithFigures(R"({"container":)" + Wire(box) + R"(,"create":false})", perDiem, "1"));
+    };
+    const auto equipment = [&](const std::string& rate, const std::string&) {
+        auto unit = First<Z::EquipmentUnit>("equipment");
+        unit.Rate = FirstFigure;
+        return Call("ziverur", "IEquipmentCommands", "SaveAsync",
+                    WithFigures(R"({"unit":)" + Wire(unit) + R"(,"create":false})", rate, "1"));
+    };
+    const auto tariff = store.Read([](InstallStore::Session& s) { return s.List("acc.tariff").front().first; });
+    const auto rateText = [&](const std::string& rate, const std::string&) {
+        return Call("accounting", "IRateCommands", "SaveNewVersionAsync",
+                    R"({"tariffId":")" + tariff + R"(","from":null,"rateText":")" + rate + R"(","unit":"move"})");
+    };
+    struct Road {
+        const char* Name;
+        std::function<std::string(const std::string&, const std::string&)> Send;
+        // Whether it takes two figures (the second placed as the first is).
+        bool Two;
+    };
+    const std::vector<Road> roads{{"an invoice draft", invoice, true},  {"an order's charges", order, true},
+                                  {"a quote's charges", quote, true},   {"a container's per diem", container, false},
+                                  {"an equipment rate", equipment, false}, {"a tariff's rate", rateText, false}};
+    const std::string tenThousandPlaces = "0." + std::string(9999, '0') + "1";
+    for (const auto& road : roads)
+        for (const std::string& figure : std::vector<std::string>{"1e-400", "-1e-400", "1E-400", "1e-29", tenThousandPlaces}) {
+            // A rate typed as text is written out in digits.
+            if (std::string_view(road.Name) == "a tariff's rate" && figure.find_first_of("eE") != std::string::npos) continue;
+            for (const auto& [a, b] : {std::pair{figure, std::string("5")}, std::pair{std::string("1"), figure}}) {
+                if (a == "1" && !road.Two) continue;
+                const auto before = store.Generation();
+                const auto reply = road.Send(a, b);
+                const auto refusal = RefusalOf(reply);
+                const auto shown = road.Name + std::string(" with ") + a.substr(0, 12) + " and " + b.substr(0, 12);
+                EXPECT_NE(refusal.find("decimals the book keeps"), std::string::npos) << shown << ": " << reply.substr(0, 300);
+                EXPECT_LT(refusal.size(), 400u) << shown;
+                EXPECT_EQ(store.Generation(), before) << shown << " kept something";
+            }
+        }
+
+    // -0 is 0: a charge line's quantity must be above zero, and the charge rules say so.
+    for (const std::string zero : {"-0", "-0.0", "-0e-0", "0e999999", "0"})
+        for (const auto& road : {roads[1], roads[2]}) {
+            const auto& [name, send, two] = road;
+            const auto before = store.Generation();
+            const auto reply = send(zero, "5");
+            EXPECT_EQ(RefusalOf(reply), "Each charge needs a code, a quantity above zero, and a rate of zero or more.")
+                << name << " with " << zero << ": " << reply.substr(0, 300);
+            EXPECT_EQ(store.Generation(), before) << name << " with " << zero << " kept something";
+        }
+    // Where zero is a figure like any other it is kept as 0, never as -0.
+    for (const std::string zero : {"-0", "-0.0", "-0e-0", "0e999999"}) {
+        EXPECT_EQ(RefusalOf(container(zero, "")), "") << zero;
+        EXPECT_EQ(First<Z::Container>("container").PerDiem.ToString().front(), '0') << zero;
+    }
+}
+
+// A line within the books' places is taken however small it comes to, and a line kept with more places
+// than the books keep (by a build before they were held to them) does not keep its order or quote from
+// being saved again as it stands; changed, it is held to them.
+TEST_F(InstallLimits, ALineKeptFinerThanTheBooksDoesNotBlockItsOrder) {
+    auto order = First<Z::Order>("order");
+    const auto code = FirstKey("chargeCode");
+    const auto save = [&](const std::vector<Z::ChargeLineInput>& lines) {
+        std::string json = "[";
+        for (const auto& line : lines)
+            json += (json.size() > 1 ? "," : "") + Wire(line);
+        return Call("ziverur", "IOrderCommands", "SaveAsync",
+                    R"({"save":{"order":)" + Wire(First<Z::Order>("order")) + R"(,"charges":)" + json +
+                        R"(],"removedTrips":[],"raisedTrips":[],"editedTrips":[]}})");
+    };
+    // The order's charges as the editor sends them back.
+    const auto sentBack = [&] {
+        std::vector<Z::ChargeLineInput> lines;
+        for (const auto& [key, json] : store.Read([](InstallStore::Session& s) { return s.List("charge"); })) {
+            const auto charge = vt::json::Deserialize<Z::Charge>(json, Z::ZiverurRelayJson().Options());
+            if (charge.OwnerKind != Z::ChargeOwnerKind::Order || charge.OwnerRef != order.Ref) continue;
+            lines.push_back(Z::ChargeLineInput{.Id = charge.Id, .ChargeCodeId = charge.ChargeCodeId,
+                                               .Description = charge.Description, .Qty = charge.Qty, .Unit = charge.Unit,
+                                               .Rate = charge.Rate, .Direction = charge.Direction, .PayeeId = charge.PayeeId,
+                                               .Scope = charge.Scope, .ContainerLineId = charge.ContainerLineId,
+                                               .Provenance = charge.Provenance});
+        }
+        return lines;
+    };
+    const auto tiny = vt::Decimal::ParseInvariant("0.001");
+    ASSERT_EQ(RefusalOf(save({Z::ChargeLineInput{.ChargeCodeId = code, .Description = "Fuel", .Qty = tiny,
+                                                 .Unit = "each", .Rate = vt::Decimal::ParseInvariant("1.00")}})),
+              "");
+    auto lines = sentBack();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Qty, tiny);
+
+    // The line is kept finer than the books keep, as an older build kept it.
+    store.Write([&](InstallStore::Session& s) {
+        for (const auto& [key, json] : s.List("charge")) {
+            auto charge = vt::json::Deserialize<Z::Charge>(json, Z::ZiverurRelayJson().Options());
+            if (charge.OwnerRef != order.Ref) continue;
+            charge.Qty = vt::Decimal::ParseInvariant("0.00001");
+            s.Put("charge", key, Wire(charge));
+        }
+    });
+    lines = sentBack();
+    ASSERT_EQ(lines.size(), 1u);
+    lines.push_back(Z::ChargeLineInput{.ChargeCodeId = code, .Description = "Toll", .Qty = vt::Decimal(1), .Unit = "each",
+                                       .Rate = vt::Decimal(12)});
+    EXPECT_EQ(RefusalOf(save(lines)), "") << "the order cannot be saved past its kept line";
+    lines = sentBack();
+    ASSERT_EQ(lines.size(), 2u);
+    for (auto& line : lines)
+        if (line.Description == "Fuel") line.Rate = vt::Decimal(2);
+    EXPECT_NE(RefusalOf(save(lines)).find("has a quantity of 0.00001, more than the 4 decimals the book keeps"),
+              std::string::npos);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Install/KeptTiles.h"
 #include "Install/ModuleRelays.h"
 #include "Install/StoreUpgrades.h"
+#include "Install/TileWork.h"
 
 #include "vt/encoding.h"
 #include "vt/json.h"
@@ -18,6 +19,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +56,26 @@ std::string Chunk(std::string_view type, std::string_view body) {
     const std::string typed = std::string(type) + std::string(body);
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     return be32(static_cast<uint32_t>(body.size())) + typed + be32(static_cast<uint32_t>(crc));
+}
+
+// A PNG of the header's size, depth, colour type and interlace whose image data is `raw` deflated (with
+// `after` behind the stream's end), in IDAT chunks of at most `chunk` bytes; a palette image gets a
+// palette of one colour.
+std::string MadePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour, bool interlaced,
+                    const std::string& raw, size_t chunk = size_t{1} << 20, const std::string& after = "") {
+    const auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    std::string deflated(compressBound(static_cast<uLong>(raw.size())), '\0');
+    auto length = static_cast<uLongf>(deflated.size());
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 1);
+    deflated.resize(length);
+    deflated += after;
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) +
+                      Chunk("IHDR", be32(width) + be32(height) + std::string{char(depth), char(colour), 0, 0, char(interlaced)});
+    if (colour == 3) png += Chunk("PLTE", std::string("\x10\x20\x30", 3));
+    for (size_t at = 0; at < deflated.size(); at += chunk)
+        png += Chunk("IDAT", deflated.substr(at, chunk));
+    return png + Chunk("IEND", "");
 }
 
 class TileStore : public ::testing::Test {
@@ -236,6 +258,80 @@ TEST_F(TileStore, ADamagedTileIsAnsweredAsNoneAndTheRecordsTilesAreLetGo) {
         KeptTiles::MakeTables(s);
     });
     EXPECT_EQ(store.Read([](InstallStore::Session& s) { return s.Count("tile"); }), 0);
+}
+
+// A PNG's image data inflates to exactly the rows its header gives (each row its filter byte and its
+// pixels, each pass of an interlaced one its own rows), however it is cut into chunks: one that inflates
+// to more, however much more, or to less, or has more after its stream, is no whole image and is refused
+// before it is decoded.
+TEST_F(TileStore, APngsImageDataInflatesToExactlyItsRows) {
+    Vantrel::Install::TileStoreRelay tiles{store};
+    const auto rows = [](size_t count, size_t bytes) { return std::string(count * (1 + bytes), '\0'); };
+    struct Case {
+        std::string Png;
+        bool Whole;
+        const char* Why;
+    };
+    const std::vector<Case> cases{
+        {MadePng(16, 16, 8, 6, false, rows(16, 64)), true, "16 rows of 16 RGBA pixels"},
+        {MadePng(16, 16, 8, 6, false, rows(16, 64), 7), true, "the same in chunks of 7 bytes"},
+        // Adam7's seven passes of a 16-pixel square: 18 + 18 + 34 + 68 + 132 + 264 + 520 bytes.
+        {MadePng(16, 16, 8, 6, true, std::string(1054, '\0')), true, "the same interlaced"},
+        {MadePng(13, 7, 1, 3, false, rows(7, 2)), true, "13 pixels of 1 bit a row, from a palette"},
+        {MadePng(5, 3, 16, 0, false, rows(3, 10)), true, "5 pixels of 16-bit grey a row"},
+        {MadePng(16, 16, 8, 6, false, rows(16, 64) + std::string(1, '\0')), false, "one byte more than its rows"},
+        {MadePng(16, 16, 8, 6, false, rows(16, 64).substr(1)), false, "one byte fewer than its rows"},
+        {MadePng(16, 16, 8, 6, true, rows(16, 64)), false, "the rows of a plain image, interlaced"},
+        {MadePng(16, 16, 8, 6, false, rows(16, 64), size_t{1} << 20, "after"), false, "bytes after its stream"},
+        // 4 MiB of rows in a file of 64 KiB that inflates to sixteen times that.
+        {MadePng(1024, 1024, 8, 6, false, std::string(size_t{64} << 20, '\0')), false, "a bomb of 64 MiB"},
+    };
+    for (const auto& [png, whole, why] : cases) {
+        EXPECT_EQ(KeptTiles::IsWholeImage(Bytes(png)), whole) << why;
+        const auto reply = Put(tiles, Priya, "osm/9/0/0", vt::Convert::ToBase64String(png));
+        if (whole)
+            EXPECT_EQ(FaultOf(reply), "") << why;
+        else
+            EXPECT_NE(FaultOf(reply).find("bad_request: The tile's bytes are not one whole PNG or JPEG image"),
+                      std::string::npos)
+                << why << ": " << reply.substr(0, 300);
+        store.Write([](InstallStore::Session& s) { s.Execute("DELETE FROM tile"); });
+    }
+}
+
+// Tiles are drawn and checked a few at a time: one that finds every place taken, and as many waiting as
+// may wait, is refused at once with a sentence, while a tile drawn before and a user's own are answered
+// as ever; once a place is free the tile is drawn, and a tile that waited for a place gets one.
+TEST_F(TileStore, TilesAreDrawnAndCheckedAFewAtATime) {
+    using Vantrel::Install::TileWork;
+    const auto work = std::make_shared<TileWork>(TileWork::Places{.AtOnce = 1, .Waiting = 0});
+    Vantrel::Install::TileStoreRelay tiles{store, {}, work};
+    const auto png = Base64(vt::testing::NoisePng(32));
+    const std::string drawn = "usgs-aerials-2/12/700/1630";
+    const std::string toDraw = R"({"key":"usgs-aerials-2/12/701/1630"})";
+    store.Write([&](InstallStore::Session& s) { KeptTiles::Keep(s, KeptTiles::Install, drawn, png, {}); });
+    ASSERT_EQ(FaultOf(Put(tiles, Priya, "osm/9/0/0", png)), "");
+
+    const std::string busy = "refused: The install is drawing and checking as many map tiles as it can at once";
+    auto held = work->Enter();
+    EXPECT_NE(FaultOf(Call(tiles, Dana, "GetAsync", toDraw)).find(busy), std::string::npos);
+    EXPECT_NE(FaultOf(Put(tiles, Priya, "osm/9/0/1", png)).find(busy), std::string::npos);
+    EXPECT_EQ(Get(tiles, Priya, drawn), png);
+    EXPECT_EQ(Get(tiles, Priya, "osm/9/0/0"), png);
+    held.reset();
+    EXPECT_EQ(Get(tiles, Dana, "usgs-aerials-2/12/701/1630"), Base64(AerialTiles::NeutralTile()));
+    EXPECT_EQ(FaultOf(Put(tiles, Priya, "osm/9/0/1", png)), "");
+
+    // With a place to wait in, a tile waits for the place held and is drawn once it is free.
+    const auto queue = std::make_shared<TileWork>(TileWork::Places{.AtOnce = 1, .Waiting = 1});
+    Vantrel::Install::TileStoreRelay waiting{store, {}, queue};
+    held = queue->Enter();
+    std::string waited;
+    std::thread caller([&] { waited = Call(waiting, Dana, "GetAsync", toDraw); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    held.reset();
+    caller.join();
+    EXPECT_EQ(FaultOf(waited), "") << waited;
 }
 
 } // namespace

@@ -48,6 +48,9 @@ void SearchBox::OnClick() {
     if (!m_clearPress) return;
     m_clearPress = false;
     SetText("");
+    // Cleared is searched for at once, as Enter on the empty box would: a list never keeps showing
+    // what the search that is gone found.
+    SearchRequested.Raise(std::string());
 }
 
 void SearchBox::OnDraw(Gfx::Canvas& canvas) {

@@ -7,6 +7,7 @@
 #include "Toolkit/Host/TextureUpload.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Core/WindowLayout.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Surface.h"
@@ -348,6 +349,10 @@ void Render(HostState& state, double dt) {
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     canvas.Scale(density, density);
     if (state.Options.OnFrameSize) state.Options.OnFrameSize(float(width), float(height));
+    // The root is placed in the window by its own size request and alignment: the app sizes it from the
+    // window's size above, a root that asks for less is aligned within the window.
+    if (const auto& root = state.Scene->Root())
+        WindowLayout::ArrangeRoot(*root, Gfx::Rect::FromXYWH(0, 0, float(width), float(height)));
     state.Guard->Render(state.Scene.get(), &canvas, float(dt));
     canvas.RestoreToCount(saved);
 

@@ -343,6 +343,8 @@ void TakeFrameServices(ChatAppState& state) {
     state.Probe = Required<Application::IModelProbe>(services);
     state.ModelFactory = services.GetService<Application::IModelClientFactory>();
     state.Launcher = services.GetService<Application::IExternalLauncher>();
+    state.StorageProbe = services.GetService<Application::IStorageProbe>();
+    if (!state.StorageProbe) state.StorageProbe = std::make_shared<Application::NoStorageProbe>();
 }
 
 // This start is stamped; the moment before it is what "since you were away" counts from.

@@ -73,9 +73,15 @@ std::shared_ptr<Label> FieldLabel(std::string text) {
 float StackedHeight(const UiElement& element) {
     auto stack = dynamic_cast<const StackPanel*>(&element);
     if (!stack || stack->Orientation() != Orientation::Vertical) return element.SizeRequest().Height;
+    // A hidden child takes no room in the stack, so it asks for none here either.
     float height = 0;
-    for (const auto& child : stack->Children()) height += StackedHeight(*child);
-    if (stack->Children().size() > 1) height += stack->Spacing() * static_cast<float>(stack->Children().size() - 1);
+    size_t shown = 0;
+    for (const auto& child : stack->Children()) {
+        if (!child->IsVisible()) continue;
+        height += StackedHeight(*child);
+        ++shown;
+    }
+    if (shown > 1) height += stack->Spacing() * static_cast<float>(shown - 1);
     return height;
 }
 
@@ -339,9 +345,20 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
     FillFolderRows(rows, folders);
     auto link = MakeButton("Link folder\u2026", ButtonVariant::Secondary, 130, 30);
 
+    // A save refused for the name says why under the field until the name is typed again.
+    auto nameRefusal = Sized(std::make_shared<Label>(std::string(NameRefusal)), 0, 18);
+    nameRefusal->SetFontSize(11.5f);
+    nameRefusal->SetColorToken(&ColorTokens::StatusFail);
+    nameRefusal->SetIsVisible(false);
+    std::weak_ptr<Label> weakRefusal = nameRefusal;
+    name->TextChanged.Add([weakRefusal](const std::string&) {
+        if (auto shown = weakRefusal.lock()) shown->SetIsVisible(false);
+    });
+
     auto body = Body();
     body->Children().Add(FieldLabel("Name"));
     body->Children().Add(name);
+    body->Children().Add(nameRefusal);
     body->Children().Add(FieldLabel("Project memory"));
     body->Children().Add(memory);
     body->Children().Add(FieldLabel("Linked folders \u2014 read is automatic, Write is opt-in per folder"));
@@ -395,7 +412,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
     auto save = MakeButton("Save", ButtonVariant::Primary, 0, 0);
     std::weak_ptr<TextBox> weakName = name;
     std::weak_ptr<TextArea> weakMemory = memory;
-    save->Clicked.Add([weak, weakState, weakDialog, weakName, weakMemory, folders, project] {
+    save->Clicked.Add([weak, weakState, weakDialog, weakName, weakMemory, weakRefusal, folders, project] {
         auto self = weak.lock();
         auto current = weakState.lock();
         auto shown = weakDialog.lock();
@@ -404,9 +421,11 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
         if (!self || !current || !shown || !nameBox || !memoryBox) return;
         auto prepared = current->Projects->Prepare(project, Application::ProjectEdit{nameBox->Text(), memoryBox->Text(),
                                                                                       ListOf(*folders)});
-        // A blank name keeps the dialog open with what was typed.
+        // A blank name keeps the dialog open with what was typed, says why under the name and puts the
+        // keyboard there.
         if (!prepared) {
-            nameBox->SetPlaceholder("A project needs a name");
+            if (auto refusal = weakRefusal.lock()) refusal->SetIsVisible(true);
+            if (auto scene = nameBox->Scene()) scene->SetFocus(nameBox);
             return;
         }
         shown->Close();

@@ -72,6 +72,22 @@ vt::Task<> TestAccountAsync(std::shared_ptr<Application::ConnectionProbeService>
     });
 }
 
+// The storage row says what the storage probe found: connected or not, and the probe's own detail.
+vt::Task<> TestStorageAsync(std::shared_ptr<Application::IStorageProbe> probe,
+                            std::shared_ptr<FrameDispatcher> dispatcher,
+                            std::weak_ptr<Presentation::ChatSettingsPage> page) {
+    auto result = co_await probe->ProbeAsync();
+    dispatcher->Post([result, page] {
+        auto shown = page.lock();
+        if (!shown) return;
+        auto status = shown->StorageStatus();
+        status->SetLead(result.Connected ? "connected" : "not connected");
+        status->SetIsOk(result.Connected);
+        status->SetDetail(Application::StorageStatusText::For(result));
+        shown->Layout();
+    });
+}
+
 vt::Task<> SyncAsync(std::shared_ptr<Application::ChatRemoteSync> sync) { (void)co_await sync->SyncAsync(); }
 
 // The export, with its failure shown where the user asked for it before the tracker reports it.
@@ -630,11 +646,18 @@ void SettingsPageWiring::OnTestStorage() {
     auto state = m_state.lock();
     if (!state) return;
     auto status = state->SettingsPage->StorageStatus();
-    status->SetLead("not connected");
-    status->SetIsOk(false);
-    status->SetDetail(state->Options.RemoteEnabled() ? "\u00B7 nothing configured to test"
-                                                     : "\u00B7 isolated data directory \u2014 remote disabled");
-    state->SettingsPage->Layout();
+    if (!state->Options.RemoteEnabled()) {
+        status->SetLead("not connected");
+        status->SetIsOk(false);
+        status->SetDetail("\u00B7 isolated data directory \u2014 remote disabled");
+        state->SettingsPage->Layout();
+        return;
+    }
+    // The probe answers on the frame thread through the dispatcher, at once when it completes at once.
+    auto probe = state->StorageProbe;
+    auto dispatcher = state->Dispatcher;
+    std::weak_ptr<Presentation::ChatSettingsPage> weakPage = state->SettingsPage;
+    (void)state->Work->Track(vt::Run([probe, dispatcher, weakPage] { return TestStorageAsync(probe, dispatcher, weakPage); }));
 }
 
 // --- the account card -------------------------------------------------------------------------------------

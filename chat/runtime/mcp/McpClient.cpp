@@ -24,6 +24,12 @@ using vt::json::Value;
 namespace {
 
 constexpr size_t StandardErrorLines = 8;
+// What every child needs to find programs and to speak the user's language: the search path, the home
+// folder and the locale, by the categories the C library reads (no other LC_ name is one of them).
+constexpr std::string_view AlwaysInherited[] = {
+    "PATH",       "HOME",         "LANG",           "LC_ALL",           "LC_CTYPE",     "LC_COLLATE",
+    "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC",     "LC_TIME",          "LC_PAPER",     "LC_NAME",
+    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 constexpr char ProtocolVersion[] = "2025-06-18";
 
 bool Flag(const Value* object, std::string_view name) {
@@ -260,12 +266,15 @@ std::vector<std::string> McpClient::WithheldVariables(const McpServerCommand& co
 std::function<bool(std::string_view)> McpClient::InheritedVariables(std::vector<std::string> names,
                                                                     std::vector<std::string> prefixes) {
     return [names = std::move(names), prefixes = std::move(prefixes)](std::string_view name) {
-        // A prefix lets through names of its family, never an entry whose name no shell could set.
+        // A prefix lets through names of its family, never the prefix alone, nor an entry whose name no
+        // shell could set.
         if (!vt::IsVariableName(name)) return false;
-        return name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_") ||
+        return std::find(std::begin(AlwaysInherited), std::end(AlwaysInherited), name) !=
+                   std::end(AlwaysInherited) ||
                std::find(names.begin(), names.end(), name) != names.end() ||
-               std::any_of(prefixes.begin(), prefixes.end(),
-                           [&](const std::string& prefix) { return name.starts_with(prefix); });
+               std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
+                   return name.size() > prefix.size() && name.starts_with(prefix);
+               });
     };
 }
 

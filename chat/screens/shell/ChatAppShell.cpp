@@ -3,7 +3,6 @@
 #include "Markup/ControlRegistry.h"
 #include "Markup/ShellDocument.h"
 
-#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/environment.h"
@@ -26,11 +25,6 @@ struct RailRow {
 std::shared_ptr<NavigationView> RailOf(const std::optional<ShellDescription>& description) {
     if (description) return ModuleShell::RailFromDocument(&*description, NavigationDisplayMode::Compact, true);
     return ChatAppShell::Rail();
-}
-
-std::shared_ptr<UiElement> OrStub(std::shared_ptr<UiElement> page, const char* title) {
-    if (page) return page;
-    return std::make_shared<StubPage>(title, "This page is not part of this build.");
 }
 
 std::shared_ptr<PageHost> HostOf(std::shared_ptr<UiElement> content) {
@@ -57,12 +51,12 @@ std::shared_ptr<NavigationView> ChatAppShell::Rail() {
 
 ChatAppShell::ChatAppShell(std::optional<ShellDescription> description, ChatShellPages pages)
     : ModuleShell(RailOf(description)), m_description(std::move(description)), m_pages(std::move(pages)) {
-    m_pages.Workbench = OrStub(std::move(m_pages.Workbench), "Chats");
-    m_pages.Home = OrStub(std::move(m_pages.Home), "Home");
-    m_pages.Agents = OrStub(std::move(m_pages.Agents), "Agents");
-    m_pages.Runs = OrStub(std::move(m_pages.Runs), "Runs");
-    m_pages.Workflows = OrStub(std::move(m_pages.Workflows), "Workflows");
-    m_pages.Settings = OrStub(std::move(m_pages.Settings), "Settings");
+    vt::ArgumentException::ThrowIfNull(m_pages.Workbench, "pages.Workbench");
+    vt::ArgumentException::ThrowIfNull(m_pages.Home, "pages.Home");
+    vt::ArgumentException::ThrowIfNull(m_pages.Agents, "pages.Agents");
+    vt::ArgumentException::ThrowIfNull(m_pages.Workflows, "pages.Workflows");
+    vt::ArgumentException::ThrowIfNull(m_pages.Runs, "pages.Runs");
+    vt::ArgumentException::ThrowIfNull(m_pages.Settings, "pages.Settings");
     m_projectsList = std::make_shared<StackPanel>();
     m_projectsList->SetOrientation(Orientation::Vertical);
     m_projectsList->SetSpacing(8);

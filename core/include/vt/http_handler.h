@@ -59,7 +59,8 @@ struct ServerCertificate {
 // driven by one engine thread; its tasks complete on that thread, so send through an HttpClient, which
 // hands the answer on to the caller's context or the pool. A request carrying a transfer time limit
 // (HttpClient sets it) fails past its deadline as the client's time-out does. Redirects are followed (at
-// most 50, never from https to http, Authorization dropped on every redirect); bodies are not
+// most 50, never from https to http, never to an address carrying a user name or password,
+// Authorization dropped on every redirect); bodies are not
 // decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
 // is always on. A handler may turn redirects and proxies off and check the address each connection reached.
 // A custom certificate check sees the platform's verdict and may overrule it for one known certificate.

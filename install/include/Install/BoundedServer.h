@@ -51,6 +51,10 @@ struct RequestLimits {
     // connections (each holds at most a piece of its answer); past them, the callers that have taken
     // nothing for longest are let go. 0 for no bound.
     size_t AnswerBytesHeld = size_t(256) << 20;
+    // Bytes of chat records (sessions with their transcripts, projects, agents, runners, schedules,
+    // workflows, runs, tombstones and settings together) one user may keep in the store: a year of a
+    // heavy user's chats (ten sessions a working day of 200 KiB each) fits. A save past it is refused.
+    size_t ChatBytesPerUser = size_t(512) << 20;
 };
 
 class BoundedServer {

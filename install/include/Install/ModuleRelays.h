@@ -2,8 +2,10 @@
 
 // The relays of the modules whose side of the relay is their ports and the install's store alone.
 
+#include "Install/BoundedServer.h"
 #include "Install/KeptTiles.h"
 #include "Install/ModuleRelay.h"
+#include "Install/TileWork.h"
 
 namespace Vantrel::Install {
 
@@ -23,10 +25,10 @@ public:
 };
 
 // The chat store port: each user's chat sessions, projects, agents, workflows and their runs, kept
-// under that user.
+// under that user, all of one user's together within the limits' ChatBytesPerUser.
 class ChatRelay final : public ModuleRelay {
 public:
-    explicit ChatRelay(InstallStore& store);
+    explicit ChatRelay(InstallStore& store, const RequestLimits& limits = {});
 };
 
 // The tile store (module "carrowen", port "ITileStore"): the map tiles the install's users fetched,
@@ -34,10 +36,11 @@ public:
 // answers no imagery service, so its aerial tiles are drawn here instead, the same for every user, and
 // a put under an aerial key is refused. Only a whole PNG or JPEG image is kept, and what is kept is a
 // cache within the bounds (KeptTiles): past them the oldest tiles put go first, and the install's log
-// says so.
+// says so. The drawing and the checking of tiles take the places of `work` (none: TileWork's for this
+// machine); a tile past them is refused at once.
 class TileStoreRelay final : public ModuleRelay {
 public:
-    explicit TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds = {});
+    explicit TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds = {}, std::shared_ptr<TileWork> work = nullptr);
 };
 
 } // namespace Vantrel::Install

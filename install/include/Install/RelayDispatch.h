@@ -161,12 +161,14 @@ public:
     // quoting it; none when none does.
     static std::optional<std::string> OverlongId(const vt::json::Value& args);
 
-    // Holds every number in every call's arguments, at any depth, to the range the books keep (below
-    // 10^21 either way): one outside it is refused with "bad_request"
-    // naming where it is, before any entry reads it. For the modules whose numbers are amounts, rates
-    // and quantities.
+    // Holds every number in every call's arguments, at any depth, to what the books keep: below 10^21
+    // either way, and no finer than a decimal holds (28 places), so that no figure is taken as the
+    // rounding of what was sent (1e-400 as 0); and every latitude ("south", "north", "latitude", "lat")
+    // and longitude ("west", "east", "longitude", "lon", "lng") to its range, at any size. One that is
+    // not is refused with "bad_request" naming where it is, before any entry reads it. For the modules
+    // whose numbers are amounts, rates, quantities and places on the map.
     void BoundNumbers() { m_boundNumbers = true; }
-    // Why a number in the arguments is outside that range; none when none is.
+    // Why a number in the arguments is not one the books keep, as above; none when all are.
     static std::optional<std::string> NumberOutOfRange(const vt::json::Value& args);
 
     // Whether an entry serves the operation.

@@ -2,10 +2,12 @@
 
 // The range the books keep: every amount, rate and quantity, and what they multiply to, stays below
 // 10^21 either way, so that the sums of a book's many lines stay well inside what a decimal holds. And
-// the places they keep: a quantity and a rate to 4 decimals, an amount to the cent.
+// the places they keep: a quantity and a rate to 4 decimals, a price to the cent; a line's amount is
+// their product as it comes, however small.
 
 #include "vt/decimal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,13 +47,24 @@ inline std::optional<std::string> PlacesRefusal(const std::string& what, std::st
            " decimals the book keeps of a " + std::string(of) + "; round it to " + most + " decimals.";
 }
 
-// "<what> comes to <amount>, less than a cent: ..." for an amount that is not nothing but is nothing in
-// whole cents, else none.
-inline std::optional<std::string> LessThanACent(const std::string& what, const vt::Decimal& amount) {
-    if (amount.IsZero() || !vt::Decimal::Round(amount, 2, vt::MidpointRounding::AwayFromZero).IsZero())
-        return std::nullopt;
-    return what + " comes to " + amount.ToString() +
-           ", less than a cent, which the book cannot charge; enter a larger quantity, or leave the line out.";
+// The places a figure typed as text keeps ("125.5000" keeps 1): the digits after its point, less the
+// zeros that end them. A text of more places than a decimal holds would be read as its rounding.
+inline size_t PlacesOfText(std::string_view text) {
+    const auto point = text.find('.');
+    if (point == std::string_view::npos) return 0;
+    const auto fraction = text.substr(point + 1);
+    const auto last = fraction.find_last_not_of('0');
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// PlacesRefusal for a figure typed as text, quoted as it was typed (its first 32 characters).
+inline std::optional<std::string> TextPlacesRefusal(const std::string& what, std::string_view of,
+                                                    std::string_view text, int32_t places) {
+    if (PlacesOfText(text) <= static_cast<size_t>(places)) return std::nullopt;
+    const auto shown = text.size() > 32 ? std::string(text.substr(0, 32)) + "..." : std::string(text);
+    const auto most = std::to_string(places);
+    return what + " has a " + std::string(of) + " of " + shown + ", more than the " + most +
+           " decimals the book keeps of a " + std::string(of) + "; round it to " + most + " decimals.";
 }
 
 } // namespace Vantrel::Install::Relay

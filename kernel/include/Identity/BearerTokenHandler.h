@@ -10,6 +10,8 @@
 #include "vt/http_handler.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Vantrel::Identity {
 
@@ -29,6 +31,9 @@ public:
     // Whether the response is this handler's own answer to a request it did not send for want of a
     // token, rather than a 401 that came over the network.
     static bool IsNotSignedInAnswer(const vt::http::HttpResponseMessage& response);
+    // Of such an answer, why no token could be had while the user stays signed in (the token source's
+    // renewal failure); none when the user is signed out, or for any other response.
+    static std::optional<std::string> RenewalFailureOf(const vt::http::HttpResponseMessage& response);
 
 private:
     std::shared_ptr<IAccessTokenSource> m_tokens;

@@ -14,6 +14,9 @@ public:
     virtual ~IAccessTokenSource() = default;
     // The token's text, or none when no token can be had (signed out, or the acquisition was canceled).
     virtual vt::Task<std::optional<std::string>> GetAccessTokenAsync(vt::CancellationToken cancellation) = 0;
+    // Why the last token asked for could not be had while the user stays signed in (a renewal that
+    // failed), as a sentence; none when nobody is signed in or nothing failed.
+    virtual std::optional<std::string> RenewalFailure() const { return std::nullopt; }
 };
 
 } // namespace Vantrel::Identity

@@ -10,6 +10,8 @@
 #include "Chat/Data/Storage/IChatStore.h"
 
 #include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -119,6 +121,38 @@ TEST_F(ProjectsWiringTest, ANewProjectIsSavedWithTheFoldersThatPassTheCheck) {
     ASSERT_EQ(projects[0].Folders.size(), 1u);
     EXPECT_EQ(projects[0].Folders[0].Path, Folder("docs"));
     EXPECT_FALSE(projects[0].Folders[0].Write);
+}
+
+// A project saved without a name is refused in words under the name, in the error colour, with the
+// keyboard there; the dialog stays with what was typed, nothing is stored, and typing a name clears it.
+TEST_F(ProjectsWiringTest, ANamelessProjectIsRefusedInASentenceUnderTheName) {
+    Build();
+    m_state->Workbench->ProjectEditRequested.Raise(std::nullopt);
+    ASSERT_TRUE(TopDialog());
+    auto body = std::dynamic_pointer_cast<StackPanel>(TopDialog()->Content());
+    auto name = std::dynamic_pointer_cast<TextBox>(body->Children()[1]);
+    ASSERT_TRUE(name);
+    name->SetText("   ");
+    const auto refusal = [&]() -> std::shared_ptr<Label> {
+        for (const auto& child : body->Children())
+            if (auto label = std::dynamic_pointer_cast<Label>(child); label && label->Text() == ProjectsWiring::NameRefusal)
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(refusal());
+    EXPECT_FALSE(refusal()->IsVisible());
+    Press("Save");
+    Settle();
+    ASSERT_TRUE(TopDialog());
+    EXPECT_EQ(TopDialog()->Title(), "New project");
+    EXPECT_TRUE(refusal()->IsVisible());
+    EXPECT_EQ(refusal()->Color(), std::optional<Gfx::Color>(refusal()->Theme().Colors.StatusFail));
+    EXPECT_EQ(name->Placeholder(), "Project name");
+    EXPECT_EQ(name->Text(), "   ");
+    EXPECT_EQ(TopDialog()->Scene()->Focused(), name);
+    EXPECT_TRUE(Store().ListProjectsAsync().GetResult().empty());
+    name->SetText("Depot");
+    EXPECT_FALSE(refusal()->IsVisible());
 }
 
 TEST_F(ProjectsWiringTest, CancellingKeepsTheStoredFoldersAndAVanishedFolderIsShownAsMissing) {

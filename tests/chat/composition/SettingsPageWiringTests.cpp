@@ -164,6 +164,53 @@ TEST_F(SettingsPageWiringTest, MaintenanceLinesSayWhatHappened) {
     EXPECT_FALSE(Page().StorageStatus()->IsOk());
 }
 
+// A storage probe of the tests' own, answering as it was told.
+class ToldStorageProbe final : public Application::IStorageProbe {
+public:
+    explicit ToldStorageProbe(Application::StorageProbeResult result) : m_result(std::move(result)) {}
+    vt::Task<Application::StorageProbeResult> ProbeAsync(vt::CancellationToken) override {
+        ++Asked;
+        co_return m_result;
+    }
+    int Asked = 0;
+
+private:
+    Application::StorageProbeResult m_result;
+};
+
+TEST_F(SettingsPageWiringTest, TestingTheStorageAsksTheStorageProbeWhereTheAppMayReachIt) {
+    // This build's probe: the row says that there is none.
+    m_allowRemote = true;
+    Build();
+    Show("Settings");
+    Page().TestStorageConnectionRequested.Raise();
+    Settle();
+    EXPECT_EQ(Page().StorageStatus()->Lead(), "not connected");
+    EXPECT_EQ(Page().StorageStatus()->Detail(), "\u00B7 this app has no storage probe");
+    EXPECT_FALSE(Page().StorageStatus()->IsOk());
+
+    // A host's own probe is asked, and what it found is shown.
+    auto probe = std::make_shared<ToldStorageProbe>(
+        Application::StorageProbeResult{.Connected = true, .Detail = "store at db.example answered"});
+    Build([&](vt::ServiceCollection& services) { services.AddSingleton<Application::IStorageProbe>(probe); });
+    Show("Settings");
+    Page().TestStorageConnectionRequested.Raise();
+    Settle();
+    EXPECT_EQ(probe->Asked, 1);
+    EXPECT_EQ(Page().StorageStatus()->Lead(), "connected");
+    EXPECT_EQ(Page().StorageStatus()->Detail(), "\u00B7 store at db.example answered");
+    EXPECT_TRUE(Page().StorageStatus()->IsOk());
+
+    // Kept to this machine, nothing is asked.
+    m_allowRemote = false;
+    Build([&](vt::ServiceCollection& services) { services.AddSingleton<Application::IStorageProbe>(probe); });
+    Show("Settings");
+    Page().TestStorageConnectionRequested.Raise();
+    Settle();
+    EXPECT_EQ(probe->Asked, 1);
+    EXPECT_EQ(Page().StorageStatus()->Detail(), "\u00B7 isolated data directory \u2014 remote disabled");
+}
+
 TEST_F(SettingsPageWiringTest, SessionsAreExportedToTheChosenFileAndAFolderThatCannotTakeItIsRefused) {
     Build();
     auto session = Storage::ChatSessionData::Create(

@@ -1,4 +1,5 @@
 #include "DesignerScene.h"
+#include "TestSupport/Contrast.h"
 
 #include "Chat/Workspace/Workflows/Ui/ChatWorkflowsPage.h"
 #include "Chat/Runtime/Application/WorkflowHistory.h"
@@ -295,26 +296,9 @@ template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
     }
 }
 
-// The contrast ratio of two colours, as the web's accessibility guidelines reckon it.
-double Contrast(Gfx::Color a, Gfx::Color b) {
-    const auto luminance = [](Gfx::Color c) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The ink of what is drawn inside the area, inset by 4: its pixel farthest from the given background.
 double InkContrast(Gfx::Surface& surface, Gfx::Rect area, Gfx::Color background) {
-    double best = 1;
-    for (int y = static_cast<int>(area.Top) + 4; y < static_cast<int>(area.Bottom) - 4; ++y)
-        for (int x = static_cast<int>(area.Left) + 4; x < static_cast<int>(area.Right) - 4; ++x)
-            best = std::max(best, Contrast(surface.PixelAt(x, y), background));
-    return best;
+    return Gfx::Testing::InkContrast(surface, area.Inflate(-4, -4), background);
 }
 
 // Every tab label of the strip, the selected one and the others, reads against the strip behind it in

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace Vantrel::Chat {
 namespace {
@@ -266,6 +267,22 @@ TEST(McpClientVariables, AChildKeepsOnlyWhatItIsGivenByNameOrPrefix) {
     EXPECT_FALSE(has("PATH"));
 }
 
+TEST(McpClientVariables, OnlyTheLocaleCategoriesAndNamesOfAGivenFamilyPass) {
+    const auto inherited = McpClient::InheritedVariables({"TMPDIR"}, {"DOTNET_", "MSBUILD"});
+    const std::pair<const char*, bool> cases[] = {
+        {"LC_ALL", true},           {"LC_CTYPE", true},        {"LC_COLLATE", true},     {"LC_MESSAGES", true},
+        {"LC_MONETARY", true},      {"LC_NUMERIC", true},      {"LC_TIME", true},        {"LC_PAPER", true},
+        {"LC_NAME", true},          {"LC_ADDRESS", true},      {"LC_TELEPHONE", true},   {"LC_MEASUREMENT", true},
+        {"LC_IDENTIFICATION", true}, {"LANG", true},           {"PATH", true},           {"HOME", true},
+        {"TMPDIR", true},           {"DOTNET_ROOT", true},     {"MSBUILDNOINPROCNODE", true},
+        // Not a category, however it begins; a prefix alone is no name of its family.
+        {"LC_", false},             {"LC_SECRET_TOKEN", false}, {"LC_ALLX", false},      {"LC_time", false},
+        {"LC", false},              {"DOTNET_", false},        {"MSBUILD", false},       {"TMPDIRX", false},
+        {"GH_PAT", false}};
+    for (const auto& [name, passes] : cases)
+        EXPECT_EQ(inherited(name), passes) << name;
+}
+
 TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
     // Secrets under any name (a connection string with its password, *_AUTH and *_PAT names) and any
     // other variable the server was not given.
@@ -285,7 +302,7 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
         // Entries no setenv() writes: without "=", without a name, a name twice or in other letters.
         vt::testing::EnvironmentEntries extra(
             {"NOEQUALS_SECRET", "=X", "path=/elsewhere", "SERVER_SETTING=second", "LC_TIME", "HOME",
-             "LC_\xff\xfe=bytes", "LC_\nX=split", "LC_ \tX=spaced"});
+             "LC_\xff\xfe=bytes", "LC_\nX=split", "LC_ \tX=spaced", "LC_=x", "LC_SECRET_TOKEN=secret"});
         // Started straight, not through a script (the `dotnet` stand-in, a python3 shim) whose shell
         // would tidy the entries itself.
         client = McpClient::ConnectAsync({.Name = "fake",
@@ -322,8 +339,16 @@ TEST_F(McpClientTest, TheServerInheritsOnlyTheVariablesItNeeds) {
     EXPECT_TRUE(has("LC_TIME"));
     for (const auto& name : withheld)
         EXPECT_FALSE(has(name)) << name;
-    for (const auto& name : {"NOEQUALS_SECRET", "path", "LC_\xff\xfe", "LC_", "X", "LC_ \tX"})
+    for (const auto& name : {"NOEQUALS_SECRET", "path", "LC_\xff\xfe", "LC_", "X", "LC_ \tX", "LC_SECRET_TOKEN"})
         EXPECT_FALSE(has(name)) << name;
+    // Whatever else the environment this runs in holds, nothing but these reaches the server.
+    const std::set<std::string> needed = {"PATH",        "HOME",         "LANG",       "LC_ALL",
+                                          "LC_CTYPE",    "LC_COLLATE",   "LC_MESSAGES", "LC_MONETARY",
+                                          "LC_NUMERIC",  "LC_TIME",      "LC_PAPER",   "LC_NAME",
+                                          "LC_ADDRESS",  "LC_TELEPHONE", "LC_MEASUREMENT",
+                                          "LC_IDENTIFICATION", "SERVER_SETTING"};
+    for (const auto& name : names)
+        EXPECT_TRUE(needed.contains(name)) << name;
     client->DisposeAsync().GetResult();
 }
 

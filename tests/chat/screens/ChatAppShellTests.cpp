@@ -27,6 +27,18 @@ std::vector<std::string> Labels(const NavigationView& nav) {
     return labels;
 }
 
+// Every page the shell holds, plain panels but the home page given.
+ChatShellPages Pages(std::shared_ptr<UiElement> home = std::make_shared<Panel>(),
+                     std::function<std::shared_ptr<UiElement>()> composer = {}) {
+    return ChatShellPages{.Workbench = std::make_shared<Panel>(),
+                          .Home = std::move(home),
+                          .Agents = std::make_shared<Panel>(),
+                          .Workflows = std::make_shared<Panel>(),
+                          .Runs = std::make_shared<Panel>(),
+                          .Settings = std::make_shared<Panel>(),
+                          .HomeComposer = std::move(composer)};
+}
+
 bool Child(const UiElement& parent, const std::shared_ptr<UiElement>& child) {
     for (const auto& element : parent.Children())
         if (element == child) return true;
@@ -42,8 +54,7 @@ protected:
         composer = std::make_shared<TextBox>();
         home->Children().Add(composer);
         auto shell = std::make_shared<ChatAppShell>(
-            std::move(description),
-            ChatShellPages{.Home = home, .HomeComposer = [this] { return std::shared_ptr<UiElement>(composer); }});
+            std::move(description), Pages(home, [this] { return std::shared_ptr<UiElement>(composer); }));
         shell->SetBounds(root->Bounds());
         root->Children().Add(shell);
         Frame();
@@ -69,9 +80,11 @@ TEST_F(ChatAppShellTest, TheBuiltInRailHasEightEntriesWithSettingsPinnedAndStart
     EXPECT_EQ(shell->ProjectsScroll()->Content(), shell->ProjectsList());
     EXPECT_EQ(shell->ProjectsHost()->Content(), shell->ProjectsScroll());
     EXPECT_EQ(shell->HomeHost()->Content(), home);
-    // Every page stands even when the composition gave none for it.
-    for (const auto& host : {shell->AgentsHost(), shell->WorkflowsHost(), shell->RunsHost(), shell->SettingsHost()})
-        EXPECT_TRUE(host->Content());
+    // Each page the composition made stands in its host.
+    EXPECT_EQ(shell->AgentsHost()->Content(), shell->AgentsPage());
+    EXPECT_EQ(shell->WorkflowsHost()->Content(), shell->WorkflowsPage());
+    EXPECT_EQ(shell->RunsHost()->Content(), shell->RunsPage());
+    EXPECT_EQ(shell->SettingsHost()->Content(), shell->SettingsPage());
     Frame();
     const auto settings = shell->Nav()->Bounds();
     EXPECT_GT(settings.Height(), 0);
@@ -91,14 +104,25 @@ TEST_F(ChatAppShellTest, ShowingTheHomeHostFocusesItsComposerOnceAndOtherPagesLe
     EXPECT_EQ(shown, before + 2);
 }
 
+TEST(ChatAppShellPages, APageLeftOutIsRefusedByName) {
+    auto pages = Pages();
+    pages.Runs.reset();
+    try {
+        ChatAppShell shell(std::nullopt, pages);
+        FAIL() << "a shell without its runs page was made";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "pages.Runs");
+    }
+}
+
 TEST_F(ChatAppShellTest, TheHomeHostOutsideAnySceneTakesNoFocus) {
     home = std::make_shared<Panel>();
     composer = std::make_shared<TextBox>();
     int asked = 0;
-    ChatAppShell shell(std::nullopt, ChatShellPages{.Home = home, .HomeComposer = [&] {
-                                                        ++asked;
-                                                        return std::shared_ptr<UiElement>(composer);
-                                                    }});
+    ChatAppShell shell(std::nullopt, Pages(home, [&] {
+                           ++asked;
+                           return std::shared_ptr<UiElement>(composer);
+                       }));
     shell.ShowPage(shell.HomeHost());
     EXPECT_EQ(shell.CurrentPage(), shell.HomeHost());
     EXPECT_EQ(asked, 0);
@@ -146,7 +170,7 @@ TEST(ChatShellDocumentTest, AMissingDocumentIsQuietAndADamagedOneIsReportedOnOne
     auto description = ChatShellDocument::TryDescribe(path, write);
     ASSERT_TRUE(description);
     EXPECT_TRUE(lines.empty());
-    ChatAppShell shell(description);
+    ChatAppShell shell(description, Pages());
     EXPECT_EQ(Labels(*shell.Nav()), (std::vector<std::string>{"Home", "Settings"}));
     EXPECT_EQ(shell.Nav()->BottomItemCount(), 1);
 }

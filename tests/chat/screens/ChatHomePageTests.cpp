@@ -593,8 +593,14 @@ TEST(ChatHomeInShellTest, TheShownHomePageHasTheKeyboardInItsComposer) {
     auto scene = std::make_shared<UiScene>();
     auto page = std::make_shared<ChatHomePage>();
     auto shell = std::make_shared<Presentation::ChatAppShell>(
-        std::nullopt, Presentation::ChatShellPages{
-                          .Home = page, .HomeComposer = [page] { return std::shared_ptr<UiElement>(page->Composer()); }});
+        std::nullopt,
+        Presentation::ChatShellPages{.Workbench = std::make_shared<Panel>(),
+                                     .Home = page,
+                                     .Agents = std::make_shared<Panel>(),
+                                     .Workflows = std::make_shared<Panel>(),
+                                     .Runs = std::make_shared<Panel>(),
+                                     .Settings = std::make_shared<Panel>(),
+                                     .HomeComposer = [page] { return std::shared_ptr<UiElement>(page->Composer()); }});
     shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1024, 700));
     scene->SetRoot(shell);
     auto surface = Gfx::Surface::MakeRaster(1024, 700);

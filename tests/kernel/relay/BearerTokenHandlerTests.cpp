@@ -27,7 +27,10 @@ public:
         ++Asked;
         return vt::Task<std::optional<std::string>>::FromResult(m_token);
     }
+    std::optional<std::string> RenewalFailure() const override { return Failure; }
     std::atomic<int> Asked{0};
+    // Why no token could be had while still signed in; none: signed out.
+    std::optional<std::string> Failure;
 
 private:
     std::optional<std::string> m_token;
@@ -104,6 +107,15 @@ TEST(BearerTokenHandler, WithoutTokenNothingIsSent) {
     auto chain = MakeChain(Secret, "https://install.example/data/", 401);
     EXPECT_EQ(RelayFailure(chain), "unauthorized: The relay answered HTTP 401.");
     EXPECT_EQ(chain.network->Requests().size(), 1u);
+}
+
+TEST(BearerTokenHandler, WithoutTokenWhileSignedInTheCallSaysTheRenewalFailed) {
+    auto chain = MakeChain(std::nullopt);
+    chain.tokens->Failure = "The identity service at login.example.com could not be reached.";
+    EXPECT_EQ(RelayFailure(chain),
+              "unauthorized: Your sign-in could not be renewed, so the call was not sent. The identity service at "
+              "login.example.com could not be reached. Try again in a moment.");
+    EXPECT_TRUE(chain.network->Requests().empty());
 }
 
 TEST(BearerTokenHandler, RefusesAddressesAPlainTokenMustNotReach) {

@@ -7,6 +7,9 @@
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "Gfx/Surface.h"
 
 #include "TestSupport/TestControls.h"
 #include "vt/exception.h"
@@ -59,6 +62,70 @@ TEST(GridListKit, ARefillKeepsTheSelectionOnTheRecordWithTheSameKey) {
     // Once the record is gone nothing is selected.
     ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-3", "third"}}, NumberOf);
     EXPECT_EQ(grid.SelectedItem(), nullptr);
+}
+
+// A fresh read keeps what the person ticked on the records still listed, by key, while the grid
+// still lets each be ticked; a record that may no longer be ticked (a bill now paid) drops out.
+TEST(GridListKit, ARefillKeepsTheTicksOnTheRecordsStillTickable) {
+    auto shared = std::make_shared<DataGrid>();
+    auto& grid = *shared;
+    grid.SetCanTick(true);
+    grid.SetCanTickItem([](const Vantrel::ViewItem& item) {
+        const auto* doc = RecordOf<Doc>(item);
+        return doc && doc->Title != "closed";
+    });
+    ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-1", "open"}, {"D-2", "open"}, {"D-3", "open"}}, NumberOf);
+    grid.SetTicked(grid.Items()[0], true);
+    grid.SetTicked(grid.Items()[1], true);
+    int told = 0;
+    grid.TicksChanged.Add([&told] { ++told; });
+
+    ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-3", "open"}, {"D-2", "closed"}, {"D-1", "open, renamed"}}, NumberOf);
+    const auto ticked = grid.TickedItems();
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(RecordOf<Doc>(ticked[0])->Title, "open, renamed");
+    EXPECT_GT(told, 0) << "the page hears that its ticks changed";
+}
+
+// The page is shown in a frame of its own scene: a showing that begins after the page has been read
+// asks for another read, once per showing; a page never read waits for its first read.
+TEST(GridListKit, EachShowingOfAReadPageAsksForAnotherRead) {
+    auto page = std::make_shared<StripPage>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->Children().Add(page);
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 900, 600));
+    page->SetBounds(root->Bounds());
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(900, 600, 1);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            scene->Render(surface->GetCanvas(), 0.1f);
+    };
+    int asked = 0;
+    page->ShownAgain.Add([&asked] { ++asked; });
+    frames(2);
+    EXPECT_EQ(asked, 0) << "nothing was read yet";
+
+    (void)page->StartRead();
+    page->SetIsVisible(false);
+    frames(1);
+    page->SetIsVisible(true);
+    frames(3);
+    EXPECT_EQ(asked, 1) << "shown again after a read: one more read, not one a frame";
+
+    page->SetIsVisible(false);
+    frames(2);
+    EXPECT_EQ(asked, 1);
+    page->SetIsVisible(true);
+    frames(1);
+    EXPECT_EQ(asked, 2);
+
+    scene->SetRoot(std::make_shared<Vantrel::Panel>());
+    frames(1);
+    scene->SetRoot(root);
+    frames(2);
+    EXPECT_EQ(asked, 3) << "its host mounted again shows it again";
 }
 
 TEST(GridListKit, TheStripsSegmentsAndSearchAskThePageToReadAgain) {

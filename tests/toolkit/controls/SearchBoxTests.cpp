@@ -52,6 +52,8 @@ TEST_F(SearchBoxTest, ClearButtonEmptiesTheBoxWithoutPlacingTheCaret) {
     scene->PointerUp({250, 34, 0});
     EXPECT_EQ(box->Text(), "");
     EXPECT_EQ(changes, (std::vector<std::string>{"container", ""}));
+    // Cleared is searched for at once: a list does not go on showing what "container" found.
+    EXPECT_EQ(searches, std::vector<std::string>{""});
 
     // The next press anywhere is an ordinary one; with no text the clear zone is gone too.
     box->SetText("abc");
@@ -62,7 +64,7 @@ TEST_F(SearchBoxTest, ClearButtonEmptiesTheBoxWithoutPlacingTheCaret) {
     box->SetText("");
     Click(250, 34);
     EXPECT_EQ(box->Text(), "");
-    EXPECT_TRUE(searches.empty());
+    EXPECT_EQ(searches, std::vector<std::string>{""}) << "only the clear button searches, not a press";
 }
 
 TEST_F(SearchBoxTest, PressOnClearButReleaseElsewhereKeepsTheText) {

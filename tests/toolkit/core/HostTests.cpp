@@ -309,6 +309,54 @@ public:
     void OnPointerDown(const PointerEvent& e) override { Presses.emplace_back(e.X, e.Y); }
 };
 
+// The window places its root by the root's own size request and alignment, every frame: a root that
+// asks for less than the window stands centred in it, also after the window is resized.
+TEST(VantrelHostWindowTest, TheRootIsPlacedInTheWindowByItsRequestAndAlignment) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Testing::Probe>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 100, 60));
+    root->SetHorizontalAlignment(Alignment::Center);
+    root->SetVerticalAlignment(Alignment::Center);
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+    std::optional<VantrelHost::HostWindow> window;
+    std::vector<std::pair<Gfx::Size, Gfx::Rect>> placed;
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel host test";
+    options->Width = 320;
+    options->Height = 200;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    std::optional<Gfx::Size> size;
+    options->OnFrameSize = [&](float width, float height) {
+        // What the frame before this one was drawn with.
+        if (size) placed.emplace_back(*size, root->Bounds());
+        size = Gfx::Size{width, height};
+        if (++frames == 2) window->SetSize(400, 260);
+        const bool resized = !placed.empty() && placed.back().first.Width == 400;
+        if (resized || frames > 600 || std::chrono::steady_clock::now() > deadline)
+            window->Close();
+        else
+            scene->RequestFrame();
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    ASSERT_GE(placed.size(), 2u);
+    for (const auto& [frame, bounds] : placed) {
+        const float left = (frame.Width - 100) / 2, top = (frame.Height - 60) / 2;
+        EXPECT_EQ(bounds, (Gfx::Rect{left, top, left + 100, top + 60})) << frame.Width << " x " << frame.Height;
+    }
+    EXPECT_EQ(placed.back().first.Width, 400);
+}
+
 TEST(VantrelHostWindowTest, APressIsWhereTheLastMotionDeliveredPutThePointer) {
     if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)

@@ -418,6 +418,7 @@ JournalEntry Reverse(Session& session, std::string_view month, std::string_view 
 
 std::optional<std::string> DraftRefusal(const Session& session, std::string_view customerId,
                                         const vt::ReadOnlyList<DocumentLine>& lines) {
+    if (vt::text::Trim(customerId).empty()) return std::string("An invoice needs a customer; pick one.");
     if (!session.Get(StoreKind<Z::OrganizationSummary>, customerId))
         return "No organisation " + std::string(customerId) + " is in the book; pick the customer again.";
     if (lines.empty()) return std::string("An invoice needs at least one line.");
@@ -443,7 +444,6 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
             return refusal;
         if (!Relay::ProductWithin(line.Quantity, line.UnitPrice)) return AmountRefusal(name, LargestAmount());
         if (auto refusal = AmountRefusal(name, line.Amount())) return refusal;
-        if (auto refusal = Relay::LessThanACent(name, line.Amount())) return refusal;
         total += Cents(line.Amount());
     }
     return AmountRefusal("The invoice", total);

@@ -314,7 +314,10 @@ private:
                                   ? Movements(session, month, month, cash)
                                   : Movements(session, first, month, cash);
         std::vector<ReportLine> lines;
-        auto section = [&](const char* heading, const char* total, AccountKind kind, int sign) {
+        // A section's heading, its accounts and its total; a line given (the equity's earnings to date)
+        // stands among its accounts and counts in its total.
+        auto section = [&](const char* heading, const char* total, AccountKind kind, int sign,
+                           std::optional<ReportLine> also = std::nullopt) {
             lines.push_back(ReportLine{.Label = heading});
             vt::Decimal sum;
             for (const auto& account : accounts) {
@@ -325,6 +328,10 @@ private:
                 sum += amount;
                 lines.push_back(ReportLine{
                     .Label = account.Name, .Amount = amount, .AccountCode = account.Code, .Depth = 1});
+            }
+            if (also) {
+                sum += also->Amount;
+                lines.push_back(std::move(*also));
             }
             lines.push_back(ReportLine{.Label = total, .Amount = sum, .IsTotal = true});
             return sum;
@@ -339,16 +346,17 @@ private:
         case ReportStatement::BalanceSheet: {
             section("Assets", "Total assets", AccountKind::Asset, 1);
             const auto liabilities = section("Liabilities", "Total liabilities", AccountKind::Liability, -1);
-            const auto equity = section("Equity", "Total equity", AccountKind::Equity, -1);
+            // What the income and expense accounts have earned is the owners' until it is closed to an
+            // equity account: it stands in the equity and counts in its total.
             vt::Decimal earnings;
             for (const auto& account : accounts)
                 if (account.Kind == AccountKind::Income || account.Kind == AccountKind::Expense)
                     if (const auto found = movement.find(account.Code); found != movement.end())
                         earnings -= found->second;
-            lines.push_back(ReportLine{.Label = "Earnings to date", .Amount = earnings, .Depth = 1});
-            lines.push_back(ReportLine{.Label = "Total liabilities and equity",
-                                       .Amount = liabilities + equity + earnings,
-                                       .IsTotal = true});
+            const auto equity = section("Equity", "Total equity", AccountKind::Equity, -1,
+                                        ReportLine{.Label = "Earnings to date", .Amount = earnings, .Depth = 1});
+            lines.push_back(ReportLine{
+                .Label = "Total liabilities and equity", .Amount = liabilities + equity, .IsTotal = true});
             break;
         }
         default: {

@@ -478,7 +478,9 @@ BillSummary BillSummaryOf(const BookDocument& bill, std::string vendorName) {
             .Status = static_cast<BillStatus>(bill.Status),
             .Kind = bill.Kind,
             .HasDocument = bill.HasDocument,
-            .VendorName = std::move(vendorName)};
+            .VendorName = std::move(vendorName),
+            // What its payments and offsets have settled: the roster's sums of what is to pay take it off.
+            .Paid = bill.Amount() - bill.Outstanding()};
 }
 
 class BillQueriesPort final : public App::BillQueriesHandler, BookContext {

@@ -217,6 +217,8 @@ public:
             std::vector<Zv::ContactAffiliation> actsFor;
             int primaries = 0;
             for (const auto& link : links) {
+                if (vt::text::Trim(link.OrganizationId).empty())
+                    return ContactOutcome{.Refusal = "A link of the contact names no organisation; pick one."};
                 const auto organisation = names.find(link.OrganizationId);
                 if (organisation == names.end())
                     return ContactOutcome{.Refusal = "No organisation " + link.OrganizationId +

@@ -144,6 +144,9 @@ public:
             if (!rate)
                 return RateOutcome{.Refusal =
                                        "'" + text + "' is not a rate; write it as a number such as 125.00."};
+            // Read as it was typed: more places than a decimal holds would be kept as their rounding.
+            if (auto refusal = Relay::TextPlacesRefusal("The new version", "rate", text, Relay::RatePlaces))
+                return RateOutcome{.Refusal = std::move(*refusal)};
             if (*rate < vt::Decimal())
                 return RateOutcome{.Refusal = std::string("A rate cannot be negative.")};
             if (auto refusal = AmountRefusal("The rate", *rate)) return RateOutcome{.Refusal = std::move(*refusal)};

@@ -5,6 +5,7 @@
 // id. No user lists, loads, changes or deletes another's sessions, projects, agents, runners,
 // schedules, workflows, runs, tombstones or settings.
 
+#include "Install/BoundedServer.h"
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
 
@@ -58,7 +59,9 @@ template <class T> std::string ChatWire(const T& record) {
 // user (the install's first account, whose demo they were).
 void OwnChatRecords(InstallStore::Session& session, const std::string& owner);
 
-// Adds the chat store's operations to the dispatch.
-void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch);
+// Adds the chat store's operations to the dispatch. Each user's chat records, of all kinds together, are
+// held to the limits' ChatBytesPerUser: a save past it keeps nothing and is refused with a sentence that
+// says what to delete.
+void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch, const RequestLimits& limits = {});
 
 } // namespace Vantrel::Install::Relay

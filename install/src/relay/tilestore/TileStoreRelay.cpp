@@ -2,6 +2,7 @@
 
 #include "Install/AerialTiles.h"
 #include "Install/KeptTiles.h"
+#include "Install/TileWork.h"
 #include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
 #include "Gfx/Image.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -84,21 +86,34 @@ std::string CheckedTile(std::string_view base64) {
     return vt::Convert::ToBase64String(std::span<const uint8_t>(bytes));
 }
 
+// What a tile refused for the work in hand is answered.
+Vantrel::Application::Relay::RelayException Busy() {
+    return Refused("The install is drawing and checking as many map tiles as it can at once; the map asks for "
+                   "this one again in a moment.");
+}
+
 std::string Sized(int64_t bytes) {
     return bytes >= (int64_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
 }
 
 class TileStore final : public TileStoreHandler {
 public:
-    TileStore(InstallStore& store, KeptTiles::Bounds bounds) : m_store(store), m_bounds(bounds) {}
+    TileStore(InstallStore& store, KeptTiles::Bounds bounds, std::shared_ptr<TileWork> work)
+        : m_store(store), m_bounds(bounds), m_work(work ? std::move(work) : TileWork::ForThisMachine()) {}
 
     RelayAnswer<std::optional<std::string>> GetAsync(const RelayCaller& caller, std::string key) override {
         CheckKey(key);
         // No imagery service answers a local install: its aerial tiles are drawn here, and are the same
-        // for every user.
-        if (const auto tile = AerialTiles::TileOf(key))
+        // for every user. One drawn before is answered at once; one to be drawn waits for a place.
+        if (const auto tile = AerialTiles::TileOf(key)) {
+            if (const auto drawn = m_store.Read(
+                    [&](InstallStore::Session& session) { return KeptTiles::Get(session, KeptTiles::Install, key); }))
+                return RelayAnswer<std::optional<std::string>>::Written(RelayDispatch::Enveloped("\"" + *drawn + "\""));
+            const auto place = m_work->Enter();
+            if (!place) throw Busy();
             return RelayAnswer<std::optional<std::string>>::Written(
                 RelayDispatch::Enveloped(AerialTiles::Answer(m_store, key, *tile, m_bounds)));
+        }
         auto kept = m_store.Read(
             [&](InstallStore::Session& session) { return KeptTiles::Get(session, caller.Subject, key); });
         return RelayAnswer<std::optional<std::string>>::Written(
@@ -109,7 +124,12 @@ public:
         CheckKey(key);
         if (key.starts_with(std::string(AerialTiles::SourceId) + "/"))
             throw BadRequest("The install draws the aerial tiles itself; a map cannot put one in their place.");
-        const auto base64 = CheckedTile(bytes);
+        std::string base64;
+        {
+            const auto place = m_work->Enter();
+            if (!place) throw Busy();
+            base64 = CheckedTile(bytes);
+        }
         // Each user's tiles are their own: what one map kept, no other map reads.
         const auto letGo = m_store.Write([&](InstallStore::Session& session) {
             return KeptTiles::Keep(session, caller.Subject, key, base64, m_bounds);
@@ -132,13 +152,15 @@ private:
 
     InstallStore& m_store;
     KeptTiles::Bounds m_bounds;
+    std::shared_ptr<TileWork> m_work;
     std::atomic<std::chrono::steady_clock::rep> m_lastSaid{0};
 };
 
 } // namespace
 
-TileStoreRelay::TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds) : ModuleRelay(store) {
-    Vantrel::Application::TileWire::ServeTileStore(m_dispatch, std::make_shared<TileStore>(store, bounds));
+TileStoreRelay::TileStoreRelay(InstallStore& store, KeptTiles::Bounds bounds, std::shared_ptr<TileWork> work)
+    : ModuleRelay(store) {
+    Vantrel::Application::TileWire::ServeTileStore(m_dispatch, std::make_shared<TileStore>(store, bounds, std::move(work)));
 }
 
 } // namespace Vantrel::Install

@@ -33,7 +33,7 @@ std::string NewBookingRef(Session& session) {
     // A booking given its reference by hand may hold the next number already: that one is passed over.
     for (;;) {
         auto ref = "B-" + std::to_string(20000 + session.Next("booking"));
-        if (!session.Get("booking", ref)) return ref;
+        if (!session.Get(StoreKind<Z::Booking>, ref)) return ref;
     }
 }
 

@@ -26,8 +26,8 @@ void KeepCharge(Session& session, const Z::Charge& charge);
 // A charge line's amount, its quantity times its rate; refused with a sentence when it comes to more
 // than the books keep.
 vt::Decimal ChargeAmount(const vt::Decimal& qty, const vt::Decimal& rate);
-// Refuses, with a sentence, a line to be kept whose quantity or rate has more places than the books keep,
-// or whose amount is less than a cent; an invoiced line is kept as it was billed and is not asked.
+// Refuses, with a sentence, a line to be kept whose quantity or rate has more places than the books keep;
+// an invoiced line is kept as it was billed and is not asked, nor is a kept line sent again unchanged.
 void CheckChargePlaces(const Z::ChargeLineInput& line);
 // Replaces the record's pending charges with the edited lines; invoiced lines stay as they were.
 void SaveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref,

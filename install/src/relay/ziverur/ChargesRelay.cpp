@@ -68,7 +68,6 @@ void CheckChargePlaces(const ChargeLineInput& line) {
     for (auto refusal : {PlacesRefusal(name, "quantity", line.Qty, QuantityPlaces),
                          PlacesRefusal(name, "rate", line.Rate, RatePlaces)})
         if (refusal) throw Refused(std::move(*refusal));
-    if (auto refusal = LessThanACent(name, ChargeAmount(line.Qty, line.Rate))) throw Refused(std::move(*refusal));
 }
 
 void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
@@ -83,7 +82,8 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
                          ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
                          : stored.end();
         if (prior != stored.end() && prior->State == ChargeState::Invoiced) continue;
-        CheckChargePlaces(input);
+        // A line kept before the places were held to the book's is saved again as it stands.
+        if (prior == stored.end() || prior->Qty != input.Qty || prior->Rate != input.Rate) CheckChargePlaces(input);
         const int32_t line = prior != stored.end() ? prior->Line : next++;
         KeepCharge(session, Charge{.Id = std::string(ref) + ":" + std::to_string(line),
                                    .OwnerKind = kind,

@@ -103,7 +103,9 @@ void KeepCharges(Session& session, const std::string& orderRef,
         edited.Amount = ChargeAmount(line.Qty, line.Rate);
         if (charge.State == ChargeState::Invoiced && edited != charge)
             throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
-        if (charge.State != ChargeState::Invoiced) CheckChargePlaces(line);
+        // A line kept before the places were held to the book's is saved again as it stands.
+        const bool refigured = !line.Id || line.Id->empty() || charge.Qty != line.Qty || charge.Rate != line.Rate;
+        if (charge.State != ChargeState::Invoiced && refigured) CheckChargePlaces(line);
         edited.Line = number;
         kept.push_back(std::move(edited));
     }

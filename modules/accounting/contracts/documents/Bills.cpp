@@ -28,6 +28,17 @@ std::string BillSummary::DueIn(const vt::DateOnly& today) const {
     return std::to_string(-days) + " days late";
 }
 
+vt::Decimal BillSummary::Outstanding() const {
+    if (Status == BillStatus::Paid) return vt::Decimal();
+    const auto open = Amount - Paid.value_or(vt::Decimal());
+    return open > vt::Decimal() ? open : vt::Decimal();
+}
+
+vt::Decimal BillSummary::ToPay() const {
+    const auto open = Outstanding();
+    return Kind == BillKind::Credit ? -open : open;
+}
+
 std::string BillWords::Of(BillStatus status) {
     return vt::EnumLabel(status, {{BillStatus::ToApprove, "To approve"},
                                   {BillStatus::Approved, "Approved"},

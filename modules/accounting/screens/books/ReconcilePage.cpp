@@ -4,6 +4,9 @@
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/PageParts.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextOf.h"
+#include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"
@@ -19,6 +22,37 @@ bool SameMatches(const vt::ReadOnlyList<BankLineMatch>& a, const vt::ReadOnlyLis
         return x.BankLineId == y.BankLineId && x.EntryId == y.EntryId;
     });
 }
+
+constexpr float RowStep = 44;
+constexpr float RowHeight = 38;
+constexpr float ActionWidth = 120;
+
+// The statement lines, one row each from the top of their own bounds: the label at the left, centred
+// on its row, the action at the right.
+class StatementLines final : public Panel {
+public:
+    explicit StatementLines(const std::vector<ReconcilePage::Row>& rows) : m_rows(rows) {}
+
+    float HeightOfRows() const { return static_cast<float>(m_rows.size()) * RowStep; }
+
+    void Layout() override {
+        const auto b = Bounds();
+        float y = b.Top;
+        for (const auto& [label, action] : m_rows) {
+            const float labelWidth = std::max(0.0f, b.Width() - ActionWidth - 8);
+            label->SetBounds(Gfx::Rect::FromXYWH(b.Left, y, labelWidth, RowHeight));
+            label->Layout();
+            const float height = std::min(label->Bounds().Height(), RowHeight);
+            label->SetBounds(Gfx::Rect::FromXYWH(b.Left, y + (RowHeight - height) / 2, labelWidth, height));
+            action->SetBounds(Gfx::Rect::FromXYWH(b.Right - ActionWidth, y + 5, ActionWidth, 28));
+            y += RowStep;
+        }
+        Panel::Layout();
+    }
+
+private:
+    const std::vector<ReconcilePage::Row>& m_rows;
+};
 
 const MatchProposal* ProposalFor(const vt::ReadOnlyList<MatchProposal>& proposals, const BankLine& line) {
     for (const auto& proposal : proposals)
@@ -37,8 +71,12 @@ ReconcilePage::ReconcilePage(std::shared_ptr<IReconcileCommands> commands,
       m_abandon(PageParts::Action("Abandon", ButtonVariant::Subtle)) {
     m_finish->Clicked.Add([this] { Working.Raise(FinishAsync()); });
     m_abandon->Clicked.Add([this] { Working.Raise(AbandonAsync()); });
+    m_lines = std::make_shared<StatementLines>(m_rows);
+    m_linesView = std::make_shared<ScrollView>();
+    m_linesView->SetContentInsetRight(ScrollView::BarWidth);
+    m_linesView->SetContent(m_lines);
     for (const auto& child : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_title, m_subtitle, m_heading, m_explanation, m_status, m_finish, m_abandon})
+             m_title, m_subtitle, m_heading, m_explanation, m_linesView, m_status, m_finish, m_abandon})
         Children().Add(child);
     ShowNothingOpen();
 }
@@ -94,41 +132,46 @@ bool ReconcilePage::Allowed() const {
 }
 
 void ReconcilePage::ClearRows() {
-    for (const auto& [label, action] : m_rows) {
-        Children().Remove(label);
-        Children().Remove(action);
-    }
+    m_lines->Children().Clear();
     m_rows.clear();
 }
 
 void ReconcilePage::Rebuild() {
     const auto& reconciliation = *m_reconciliation;
     m_subtitle->SetText(reconciliation.AccountCode + " \u00B7 " + reconciliation.Period);
+    // The row whose action has the keyboard keeps it across the rebuild, so that matching line after
+    // line by the keyboard never starts over from the top.
+    const auto scene = Scene();
+    std::optional<size_t> focusedRow;
+    for (size_t row = 0; scene && row < m_rows.size(); ++row)
+        if (m_rows[row].second == scene->Focused()) focusedRow = row;
+    const bool visibly = scene && scene->IsFocusVisible();
     ClearRows();
     m_heading->SetText("This statement has no bank lines.");
     m_heading->SetIsVisible(reconciliation.Lines.empty());
     m_explanation->SetIsVisible(false);
     m_abandon->SetIsEnabled(true);
     for (const auto& line : reconciliation.Lines) {
-        auto text = AccountingText::Day(line.Date, "d MMM") + "  " + line.Description + "  " +
+        // Text runs its spaces together: the parts of a line are set apart by dots.
+        auto text = AccountingText::Day(line.Date, "d MMM") + " \u00B7 " + line.Description + " \u00B7 " +
                     AccountingText::Money(line.Amount);
         std::shared_ptr<Button> action;
         if (line.MatchedEntryId) {
-            text += "  \u2713 matched";
+            text += " \u00B7 \u2713 matched";
             action = PageParts::Action("Undo", ButtonVariant::Subtle);
         } else if (const auto* proposal = ProposalFor(m_proposals, line)) {
-            text += "   \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
+            text += " \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
             action = PageParts::Action("Accept", ButtonVariant::Secondary);
         } else {
             action = PageParts::Action("Create entry", ButtonVariant::Secondary);
         }
-        auto label = PageParts::Action(std::move(text), ButtonVariant::Subtle);
-        label->SetIsEnabled(false);
-        label->SetContentAlignment(Alignment::Start);
+        // A statement line is read, not pressed: it is text in the body's own colour, never a
+        // disabled control's faint one.
+        auto label = TextOf(TextRole::Body, std::move(text), &ColorTokens::Text);
         const size_t row = m_rows.size();
         action->Clicked.Add([this, row] { Act(row); });
-        Children().Add(label);
-        Children().Add(action);
+        m_lines->Children().Add(label);
+        m_lines->Children().Add(action);
         m_rows.emplace_back(std::move(label), std::move(action));
     }
     const bool allowed = Allowed();
@@ -140,6 +183,13 @@ void ReconcilePage::Rebuild() {
     m_status->SetText(reconciliation.CanFinish() ? "Everything is explained."
                                                  : Unexplained(reconciliation) + " still unexplained");
     Layout();
+    if (focusedRow && *focusedRow < m_rows.size()) {
+        const auto& action = m_rows[*focusedRow].second;
+        if (visibly)
+            scene->SetFocusVisibly(action);
+        else
+            scene->SetFocus(action);
+    }
 }
 
 void ReconcilePage::Act(size_t row) {
@@ -179,6 +229,24 @@ vt::Task<> ReconcilePage::AbandonAsync() {
     ShowNothingOpen();
 }
 
+void ReconcilePage::Update(float dt) {
+    BookPage::Update(dt);
+    // Tab walks the rows' actions: one that takes the keyboard out of sight is scrolled into view.
+    const auto scene = Scene();
+    const auto focused = scene ? scene->Focused() : nullptr;
+    if (!focused || focused == m_lastFocused.lock()) return;
+    for (const auto& [label, action] : m_rows)
+        if (action == focused) {
+            // Not laid out yet: the next frame places it.
+            if (action->Bounds().Width() <= 0) return;
+            m_lastFocused = focused;
+            const auto row = action->Bounds();
+            m_linesView->ScrollIntoView(Gfx::Rect::FromLTRB(row.Left, row.Top - 5, row.Right, row.Top - 5 + RowHeight));
+            return;
+        }
+    m_lastFocused = focused;
+}
+
 void ReconcilePage::Layout() {
     const auto b = Bounds();
     const float w = std::max(0.0f, b.Width() - 32);
@@ -201,16 +269,11 @@ void ReconcilePage::Layout() {
     }
     m_explanation->SetBounds(m_explanation->IsVisible() ? Gfx::Rect::FromXYWH(x0, y, textWidth, 40)
                                                         : Gfx::Rect{});
-    // Rows stop at the first that would reach into the footer; none after it shows.
-    bool fits = true;
-    for (const auto& [label, action] : m_rows) {
-        fits = fits && y + 38 <= b.Bottom - 54;
-        label->SetIsVisible(fits);
-        action->SetIsVisible(fits);
-        label->SetBounds(fits ? Gfx::Rect::FromXYWH(x0, y, std::max(0.0f, w - 128), 38) : Gfx::Rect{});
-        action->SetBounds(fits ? Gfx::Rect::FromXYWH(x0 + w - 120, y + 4, 120, 28) : Gfx::Rect{});
-        y += 44;
-    }
+    // The rows scroll in the room between the heading and the footer; the footer and its Finish stay put.
+    const float linesBottom = std::max(y, b.Bottom - 54);
+    const float scrollWidth = w + ScrollView::BarWidth;
+    m_linesView->SetBounds(Gfx::Rect::FromXYWH(x0, y, scrollWidth, linesBottom - y));
+    m_lines->SetBounds(Gfx::Rect::FromXYWH(x0, y, w, static_cast<const StatementLines&>(*m_lines).HeightOfRows()));
     m_status->SetBounds(Gfx::Rect::FromXYWH(x0, b.Bottom - 30, std::max(0.0f, w - 220), 20));
     m_finish->SetBounds(Gfx::Rect::FromXYWH(x0 + w - 150, b.Bottom - 34, 150, 28));
     m_abandon->SetBounds(Gfx::Rect::FromXYWH(x0 + w - 150 - 8 - 96, b.Bottom - 34, 96, 28));

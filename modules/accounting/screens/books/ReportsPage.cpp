@@ -155,8 +155,14 @@ void ReportsPage::Show(const Report& report, bool hasPriorPeriod) {
         const bool heading = IsHeading(line, i + 1 < report.Lines.size() ? &report.Lines[i + 1] : nullptr);
         auto row = PageParts::Action(RowText(line), ButtonVariant::Subtle);
         row->SetContentAlignment(Alignment::Start);
-        row->SetIsEnabled(line.IsDrillable());
-        if (line.IsDrillable()) row->Clicked.Add([this, code = *line.AccountCode] { Drill(code); });
+        if (line.IsDrillable()) {
+            row->Clicked.Add([this, code = *line.AccountCode] { Drill(code); });
+        } else {
+            // A line with no account to open is read, not pressed: it draws as the others do, never in
+            // a disabled control's faint colour, and takes neither the pointer nor the keyboard.
+            row->SetIsHitTestVisible(false);
+            row->SetIsFocusable(false);
+        }
         Children().Add(row);
         m_rows.push_back(std::move(row));
         m_amounts.push_back(amountBlock(AmountText(line, line.Amount, heading), line.IsTotal));

@@ -71,10 +71,11 @@ BillsPage::BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::sha
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
     m_grid->TicksChanged.Add([this] { Layout(); });
 
+    // A pay run pays what is still open on each bill, so that is what the ticked rows add up to.
     m_foot->SetSelectedSum([](const std::vector<ViewItem>& items) {
         vt::Decimal sum;
         for (const auto& item : items)
-            if (const auto* bill = BillOf(item)) sum = sum + bill->Amount;
+            if (const auto* bill = BillOf(item)) sum = sum + bill->Outstanding();
         return AccountingText::Money(sum) + " in the pay run";
     });
     // Ticks choose the pay run; a bill is never deleted from here.
@@ -98,6 +99,48 @@ std::optional<BillStatus> BillsPage::StatusOf(int32_t segment) {
     return static_cast<BillStatus>(std::min(segment, 4) - 1);
 }
 
+std::vector<Markup::BladePair> BillsPage::Facts(const BillSummary& bill, const vt::DateOnly& today) {
+    const auto due = AccountingText::Day(bill.Due, "d MMM yyyy") + " \u00b7 " + bill.DueIn(today);
+    // An install that does not say what is paid leaves the figure unsaid rather than made up.
+    return {{"Vendor", bill.VendorLabel(), false},
+            {"Kind", BillWords::Of(bill.Kind), false},
+            {"Due", due, false},
+            {"Amount", AccountingText::Money(bill.Amount), false},
+            {"Paid", bill.Paid ? AccountingText::Money(*bill.Paid) : std::string("\u2014"), true},
+            {"Outstanding", AccountingText::Money(bill.Outstanding()), true},
+            {"Document", bill.HasDocument ? "attached" : "none", false},
+            {"Status", BillWords::Of(bill.Status), false}};
+}
+
+vt::Decimal BillsPage::ToPay(const std::vector<BillSummary>& rows) {
+    vt::Decimal sum;
+    for (const auto& row : rows)
+        sum = sum + row.ToPay();
+    return sum;
+}
+
+std::string BillsPage::PayRunQuestion(const std::vector<BillSummary>& bills) {
+    return "Pay " + Markup::CountOf(static_cast<int64_t>(bills.size()), "bill", "bills") + " \u2014 " +
+           AccountingText::Money(PayRunAmount(bills)) + "?";
+}
+
+std::string BillsPage::PayRunExplanation(const std::vector<BillSummary>& bills) {
+    std::vector<std::string> each;
+    for (const auto& bill : bills)
+        each.push_back(bill.Number + " (" + bill.VendorLabel() + ", " + AccountingText::Money(bill.Outstanding()) +
+                       ")");
+    return "The pay run pays " + vt::text::Join(", ", each) +
+           " from the bank today, one payment to each vendor, and posts the payments to the book. A "
+           "payment is taken back only by reversing it under Send payments.";
+}
+
+vt::Decimal BillsPage::PayRunAmount(const std::vector<BillSummary>& bills) {
+    vt::Decimal sum;
+    for (const auto& bill : bills)
+        sum = sum + bill.Outstanding();
+    return sum;
+}
+
 std::vector<std::string> BillsPage::PayRun() const {
     std::set<std::string> ticked;
     for (const auto& item : m_grid->TickedItems())
@@ -113,7 +156,7 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
     m_countText = count == 1 ? std::string("1 bill")
                              : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " bills";
     m_rows.assign(rows.begin(), rows.end());
-    m_grid->ClearTicks();
+    // The ticks stay on the bills still listed that a run can pay; a paid bill drops out of the run.
     Markup::ReplaceRows<BillSummary>(*m_grid, m_rows, [](const BillSummary& row) { return row.Number; });
 
     const auto segment = std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4);
@@ -126,11 +169,8 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
                                                      "No bills yet. A vendor's bill is approved here once "
                                                      "its document is attached, and a pay run pays it."));
     m_grid->SetFilteredEmptyMessage(std::string("No bill matches the column filters."));
-    vt::Decimal toPay;
-    for (const auto& row : m_rows)
-        if (row.Status != BillStatus::Paid) toPay = toPay + row.Amount;
     m_foot->SetText(
-        Markup::FootLine({Markup::CountOf(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
+        Markup::FootLine({Markup::CountOf(count, "bill", "bills"), AccountingText::Money(ToPay(m_rows)) + " to pay"}));
     Recounted(Title);
 }
 
@@ -154,12 +194,7 @@ void BillsPage::BindDetail() {
         m_approveRule.reset();
     const auto due = AccountingText::Day(bill->Due, "d MMM yyyy") + " \u00b7 " + bill->DueIn(m_today);
     m_frame->ShowBlade(bill->Number, status, bill->VendorLabel() + " \u00b7 " + due);
-    ShowFacts("Bill", {{"Vendor", bill->VendorLabel(), false},
-                       {"Kind", BillWords::Of(bill->Kind), false},
-                       {"Due", due, false},
-                       {"Amount", AccountingText::Money(bill->Amount), false},
-                       {"Document", bill->HasDocument ? "attached" : "none", false},
-                       {"Status", status, false}});
+    ShowFacts("Bill", Facts(*bill, m_today));
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 
     const bool permitted = AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills);
@@ -199,6 +234,9 @@ vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
     auto self = SelfAs<BillsPage>();
     auto refusal = co_await m_commands->ApproveAsync(bill.Number);
     Tell(refusal, bill.Number + " approved.");
+    // Approved or refused, the install now holds the bill as it is: the list shows that, not the row
+    // it was asked about.
+    co_await RequeryAsync();
 }
 
 vt::Task<> BillsPage::CommitPayRunAsync() {
@@ -214,22 +252,33 @@ vt::Task<> BillsPage::CommitPayRunAsync() {
         m_host->Notify(NothingTicked, 0);
         co_return;
     }
+    std::vector<BillSummary> bills;
+    for (const auto& number : numbers)
+        for (const auto& row : m_rows)
+            if (row.Number == number) bills.push_back(row);
+    const auto amount = PayRunAmount(bills);
+    // The run is asked about first, naming what it pays; while the question is open no second run starts.
     m_committing = true;
     std::optional<Application::Documents::PayRunOutcome> outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await m_commands->CommitPayRunAsync(vt::ReadOnlyList<std::string>(std::move(numbers)));
+        if (co_await m_host->ConfirmAsync(PayRunQuestion(bills), PayRunExplanation(bills), PayRunConfirm))
+            outcome = co_await m_commands->CommitPayRunAsync(vt::ReadOnlyList<std::string>(std::move(numbers)));
     } catch (...) {
         failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(Dispatcher());
     m_committing = false;
     if (failure) std::rethrow_exception(failure);
+    if (!outcome) co_return;
     if (outcome->Refusal) {
         m_host->Notify(*outcome->Refusal, 2);
         co_return;
     }
-    m_host->Notify("Pay run " + outcome->Number.value_or("") + " committed \u2014 one bank line.", 1);
+    m_host->Notify("Pay run " + outcome->Number.value_or("") + " committed \u2014 " + AccountingText::Money(amount) +
+                       " paid for " + Markup::CountOf(static_cast<int64_t>(bills.size()), "bill", "bills") +
+                       ", one bank line.",
+                   1);
     co_await RequeryAsync();
 }
 

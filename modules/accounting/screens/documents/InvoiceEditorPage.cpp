@@ -15,6 +15,7 @@
 #include "vt/enum.h"
 #include "vt/exception.h"
 #include "vt/format.h"
+#include "vt/text.h"
 
 namespace Vantrel::Accounting::Presentation {
 
@@ -413,6 +414,7 @@ vt::Task<> InvoiceEditorPage::SaveAsync(vt::CancellationToken token) {
     }
     vt::ReadOnlyList<Application::Settlement::DocumentLine> lines(std::move(reading.Lines));
     const auto customer = SelectedId("customerId");
+    if (RefuseWithoutCustomer(customer)) co_return;
     const auto issued = Issued()->SelectedDate().value_or(m_today);
     const auto due = Due()->SelectedDate();
     // Two awaits, never one in each arm of a conditional: the compiler destroys such a result twice.
@@ -424,9 +426,23 @@ vt::Task<> InvoiceEditorPage::SaveAsync(vt::CancellationToken token) {
         outcome = co_await m_invoiceCommands->CreateDraftAsync(customer, issued, lines, due, token);
     co_await FrameSwitchAwaitable(Frame());
     if (outcome.Refusal)
-        SaveRefused(outcome.Refusal);
+        Refused(*outcome.Refusal);
     else
         SaveStored();
+}
+
+bool InvoiceEditorPage::RefuseWithoutCustomer(const std::string& customer) {
+    if (!vt::text::Trim(customer).empty()) return false;
+    RefuseFields({{"customerId", NoCustomer}});
+    return true;
+}
+
+void InvoiceEditorPage::Refused(const std::string& refusal) {
+    // The install no longer holds the customer picked: that is said at the customer field, on its tab.
+    if (refusal.starts_with("No organisation ") || refusal.starts_with("An invoice needs a customer"))
+        RefuseFields({{"customerId", refusal}});
+    else
+        SaveRefused(refusal);
 }
 
 vt::Task<bool> InvoiceEditorPage::StoreBeforeSendAsync(vt::CancellationToken token) {
@@ -439,6 +455,7 @@ vt::Task<bool> InvoiceEditorPage::StoreBeforeSendAsync(vt::CancellationToken tok
         co_return false;
     }
     const auto customer = SelectedId("customerId");
+    if (RefuseWithoutCustomer(customer)) co_return false;
     const auto issued = Issued()->SelectedDate().value_or(m_today);
     auto outcome = co_await m_invoiceCommands->UpdateDraftAsync(
         m_invoice->Number, customer, issued,
@@ -446,7 +463,7 @@ vt::Task<bool> InvoiceEditorPage::StoreBeforeSendAsync(vt::CancellationToken tok
         Due()->SelectedDate(), token);
     co_await FrameSwitchAwaitable(Frame());
     if (outcome.Refusal) {
-        SaveRefused(outcome.Refusal);
+        Refused(*outcome.Refusal);
         co_return false;
     }
     Form()->Frame()->MarkSaved();

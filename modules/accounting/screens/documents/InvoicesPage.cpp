@@ -245,6 +245,12 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
     m_grid->Refresh();
 }
 
+void InvoicesPage::Take(const Application::Documents::InvoiceDetail& detail) {
+    Replace(detail.Summary);
+    m_lines.insert_or_assign(detail.Summary.Number, detail.Lines);
+    BindDetail();
+}
+
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = SelfAs<InvoicesPage>();
     const auto ticket = StartRead();
@@ -284,9 +290,7 @@ vt::Task<std::optional<std::string>> InvoicesPage::RecordPaymentAsync(InvoiceSum
         co_return AccountingText::Failure(failure);
     }
     // The row takes the install's answer, so its outstanding amount and status are never stale.
-    Replace(detail->Summary);
-    m_lines.insert_or_assign(detail->Summary.Number, detail->Lines);
-    BindDetail();
+    Take(*detail);
     m_host->Notify("Payment of " + AccountingText::Money(amount) + " recorded against " + detail->Summary.Number +
                        ", now " + std::string(vt::EnumName(detail->Summary.Status)) +
                        ". Its receipt is listed under Receive payments.",
@@ -315,6 +319,11 @@ vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
                            (result.Outcome ? result.Outcome->Detail.value_or("") : std::string()),
                        2);
     }
+    if (!result.Invoice) co_return;
+    // The row takes the install's answer: a sent invoice listed as a draft would offer Send again.
+    co_await FrameSwitchAwaitable(Dispatcher());
+    Take(*result.Invoice);
+    co_await RetotalAsync();
 }
 
 vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
@@ -327,9 +336,7 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
     if (!result.Invoice) co_return;
     // The row takes the install's answer: a void invoice listed as sent would still offer a payment.
     co_await FrameSwitchAwaitable(Dispatcher());
-    Replace(result.Invoice->Summary);
-    m_lines.insert_or_assign(result.Invoice->Summary.Number, result.Invoice->Lines);
-    BindDetail();
+    Take(*result.Invoice);
     co_await RetotalAsync();
 }
 
@@ -387,6 +394,9 @@ vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
     } else {
         m_host->Notify(sent + ".", 1);
     }
+    // The run is over: the list is read again with nothing ticked.
+    co_await FrameSwitchAwaitable(Dispatcher());
+    m_grid->ClearTicks();
     co_await RequeryAsync(cancellation);
 }
 

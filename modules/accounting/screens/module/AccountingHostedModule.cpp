@@ -74,6 +74,27 @@ template <class Page> void AccountingHostedModule::RereadOnFilter(const std::sha
     });
 }
 
+template <class Page> void AccountingHostedModule::RereadWhenShown(const std::shared_ptr<Page>& page) {
+    if (!page) return;
+    page->ShownAgain.Add([this, weak = std::weak_ptr<Page>(page)] {
+        if (auto alive = weak.lock()) Track(Reread(alive));
+    });
+}
+
+void AccountingHostedModule::RereadListsWhenShown() {
+    RereadWhenShown(m_app.Invoices);
+    RereadWhenShown(m_app.Bills);
+    RereadWhenShown(m_app.ChargeCodes);
+    RereadWhenShown(m_app.Rates);
+    RereadWhenShown(m_app.Organizations);
+    RereadWhenShown(m_app.Contacts);
+    RereadWhenShown(m_app.Offsets);
+    RereadWhenShown(m_app.ReceivePayments);
+    RereadWhenShown(m_app.SendPayments);
+    RereadWhenShown(m_app.Journal);
+    RereadWhenShown(m_app.ChartOfAccounts);
+}
+
 const Markup::CarriedContracts& AccountingHostedModule::Contracts() const {
     return *m_contracts;
 }
@@ -91,6 +112,7 @@ void AccountingHostedModule::Compose() {
     WirePartyNavigation();
     WireRail();
     NoteFilters();
+    RereadListsWhenShown();
     m_app.Shell->NewInvoiceInvoked.Add([this] {
         m_app.Shell->SelectDestination("Invoices");
         OpenInvoiceEditor(std::nullopt);

@@ -3,6 +3,11 @@
 #include "Desktop/InstallEnvironments.h"
 #include "Desktop/Identity/MsalSignInSession.h"
 
+#include "Application/Relay/HttpRelayTransport.h"
+#include "Application/Relay/RelayArgs.h"
+#include "Application/Relay/RelayClient.h"
+#include "Identity/BearerTokenHandler.h"
+
 #include "FakeTimeProvider.h"
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"
@@ -586,6 +591,257 @@ TEST(MsalSignInSession, ARenewalsIdTokenIsCheckedToo) {
     EXPECT_FALSE(session->TryCachedTokenAsync(scopes, {}).GetResult());
     // A key the set lacks has the set read again once, in case the service moved to a new key.
     EXPECT_EQ(f.identity.Discoveries.load(), 2);
+}
+
+TEST(MsalSignInSession, ARenewalForAnotherPersonIsRefusedAndSignsOut) {
+    const std::string changed(MsalSignInSession::AccountChangedMessage);
+    const struct {
+        const char* what;
+        std::string subject, oid;
+    } cases[] = {{"another sub and oid", "sub-2", "oid-2"}, {"another sub", "sub-2", "oid-1"},
+                 {"another oid", "sub-1", "oid-2"}};
+    for (const auto& c : cases) {
+        SessionFixture f;
+        auto session = f.SignedIn();
+        // A validly signed id token, for this app, from this service: about someone else.
+        f.identity.Subject = c.subject;
+        f.identity.Oid = c.oid;
+        f.clock->Advance(vt::TimeSpan::FromHours(2));
+        EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult()) << c.what;
+        EXPECT_EQ(f.identity.Refreshes.load(), 1) << c.what;
+        EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
+        EXPECT_FALSE(session->Account()) << c.what;
+        EXPECT_EQ(session->Message(), changed) << c.what;
+        EXPECT_EQ(f.browser.Opened.load(), 1) << c.what << ": a browser opened by itself";
+        // Its refresh token is not sent again, here or by the next start.
+        EXPECT_FALSE(session->TryCachedTokenAsync({"api://install/Data.ReadWrite"}).GetResult()) << c.what;
+        auto restarted = f.Make();
+        restarted->InitializeAsync().GetResult();
+        EXPECT_EQ(restarted->State(), SignInState::SignedOut) << c.what;
+        EXPECT_EQ(f.identity.Refreshes.load(), 1) << c.what;
+    }
+
+    // A renewal for the same person is taken, again and again.
+    SessionFixture f;
+    auto session = f.SignedIn();
+    for (int renewal = 0; renewal < 3; ++renewal) {
+        f.clock->Advance(vt::TimeSpan::FromHours(2));
+        EXPECT_TRUE(session->GetAccessTokenAsync({}).GetResult()) << renewal;
+    }
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+}
+
+TEST(MsalSignInSession, ASignInInTheBrowserAsAnotherAccountDoesNotStandInForTheSignedInOne) {
+    SessionFixture f;
+    auto session = f.SignedIn();
+    // The grant is withdrawn; in the browser that opens, someone else signs in.
+    f.identity.RefreshRefused = true;
+    f.identity.Username = "Bob@Contoso.com";
+    f.identity.Subject = "sub-2";
+    f.identity.Oid = "oid-2";
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.browser.Opened.load(), 2);
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_FALSE(session->Account());
+    EXPECT_EQ(session->Message(), std::optional<std::string>(MsalSignInSession::AccountChangedMessage));
+}
+
+// The relay fault a call made through the session's tokens ends in; the call goes nowhere that answers.
+std::string CallFailure(const std::shared_ptr<MsalSignInSession>& session) {
+    auto client = std::make_shared<vt::http::HttpClient>(std::make_shared<Vantrel::Identity::BearerTokenHandler>(session));
+    client->SetBaseAddress(
+        vt::Uri("http://127.0.0.1:" + std::to_string(vt::testing::LoopbackHttpServer::ClosedPort()) + "/"));
+    using namespace Vantrel::Application::Relay;
+    RelayClient relay(std::make_shared<HttpRelayTransport>(client, "relay/"), "test");
+    try {
+        relay.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", std::nullopt, RelayArgs::Empty(), {}).GetResult();
+    } catch (const RelayException& error) {
+        return error.Message();
+    }
+    return "no failure";
+}
+
+TEST(MsalSignInSession, AFailedRenewalIsSaidAsSuchWhileTheAccountStaysSignedIn) {
+    SessionFixture f;
+    auto session = f.SignedIn();
+    f.identity.RenewalUnavailable = true;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_EQ(CallFailure(session),
+              "unauthorized: Your sign-in could not be renewed, so the call was not sent. The identity service at "
+              "127.0.0.1 answered HTTP 503 without a token reply. Try again in a moment.");
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    ASSERT_TRUE(session->Account());
+
+    // Renewed again, a token is had and the failure is gone; signed out, the call says so.
+    f.identity.RenewalUnavailable = false;
+    EXPECT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_FALSE(session->RenewalFailure());
+    session->SignOut();
+    EXPECT_EQ(CallFailure(session), "unauthorized: You are signed out, so the call was not sent; sign in again.");
+}
+
+TEST(MsalSignInSession, ARedirectWithAUserNameOrPasswordIsNeitherFollowedNorCalledAnotherAddress) {
+    const std::string reading = "The identity service at 127.0.0.1 sent the sign-in on to an address with a user "
+                                "name or password in it (HTTP 302) to read how to check its answers; the sign-in "
+                                "sends no such credential, so it was not used.";
+    auto credentialed = [](const FakeIdentityServer& s, const std::string& path) {
+        return "http://a:b@127.0.0.1:" + s.Authority().substr(std::string("http://127.0.0.1:").size()) + path +
+               "?moved=1";
+    };
+    const std::vector<SignInCase> cases = {
+        {"the configuration",
+         [&](FakeIdentityServer& s) {
+             s.DiscoveryRedirect = credentialed(s, "/v2.0/.well-known/openid-configuration");
+             s.RedirectStatus = 302;
+         },
+         reading},
+        {"the key set",
+         [&](FakeIdentityServer& s) {
+             s.KeysRedirect = credentialed(s, "/discovery/v2.0/keys");
+             s.RedirectStatus = 302;
+         },
+         reading},
+        {"the token request",
+         [&](FakeIdentityServer& s) {
+             s.TokenRedirect = credentialed(s, "/oauth2/v2.0/token");
+             s.RedirectStatus = 307;
+         },
+         "The identity service at 127.0.0.1 sent the token request on to an address with a user name or password "
+         "in it (HTTP 307); the sign-in sends its codes to the service's token address alone, so nothing was "
+         "sent there and the sign-in was not used."},
+    };
+    SignInsEndAsTheySay(cases);
+    for (const auto& c : cases) {
+        SessionFixture f;
+        c.tamper(f.identity);
+        auto session = f.Make();
+        session->InitializeAsync().GetResult();
+        session->SignInAsync().GetResult();
+        EXPECT_EQ(f.identity.CredentialsSeen.load(), 0) << c.what;
+        EXPECT_EQ(f.identity.MovedTokenPosts.load(), 0) << c.what;
+    }
+}
+
+TEST(MsalSignInSession, ARedirectLoopWithinTheServiceIsCalledALoop) {
+    const std::string loop = "The identity service at 127.0.0.1 kept sending the sign-in from one of its own "
+                             "addresses to another (HTTP 302), more often than the sign-in follows, a redirect "
+                             "loop, to read how to check its answers, so the sign-in was not used.";
+    SignInsEndAsTheySay({
+        {"the configuration",
+         [](FakeIdentityServer& s) {
+             s.DiscoveryRedirect = s.Authority() + "/v2.0/.well-known/openid-configuration";
+             s.RedirectStatus = 302;
+         },
+         loop},
+        {"the key set",
+         [](FakeIdentityServer& s) {
+             s.KeysRedirect = s.Authority() + "/discovery/v2.0/keys";
+             s.RedirectStatus = 302;
+         },
+         loop},
+    });
+}
+
+TEST(MsalSignInSession, AnAnswerLargerThanTheSignInReadsIsSaidToBeOne) {
+    const std::string tooLarge = "The identity service at 127.0.0.1 answered with more than the sign-in reads (1 "
+                                 "MiB), so its answer was not used.";
+    SignInsEndAsTheySay({
+        {"a configuration", [](FakeIdentityServer& s) { s.DiscoveryPadding = 3 * 1024 * 1024; }, tooLarge},
+        {"a key set of ten thousand keys", [](FakeIdentityServer& s) { s.ExtraKeys = 10000; }, tooLarge},
+        {"a key set", [](FakeIdentityServer& s) { s.KeysPadding = 3 * 1024 * 1024; }, tooLarge},
+        {"a token answer", [](FakeIdentityServer& s) { s.TokenPadding = 3 * 1024 * 1024; }, tooLarge},
+        {"just within", [](FakeIdentityServer& s) { s.DiscoveryPadding = 512 * 1024; }, std::nullopt},
+    });
+}
+
+TEST(MsalSignInSession, AnAnswerTooLongForTheListenerEndsTheSignInAtOnceAndThePageSaysSo) {
+    const std::string tooLong =
+        "The browser's answer was longer than the sign-in reads, so it was not used. Sign in again.";
+    SessionFixture f;
+    // Far past what the listener reads (8 KiB), within what the stand-in browser takes in a header.
+    f.identity.CodeLength = 64 * 1024;
+    auto session = f.Make(vt::TimeSpan::FromSeconds(30));
+    session->InitializeAsync().GetResult();
+    const auto started = std::chrono::steady_clock::now();
+    session->SignInAsync().GetResult();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "the app waited";
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(session->Message(), tooLong);
+    const auto page = f.browser.LastVisitPage();
+    EXPECT_NE(page.find("Sign-in refused."), std::string::npos) << page;
+    EXPECT_NE(page.find("longer than the sign-in reads"), std::string::npos) << page;
+    EXPECT_TRUE(f.Make()->Accounts().empty());
+}
+
+TEST(MsalSignInSession, AKeySetAtAPlainHttpAddressIsTakenOnlyWhenTheAuthorityIsOnThisMachine) {
+    vt::testing::TempDirectory folder;
+    const auto certificates = vt::testing::TestCertificates::Create(folder.Path());
+    auto keySet = [](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+        r.Body = ServerKey().KeySet();
+        r.ContentType = "application/json";
+    };
+    // The key set on another origin of this machine: over plain http, and over https.
+    vt::testing::LoopbackHttpServer plainKeys;
+    plainKeys.Map("GET", "/jwks", keySet);
+    plainKeys.Start();
+    vt::testing::LoopbackHttpServer secureKeys(certificates.Server);
+    secureKeys.Map("GET", "/jwks", keySet);
+    secureKeys.Start();
+    for (auto* keys : {&plainKeys, &secureKeys}) {
+        const std::string keysAddress = keys->BaseAddress() + "jwks";
+        // An authority over https whose configuration names that key set and refuses every code.
+        vt::testing::LoopbackHttpServer service(certificates.Server);
+        std::string issuer;
+        service.Map("GET", "/tenant/v2.0/.well-known/openid-configuration",
+                    [&](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+                        r.Body = R"({"issuer":")" + issuer + R"(","jwks_uri":")" + keysAddress + R"("})";
+                        r.ContentType = "application/json";
+                    });
+        service.Map("POST", "/tenant/oauth2/v2.0/token",
+                    [](const vt::testing::LoopbackRequest&, vt::testing::LoopbackResponse& r) {
+                        r.Status = 400;
+                        r.Body = R"({"error":"invalid_grant","error_description":"Refused here."})";
+                        r.ContentType = "application/json";
+                    });
+        service.Start();
+        const std::string authority = service.BaseAddress() + "tenant";
+        issuer = authority + "/v2.0";
+        auto handler = std::make_shared<vt::http::CurlHandler>();
+        handler->SetExtraTrustedCaFile(certificates.Authority.CertificateFile.string());
+        FakeBrowser browser;
+        browser.Follow = false;
+        auto session = std::make_shared<MsalSignInSession>(
+            SignInOptions{.ClientId = "client-1",
+                          .Authority = authority,
+                          .Scopes = std::vector<std::string>{"api://install/Data.ReadWrite"},
+                          .RedirectUri = "http://127.0.0.1",
+                          .CacheDirectory = (folder / "cache").string()},
+            SignInPlatform{.OpenBrowser = browser.Launcher(),
+                           .BrowserTimeout = vt::TimeSpan::FromSeconds(30),
+                           .Http = std::make_shared<vt::http::HttpClient>(handler),
+                           .Keyring = false});
+        session->InitializeAsync().GetResult();
+        const int before = keys->RequestCount();
+        auto signIn = session->SignInAsync();
+        ASSERT_EQ(browser.Opened.load(), 1);
+        browser.Visit(browser.Parameter("redirect_uri") + "?code=c1&state=" + browser.Parameter("state"));
+        signIn.GetResult();
+        EXPECT_EQ(session->State(), SignInState::SignedOut);
+        if (keys == &plainKeys) {
+            EXPECT_EQ(session->Message(),
+                      std::optional<std::string>("The identity service at 127.0.0.1 names a key set at a plain "
+                                                 "http address, which only an identity service on this machine "
+                                                 "may do, so the sign-in was not used."));
+            EXPECT_EQ(keys->RequestCount(), before) << "the key set was read";
+        } else {
+            // Named by the configuration, over https, the key set is read wherever it is.
+            EXPECT_EQ(keys->RequestCount(), before + 1);
+            EXPECT_EQ(session->Message(),
+                      std::optional<std::string>("The identity service refused the sign-in (invalid_grant): "
+                                                 "Refused here."));
+        }
+    }
 }
 
 TEST(MsalSignInSession, ARevokedGrantIsSentOnceAndOpensOneSignInThatSignsOutWhenNotFinished) {

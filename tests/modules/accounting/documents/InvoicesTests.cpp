@@ -175,9 +175,15 @@ TEST(DocumentsWire, RecordsRoundTripByteForByte) {
 
     const std::string bill =
         R"({"number":"B-1","vendor":"ORG-9","due":"2025-04-10","amount":10,"status":0,)"
-        R"("kind":1,"hasDocument":true,"vendorName":"Dockside","vendorLabel":"Dockside",)"
+        R"("kind":1,"hasDocument":true,"vendorName":"Dockside","paid":2.5,"vendorLabel":"Dockside",)"
         R"("canApprove":true,"canSchedule":false})";
     EXPECT_EQ(RoundTrip<BillSummary>(bill), bill);
+    // A row from an install that does not say what is paid reads with nothing said, and the reader of
+    // a row that says it skips what it does not know.
+    const std::string unsaid =
+        R"({"number":"B-1","vendor":"ORG-9","due":"2025-04-10","amount":10,"status":0,)"
+        R"("kind":1,"hasDocument":true,"vendorName":"Dockside"})";
+    EXPECT_EQ(FromWire<BillSummary>(unsaid).Paid, std::nullopt);
     const std::string billDetail = R"({"summary":)" + bill + R"(,"lines":[]})";
     EXPECT_EQ(RoundTrip<BillDetail>(billDetail), billDetail);
     const std::string created = R"({"created":)" + billDetail + R"(,"refusal":null})";

@@ -249,6 +249,9 @@ struct BillCommands final : Application::IBillCommands {
     BillQueries* Book = nullptr;
     vt::Task<std::optional<std::string>> ApproveAsync(std::string number, vt::CancellationToken) override {
         Approved.push_back(number);
+        if (Book)
+            for (auto& row : Book->Rows)
+                if (row.Number == number) row.Status = BillStatus::Approved;
         return vt::FromResult(std::optional<std::string>());
     }
     vt::Task<PayRunOutcome> CommitPayRunAsync(vt::ReadOnlyList<std::string> numbers,
@@ -257,7 +260,10 @@ struct BillCommands final : Application::IBillCommands {
         if (Book)
             for (auto& row : Book->Rows)
                 for (const auto& number : numbers)
-                    if (row.Number == number) row.Status = BillStatus::Paid;
+                    if (row.Number == number) {
+                        row.Status = BillStatus::Paid;
+                        row.Paid = row.Amount;
+                    }
         return vt::FromResult(PayRunOutcome{std::string("PR-100"), std::nullopt});
     }
 };

@@ -63,13 +63,15 @@ protected:
     // program's own).
     std::vector<std::string> m_args;
     std::optional<std::string> m_programFolder;
+    // Whether the app may reach beyond this machine (its remote store, a storage probe).
+    bool m_allowRemote = false;
 
     void Frame() const { m_state->Scene->Render(m_surface->GetCanvas(), 0.016f); }
 
     Composition::ChatAppOptions Options() const {
         return Composition::ChatAppOptions{.Args = vt::ReadOnlyList<std::string>(m_args),
                                            .DataDir = m_temp.Path().string(),
-                                           .AllowRemote = false};
+                                           .AllowRemote = m_allowRemote};
     }
 
     // The app built; extra registrations come before the chat module's.

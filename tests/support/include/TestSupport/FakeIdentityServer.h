@@ -45,6 +45,9 @@ public:
     std::string Tenant = "tenant-1";
     std::string ClientId = "client-1";
     std::string Username = "Ada@Contoso.com";
+    // Who the id tokens name: their "sub" and "oid".
+    std::string Subject = "sub-1";
+    std::string Oid = "oid-1";
     std::string Roles = R"(["User"])";
     // Tamper switches for the error paths.
     bool WrongState = false;
@@ -90,6 +93,18 @@ public:
     int RedirectStatus = 307;
     // Token requests that reached this server with "moved" in their query.
     std::atomic<int> MovedTokenPosts{0};
+    // Requests that reached this server with an Authorization header (none of the sign-in's carry one).
+    std::atomic<int> CredentialsSeen{0};
+    // The code the browser is sent back with is this long (at least "code-N").
+    size_t CodeLength = 0;
+    // The token endpoint answers a renewal 503 without a body, as a service that is down does.
+    bool RenewalUnavailable = false;
+    // The configuration, the key set and the token answers carry this many bytes more (a member of
+    // their own); the key set holds this many keys more (each of the other key's form, another key id).
+    size_t DiscoveryPadding = 0, KeysPadding = 0, TokenPadding = 0;
+    size_t ExtraKeys = 0;
+    // The configuration names this key set instead of its own; empty: its own.
+    std::string KeysAddress;
 
     std::atomic<int> Authorizations{0};
     std::atomic<int> Refreshes{0};
@@ -100,8 +115,9 @@ public:
                      [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
         m_server.Get(R"(/([^/]+)/discovery/v2\.0/keys)",
                      [this](const httplib::Request& q, httplib::Response& r) {
+                         if (q.has_header("Authorization")) ++CredentialsSeen;
                          if (Redirected(q, r, KeysRedirect)) return;
-                         r.set_content(ServerKey().KeySet(), "application/json");
+                         r.set_content(KeySet(), "application/json");
                      });
         m_server.Get(R"(/([^/]+)/oauth2/v2\.0/authorize)",
                      [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r); });
@@ -129,10 +145,33 @@ public:
         return R"({"issuer":")" + (DiscoveryIssuer.empty() ? Issuer() : DiscoveryIssuer) +
                R"(","authorization_endpoint":")" + root + R"(/oauth2/v2.0/authorize","token_endpoint":")" +
                root + R"(/oauth2/v2.0/token")" +
-               (PublishKeys ? R"(,"jwks_uri":")" + root + R"(/discovery/v2.0/keys")" : std::string()) +
+               (PublishKeys ? R"(,"jwks_uri":")" + (KeysAddress.empty() ? root + "/discovery/v2.0/keys" : KeysAddress) +
+                                  "\""
+                            : std::string()) +
+               (DiscoveryPadding ? R"(,"padding":")" + std::string(DiscoveryPadding, 'p') + "\"" : std::string()) +
                (AnswersNameIssuer ? R"(,"authorization_response_iss_parameter_supported":true)"
                                   : std::string()) +
                "}";
+    }
+
+    // The key set as this server publishes it.
+    std::string KeySet() const {
+        std::string set = ServerKey().KeySet();
+        if (!ExtraKeys && !KeysPadding) return set;
+        // {"keys":[{...}]}: more keys of the same form before the closing brackets, and the padding.
+        const auto keyStart = set.find('{', 1);
+        const auto keyEnd = set.rfind('}', set.rfind(']'));
+        const std::string key = set.substr(keyStart, keyEnd + 1 - keyStart);
+        std::string more;
+        for (size_t i = 0; i < ExtraKeys; ++i) {
+            std::string other = key;
+            const auto kid = other.find(R"("kid":")");
+            if (kid != std::string::npos) other.insert(kid + 7, "extra-" + std::to_string(i) + "-");
+            more += "," + other;
+        }
+        set.insert(keyEnd + 1, more);
+        if (KeysPadding) set.insert(set.size() - 1, R"(,"padding":")" + std::string(KeysPadding, 'p') + "\"");
+        return set;
     }
 
     // An id token as this server makes them, over the claims JSON.
@@ -176,6 +215,7 @@ private:
 
     void Discovery(const httplib::Request& q, httplib::Response& r) {
         ++Discoveries;
+        if (q.has_header("Authorization")) ++CredentialsSeen;
         if (Redirected(q, r, DiscoveryRedirect)) return;
         if (DiscoveryFails) {
             r.status = 503;
@@ -196,6 +236,7 @@ private:
             return;
         }
         std::string code = "code-" + std::to_string(Authorizations.load());
+        if (code.size() < CodeLength) code += std::string(CodeLength - code.size(), 'c');
         {
             std::scoped_lock lock(m_gate);
             m_grants[code] = Grant{q.get_param_value("code_challenge"), q.get_param_value("redirect_uri"),
@@ -217,6 +258,7 @@ private:
 
     void Token(const httplib::Request& q, httplib::Response& r) {
         if (q.has_param("moved")) ++MovedTokenPosts;
+        if (q.has_header("Authorization")) ++CredentialsSeen;
         if (Redirected(q, r, TokenRedirect)) return;
         auto grant = q.get_param_value("grant_type");
         std::string nonce;
@@ -249,6 +291,10 @@ private:
             }
             if (RefreshRefused || used || spent.rfind("refresh-", 0) != 0)
                 return Error(r, "invalid_grant", "AADSTS700082: The refresh token has expired.");
+            if (RenewalUnavailable) {
+                r.status = 503;
+                return;
+            }
         } else {
             return Error(r, "unsupported_grant_type", "");
         }
@@ -261,13 +307,15 @@ private:
                           std::to_string(now + IdIssuedAhead) + R"(,"exp":)" + std::to_string(now + IdLifetime) +
                           (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
                           (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
-                          R"(,"name":"Ada Lovelace","preferred_username":")" + Username +
-                          R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
+                          R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" +
+                          Subject + R"(","oid":")" + Oid + R"(","tid":")" + Tenant + R"("})");
         if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
                           std::to_string(ExpiresIn) +
                           (refresh ? R"(,"refresh_token":"refresh-)" + std::to_string(serial) + "\"" : std::string()) +
-                          R"(,"id_token":")" + id + R"("})",
+                          R"(,"id_token":")" + id + "\"" +
+                          (TokenPadding ? R"(,"padding":")" + std::string(TokenPadding, 'p') + "\"" : std::string()) +
+                          "}",
                       "application/json");
     }
 

@@ -68,6 +68,12 @@ public:
     // The message of a session whose refresh token the identity service refused (the grant was revoked
     // or ran out): the session is signed out and the user signs in again.
     static constexpr std::string_view WithdrawnMessage = "Your sign-in was withdrawn; sign in again.";
+    // The message of a session signed out because the identity service answered for another person
+    // than the one signed in (a renewal whose id token names someone else, or a sign-in in the browser
+    // as another account).
+    static constexpr std::string_view AccountChangedMessage =
+        "The identity service answered for another account than the one signed in, so its answer was not "
+        "used and you were signed out. Sign in again.";
 
     const SignInOptions& Options() const noexcept { return m_options; }
     SignInState State() const;
@@ -98,6 +104,10 @@ public:
     // The access token for the configured scopes, or none; may sign in interactively when the identity
     // service demands it.
     vt::Task<std::optional<std::string>> GetAccessTokenAsync(vt::CancellationToken cancellation) override;
+    // Why the last token asked for could not be had while the account stays signed in (its renewal
+    // failed: the identity service could not be reached, say); none when a token was had since, or when
+    // nobody is signed in.
+    std::optional<std::string> RenewalFailure() const override;
     // A token from the cache or a silent renewal, never interactive; none on any identity failure.
     vt::Task<std::optional<UserToken>> TryCachedTokenAsync(std::vector<std::string> scopes,
                                                            vt::CancellationToken cancellation = {});
@@ -109,6 +119,7 @@ private:
         std::vector<SignedInAccount> Accounts;
         std::optional<std::string> Message;
         std::optional<vt::DateTimeOffset> ExpiresOn;
+        std::optional<std::string> RenewalFailure;
     };
 
     static vt::Task<> InitializeCoreAsync(std::shared_ptr<MsalSignInSession> self);
@@ -159,6 +170,10 @@ private:
                                                   const std::string& username);
     // After a withdrawn grant whose sign-in did not bring the user back: signed out, with the message.
     void SignOutWithdrawn(const std::string& upn);
+    // Signed out, when the account is still the one signed in, with the message given.
+    void SignOutSaying(const std::string& upn, std::string_view message);
+    // A token for the account could not be had while it stays signed in: the sentence says why.
+    void NoteRenewalFailure(const std::string& upn, std::string sentence);
     // Publishes the cache's accounts of this registration and returns them as read.
     std::vector<detail::CachedAccount> RebuildAccounts();
     void Update(const std::function<void(Fields&)>& change, bool raise = true);

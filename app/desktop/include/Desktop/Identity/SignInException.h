@@ -19,4 +19,8 @@ VT_EXCEPTION(SignInWithdrawnException, SignInInteractionRequiredException,
 // the next one waits for the user to ask for it.
 VT_EXCEPTION(SignInAwaitsUserException, SignInException, "Vantrel.Identity.SignInAwaitsUserException")
 
+// The identity service answered a renewal, or a sign-in made for the signed-in account, for another
+// person: its tokens are not used, and the session signs out.
+VT_EXCEPTION(SignInAccountChangedException, SignInException, "Vantrel.Identity.SignInAccountChangedException")
+
 } // namespace Vantrel::Identity

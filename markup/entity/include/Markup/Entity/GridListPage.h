@@ -7,9 +7,12 @@
 // page's frame dispatcher. A page with a filter row of its own makes no strip and frames its own list
 // element (the grid inside it) under that row. A page whose blade or header changes height with what it
 // shows, its blade's actions wrapping, has the frame fit those rows to their content (SetWrapsActions).
+// A page whose rows have been read tells whoever reads for it when a showing of it begins again
+// (ShownAgain), so that it never shows what was changed since, by this program or elsewhere.
 
 #include "Markup/Entity/GridRows.h"
 #include "Markup/Entity/MainViewFrame.h"
+#include "Markup/Entity/ShownAgainWatch.h"
 
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -44,6 +47,12 @@ public:
     float CollapseWidth() const override { return m_collapseWidth; }
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
+    void Update(float dt) override;
+
+    // Raised on the first frame of each showing (its rail row chosen after another page's, its module
+    // mounted again) once a read of the page has started: the rows it shows were read before this
+    // showing, and whoever reads for the page reads them again.
+    vt::Event<> ShownAgain;
 
     // Of reads that overlap only the last one started shows its answer: a read takes a ticket as it
     // starts, and an answer whose ticket is no longer the latest arrived late and is dropped.
@@ -92,6 +101,7 @@ private:
     float m_collapseWidth = 0;
     bool m_wrapsActions = false;
     uint64_t m_reads = 0;
+    ShownAgainWatch m_shownAgain;
     std::string m_breakpoint;
     std::vector<vt::Subscription> m_subscriptions;
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,21 +47,27 @@ RecordColumn(std::string id, std::string header, GridLength width, std::optional
 }
 
 // The grid's rows replaced by the records, the selection moved to the fresh copy of the record that
-// was selected (the one with the same key), or dropped when it is gone.
+// was selected (the one with the same key), or dropped when it is gone; so are the ticks, each kept on
+// the fresh copy of its record while the grid still lets that record be ticked.
 template <class T, class Rows, class Key> void ReplaceRows(DataGrid& grid, const Rows& rows, Key key) {
     std::optional<std::string> selectedKey;
     if (const auto* selected = RecordOf<T>(grid.SelectedItem())) selectedKey = key(*selected);
+    std::set<std::string> tickedKeys;
+    for (const auto& item : grid.TickedItems())
+        if (const auto* record = RecordOf<T>(item)) tickedKeys.insert(key(*record));
+    grid.ClearTicks();
     grid.Items().clear();
     for (const auto& row : rows)
         grid.Items().push_back(MakeViewItem(row));
     grid.Refresh();
     ViewItem again;
-    if (selectedKey)
-        for (const auto& item : grid.Items())
-            if (const auto* record = RecordOf<T>(item); record && key(*record) == *selectedKey) {
-                again = item;
-                break;
-            }
+    for (const auto& item : grid.Items()) {
+        const auto* record = RecordOf<T>(item);
+        if (!record) continue;
+        const auto itemKey = key(*record);
+        if (selectedKey && !again && itemKey == *selectedKey) again = item;
+        if (tickedKeys.contains(itemKey)) grid.SetTicked(item, true);
+    }
     grid.SetSelectedItem(again);
 }
 

@@ -6,6 +6,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/Contrast.h"
 #include "TestSupport/GoldenImage.h"
 #include "EveryPort.h"
 
@@ -84,17 +85,17 @@ TEST(ReconcilePageTests, AcceptingAndUndoingChangeOnlyThePageCopyAndEveryFigureF
     Reconciling r;
     r.Page->Show(Statement(), Proposals());
     EXPECT_EQ(r.Page->Subtitle()->Text(), "1-1100 \u00B7 Nov 2026");
-    EXPECT_EQ(r.Label(0), "3 Nov  Line L1  100.00  \u2713 matched");
+    EXPECT_EQ(r.Label(0), "3 Nov \u00B7 Line L1 \u00B7 100.00 \u00B7 \u2713 matched");
     EXPECT_EQ(r.Action(0), "Undo");
-    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00   \u2192 Pacific Coast Freight receipt (same amount)");
+    EXPECT_EQ(r.Label(1), "3 Nov \u00B7 Line L2 \u00B7 200.00 \u2192 Pacific Coast Freight receipt (same amount)");
     EXPECT_EQ(r.Action(1), "Accept");
-    EXPECT_EQ(r.Label(2), "3 Nov  Line L3  0.00");
+    EXPECT_EQ(r.Label(2), "3 Nov \u00B7 Line L3 \u00B7 0.00");
     EXPECT_EQ(r.Action(2), "Create entry");
     EXPECT_FALSE(r.Page->HasUnfinishedMatches());
     EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
 
     r.Page->Rows()[1].second->Clicked.Raise();
-    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00  \u2713 matched");
+    EXPECT_EQ(r.Label(1), "3 Nov \u00B7 Line L2 \u00B7 200.00 \u00B7 \u2713 matched");
     EXPECT_EQ(r.Action(1), "Undo");
     EXPECT_EQ(r.Page->Status()->Text(), "Everything is explained.");
     EXPECT_EQ(r.Page->FinishButton()->Text(), "Finish");
@@ -170,23 +171,95 @@ TEST(ReconcilePageTests, AStatementWithoutLinesAndARoleThatMayNotFinish) {
                                          "in Settings \u203A Permissions."));
 }
 
-TEST(ReconcilePageTests, RowsStopAtTheFirstThatWouldReachTheFooter) {
+// A statement longer than the page is high: its lines scroll between the heading and the footer, the
+// wheel and Tab reach the last of them, and Finish and Abandon stay where they are, in sight.
+TEST(ReconcilePageTests, EveryStatementLineCanBeReachedByTheWheelAndByTab) {
     Reconciling r;
     std::vector<BankLine> lines;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 15; ++i)
         lines.push_back(Line("L" + std::to_string(i), "1"));
     r.Page->Show(
-        Reconciliation{"rec-3", "1-1100", "Nov 2026", Money("12"), vt::ReadOnlyList<BankLine>(lines)}, {});
-    // 400 high: rows from 72, 44 apart, each 38 high, up to 54 above the bottom (346): rows 0 to 5.
-    r.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 800, 400));
-    r.Page->Layout();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(r.Page->Rows()[i].first->IsVisible(), i < 6) << i;
-        EXPECT_EQ(r.Page->Rows()[i].second->IsVisible(), i < 6) << i;
+        Reconciliation{"rec-3", "1-1100", "Nov 2026", Money("15"), vt::ReadOnlyList<BankLine>(lines)}, {});
+    // What the page gets of a 1024 by 700 window beside the rail and under the app's bar.
+    r.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 800, 560));
+    auto scene = std::make_shared<UiScene>();
+    scene->SetRoot(r.Page);
+    auto surface = Gfx::Surface::MakeRaster(800, 560, 1);
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            scene->Render(surface->GetCanvas(), 0.1f);
+    };
+    frames(2);
+    const auto& view = r.Page->LinesView();
+    const auto inView = [&](size_t row) {
+        const auto b = r.Page->Rows()[row].second->Bounds();
+        return b.Top >= view->Bounds().Top && b.Bottom <= view->Bounds().Bottom;
+    };
+    EXPECT_TRUE(inView(0));
+    EXPECT_FALSE(inView(14));
+    EXPECT_GT(view->MaxOffset(), 0);
+    EXPECT_LE(view->Bounds().Bottom, r.Page->Status()->Bounds().Top);
+    const auto finish = r.Page->FinishButton()->Bounds();
+    EXPECT_EQ(finish, Gfx::Rect::FromXYWH(634, 526, 150, 28));
+
+    // The wheel over the lines scrolls them to the last.
+    const Gfx::Point over{view->Bounds().CenterX(), view->Bounds().CenterY()};
+    for (int i = 0; i < 40; ++i)
+        scene->PointerScroll(over, -1, 0, KeyModifiers::None);
+    frames(1);
+    EXPECT_TRUE(inView(14));
+    EXPECT_FALSE(inView(0));
+    EXPECT_EQ(r.Page->FinishButton()->Bounds(), finish);
+
+    // Tab to the first line's action brings it back into sight, and to the last one sends it there.
+    view->SetScrollOffset(0);
+    frames(1);
+    scene->SetFocusVisibly(r.Page->Rows()[14].second);
+    frames(2);
+    EXPECT_TRUE(inView(14));
+    scene->SetFocusVisibly(r.Page->Rows()[0].second);
+    frames(2);
+    EXPECT_TRUE(inView(0));
+
+    // Matched from the keyboard, the line's new action keeps the keyboard: the next Tab goes on from
+    // there rather than from the top of the window.
+    r.Page->Show(
+        Reconciliation{"rec-3", "1-1100", "Nov 2026", Money("15"), vt::ReadOnlyList<BankLine>(lines)},
+        vt::ReadOnlyList<MatchProposal>({MatchProposal{"L13", "JE-13", "Receipt", Money("1"), "same amount"}}));
+    frames(1);
+    scene->SetFocusVisibly(r.Page->Rows()[13].second);
+    frames(2);
+    EXPECT_EQ(r.Page->Rows()[13].second->Text(), "Accept");
+    r.Page->Rows()[13].second->Clicked.Raise();
+    EXPECT_EQ(r.Page->Rows()[13].second->Text(), "Undo");
+    EXPECT_EQ(scene->Focused(), r.Page->Rows()[13].second);
+    frames(2);
+    EXPECT_TRUE(inView(13));
+}
+
+// A statement line is text to read: in both themes it stands at least 4.5 to 1 against the page, as
+// body text must, never in the faint colour of a disabled control.
+TEST(ReconcilePageTests, TheStatementLinesReadAgainstThePageInBothThemes) {
+    for (const bool dark : {false, true}) {
+        Reconciling r;
+        r.Page->Show(Statement(), Proposals());
+        r.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1000, 600));
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(r.Page);
+        auto surface = Gfx::Surface::MakeRaster(1000, 600, 1);
+        for (int i = 0; i < 2; ++i)
+            scene->Render(surface->GetCanvas(), 0.1f);
+        for (size_t row = 0; row < r.Page->Rows().size(); ++row) {
+            const auto b = r.Page->Rows()[row].first->Bounds();
+            ASSERT_GT(b.Width(), 0) << row;
+            const auto background = surface->PixelAt(static_cast<int>(b.Left) + 1, static_cast<int>(b.Top) + 1);
+            // The label's first 200 pixels: the text starts at its left.
+            const double ink = Gfx::Testing::InkContrast(
+                *surface, Gfx::Rect::FromLTRB(b.Left, b.Top, std::min(b.Right, b.Left + 200), b.Bottom), background);
+            EXPECT_GE(ink, 4.5) << (dark ? "dark" : "light") << " row " << row;
+        }
     }
-    EXPECT_EQ(r.Page->Rows()[5].second->Bounds(), Gfx::Rect::FromXYWH(664, 296, 120, 28));
-    EXPECT_EQ(r.Page->FinishButton()->Bounds(), Gfx::Rect::FromXYWH(634, 366, 150, 28));
-    EXPECT_EQ(r.Page->AbandonButton()->Bounds(), Gfx::Rect::FromXYWH(530, 366, 96, 28));
 }
 
 // The install's book as the module reads it for the reconcile page.

@@ -6,6 +6,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "TestSupport/Contrast.h"
 #include "TestSupport/GoldenImage.h"
 #include "EveryPort.h"
 
@@ -190,8 +191,11 @@ TEST(ReportsPageTests, RowsIndentByDepthShowExactAmountsAndOnlyAccountLinesOpen)
         EXPECT_GT(r.Page->Amounts()[i]->Bounds().Left, r.Page->Rows()[i]->Bounds().Left + 400) << i;
         EXPECT_FALSE(r.Page->Amounts()[i]->IsHitTestVisible());
     }
-    for (size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(r.Page->Rows()[i]->IsEnabled(), i != 0 && i != 5) << i;
+    // Only an account's line opens: a heading or a total takes neither the pointer nor the keyboard.
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(r.Page->Rows()[i]->IsHitTestVisible(), i != 0 && i != 5) << i;
+        EXPECT_EQ(r.Page->Rows()[i]->IsFocusable(), i != 0 && i != 5) << i;
+    }
 
     r.Page->Rows()[1]->Clicked.Raise();
     r.Page->Rows()[5]->Clicked.Raise();
@@ -229,7 +233,32 @@ TEST(ReportsPageTests, TheEarningsToDateShowItsFigureAndOnlyHeadingsShowNone) {
     EXPECT_EQ(r.Row(5), "Equity");
     EXPECT_EQ(r.Row(8), "   Earnings to date  83,760.12");
     EXPECT_EQ(r.Row(9), "Total liabilities and equity  321,950.96");
-    EXPECT_FALSE(r.Page->Rows()[8]->IsEnabled()) << "no account to open";
+    EXPECT_FALSE(r.Page->Rows()[8]->IsHitTestVisible()) << "no account to open";
+    EXPECT_FALSE(r.Page->Rows()[8]->IsFocusable());
+}
+
+// Every line of a statement is text to read, an account's or not: its label stands at least 4.5 to 1
+// against the page in both themes, never in a disabled control's faint colour.
+TEST(ReportsPageTests, EveryLineReadsAgainstThePageInBothThemes) {
+    for (const bool dark : {false, true}) {
+        Reporting r;
+        r.Page->Show(ProfitAndLoss(), false);
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(r.Page);
+        auto surface = Gfx::Surface::MakeRaster(1000, 600, 1);
+        for (int i = 0; i < 2; ++i)
+            scene->Render(surface->GetCanvas(), 0.1f);
+        for (size_t row = 0; row < r.Page->Rows().size(); ++row) {
+            const auto b = r.Page->Rows()[row]->Bounds();
+            ASSERT_GT(b.Width(), 0) << row;
+            const auto background = surface->PixelAt(static_cast<int>(b.Left) + 1, static_cast<int>(b.Top) + 1);
+            // The label's first 200 pixels: the text starts at its left.
+            const double ink = Gfx::Testing::InkContrast(
+                *surface, Gfx::Rect::FromLTRB(b.Left, b.Top, std::min(b.Right, b.Left + 200), b.Bottom), background);
+            EXPECT_GE(ink, 4.5) << (dark ? "dark" : "light") << " row " << row << " " << r.Page->Rows()[row]->Text();
+        }
+    }
 }
 
 TEST(ReportsPageTests, AComparisonShowsThePriorAmountBesideEachLine) {

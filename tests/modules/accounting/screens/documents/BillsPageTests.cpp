@@ -2,7 +2,12 @@
 #include "Toolkit/Controls/SegmentedControl.h"
 
 #include "AccountingScreenFakes.h"
+#include "Accounting/Application/AccountingRelayJsonOptions.h"
 #include "TestSupport/TestControls.h"
+
+#include "vt/json_bind.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,13 @@ struct Bills {
     }
 };
 
+BillSummary PartlyPaid(std::string number, std::string amount, std::string paid, BillStatus status,
+                       BillKind kind = BillKind::Invoice) {
+    auto bill = Bill(std::move(number), std::move(amount), status, true, kind);
+    bill.Paid = Money(paid);
+    return bill;
+}
+
 TEST(BillsPageTests, SegmentsAskForTheirStatusAndTheFootSumsWhatIsLeftToPay) {
     EXPECT_EQ(BillsPage::StatusOf(0), std::nullopt);
     EXPECT_EQ(BillsPage::StatusOf(-1), std::nullopt);
@@ -52,7 +64,8 @@ TEST(BillsPageTests, SegmentsAskForTheirStatusAndTheFootSumsWhatIsLeftToPay) {
     Bills b;
     b.Load();
     EXPECT_EQ(b.Page->CountText(), "5 bills");
-    EXPECT_EQ(b.Page->Foot()->Text(), "5 bills \u00b7 1,215.50 to pay");
+    // The credit note lowers what is owed: 120.50 + 80 + 1,000 - 15.
+    EXPECT_EQ(b.Page->Foot()->Text(), "5 bills \u00b7 1,185.50 to pay");
     b.Reads->Rows = {Bill("B-4", "40", BillStatus::Paid, true)};
     b.Load();
     EXPECT_EQ(b.Page->CountText(), "1 bill");
@@ -62,6 +75,68 @@ TEST(BillsPageTests, SegmentsAskForTheirStatusAndTheFootSumsWhatIsLeftToPay) {
     b.Load();
     EXPECT_EQ(b.Reads->Asked.back(), BillStatus::ToApprove);
     EXPECT_EQ(b.Page->GridView()->EmptyMessage(), "No bills to approve.");
+}
+
+// What is to pay is what is still open: a payment made counts off its bill, a credit note's open
+// amount counts off what is owed, a paid bill counts nothing whatever an install says of it.
+TEST(BillsPageTests, ToPayIsWhatIsStillOpenCreditNotesTakenOff) {
+    struct Case {
+        std::vector<BillSummary> Rows;
+        std::string Foot;
+    };
+    const std::vector<Case> cases = {
+        {{PartlyPaid("B-1", "3800", "1900", BillStatus::Approved)}, "1 bill \u00b7 1,900.00 to pay"},
+        {{PartlyPaid("B-1", "3800", "1900", BillStatus::Approved),
+          PartlyPaid("B-2", "1040", "0", BillStatus::ToApprove, BillKind::Credit)},
+         "2 bills \u00b7 860.00 to pay"},
+        // A credit note partly offset takes off only what is left of it.
+        {{Bill("B-1", "500", BillStatus::Approved, true),
+          PartlyPaid("B-2", "300", "100", BillStatus::Approved, BillKind::Credit)},
+         "2 bills \u00b7 300.00 to pay"},
+        // An install that does not say what is paid: the whole amount of an unpaid bill, none of a paid one.
+        {{Bill("B-1", "250", BillStatus::Approved, true), Bill("B-2", "99", BillStatus::Paid, true)},
+         "2 bills \u00b7 250.00 to pay"},
+        {{PartlyPaid("B-1", "250", "250", BillStatus::Scheduled)}, "1 bill \u00b7 0.00 to pay"},
+    };
+    for (const auto& c : cases) {
+        Bills b;
+        b.Reads->Rows = c.Rows;
+        b.Load();
+        EXPECT_EQ(b.Page->Foot()->Text(), c.Foot);
+    }
+}
+
+TEST(BillsPageTests, TheBladeSaysWhatIsPaidAndWhatIsOutstanding) {
+    Bills b;
+    b.Reads->Rows = {PartlyPaid("B-1", "3800", "1900", BillStatus::Approved), Bill("B-2", "80", BillStatus::ToApprove, true)};
+    b.Load();
+    const auto facts = [&] {
+        std::map<std::string, std::string> pairs;
+        for (const auto& pair : BillsPage::Facts(*b.Page->Selected(), Today))
+            pairs[pair.Label] = pair.Value;
+        return pairs;
+    };
+    ASSERT_TRUE(b.Page->Select("B-1"));
+    EXPECT_EQ(facts()["Amount"], "3,800.00");
+    EXPECT_EQ(facts()["Paid"], "1,900.00");
+    EXPECT_EQ(facts()["Outstanding"], "1,900.00");
+    // Nothing said of what is paid: the figure is not made up.
+    ASSERT_TRUE(b.Page->Select("B-2"));
+    EXPECT_EQ(facts()["Paid"], "\u2014");
+    EXPECT_EQ(facts()["Outstanding"], "80.00");
+}
+
+// The install's roster before it said what is paid reads as it did, and the new member reads back.
+TEST(BillsPageTests, ARosterRowWithoutThePaidAmountStillReads) {
+    const auto& options = Application::AccountingRelayJsonOptions();
+    auto old = vt::json::Deserialize<BillSummary>(
+        R"({"number":"B-1","vendor":"org-9","due":"2026-12-28","amount":12.5,"status":1,"kind":0,)"
+        R"("hasDocument":true,"vendorName":"Harbor"})",
+        options);
+    EXPECT_EQ(old.Paid, std::nullopt);
+    EXPECT_EQ(old.Outstanding(), Money("12.5"));
+    auto paid = PartlyPaid("B-2", "10", "4", BillStatus::Approved);
+    EXPECT_EQ(vt::json::Deserialize<BillSummary>(vt::json::Serialize(paid, options), options), paid);
 }
 
 TEST(BillsPageTests, ApprovalWaitsForTheDocumentAndThePermission) {
@@ -86,9 +161,18 @@ TEST(BillsPageTests, ApprovalWaitsForTheDocumentAndThePermission) {
     b.Run();
     EXPECT_EQ(b.Writes->Approved, std::vector<std::string>{"B-1"});
     EXPECT_EQ(b.Notices->Notices.back(), std::make_pair(std::string("B-1 approved."), 1));
+    // The list reads the bill again: the row and the blade say it is approved, and Approve is shut.
+    ASSERT_EQ(b.Page->Selected()->Number, "B-1");
+    EXPECT_EQ(b.Page->Selected()->Status, BillStatus::Approved);
+    EXPECT_EQ(b.Page->Frame()->BadgeElement()->Text(), std::optional<std::string>("Approved"));
+    EXPECT_FALSE(b.Action("approve")->Enabled);
+    EXPECT_EQ(b.Action("approve")->Rule, std::optional<std::string>("Already approved."));
+    EXPECT_TRUE(b.Action("schedule")->Enabled);
 
+    b.Reads->Rows.push_back(Bill("B-6", "5", BillStatus::ToApprove, true));
+    b.Load();
     b.Page->SetPermissions(std::make_shared<Denied>());
-    b.Page->Select("B-1");
+    b.Page->Select("B-6");
     EXPECT_FALSE(b.Action("approve")->Enabled);
     EXPECT_EQ(b.Action("approve")->Rule,
               std::optional<std::string>(
@@ -110,14 +194,45 @@ TEST(BillsPageTests, APayRunCommitsTheTickedBillsOnceAndNeverAnEmptyOne) {
     EXPECT_FALSE(b.Page->GridView()->MayTick(items[4]));
     b.Page->GridView()->SetTicked(items[2], true);
     EXPECT_EQ(b.Page->PayRun(), std::vector<std::string>{"B-3"});
+    // The run is asked about first, naming the bill, the count and the amount; Cancel pays nothing.
+    b.Notices->Confirms = false;
+    b.Page->CommitPayRunAsync().GetResult();
+    ASSERT_EQ(b.Notices->Asked.size(), 1u);
+    EXPECT_EQ(b.Notices->Asked[0][0], "Pay 1 bill \u2014 1,000.00?");
+    EXPECT_NE(b.Notices->Asked[0][1].find("B-3 (Harbor Fuel Supply, 1,000.00)"), std::string::npos)
+        << b.Notices->Asked[0][1];
+    EXPECT_EQ(b.Notices->Asked[0][2], BillsPage::PayRunConfirm);
+    EXPECT_TRUE(b.Writes->Runs.empty());
+    EXPECT_FALSE(b.Page->Committing());
+    EXPECT_EQ(b.Page->PayRun(), std::vector<std::string>{"B-3"});
+
+    b.Notices->Confirms = true;
     b.Page->CommitPayRunAsync().GetResult();
     ASSERT_EQ(b.Writes->Runs.size(), 1u);
     EXPECT_EQ(b.Writes->Runs[0], std::vector<std::string>{"B-3"});
     EXPECT_EQ(b.Notices->Notices.back(),
-              std::make_pair(std::string("Pay run PR-100 committed \u2014 one bank line."), 1));
+              std::make_pair(std::string("Pay run PR-100 committed \u2014 1,000.00 paid for 1 bill, one bank line."), 1));
     // The list is read again: the paid bill is no longer ticked into the next run.
     EXPECT_TRUE(b.Page->PayRun().empty());
     EXPECT_EQ(b.Page->Rows()[2].Status, BillStatus::Paid);
+}
+
+// A run of bills partly paid already pays what is left of each, and says so before and after.
+TEST(BillsPageTests, APayRunAsksForWhatIsLeftOnEachBill) {
+    Bills b;
+    b.Reads->Rows = {PartlyPaid("B-1", "3800", "1900", BillStatus::Approved),
+                     PartlyPaid("B-2", "500", "0", BillStatus::Scheduled)};
+    b.Load();
+    for (const auto& item : b.Page->GridView()->Items())
+        b.Page->GridView()->SetTicked(item, true);
+    EXPECT_EQ(b.Page->Foot()->CountText(), "2 selected \u00b7 2,400.00 in the pay run");
+    b.Page->CommitPayRunAsync().GetResult();
+    ASSERT_EQ(b.Notices->Asked.size(), 1u);
+    EXPECT_EQ(b.Notices->Asked[0][0], "Pay 2 bills \u2014 2,400.00?");
+    EXPECT_NE(b.Notices->Asked[0][1].find("B-1 (Harbor Fuel Supply, 1,900.00), B-2 (Harbor Fuel Supply, 500.00)"),
+              std::string::npos)
+        << b.Notices->Asked[0][1];
+    EXPECT_EQ(b.Notices->Notices.back().first, "Pay run PR-100 committed \u2014 2,400.00 paid for 2 bills, one bank line.");
 }
 
 // Each roster answer is held until the test settles it.

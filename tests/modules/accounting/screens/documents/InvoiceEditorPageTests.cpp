@@ -386,13 +386,43 @@ TEST(InvoiceEditorPageTests, TheLinesTabTotalsItsLinesAndFollowsEachEdit) {
 
 TEST(InvoiceEditorPageTests, ARefusedSaveStaysOpenWithTheInstallsSentence) {
     Editor e;
-    e.Writes->DraftRefusal = "Pick the customer to invoice.";
+    e.Writes->DraftRefusal = "An invoice needs at least one line.";
     auto& page = e.Open(std::nullopt);
+    page.Customer()->SetSelectedId(std::string("org-1"));
     page.SaveAsync().GetResult();
     ASSERT_EQ(e.Writes->Drafts.size(), 1u);
-    EXPECT_EQ(e.Writes->Drafts[0].Customer, "");
-    EXPECT_EQ(page.Refusal(), std::optional<std::string>("Pick the customer to invoice."));
+    EXPECT_EQ(e.Writes->Drafts[0].Customer, "org-1");
+    EXPECT_EQ(page.Refusal(), std::optional<std::string>("An invoice needs at least one line."));
+    EXPECT_TRUE(page.Form()->Refused().empty());
     EXPECT_TRUE(e.Closed.empty());
+}
+
+// A draft without a customer, saved from the lines, is refused at the customer field, on its tab, in a
+// sentence of its own, and nothing goes to the install; a customer the install no longer holds is said
+// at the same field.
+TEST(InvoiceEditorPageTests, ADraftWithoutItsCustomerIsRefusedAtTheCustomerField) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    page.Form()->Frame()->Tabs()->SetSelectedIndex(1);
+    ASSERT_NE(page.Form()->CurrentTab(), "Invoice");
+    page.SaveAsync().GetResult();
+    EXPECT_TRUE(e.Writes->Drafts.empty());
+    EXPECT_EQ(page.Form()->CurrentTab(), "Invoice");
+    const auto& refused = page.Form()->Refused();
+    ASSERT_EQ(refused.count("customerId"), 1u);
+    EXPECT_EQ(refused.at("customerId"), InvoiceEditorPage::NoCustomer);
+    EXPECT_EQ(page.Refusal(), std::optional<std::string>(InvoiceEditorPage::NoCustomer));
+    EXPECT_TRUE(e.Closed.empty());
+
+    const std::string gone = "No organisation org-1 is in the book; pick the customer again.";
+    e.Writes->DraftRefusal = gone;
+    page.Customer()->SetSelectedId(std::string("org-1"));
+    page.Form()->Frame()->Tabs()->SetSelectedIndex(1);
+    page.SaveAsync().GetResult();
+    ASSERT_EQ(e.Writes->Drafts.size(), 1u);
+    EXPECT_EQ(page.Form()->CurrentTab(), "Invoice");
+    ASSERT_EQ(page.Form()->Refused().count("customerId"), 1u);
+    EXPECT_EQ(page.Form()->Refused().at("customerId"), gone);
 }
 
 TEST(InvoiceEditorPageTests, SendingADraftWithEditsStoresThemFirst) {

@@ -295,3 +295,48 @@ TEST(AccountingModuleTests, APaymentOnADraftAsksFirstNamingTheAmountAndThePostin
 
 } // namespace
 } // namespace Vantrel::Accounting::Presentation
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+// Whatever changed the book while a list page was not shown (an approval on another page, a pay run,
+// someone else), the page reads again as it is shown: every list page of the module does, each time a
+// showing of it begins.
+TEST(AccountingModuleTests, EveryListPageReadsAgainWhenItIsShownAgain) {
+    Composed c;
+    const auto& shell = c.Accounting->AccountingRoot();
+    ShellOnScreen screen(shell);
+    screen.Frames(2);
+    size_t lists = 0;
+    for (const auto& [key, page] : c.Accounting->App().Pages) {
+        auto list = std::dynamic_pointer_cast<Markup::GridListPage>(page);
+        if (!list) continue;
+        ++lists;
+        shell->ShowPage(list);
+        screen.Frames(2);
+        shell->ShowPage(c.Accounting->Dashboard());
+        screen.Frames(1);
+        const auto before = list->StartRead();
+        shell->ShowPage(list);
+        screen.Frames(2);
+        EXPECT_FALSE(list->IsLatestRead(before)) << key << " shown again read nothing";
+        const auto after = list->StartRead();
+        screen.Frames(3);
+        EXPECT_TRUE(list->IsLatestRead(after)) << key << " reads once a showing, not once a frame";
+    }
+    EXPECT_GE(lists, 11u);
+
+    // A bill approved elsewhere while the bills were not shown is approved there once they are.
+    shell->ShowPage(c.Accounting->Bills());
+    screen.Frames(2);
+    shell->ShowPage(c.Accounting->Dashboard());
+    screen.Frames(1);
+    c.BillReads->Rows[0].Status = BillStatus::Approved;
+    shell->ShowPage(c.Accounting->Bills());
+    screen.Frames(2);
+    ASSERT_TRUE(c.Accounting->Bills()->Select("B-1041"));
+    EXPECT_EQ(c.Accounting->Bills()->Selected()->Status, BillStatus::Approved);
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

@@ -2,7 +2,7 @@
 
 // A text box with a search glyph at the left, a clear button at the right while it holds text, and
 // a placeholder that shortens at word boundaries. Enter raises SearchRequested with the text (also
-// when empty); all editing stays the text box's own.
+// when empty), and so does the clear button, with the empty text; all editing stays the text box's own.
 
 #include "Toolkit/Controls/TextBox.h"
 

@@ -55,6 +55,7 @@ class IChatRemote;
 class IExternalLauncher;
 class IModelClientFactory;
 class IModelProbe;
+class IStorageProbe;
 class ProjectService;
 class RunService;
 class RunnerRegistry;
@@ -127,6 +128,8 @@ public:
     std::shared_ptr<Application::IApiKeyStore> ApiKeys;
     std::shared_ptr<Application::IModelClientFactory> ModelFactory;
     std::shared_ptr<Application::IModelProbe> Probe;
+    // Says whether the chat's storage back end answers (this build's says it has no probe).
+    std::shared_ptr<Application::IStorageProbe> StorageProbe;
     std::shared_ptr<FrameDispatcher> Dispatcher;
     std::shared_ptr<AgentToolAssembly> Tools;
 

@@ -28,6 +28,8 @@ public:
     using Folders = std::vector<Storage::LinkedFolder>;
 
     static constexpr std::string_view MissingSuffix = " \u2014 missing";
+    // Said under the project dialog's name when it is saved without one.
+    static constexpr std::string_view NameRefusal = "A project needs a name.";
 
     // Installs the workbench hooks and keeps itself in the state.
     static std::shared_ptr<ProjectsWiring> Install(const std::shared_ptr<ChatAppState>& state);

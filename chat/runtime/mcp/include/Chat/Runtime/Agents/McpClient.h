@@ -82,16 +82,18 @@ public:
     vt::Task<> DisposeAsync();
 
     // Whether a child inherits a variable of this environment, by its exact name: PATH, HOME, LANG, the
-    // LC_* ones, the names given and those that begin with one of the prefixes given. The child gets
-    // only entries written NAME=value with such a name, the first of a repeated one (the process start
-    // applies the rule), so an entry without "=" or a name in other letters never reaches it.
+    // locale categories the C library reads (LC_ALL, LC_CTYPE, LC_TIME and the others; no other LC_
+    // name), the names given and those of a family a prefix given opens (a name longer than the prefix;
+    // the prefix alone is no variable of it). The child gets only entries written NAME=value with such a
+    // name, the first of a repeated one (the process start applies the rule), so an entry without "="
+    // or a name in other letters never reaches it.
     static std::function<bool(std::string_view)> InheritedVariables(std::vector<std::string> names,
                                                                     std::vector<std::string> prefixes = {});
     // The variables of this environment that a child started for this command does not inherit: all but
-    // PATH, HOME, LANG, LC_* and the names the command lists (an entry without "=" named by all of it).
+    // PATH, HOME, LANG, the locale categories and the names the command lists (an entry without "=" named by all of it).
     static std::vector<std::string> WithheldVariables(const McpServerCommand& command);
-    // The same for any child: all but PATH, HOME, LANG, LC_*, the names given and those that begin with
-    // one of the prefixes given.
+    // The same for any child: all but PATH, HOME, LANG, the locale categories, the names given and those
+    // of the families the prefixes given open.
     static std::vector<std::string> WithheldVariables(const std::vector<std::string>& names,
                                                       const std::vector<std::string>& prefixes = {});
 

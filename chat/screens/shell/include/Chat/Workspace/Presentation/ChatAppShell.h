@@ -19,7 +19,7 @@
 
 namespace Vantrel::Chat::Presentation {
 
-// The pages the shell holds, made by the composition; a page left out stands as a placeholder page.
+// The pages the shell holds, made by the composition; every one of the six is required.
 struct ChatShellPages {
     std::shared_ptr<UiElement> Workbench;
     std::shared_ptr<UiElement> Home;
@@ -33,7 +33,8 @@ struct ChatShellPages {
 
 class ChatAppShell : public ModuleShell {
 public:
-    explicit ChatAppShell(std::optional<ShellDescription> description = std::nullopt, ChatShellPages pages = {});
+    // A page left out throws ArgumentNullException naming it.
+    ChatAppShell(std::optional<ShellDescription> description, ChatShellPages pages);
 
     // The rail built in code: eight entries, "Settings" pinned at the bottom.
     static std::shared_ptr<NavigationView> Rail();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The open bank reconciliation: one row per statement line, matched, proposed for a match or
-// unexplained. Accepting and undoing change only the page's copy; Finish sends the matches to the
+// unexplained, the rows scrolling between the heading and the footer so that every line can be reached
+// however many the statement has. Accepting and undoing change only the page's copy; Finish sends the matches to the
 // install, Abandon drops them. Matches made here and not yet finished are the user's work, so the
 // page says whether it holds any and the module's reload leaves such a page alone.
 
@@ -11,6 +12,7 @@
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Accounting/Presentation/BookPage.h"
 #include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -60,10 +62,13 @@ public:
     const std::shared_ptr<Button>& FinishButton() const { return m_finish; }
     const std::shared_ptr<Button>& AbandonButton() const { return m_abandon; }
     // Per bank line: its label and its action button.
-    const std::vector<std::pair<std::shared_ptr<Button>, std::shared_ptr<Button>>>& Rows() const {
-        return m_rows;
-    }
+    using Row = std::pair<std::shared_ptr<TextBlock>, std::shared_ptr<Button>>;
+    const std::vector<Row>& Rows() const { return m_rows; }
+    // The statement lines' window between the heading and the footer: the wheel scrolls it, and a
+    // line's action that takes the keyboard is scrolled into it.
+    const std::shared_ptr<ScrollView>& LinesView() const { return m_linesView; }
 
+    void Update(float dt) override;
     void Layout() override;
 
 private:
@@ -85,7 +90,10 @@ private:
     std::shared_ptr<TextBlock> m_status;
     std::shared_ptr<Button> m_finish;
     std::shared_ptr<Button> m_abandon;
-    std::vector<std::pair<std::shared_ptr<Button>, std::shared_ptr<Button>>> m_rows;
+    std::vector<Row> m_rows;
+    std::shared_ptr<Panel> m_lines;
+    std::shared_ptr<ScrollView> m_linesView;
+    std::weak_ptr<UiElement> m_lastFocused;
 };
 
 } // namespace Vantrel::Accounting::Presentation

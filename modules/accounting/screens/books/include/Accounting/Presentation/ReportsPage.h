@@ -10,7 +10,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IReportQueries.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/ShownAgainWatch.h"
+#include "Markup/Entity/ShownAgainWatch.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -105,7 +105,7 @@ private:
     std::vector<std::shared_ptr<Button>> m_rows;
     std::vector<std::shared_ptr<TextBlock>> m_amounts;
     std::vector<std::shared_ptr<TextBlock>> m_priors;
-    ShownAgainWatch m_shownAgain;
+    Markup::ShownAgainWatch m_shownAgain;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -8,7 +8,7 @@
 #include "Accounting/Application/Dashboard/Dashboard.h"
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Presentation/ApplicationNames.h"
-#include "Accounting/Presentation/ShownAgainWatch.h"
+#include "Markup/Entity/ShownAgainWatch.h"
 #include "Accounting/Presentation/Tile.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Charts/BarChart.h"
@@ -140,7 +140,7 @@ private:
     bool m_expanded = false;
     float m_offset = 0;
     float m_maxOffset = 0;
-    ShownAgainWatch m_shownAgain;
+    Markup::ShownAgainWatch m_shownAgain;
 };
 
 } // namespace Vantrel::Accounting::Presentation

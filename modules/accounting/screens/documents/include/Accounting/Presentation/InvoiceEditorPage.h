@@ -40,6 +40,7 @@ public:
     static constexpr const char* NewTitle = "New invoice";
     static constexpr const char* AddNotice = "Adding an organization from here arrives with the loader's add "
                                              "dialog. Create it under Organizations meanwhile.";
+    static constexpr const char* NoCustomer = "Pick the customer this invoice is for.";
     static constexpr const char* PaymentNotice = "Recording a payment opens the receipt form, which arrives "
                                                  "with AB#3173. Use Receive payments meanwhile.";
 
@@ -103,6 +104,12 @@ private:
     void MarkLine(const InvoiceLineRows::Reading& reading, bool focus);
     // Stores the form's draft before a send; false (with the footer saying why) when it was not stored.
     vt::Task<bool> StoreBeforeSendAsync(vt::CancellationToken token);
+    // A draft without a customer is refused at the customer field, on its tab, before anything is
+    // sent: true then.
+    bool RefuseWithoutCustomer(const std::string& customer);
+    // The install's refusal of a save: said at the customer field when it is about the customer, else
+    // in the footer.
+    void Refused(const std::string& refusal);
     const vt::CultureInfo& Culture() const;
 
     std::shared_ptr<IInvoiceQueries> m_invoices;

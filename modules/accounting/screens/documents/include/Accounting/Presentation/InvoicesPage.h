@@ -72,7 +72,9 @@ private:
     void BindBand();
     void BindDetail() override;
     void Replace(const InvoiceSummary& invoice);
-    // The foot's totals read again, after a payment or a void changed what is owed.
+    // The install's answer to a command on one invoice: its row, its lines and the blade follow it.
+    void Take(const Application::Documents::InvoiceDetail& detail);
+    // The foot's totals read again, after a send, a payment or a void changed what is owed.
     vt::Task<> RetotalAsync();
 
     vt::DateOnly m_today;

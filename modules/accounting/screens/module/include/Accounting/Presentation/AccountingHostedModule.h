@@ -218,6 +218,10 @@ private:
     // A roster that keeps no read ticket of its own reads again, under a new one, when its filter
     // changes.
     template <class Page> void RereadOnFilter(const std::shared_ptr<Page>& page);
+    // A list page reads again, under a new ticket, each time a showing of it begins: what an action on
+    // another page (an approval, a pay run, a payment) or anyone else changed meanwhile shows there.
+    template <class Page> void RereadWhenShown(const std::shared_ptr<Page>& page);
+    void RereadListsWhenShown();
     void Compose();
     void ComposeInvoices();
     void ComposeBills();

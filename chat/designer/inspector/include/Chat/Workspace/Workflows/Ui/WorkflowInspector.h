@@ -3,8 +3,10 @@
 // The designer's properties panel. With one step selected it edits the step's title and main setting
 // (with a picker of agents, tools or workflows where the kind has one) and, for a condition, lists its
 // outgoing cases; with one connection selected it shows the connection's condition; otherwise it shows
-// the workflow's name, description, file and counts. Edits go straight into the designer graph's nodes
-// and are announced as WorkflowEdits; the document is rebuilt from the graph elsewhere.
+// the workflow's name, description, file and counts. A step's edits go straight into the designer
+// graph's node; every edit is announced through `Edited`, and an edit of the workflow's name or
+// description first through `WorkflowEdited` with the summary as it now stands. The document is rebuilt
+// from the graph elsewhere.
 
 #include "Chat/Workspace/Workflows/Ui/WorkflowApprovalCard.h"
 #include "Chat/Workspace/Workflows/Ui/WorkflowDesignerRecords.h"

@@ -37,6 +37,9 @@ struct BillSummary {
     bool HasDocument = false;
     // Set after construction; never null.
     std::string VendorName;
+    // What payments and offsets have settled of it so far; absent from an install that does not say,
+    // whose bills are taken as settled only once they are Paid.
+    std::optional<vt::Decimal> Paid;
 
     // VendorName when it is not empty, else Vendor.
     std::string VendorLabel() const;
@@ -45,9 +48,13 @@ struct BillSummary {
     bool CanSchedule() const;
     // The due date against today: "in 14 days", "tomorrow", "today", "1 day late", "5 days late".
     std::string DueIn(const vt::DateOnly& today) const;
+    // What is still open on it: nothing once Paid, else the Amount less what is Paid, never below 0.
+    vt::Decimal Outstanding() const;
+    // What it adds to the vendor's payable: its outstanding amount, a credit note's taken off.
+    vt::Decimal ToPay() const;
 };
 VT_RECORD(BillSummary, "Vantrel.Accounting.Application.Documents.BillSummary",
-          (Number, Vendor, Due, Amount, Status, Kind, HasDocument, VendorName),
+          (Number, Vendor, Due, Amount, Status, Kind, HasDocument, VendorName, Paid),
           (VendorLabel, CanApprove, CanSchedule))
 
 struct BillDetail {

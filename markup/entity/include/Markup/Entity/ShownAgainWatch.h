@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace Vantrel::Accounting::Presentation {
+namespace Vantrel::Markup {
 
 class ShownAgainWatch final {
 public:
@@ -29,4 +29,4 @@ private:
     std::shared_ptr<bool> m_shown = std::make_shared<bool>(false);
 };
 
-} // namespace Vantrel::Accounting::Presentation
+} // namespace Vantrel::Markup
