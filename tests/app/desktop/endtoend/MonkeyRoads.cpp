@@ -271,25 +271,28 @@ bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds 
     if (auto accounting = FindModule<Acc::AccountingHostedModule>(*m_app); accounting && accounting->App().Work)
         works.push_back(accounting->App().Work);
     std::set<const UiElement*> answered;
-    for (const auto& dialog : scene->Dialogs())
-        answered.insert(dialog.Element.get());
     std::vector<std::optional<vt::Task<>>> idle(works.size());
     const auto start = std::chrono::steady_clock::now();
     auto drawn = start;
     int32_t quiet = 0;
     while (true) {
         if (auto dispatcher = scene->Dispatcher()) dispatcher->Drain();
-        // A question the gesture raised (a confirmation) is answered as a person would, mostly yes.
+        // A question the road's gesture raised (a confirmation) is answered as a person would, mostly
+        // yes; the roads close every dialog before they start, so any other open one is theirs.
         for (const auto& entry : scene->Dialogs()) {
-            if (!answer || answered.contains(entry.Element.get())) continue;
+            if (!answer || entry.Element == m_ownDialog || answered.contains(entry.Element.get())) continue;
             answered.insert(entry.Element.get());
             auto dialog = std::dynamic_pointer_cast<Dialog>(entry.Element);
             if (!dialog) continue;
-            auto yes = PrimaryButton(*dialog);
-            std::shared_ptr<Button> no;
-            for (const auto& button : dialog->Buttons())
-                if (button != yes && button->IsEnabled()) no = button;
-            auto press = Chance(75) && yes ? yes : no ? no : yes;
+            std::shared_ptr<Button> yes, no;
+            for (const auto& button : dialog->Buttons()) {
+                if (!button->IsEnabled()) continue;
+                const bool declines = button->Text() == "Cancel" || button->Text() == "No";
+                if (declines && !no) no = button;
+                if (!declines && !yes) yes = button;
+            }
+            auto press = yes && (Chance(75) || !no) ? yes : no;
+            if (press == no) m_declined = true;
             if (press) m_hands.Deliver([&] { press->Clicked.Raise(); });
         }
         bool allIdle = true;
@@ -779,15 +782,25 @@ void Roads::Payment() {
         if (row.Status != Docs::InvoiceStatus::Draft && Docs::InvoiceRules::RecordPaymentState(row).Allowed &&
             row.Outstanding > vt::Decimal())
             owing.push_back(row);
-    if (owing.empty()) return Note(road, "nothing owed");
+    if (owing.empty()) return Note(road, "nothing owed", std::to_string(list->Rows().size()) + " invoices listed");
     const auto invoice = OneOf(m_random, owing);
+    bool selected = false;
     m_hands.Deliver([&] {
-        list->Select(invoice.Number);
+        selected = list->Select(invoice.Number);
         list->Invoke("recordPayment");
     });
-    Settle();
+    // The dialog it opens is the road's to fill, not a question to answer.
+    Settle({}, SettleLimit, false);
     auto dialog = accounting->PaymentDialogShown();
-    if (!dialog) return Note(road, "no payment dialog");
+    if (!dialog)
+        return Note(road, "no payment dialog",
+                    selected ? "the blade's Record payment opened none" : invoice.Number + " is not shown in the list");
+    // The dialog is the road's to fill and press; Settle leaves it alone.
+    m_ownDialog = dialog;
+    struct Forget {
+        std::shared_ptr<UiElement>& Own;
+        ~Forget() { Own.reset(); }
+    } forget{m_ownDialog};
     // The whole of what is owed, a part of it, or more than it.
     const int32_t kind = Pick(10);
     std::optional<vt::Decimal> amount;
@@ -870,10 +883,12 @@ void Roads::PayRun() {
             grid->SetTicked(OneOf(m_random, payable), true);
     });
     const auto before = Notice();
+    m_declined = false;
     m_hands.Deliver([&] { list->Frame()->PrimaryInvoked.Raise(); });
     if (!Settle([&] { return !list->Committing(); })) return Fault(road, "the pay run did not settle");
     const auto after = Notice();
-    if (after == before) Note(road, "no word (the store failed)");
+    if (m_declined) Note(road, "declined at its question");
+    else if (after == before) Note(road, "no word (the store failed)");
     else
         Note(road, after.starts_with("Pay run ") && after.find(" committed") != std::string::npos ? "committed" : "refused",
              after);

@@ -140,6 +140,10 @@ private:
     int32_t m_walked = 0;
     // Whether the store's calls fail now and then on the road walked now.
     bool m_flaky = false;
+    // A dialog the road fills and presses itself (the payment dialog), which Settle does not answer.
+    std::shared_ptr<Vantrel::UiElement> m_ownDialog;
+    // Whether Settle declined a question since the road last cleared it.
+    bool m_declined = false;
     std::string m_only;
 };
 
