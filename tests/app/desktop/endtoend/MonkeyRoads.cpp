@@ -37,6 +37,8 @@
 #include "vt/text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <set>
 #include <thread>
 
@@ -157,6 +159,23 @@ struct Roads::FormState {
         return state;
     }
 
+    // The fields and lines, as a line of a trace.
+    std::string Said() const {
+        std::string said;
+        for (const auto& [key, value] : Fields)
+            if (value && !value->empty()) said += key + "=" + *value + " ";
+        for (const auto& [label, rows] : Lines) {
+            said += "| " + label + ":";
+            for (const auto& row : rows) {
+                said += " [";
+                for (const auto& [key, value] : row)
+                    if (value && !value->empty()) said += key + "=" + *value + " ";
+                said += "]";
+            }
+        }
+        return said;
+    }
+
     // What differs from the other state, by field key and tab label.
     std::string Difference(const FormState& other) const {
         std::string said;
@@ -177,20 +196,29 @@ struct Roads::FormState {
 };
 
 Roads::Roads(std::shared_ptr<Desktop::ZiverurApp> app, Hands hands, uint32_t seed, std::string only)
-    : m_app(std::move(app)), m_hands(std::move(hands)), m_random(seed), m_only(std::move(only)) {}
+    : m_app(std::move(app)), m_hands(std::move(hands)), m_random(seed), m_only(std::move(only)) {
+    const char* trace = std::getenv("CARROWEN_MONKEY_TRACE");
+    m_trace = trace && *trace && std::string(trace) != "0";
+}
 
 int32_t Roads::Pick(int32_t n) {
     if (n <= 1) return 0;
     return std::uniform_int_distribution<int32_t>(0, n - 1)(m_random);
 }
 
+void Roads::Trace(const std::string& what) const {
+    if (m_trace) std::cout << "[monkey road " << m_walked << "] " << what << "\n";
+}
+
 void Roads::Note(const std::string& road, const std::string& outcome, const std::string& said) {
+    Trace(road + ": " + outcome + (said.empty() ? "" : " \"" + said + "\""));
     ++m_outcomes[road][outcome];
     auto& kept = m_said[road + " " + outcome];
     if (!said.empty() && kept.size() < 3) kept.insert(Shorten(said) + (m_flaky ? " [store flaky]" : ""));
 }
 
 void Roads::Fault(const std::string& road, const std::string& what) {
+    Trace(road + ": FAULT " + what);
     m_faults.push_back(road + ": " + what + (m_flaky ? " [store flaky]" : ""));
     Note(road, "fault");
 }
@@ -564,6 +592,7 @@ bool Roads::Save(const std::string& road, const std::shared_ptr<RecordEditorPage
     auto closed = std::make_shared<std::optional<bool>>();
     const auto token = page->Closed.Add([closed](const bool& changed) { *closed = changed; });
     const FormState typed = FormState::Of(*form);
+    if (m_trace) Trace("saving " + frame->RecordNoun() + ": " + typed.Said());
     m_hands.Deliver([&] { frame->SaveRequested.Raise(); });
     const bool settled = Settle([&] { return !frame->IsSaving(); });
     page->Closed.Remove(token);
@@ -581,11 +610,9 @@ bool Roads::Save(const std::string& road, const std::shared_ptr<RecordEditorPage
         Fault(road, "a save stored nothing and said nothing");
         return false;
     }
-    const bool failed = refusal.starts_with(page->Form() ? "Not " : "");
-    Note(road, failed && (refusal.starts_with("Not saved") || refusal.starts_with("Not confirmed"))
-                   ? "not saved (the store failed)"
-                   : "refused",
-         refusal);
+    // The kit's leads of a save that failed rather than was refused.
+    const bool failed = refusal.starts_with("Not saved") || refusal.starts_with("Not confirmed");
+    Note(road, failed ? "not saved (the store failed)" : "refused", refusal);
     if (const FormState now = FormState::Of(*form); now != typed)
         Fault(road, "after the save was refused (\"" + Shorten(refusal) + "\") the form no longer holds what was typed:" +
                         typed.Difference(now));

@@ -126,6 +126,8 @@ private:
 
     // One road's end; the sentence the program said, when it said one, is kept as a sample (a few of each).
     void Note(const std::string& road, const std::string& outcome, const std::string& said = {});
+    // With CARROWEN_MONKEY_TRACE set, every road's gestures and ends are printed as they happen.
+    void Trace(const std::string& what) const;
     void Fault(const std::string& road, const std::string& what);
 
     std::shared_ptr<Vantrel::Desktop::ZiverurApp> m_app;
@@ -145,6 +147,7 @@ private:
     // Whether Settle declined a question since the road last cleared it.
     bool m_declined = false;
     std::string m_only;
+    bool m_trace = false;
 };
 
 // A well-formed ISO 6346 container number (owner code, "U", six digits and the check digit).
