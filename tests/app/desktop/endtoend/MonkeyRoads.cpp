@@ -58,18 +58,18 @@ namespace {
 
 // The values of the right form, by the field or column they go in. A key that is not here is left
 // as it is: the roads change what a person changes, not a record's identity.
-const std::vector<std::string> Vessels = {"MSC Aurora", "Maersk Kinloss", "CMA CGM Tage", "ONE Harmony",
-                                          "Hapag Essen", "Evergreen Ever Lucid"};
-const std::vector<std::string> Phrases = {"Drayage, port to warehouse", "Chassis split", "Pre-pull and store",
-                                          "Waiting time, 2 hours", "Overweight permit", "Fuel surcharge",
-                                          "Yard storage", "Re-delivery"};
+const std::vector<std::string> Vessels = {"MSC Aurora",  "Maersk Kinloss", "CMA CGM Tage",
+                                          "ONE Harmony", "Hapag Essen",    "Evergreen Ever Lucid"};
+const std::vector<std::string> Phrases = {
+    "Drayage, port to warehouse", "Chassis split",  "Pre-pull and store", "Waiting time, 2 hours",
+    "Overweight permit",          "Fuel surcharge", "Yard storage",       "Re-delivery"};
 const std::vector<std::string> Units = {"each", "move", "day", "hour"};
 // Header choices worth changing; the others (kinds, visibility drivers) would change what the record is.
 const std::set<std::string> Literals = {"invoiceWhen", "terms", "endorse", "appt", "dual"};
 const std::set<std::string> Lookups = {"lane", "sslId", "sendsTo", "containerLine1Id", "containerLine2Id"};
 // Text fields the roads write (FieldText).
-const std::set<std::string> Texts = {"vessel", "custRef", "mbl", "note", "reason", "phone", "mobile",
-                                     "where", "days", "miles", "perdiem", "perDiem.freeDays"};
+const std::set<std::string> Texts = {"vessel", "custRef", "mbl",  "note",  "reason",  "phone",
+                                     "mobile", "where",   "days", "miles", "perdiem", "perDiem.freeDays"};
 // Lookups a new record cannot be saved without, filled on every new form.
 const std::set<std::string> NewRecordNeeds = {"customerId", "containerLine1Id"};
 
@@ -155,7 +155,8 @@ struct Roads::FormState {
                 state.Fields[*cell.Field->Key] = RecordForm::ValueText(cell.Control.get());
         for (const auto& tab : form.Contract().Tabs)
             if (tab.Collection)
-                if (auto collection = form.Collection(tab.Label)) state.Lines[tab.Label] = collection->Values();
+                if (auto collection = form.Collection(tab.Label))
+                    state.Lines[tab.Label] = collection->Values();
         return state;
     }
 
@@ -183,13 +184,15 @@ struct Roads::FormState {
             const auto found = other.Fields.find(key);
             const auto now = found == other.Fields.end() ? std::optional<std::string>() : found->second;
             if (now != value)
-                said += " " + key + " '" + value.value_or("(none)") + "' became '" + now.value_or("(none)") + "';";
+                said += " " + key + " '" + value.value_or("(none)") + "' became '" + now.value_or("(none)") +
+                        "';";
         }
         for (const auto& [label, rows] : Lines) {
             const auto found = other.Lines.find(label);
             if (found == other.Lines.end() || found->second != rows)
                 said += " the " + label + " lines (" + std::to_string(rows.size()) + " typed, " +
-                        std::to_string(found == other.Lines.end() ? 0 : found->second.size()) + " now) changed;";
+                        std::to_string(found == other.Lines.end() ? 0 : found->second.size()) +
+                        " now) changed;";
         }
         return said;
     }
@@ -252,12 +255,14 @@ void Roads::WalkOne() {
         void (Roads::*Walk)();
     };
     static constexpr Road roads[] = {
-        {"booking", 22, &Roads::Booking},        {"order", 10, &Roads::Order},
+        {"booking", 22, &Roads::Booking},         {"order", 10, &Roads::Order},
         {"raised order", 6, &Roads::RaisedOrder}, {"quote", 10, &Roads::Quote},
         {"other record", 8, &Roads::OtherRecord}, {"invoice", 16, &Roads::Invoice},
         {"payment", 10, &Roads::Payment},         {"approval", 8, &Roads::Approval},
         {"pay run", 10, &Roads::PayRun}};
-    const auto weight = [this](const Road& road) { return m_only.empty() || m_only == road.Name ? road.Weight : 0; };
+    const auto weight = [this](const Road& road) {
+        return m_only.empty() || m_only == road.Name ? road.Weight : 0;
+    };
     int32_t total = 0;
     for (const auto& road : roads)
         total += weight(road);
@@ -296,7 +301,8 @@ bool Roads::Settle(const std::function<bool()>& done, std::chrono::milliseconds 
     std::vector<std::shared_ptr<Application::PendingWork>> works{m_app->Pending()};
     if (auto ziverur = FindModule<Ziv::ZiverurHostedModule>(*m_app); ziverur && ziverur->App().Work)
         works.push_back(ziverur->App().Work);
-    if (auto accounting = FindModule<Acc::AccountingHostedModule>(*m_app); accounting && accounting->App().Work)
+    if (auto accounting = FindModule<Acc::AccountingHostedModule>(*m_app);
+        accounting && accounting->App().Work)
         works.push_back(accounting->App().Work);
     std::set<const UiElement*> answered;
     std::vector<std::optional<vt::Task<>>> idle(works.size());
@@ -366,14 +372,16 @@ std::shared_ptr<UiElement> Roads::Show(const std::string& moduleKey, const std::
     std::shared_ptr<UiElement> page;
     if (auto ziverur = FindModule<Ziv::ZiverurHostedModule>(*m_app); ziverur && moduleKey == ziverur->Key()) {
         shell = ziverur->App().Shell;
-        if (auto found = ziverur->App().Pages.find(label); found != ziverur->App().Pages.end()) page = found->second;
+        if (auto found = ziverur->App().Pages.find(label); found != ziverur->App().Pages.end())
+            page = found->second;
     } else if (auto accounting = FindModule<Acc::AccountingHostedModule>(*m_app);
                accounting && moduleKey == accounting->Key()) {
         shell = accounting->AccountingRoot();
         if (auto found = accounting->App().Pages.TryGetValue(label)) page = *found;
         // An editor the clicks left open would keep the rail where it is: it leaves first.
         if (accounting->Editing())
-            if (auto editor = std::dynamic_pointer_cast<RecordEditorPage>(accounting->ShownEditor())) Leave(editor);
+            if (auto editor = std::dynamic_pointer_cast<RecordEditorPage>(accounting->ShownEditor()))
+                Leave(editor);
     }
     if (!shell || !page) return nullptr;
     m_hands.Deliver([&] {
@@ -390,7 +398,8 @@ std::shared_ptr<UiElement> Roads::Show(const std::string& moduleKey, const std::
 }
 
 template <class Page>
-std::shared_ptr<Page> Roads::Listed(const std::string& road, const std::string& moduleKey, const std::string& label) {
+std::shared_ptr<Page> Roads::Listed(const std::string& road, const std::string& moduleKey,
+                                    const std::string& label) {
     auto page = std::dynamic_pointer_cast<Page>(Show(moduleKey, label));
     if (!page) Note(road, "list not shown");
     return page;
@@ -439,17 +448,20 @@ void Roads::ChangeForm(RecordEditorPage& page) {
     if (!form) return;
     std::vector<const RecordForm::CellEntry*> changeable;
     for (const auto& cell : form->Cells()) {
-        if (!cell.Field || !cell.Field->Key || !cell.Control || !cell.Control->IsEnabled() || cell.Field->ReadOnly)
+        if (!cell.Field || !cell.Field->Key || !cell.Control || !cell.Control->IsEnabled() ||
+            cell.Field->ReadOnly)
             continue;
         const std::string& key = *cell.Field->Key;
         if (form->IsNew() && NewRecordNeeds.contains(key)) {
-            if (auto lookup = std::dynamic_pointer_cast<LookupBox>(cell.Control); lookup && !lookup->Rows().empty())
-                m_hands.Deliver([&] { lookup->SetSelectedIndex(Pick(static_cast<int32_t>(lookup->Rows().size()))); });
+            if (auto lookup = std::dynamic_pointer_cast<LookupBox>(cell.Control);
+                lookup && !lookup->Rows().empty())
+                m_hands.Deliver(
+                    [&] { lookup->SetSelectedIndex(Pick(static_cast<int32_t>(lookup->Rows().size()))); });
             continue;
         }
-        if (std::dynamic_pointer_cast<LookupBox>(cell.Control) ? Lookups.contains(key)
+        if (std::dynamic_pointer_cast<LookupBox>(cell.Control)  ? Lookups.contains(key)
             : std::dynamic_pointer_cast<ComboBox>(cell.Control) ? Literals.contains(key)
-            : std::dynamic_pointer_cast<TextBox>(cell.Control) ? Texts.contains(key)
+            : std::dynamic_pointer_cast<TextBox>(cell.Control)  ? Texts.contains(key)
                                                                 : false)
             changeable.push_back(&cell);
     }
@@ -466,7 +478,8 @@ void Roads::ChangeForm(RecordEditorPage& page) {
             m_hands.Deliver([&] { lookup->SetSelectedIndex(index); });
         } else if (auto combo = std::dynamic_pointer_cast<ComboBox>(cell.Control)) {
             if (combo->Items().empty()) continue;
-            m_hands.Deliver([&] { combo->SetSelectedIndex(Pick(static_cast<int32_t>(combo->Items().size()))); });
+            m_hands.Deliver(
+                [&] { combo->SetSelectedIndex(Pick(static_cast<int32_t>(combo->Items().size()))); });
         } else if (auto box = std::dynamic_pointer_cast<TextBox>(cell.Control)) {
             m_hands.Deliver([&] { box->SetText(*FieldText(key)); });
         }
@@ -474,7 +487,8 @@ void Roads::ChangeForm(RecordEditorPage& page) {
     // A new record mostly gets lines; a stored one has its lines changed now and then.
     for (const auto& tab : form->Contract().Tabs) {
         if (!tab.Collection || !tab.Collection->Inline() || tab.Collection->ReadOnly) continue;
-        if (auto collection = form->Collection(tab.Label)) ChangeLines(*collection, Pick(4) + (form->IsNew() ? 1 : 0));
+        if (auto collection = form->Collection(tab.Label))
+            ChangeLines(*collection, Pick(4) + (form->IsNew() ? 1 : 0));
     }
 }
 
@@ -510,7 +524,9 @@ void Roads::ChangeLines(CollectionTab& tab, int32_t changes) {
             std::vector<size_t> editable;
             for (size_t j = 0; j < columns.size(); ++j)
                 if (columns[j].Edit) editable.push_back(j);
-            if (!editable.empty()) FillCell(tab, row, editable[static_cast<size_t>(Pick(static_cast<int32_t>(editable.size())))]);
+            if (!editable.empty())
+                FillCell(tab, row,
+                         editable[static_cast<size_t>(Pick(static_cast<int32_t>(editable.size())))]);
         } else {
             const int32_t row = Pick(rows);
             m_hands.Deliver([&] { tab.RemoveAt(row); });
@@ -534,7 +550,8 @@ void Roads::FillCell(CollectionTab& tab, int32_t row, size_t column) {
         int32_t index = Pick(static_cast<int32_t>(combo->Items().size()));
         if (key == "direction") {
             const auto& columns = tab.Contract().Columns;
-            const bool payees = std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.Key == "payeeId"; });
+            const bool payees =
+                std::any_of(columns.begin(), columns.end(), [](const auto& c) { return c.Key == "payeeId"; });
             index = Chance(payees ? 75 : 95) ? 0 : static_cast<int32_t>(combo->Items().size()) - 1;
         }
         m_hands.Deliver([&] { combo->SetSelectedIndex(index); });
@@ -542,9 +559,12 @@ void Roads::FillCell(CollectionTab& tab, int32_t row, size_t column) {
         std::optional<std::string> text;
         if (key == "containerNumber") {
             const int32_t which = Pick(100);
-            if (which < 15) text = "";
-            else if (which < 35 && !m_seenNumbers.empty()) text = OneOf(m_random, m_seenNumbers);
-            else text = ContainerNumber(m_random);
+            if (which < 15)
+                text = "";
+            else if (which < 35 && !m_seenNumbers.empty())
+                text = OneOf(m_random, m_seenNumbers);
+            else
+                text = ContainerNumber(m_random);
         } else if (key == "qty" || key == "quantity") {
             text = std::to_string(1 + Pick(4));
         } else if (key == "rate" || key == "unitPrice" || key == "dailyRate") {
@@ -561,9 +581,10 @@ void Roads::FillCell(CollectionTab& tab, int32_t row, size_t column) {
             // On or after the tier's first day, mostly.
             const auto from = CollectionTab::ValueIn(tab.Values()[static_cast<size_t>(row)], "fromDay");
             const auto first = from ? vt::text::Trim(*from) : std::string();
-            const int start = !first.empty() && std::all_of(first.begin(), first.end(), ::isdigit) && first.size() < 4
-                                  ? std::stoi(first)
-                                  : 1;
+            const int start =
+                !first.empty() && std::all_of(first.begin(), first.end(), ::isdigit) && first.size() < 4
+                    ? std::stoi(first)
+                    : 1;
             text = std::to_string(start + Pick(10));
         }
         if (text) m_hands.Deliver([&] { box->SetText(*text); });
@@ -614,8 +635,8 @@ bool Roads::Save(const std::string& road, const std::shared_ptr<RecordEditorPage
     const bool failed = refusal.starts_with("Not saved") || refusal.starts_with("Not confirmed");
     Note(road, failed ? "not saved (the store failed)" : "refused", refusal);
     if (const FormState now = FormState::Of(*form); now != typed)
-        Fault(road, "after the save was refused (\"" + Shorten(refusal) + "\") the form no longer holds what was typed:" +
-                        typed.Difference(now));
+        Fault(road, "after the save was refused (\"" + Shorten(refusal) +
+                        "\") the form no longer holds what was typed:" + typed.Difference(now));
     return false;
 }
 
@@ -628,8 +649,10 @@ void Roads::Move(const std::string& road, const std::shared_ptr<RecordEditorPage
     const auto before = page->Refusal();
     m_hands.Deliver([&] { badge->TransitionRequested.Raise(option); });
     if (!Settle()) return Fault(road, "the move to " + option->Label() + " did not settle");
-    if (page->Refusal() && page->Refusal() != before) Note(road, "move refused", *page->Refusal());
-    else Note(road, "moved to " + option->Key());
+    if (page->Refusal() && page->Refusal() != before)
+        Note(road, "move refused", *page->Refusal());
+    else
+        Note(road, "moved to " + option->Key());
 }
 
 // ---- the ziverur roads -------------------------------------------------------------------------------
@@ -643,15 +666,18 @@ void Roads::Booking() {
     if (!page) return;
     for (const auto& row : page->ContainersTab()->Values())
         if (auto number = CollectionTab::Present(CollectionTab::ValueIn(row, "containerNumber")))
-            if (m_seenNumbers.size() < 64 && std::find(m_seenNumbers.begin(), m_seenNumbers.end(), *number) == m_seenNumbers.end())
+            if (m_seenNumbers.size() < 64 &&
+                std::find(m_seenNumbers.begin(), m_seenNumbers.end(), *number) == m_seenNumbers.end())
                 m_seenNumbers.push_back(*number);
     ChangeForm(*page);
     if (!create && Chance(10)) Move(road, page);
     // What the save sends, to read the stored booking against once it is stored.
     std::optional<ZivApp::BookingSave> sent;
     if (page->Record() && page->Refusal().value_or("").empty()) {
-        sent = ZivApp::BookingSave{.Booking = page->Read(), .Create = false,
-                                   .Containers = vt::ReadOnlyList<ZivApp::BookingContainerLine>(page->ContainerLines())};
+        sent = ZivApp::BookingSave{
+            .Booking = page->Read(),
+            .Create = false,
+            .Containers = vt::ReadOnlyList<ZivApp::BookingContainerLine>(page->ContainerLines())};
     }
     Save(road, page, [&] {
         auto queries = m_app->Services()->GetService<ZivApp::IBookingQueries>();
@@ -664,12 +690,16 @@ void Roads::Booking() {
         m_hands.Failing(m_flaky);
         if (!read) return Fault(road, "booking " + ref + " could not be read back in time");
         const auto listed = rows.GetResult();
-        const auto found = std::find_if(listed.begin(), listed.end(),
-                                        [&](const ZivApp::BookingRow& row) { return row.Booking.Ref == ref; });
-        if (found == listed.end()) return Fault(road, "booking " + ref + " is not listed after its save was stored");
+        const auto found = std::find_if(listed.begin(), listed.end(), [&](const ZivApp::BookingRow& row) {
+            return row.Booking.Ref == ref;
+        });
+        if (found == listed.end())
+            return Fault(road, "booking " + ref + " is not listed after its save was stored");
         std::vector<ZivApp::BookingContainer> stored(lines.GetResult().begin(), lines.GetResult().end());
         std::sort(stored.begin(), stored.end(),
-                  [](const ZivApp::BookingContainer& a, const ZivApp::BookingContainer& b) { return a.Seq < b.Seq; });
+                  [](const ZivApp::BookingContainer& a, const ZivApp::BookingContainer& b) {
+                      return a.Seq < b.Seq;
+                  });
         std::string said;
         for (const auto& line : sent->Containers)
             said += " " + line.LineId.value_or("new") + "=" + line.Size + "/" + line.Number;
@@ -685,7 +715,8 @@ void Roads::Booking() {
             if (line.LineId && !seen.insert(*line.LineId).second) sentTwice.insert(*line.LineId);
         for (const auto& line : stored)
             if (!ids.insert(line.Id()).second && !sentTwice.contains(line.Id()))
-                Fault(road, "booking " + ref + " holds two lines with the id " + line.Id() + " after its save; sent:" + said);
+                Fault(road, "booking " + ref + " holds two lines with the id " + line.Id() +
+                                " after its save; sent:" + said);
     });
     Leave(page);
 }
@@ -709,7 +740,8 @@ void Roads::RaisedOrder() {
     ChangeForm(*order);
     Save(road, order);
     Leave(order);
-    Leave(std::dynamic_pointer_cast<RecordEditorPage>(FindModule<Ziv::ZiverurHostedModule>(*m_app)->App().Shell->CurrentPage()));
+    Leave(std::dynamic_pointer_cast<RecordEditorPage>(
+        FindModule<Ziv::ZiverurHostedModule>(*m_app)->App().Shell->CurrentPage()));
 }
 
 void Roads::Quote() {
@@ -717,7 +749,7 @@ void Roads::Quote() {
 }
 
 void Roads::OtherRecord() {
-    static const std::vector<std::string> lists = {"Containers", "Equipment", "Drivers", "Lanes",
+    static const std::vector<std::string> lists = {"Containers",     "Equipment", "Drivers", "Lanes",
                                                    "Shipping lines", "Terminals", "Zones"};
     const std::string label = OneOf(m_random, lists);
     Edit("record (" + label + ")", label, false, 0);
@@ -758,18 +790,24 @@ void Roads::Invoice() {
     if (!page) return Note(road, "no editor opened");
     ChangeForm(*page);
     const auto& commands = page->HeaderCommands();
-    const bool sendable = std::any_of(commands.begin(), commands.end(),
-                                      [](const auto& command) { return command.Name == "send" && command.Enabled; });
+    const bool sendable = std::any_of(commands.begin(), commands.end(), [](const auto& command) {
+        return command.Name == "send" && command.Enabled;
+    });
     if (sendable && Chance(25)) {
         // Send stores the draft's edits first, then sends it; the editor then shows it sent.
         const auto before = Notice();
         m_hands.Deliver([&] { page->Form()->Frame()->CommandInvoked.Raise("send"); });
         if (!Settle()) return Fault(road, "the send did not settle");
-        if (page->Invoice() && page->Invoice()->Status == Docs::InvoiceStatus::Sent) Note(road, "sent");
-        else if (page->Refusal()) Note(road, "send refused", *page->Refusal());
-        else if (Notice() != before) Note(road, "send refused", Notice());
-        else if (m_flaky) Note(road, "send failed (the store failed)");
-        else Fault(road, "the send of " + page->Invoice()->Number + " neither sent it nor said why not");
+        if (page->Invoice() && page->Invoice()->Status == Docs::InvoiceStatus::Sent)
+            Note(road, "sent");
+        else if (page->Refusal())
+            Note(road, "send refused", *page->Refusal());
+        else if (Notice() != before)
+            Note(road, "send refused", Notice());
+        else if (m_flaky)
+            Note(road, "send failed (the store failed)");
+        else
+            Fault(road, "the send of " + page->Invoice()->Number + " neither sent it nor said why not");
     } else {
         // What the save sends of a stored draft's lines, to read the stored invoice against.
         std::optional<std::string> number;
@@ -792,8 +830,8 @@ void Roads::Invoice() {
                 stored += " " + vt::text::Trim(line.Description) + " " + line.Quantity.ToString() + "x" +
                           line.UnitPrice.ToString() + ";";
             if (sent != stored)
-                Fault(road, "invoice " + *number + " as stored does not hold the lines its save sent; sent:" + sent +
-                                " | stored:" + stored);
+                Fault(road, "invoice " + *number + " as stored does not hold the lines its save sent; sent:" +
+                                sent + " | stored:" + stored);
         });
     }
     if (accounting->InvoiceEditor() == page) Leave(page);
@@ -809,7 +847,8 @@ void Roads::Payment() {
         if (row.Status != Docs::InvoiceStatus::Draft && Docs::InvoiceRules::RecordPaymentState(row).Allowed &&
             row.Outstanding > vt::Decimal())
             owing.push_back(row);
-    if (owing.empty()) return Note(road, "nothing owed", std::to_string(list->Rows().size()) + " invoices listed");
+    if (owing.empty())
+        return Note(road, "nothing owed", std::to_string(list->Rows().size()) + " invoices listed");
     const auto invoice = OneOf(m_random, owing);
     bool selected = false;
     m_hands.Deliver([&] {
@@ -821,7 +860,8 @@ void Roads::Payment() {
     auto dialog = accounting->PaymentDialogShown();
     if (!dialog)
         return Note(road, "no payment dialog",
-                    selected ? "the blade's Record payment opened none" : invoice.Number + " is not shown in the list");
+                    selected ? "the blade's Record payment opened none"
+                             : invoice.Number + " is not shown in the list");
     // The dialog is the road's to fill and press; Settle leaves it alone.
     m_ownDialog = dialog;
     struct Forget {
@@ -850,17 +890,18 @@ void Roads::Payment() {
         return;
     }
     const auto error = dialog->Fields()->Error();
-    if (!error->IsOpen() || vt::text::Trim(error->Message()).empty())
-    {
+    if (!error->IsOpen() || vt::text::Trim(error->Message()).empty()) {
         std::string owed = "not listed";
         for (const auto& row : list->Rows())
             if (row.Number == invoice.Number) owed = row.Outstanding.ToString();
-        Fault(road, "a payment of " + typed + " on " + invoice.Number +
-                        " was neither recorded nor refused with a sentence in its dialog, which stays open (the last "
-                        "notice: \"" + Notice() + "\"; the invoice owed " + invoice.Outstanding.ToString() +
-                        " before and " + owed + " now)");
-    }
-    else
+        Fault(
+            road,
+            "a payment of " + typed + " on " + invoice.Number +
+                " was neither recorded nor refused with a sentence in its dialog, which stays open (the last "
+                "notice: \"" +
+                Notice() + "\"; the invoice owed " + invoice.Outstanding.ToString() + " before and " + owed +
+                " now)");
+    } else
         Note(road, "refused", error->Message());
     if (dialog->Fields()->Amount()->Text() != typed)
         Fault(road, "after the payment was refused its amount reads '" + dialog->Fields()->Amount()->Text() +
@@ -876,7 +917,8 @@ void Roads::Approval() {
     const bool attached = Chance(85);
     std::vector<std::string> waiting;
     for (const auto& row : list->Rows())
-        if (row.Status == Docs::BillStatus::ToApprove && row.HasDocument == attached) waiting.push_back(row.Number);
+        if (row.Status == Docs::BillStatus::ToApprove && row.HasDocument == attached)
+            waiting.push_back(row.Number);
     if (waiting.empty())
         return Note(road, "nothing to approve", std::to_string(list->Rows().size()) + " bills listed");
     const std::string number = OneOf(m_random, waiting);
@@ -914,10 +956,14 @@ void Roads::PayRun() {
     m_hands.Deliver([&] { list->Frame()->PrimaryInvoked.Raise(); });
     if (!Settle([&] { return !list->Committing(); })) return Fault(road, "the pay run did not settle");
     const auto after = Notice();
-    if (m_declined) Note(road, "declined at its question");
-    else if (after == before) Note(road, "no word (the store failed)");
+    if (m_declined)
+        Note(road, "declined at its question");
+    else if (after == before)
+        Note(road, "no word (the store failed)");
     else
-        Note(road, after.starts_with("Pay run ") && after.find(" committed") != std::string::npos ? "committed" : "refused",
+        Note(road,
+             after.starts_with("Pay run ") && after.find(" committed") != std::string::npos ? "committed"
+                                                                                            : "refused",
              after);
 }
 

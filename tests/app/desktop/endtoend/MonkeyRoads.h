@@ -10,8 +10,14 @@
 //
 // A refusal is a fine end of a road: the program said why. What is not is a fault: a save, a move or a
 // payment that does not settle in time, a refused or failed save after which the form no longer holds
-// what was typed, a stored booking that does not hold what its save sent, a save that ends without a
-// word, or a road the program breaks off by throwing.
+// what was typed, a stored booking or invoice draft that does not hold what its save sent (or a booking
+// two of whose lines share an id), a save or a payment that ends without a word, or a road the program
+// breaks off by throwing. What the roads leave in the store is then read by the store's check.
+//
+// On about a third of the roads the store's calls fail now and then (the monkey's flaky transport,
+// whose failures follow from the seed and the road); the others go through whole. A summary counts how
+// each kind of road ended, with a few of the sentences the program said; CARROWEN_MONKEY_TRACE prints
+// every road as it goes.
 
 #include <chrono>
 #include <cstdint>
@@ -59,7 +65,8 @@ public:
     static constexpr std::chrono::milliseconds SettleLimit{10000};
 
     // `only` names the one road to walk ("booking", "pay run", ...); empty walks them all.
-    Roads(std::shared_ptr<Vantrel::Desktop::ZiverurApp> app, Hands hands, uint32_t seed, std::string only = {});
+    Roads(std::shared_ptr<Vantrel::Desktop::ZiverurApp> app, Hands hands, uint32_t seed,
+          std::string only = {});
 
     // Walks one road the seed chooses; a program without the modules a road needs walks nothing.
     void WalkOne();
@@ -94,11 +101,12 @@ private:
     std::shared_ptr<Vantrel::UiElement> Show(const std::string& module, const std::string& label);
     // The page of that destination as its type; none (noted for the road) when it is not shown.
     template <class Page>
-    std::shared_ptr<Page> Listed(const std::string& road, const std::string& moduleKey, const std::string& label);
+    std::shared_ptr<Page> Listed(const std::string& road, const std::string& moduleKey,
+                                 const std::string& label);
     // Opens a listed record (a random row) or a new one from a list page and answers the editor the
     // module's shell shows once it has loaded; null when none opened.
-    std::shared_ptr<Vantrel::Markup::RecordEditorPage> OpenFromList(const std::string& road,
-                                                                    Vantrel::Markup::ListPage& list, bool create);
+    std::shared_ptr<Vantrel::Markup::RecordEditorPage>
+    OpenFromList(const std::string& road, Vantrel::Markup::ListPage& list, bool create);
     // The editor the ziverur shell shows, once its load settled.
     std::shared_ptr<Vantrel::Markup::RecordEditorPage> ZiverurEditor(const std::string& road);
     // Changes a few of the form's fields and lines, with values of their own form.

@@ -7,12 +7,12 @@
 // step of each program the install's store is checked (StoreCheck.h).
 //
 // CARROWEN_MONKEY_STEPS sets the steps per program (a short run by default), CARROWEN_MONKEY_ROADS the
-// roads the desktop walks among them (CARROWEN_MONKEY_ROAD names one road to walk alone), CARROWEN_MONKEY_SEED
-// the seed.
+// roads the desktop walks among them (CARROWEN_MONKEY_ROAD names one road to walk alone),
+// CARROWEN_MONKEY_SEED the seed.
 
 #include "InstallProcess.h"
-#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
+#include "TestSupport/InstallSession.h"
 #include "endtoend/MonkeyRoads.h"
 
 #include "Application/Relay/HttpRelayTransport.h"
@@ -107,8 +107,8 @@ public:
                 if (hash / 20 % 2 == 0)
                     return vt::Task<RelayReply>::FromException(std::make_exception_ptr(
                         vt::HttpRequestException("The install could not be reached.")));
-                return vt::Task<RelayReply>::FromResult(
-                    RelayReply::Failed(RelayFault{.Code = "unavailable", .Message = "The store is unavailable."}));
+                return vt::Task<RelayReply>::FromResult(RelayReply::Failed(
+                    RelayFault{.Code = "unavailable", .Message = "The store is unavailable."}));
             }
         }
         return m_inner->SendAsync(std::move(call), cancellation);
@@ -317,18 +317,21 @@ protected:
             m_transport->Seed = seed;
             m_transport->Failing = true;
         }
-        // The roads choose from a seed of their own, so the clicks are the same with or without them.
+        // The roads choose from a seed of their own: the clicks make the same choices with or without them.
         monkey_roads::Roads walker(
             app,
             {.Deliver = [&](const std::function<void()>& gesture) { input.Deliver(gesture); },
              .Frame = frame,
-             .Failing = [this](bool failing) {
-                 if (m_transport) m_transport->Failing = failing;
-             },
-             .Epoch = [this](int64_t road) {
-                 if (m_transport) m_transport->Epoch = -1 - road;
-             }},
-            seed * 2654435761u + 97, std::getenv("CARROWEN_MONKEY_ROAD") ? std::getenv("CARROWEN_MONKEY_ROAD") : "");
+             .Failing =
+                 [this](bool failing) {
+                     if (m_transport) m_transport->Failing = failing;
+                 },
+             .Epoch =
+                 [this](int64_t road) {
+                     if (m_transport) m_transport->Epoch = -1 - road;
+                 }},
+            seed * 2654435761u + 97,
+            std::getenv("CARROWEN_MONKEY_ROAD") ? std::getenv("CARROWEN_MONKEY_ROAD") : "");
         const int64_t roadEvery = roads > 0 ? std::max<int64_t>(1, steps / roads) : 0;
 
         frame();
@@ -351,7 +354,8 @@ protected:
             if (step > 0 && step % 2000 == 0)
                 std::cout << "[monkey] step " << step << ": " << ((ResidentBytes() - before) >> 20) << " MiB grown; "
                           << MemoryNow() << "\n";
-            if (roadEvery > 0 && step % roadEvery == roadEvery / 2 && walker.Walked() < roads) walker.WalkOne();
+            if (roadEvery > 0 && step % roadEvery == roadEvery / 2 && walker.Walked() < roads)
+                walker.WalkOne();
             if (step % stay == 0) {
                 const auto& destination =
                     next < destinations.size() ? destinations[next++] : destinations[pick(int(destinations.size()))];
@@ -404,7 +408,8 @@ protected:
         for (size_t i = 0; i < walker.Faults().size() && i < 20; ++i)
             faults += "\n  " + walker.Faults()[i];
         EXPECT_TRUE(walker.Faults().empty()) << walker.Faults().size() << " faults on the roads:" << faults;
-        if (roads > 0) std::cout << "[monkey] " << walker.Walked() << " roads walked:" << walker.Summary() << "\n";
+        if (roads > 0)
+            std::cout << "[monkey] " << walker.Walked() << " roads walked:" << walker.Summary() << "\n";
         std::cout << "[monkey] " << steps << " steps, seed " << seed << ", " << destinations.size()
                   << " destinations, " << (m_transport ? m_transport->Calls.load() : 0) << " store calls, "
                   << reads.load() << " file reads, " << escaped.size() << " handler failures, "

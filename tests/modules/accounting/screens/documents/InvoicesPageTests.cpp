@@ -164,7 +164,8 @@ TEST(InvoicesPageTests, AStoredPaymentIsStoredWhenTheTotalsCannotBeReadAgain) {
     Fixture f;
     f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
     f.Load();
-    f.Reads->TotalsFailure = std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    f.Reads->TotalsFailure =
+        std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
     auto paying = f.Page->RecordPaymentAsync(f.Page->Rows()[0], Money("25"), Today);
     f.Writes->Payments[0].TrySetResult(InvoiceDetail{Invoice("INV-1", "100", "15", InvoiceStatus::Sent),
                                                      vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
