@@ -295,7 +295,10 @@ vt::Task<std::optional<std::string>> InvoicesPage::RecordPaymentAsync(InvoiceSum
                        ", now " + std::string(vt::EnumName(detail->Summary.Status)) +
                        ". Its receipt is listed under Receive payments.",
                    1);
-    co_await RetotalAsync();
+    // The payment is stored whatever the totals' read after it meets: that read is the page's own work, so
+    // that its failure never reads as the payment's (the dialog would stay open, and a second press record
+    // it twice).
+    RaiseWorking(RetotalAsync());
     co_return std::nullopt;
 }
 

@@ -2,14 +2,18 @@
 // drive the window: clicks, keys and typed characters, wheel steps and resizes over every destination of
 // every module, while one store call in twenty fails and one file read in twenty is refused. Whatever
 // a handler does, the program goes on: no failure leaves a handler unreported, every frame draws, and
-// memory stays bounded.
+// memory stays bounded. Between its clicks the desktop's monkey walks the roads that write (the record
+// editors' saves with their lines, approvals, payments and pay runs: MonkeyRoads.h), and after the last
+// step of each program the install's store is checked (StoreCheck.h).
 //
-// CARROWEN_MONKEY_STEPS sets the steps per program (a short run by default), CARROWEN_MONKEY_SEED the
-// seed.
+// CARROWEN_MONKEY_STEPS sets the steps per program (a short run by default), CARROWEN_MONKEY_ROADS the
+// roads the desktop walks among them (CARROWEN_MONKEY_ROAD names one road to walk alone),
+// CARROWEN_MONKEY_SEED the seed.
 
 #include "InstallProcess.h"
-#include "TestSupport/InstallSession.h"
 #include "TestSupport/InstallRoad.h"
+#include "TestSupport/InstallSession.h"
+#include "endtoend/MonkeyRoads.h"
 
 #include "Application/Relay/HttpRelayTransport.h"
 #include "Application/Relay/RelayClient.h"
@@ -42,6 +46,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -81,27 +87,70 @@ std::string MemoryNow() {
 }
 
 // The relay's transport with one call in twenty failing: as a fault the install answered, or as a
-// network that did not carry the call.
+// network that did not carry the call. Which calls fail follows from the seed and the call alone, not from
+// how many calls went before, so a run fails the same calls whatever the background work did meanwhile:
+// a call fails by a hash of the seed, the epoch the monkey is in (its step, or the road it walks), the
+// call's module, port and method, and how many calls of that method the epoch made before it.
 class FlakyTransport final : public IRelayTransport {
 public:
     explicit FlakyTransport(std::shared_ptr<IRelayTransport> inner) : m_inner(std::move(inner)) {}
     std::atomic<int64_t> Calls = 0;
     std::atomic<bool> Failing = false;
+    std::atomic<uint64_t> Seed = 0;
+    std::atomic<int64_t> Epoch = 0;
 
     vt::Task<RelayReply> SendAsync(RelayCall call, vt::CancellationToken cancellation) override {
-        const int64_t n = ++Calls;
-        if (Failing && n % 20 == 0) {
-            if (n % 40 == 0)
-                return vt::Task<RelayReply>::FromException(std::make_exception_ptr(
-                    vt::HttpRequestException("The install could not be reached.")));
-            return vt::Task<RelayReply>::FromResult(
-                RelayReply::Failed(RelayFault{.Code = "unavailable", .Message = "The store is unavailable."}));
+        ++Calls;
+        if (Failing) {
+            const uint64_t hash = Hash(call);
+            if (hash % 20 == 0) {
+                if (hash / 20 % 2 == 0)
+                    return vt::Task<RelayReply>::FromException(std::make_exception_ptr(
+                        vt::HttpRequestException("The install could not be reached.")));
+                return vt::Task<RelayReply>::FromResult(RelayReply::Failed(
+                    RelayFault{.Code = "unavailable", .Message = "The store is unavailable."}));
+            }
         }
         return m_inner->SendAsync(std::move(call), cancellation);
     }
 
 private:
+    uint64_t Hash(const RelayCall& call) {
+        const std::string method = call.Module + "/" + call.Port + "/" + call.Method;
+        const int64_t epoch = Epoch;
+        int64_t before = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (epoch != m_epoch) {
+                m_made.clear();
+                m_epoch = epoch;
+            }
+            before = m_made[method]++;
+        }
+        // FNV-1a over the parts, then SplitMix64's finaliser so that every bit counts.
+        uint64_t hash = 14695981039346656037ull;
+        const auto mix = [&hash](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i) {
+                hash ^= static_cast<const unsigned char*>(data)[i];
+                hash *= 1099511628211ull;
+            }
+        };
+        const uint64_t seed = Seed;
+        mix(&seed, sizeof seed);
+        mix(&epoch, sizeof epoch);
+        mix(method.data(), method.size());
+        mix(&before, sizeof before);
+        hash ^= hash >> 30;
+        hash *= 0xbf58476d1ce4e5b9ull;
+        hash ^= hash >> 27;
+        hash *= 0x94d049bb133111ebull;
+        return hash ^ (hash >> 31);
+    }
+
     std::shared_ptr<IRelayTransport> m_inner;
+    std::mutex m_mutex;
+    int64_t m_epoch = -1;
+    std::map<std::string, int64_t> m_made;
 };
 
 // A folder on PATH whose openers do nothing: a link or a file the monkey clicks opens no real program.
@@ -216,8 +265,9 @@ protected:
                     shell->Nav()->ItemClicked(destination.Index);
     }
 
-    // Steps of random input on every destination; what the handlers let escape is listed.
-    void Drive(const std::shared_ptr<ZiverurApp>& app, int64_t steps, uint32_t seed) {
+    // Steps of random input on every destination, with the roads walked among them; what the handlers
+    // let escape is listed, and so is every fault of a road.
+    void Drive(const std::shared_ptr<ZiverurApp>& app, int64_t steps, uint32_t seed, int64_t roads = 0) {
         ASSERT_TRUE(app);
         auto scene = app->Scene();
         auto dispatcher = scene->Dispatcher();
@@ -263,7 +313,26 @@ protected:
             if (access != vt::FileFaults::Access::Read || path.starts_with(own)) return 0;
             return ++reads % 20 == 0 ? EACCES : 0;
         });
-        if (m_transport) m_transport->Failing = true;
+        if (m_transport) {
+            m_transport->Seed = seed;
+            m_transport->Failing = true;
+        }
+        // The roads choose from a seed of their own: the clicks make the same choices with or without them.
+        monkey_roads::Roads walker(
+            app,
+            {.Deliver = [&](const std::function<void()>& gesture) { input.Deliver(gesture); },
+             .Frame = frame,
+             .Failing =
+                 [this](bool failing) {
+                     if (m_transport) m_transport->Failing = failing;
+                 },
+             .Epoch =
+                 [this](int64_t road) {
+                     if (m_transport) m_transport->Epoch = -1 - road;
+                 }},
+            seed * 2654435761u + 97,
+            std::getenv("CARROWEN_MONKEY_ROAD") ? std::getenv("CARROWEN_MONKEY_ROAD") : "");
+        const int64_t roadEvery = roads > 0 ? std::max<int64_t>(1, steps / roads) : 0;
 
         frame();
         const int64_t before = ResidentBytes();
@@ -280,10 +349,13 @@ protected:
                 std::cout << "[monkey] the app was closed (signed out) at step " << step << "\n";
                 break;
             }
+            if (m_transport) m_transport->Epoch = step;
             if (step == SettledStep) settled = ResidentBytes();
             if (step > 0 && step % 2000 == 0)
                 std::cout << "[monkey] step " << step << ": " << ((ResidentBytes() - before) >> 20) << " MiB grown; "
                           << MemoryNow() << "\n";
+            if (roadEvery > 0 && step % roadEvery == roadEvery / 2 && walker.Walked() < roads)
+                walker.WalkOne();
             if (step % stay == 0) {
                 const auto& destination =
                     next < destinations.size() ? destinations[next++] : destinations[pick(int(destinations.size()))];
@@ -332,6 +404,12 @@ protected:
         for (size_t i = 0; i < escaped.size() && i < 20; ++i)
             list += "\n  " + escaped[i];
         EXPECT_TRUE(escaped.empty()) << escaped.size() << " handler failures reached the window:" << list;
+        std::string faults;
+        for (size_t i = 0; i < walker.Faults().size() && i < 20; ++i)
+            faults += "\n  " + walker.Faults()[i];
+        EXPECT_TRUE(walker.Faults().empty()) << walker.Faults().size() << " faults on the roads:" << faults;
+        if (roads > 0)
+            std::cout << "[monkey] " << walker.Walked() << " roads walked:" << walker.Summary() << "\n";
         std::cout << "[monkey] " << steps << " steps, seed " << seed << ", " << destinations.size()
                   << " destinations, " << (m_transport ? m_transport->Calls.load() : 0) << " store calls, "
                   << reads.load() << " file reads, " << escaped.size() << " handler failures, "
@@ -347,9 +425,15 @@ TEST_F(Monkey, BothProgramsGoOnWhateverTheUserDoes) {
 
     auto desktop = Open(ZiverurApps::Desktop(), install, "profile");
     ASSERT_TRUE(desktop) << "the program did not open";
-    Drive(desktop, steps, seed);
+    Drive(desktop, steps, seed, Setting("CARROWEN_MONKEY_ROADS", 60));
     if (!desktop->IsDisposed()) desktop->Dispose();
     m_startup.reset();
+    // The store as the desktop's roads left it; the install's own check reads it again once it stops,
+    // after the administration app's run.
+    {
+        SCOPED_TRACE("the store as the desktop's run left it");
+        vt::testing::ExpectSoundStore(install.Data());
+    }
 
     auto admin = Open(ZiverurApps::Admin(), install, "admin-profile");
     ASSERT_TRUE(admin) << "the administration app did not open";

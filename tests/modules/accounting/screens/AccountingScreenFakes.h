@@ -95,7 +95,12 @@ struct Queries final : Application::IInvoiceQueries {
                                                            vt::CancellationToken) override {
         return vt::FromResult(vt::ReadOnlyList<InvoiceSummary>(Rows));
     }
-    vt::Task<InvoiceTotals> TotalsAsync(vt::CancellationToken) override { return vt::FromResult(Totals); }
+    // What the totals' read fails with, when it fails.
+    std::exception_ptr TotalsFailure;
+    vt::Task<InvoiceTotals> TotalsAsync(vt::CancellationToken) override {
+        if (TotalsFailure) return vt::Task<InvoiceTotals>::FromException(TotalsFailure);
+        return vt::FromResult(Totals);
+    }
     vt::Task<InvoiceDetail> OpenAsync(std::string number, vt::CancellationToken) override {
         for (const auto& row : Rows)
             if (row.Number == number) {

@@ -157,6 +157,24 @@ TEST(InvoicesPageTests, ARefusedPaymentSaysWhyAndReleasesTheAction) {
     EXPECT_TRUE(f.Action("recordPayment").Enabled);
 }
 
+// A payment the install stored is stored for the dialog too when the totals, read again after it, cannot
+// be: the dialog closes rather than stay open without a word, where a second press would record it twice.
+// The totals' read is the page's own work, and its failure is told as any read's.
+TEST(InvoicesPageTests, AStoredPaymentIsStoredWhenTheTotalsCannotBeReadAgain) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
+    f.Load();
+    f.Reads->TotalsFailure =
+        std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    auto paying = f.Page->RecordPaymentAsync(f.Page->Rows()[0], Money("25"), Today);
+    f.Writes->Payments[0].TrySetResult(InvoiceDetail{Invoice("INV-1", "100", "15", InvoiceStatus::Sent),
+                                                     vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    EXPECT_EQ(paying.GetResult(), std::nullopt);
+    EXPECT_EQ(f.Cell(0, "outstanding"), "15.00");
+    ASSERT_EQ(f.Work.size(), 1u);
+    EXPECT_THROW(f.Work[0].GetResult(), vt::InvalidOperationException);
+}
+
 TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment) {
     Fixture f;
     f.Reads->Rows = {Invoice("INV-4", "100", "100", InvoiceStatus::Sent)};
