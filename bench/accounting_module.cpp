@@ -6,6 +6,7 @@
 // at 1x: its layout and its drawing.
 
 #include "AccountingInProcess.h"
+#include "CallTally.h"
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
@@ -47,22 +48,28 @@ namespace Relay = Vantrel::Application::Relay;
 constexpr int Width = 1280;
 constexpr int Height = 820;
 
-// Counts the calls that reach the install.
+// Counts the calls that reach the install, and the ones it answered with a fault: a load whose reads
+// were refused times the refusals, and the page that says so.
 class CountingTransport final : public Relay::IRelayTransport {
 public:
     explicit CountingTransport(std::shared_ptr<Relay::IRelayTransport> inner) : m_inner(std::move(inner)) {}
     vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken token) override {
-        ++Calls;
-        return m_inner->SendAsync(std::move(call), token);
+        co_return Counted(call, co_await m_inner->SendAsync(call, token));
     }
     vt::Task<Relay::RelayReply> SendReadingValueAsync(Relay::RelayCall call, vt::CancellationToken token,
                                                       ValueReader readValue) override {
-        ++Calls;
-        return m_inner->SendReadingValueAsync(std::move(call), token, std::move(readValue));
+        co_return Counted(call, co_await m_inner->SendReadingValueAsync(call, token, std::move(readValue)));
     }
-    std::atomic<int> Calls = 0;
+    bench::CallTally Calls;
 
 private:
+    Relay::RelayReply Counted(const Relay::RelayCall& call, Relay::RelayReply reply) {
+        Calls.Count(!reply.Fault, [&] {
+            return call.Port + "." + call.Method + ": " + reply.Fault->Code + " " + reply.Fault->Message;
+        });
+        return reply;
+    }
+
     std::shared_ptr<Relay::IRelayTransport> m_inner;
 };
 
@@ -131,7 +138,7 @@ struct Screen : bench::Screen {
 // From the module's composition through its load to the first frame of its shell.
 void BM_AccountingModuleLoad(benchmark::State& state) {
     auto& book = TheBook(state.range(0) == 1);
-    int calls = 0;
+    std::shared_ptr<CountingTransport> transport;
     auto load = [&] {
         const auto start = std::chrono::steady_clock::now();
         Composed composed(book.accounting);
@@ -139,7 +146,7 @@ void BM_AccountingModuleLoad(benchmark::State& state) {
         Screen screen;
         screen.Show(composed.Module->Shell());
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-        calls = composed.Transport->Calls;
+        transport = composed.Transport;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     (void)load();
@@ -149,8 +156,9 @@ void BM_AccountingModuleLoad(benchmark::State& state) {
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
-    state.counters["reads"] = calls;
     bench::ReportFrameTimes(state, ms);
+    // The last load's reads.
+    if (transport) transport->Calls.Report(state, "reads", "read_");
 }
 BENCHMARK(BM_AccountingModuleLoad)
     ->Arg(0)
