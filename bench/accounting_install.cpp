@@ -5,6 +5,7 @@
 //
 // The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set).
 
+#include "CallTally.h"
 #include "InstallProcess.h"
 
 #include "Install/AccountingRelay.h"
@@ -79,12 +80,13 @@ void BM_JournalMonth100kPostings(benchmark::State& state) {
     auto& volume = Shared();
     const auto args = vt::json::Parse("{\"month\":\"" + volume.Month() + "\"}");
     size_t bytes = 0;
-    for (auto _ : state)
-        bytes = volume.accounting
-                    .Reply("IJournalQueries", "MonthAsync",
-                           Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync,
-                           args)
-                    ->size();
+    for (auto _ : state) {
+        const auto reply = volume.accounting.Reply(
+            "IJournalQueries", "MonthAsync",
+            Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync, args);
+        if (!bench::ReplyHasValue(state, *reply)) break;
+        bytes = reply->size();
+    }
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_JournalMonth100kPostings)->Unit(benchmark::kMillisecond);
@@ -130,8 +132,10 @@ void BM_InvoiceSaveSixLines(benchmark::State& state) {
                                          Vantrel::Accounting::Application::InvoiceCommandsRelayClient::
                                              Contract::UpdateDraftAsync,
                                          update);
-        if (reply.find("\"refusal\":null") == std::string::npos)
-            state.SkipWithError(reply.substr(0, 200).c_str());
+        if (reply.find("\"refusal\":null") == std::string::npos) {
+            state.SkipWithError(("the save was refused: " + reply.substr(0, 200)).c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_InvoiceSaveSixLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -150,17 +154,21 @@ void BM_InvoiceRoster10k(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
-            volume.accounting.Call(
+            const auto raised = volume.accounting.Call(
                 "IInvoiceCommands", "CreateDraftAsync",
                 Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
                 draft);
+            if (raised.find("\"refusal\":null") == std::string::npos) {
+                state.SkipWithError(("the draft was refused: " + raised.substr(0, 200)).c_str());
+                break;
+            }
             state.ResumeTiming();
         }
-        bytes = volume.accounting
-                    .Reply("IInvoiceQueries", "RosterAsync",
-                           Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync,
-                           args)
-                    ->size();
+        const auto reply = volume.accounting.Reply(
+            "IInvoiceQueries", "RosterAsync",
+            Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync, args);
+        if (!bench::ReplyHasValue(state, *reply)) break;
+        bytes = reply->size();
     }
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
@@ -180,7 +188,10 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     const auto seconds = BenchSeconds();
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
-    const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+    // As the install signs its first account in: a token without its roles is refused every call.
+    const auto token = TokenKeys(volume.folder)
+                           .Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
+                                 R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const auto today = volume.accounting.Today();
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
@@ -199,8 +210,14 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
              Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
              "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() +
                  ",\"due\":null}");
+    // Why a call did not answer with what was asked for.
+    const auto why = [](const httplib::Result& result) {
+        return result ? std::to_string(result->status) + " " + result->body.substr(0, 200)
+                      : httplib::to_string(result.error());
+    };
     for (auto _ : state) {
-        std::atomic<int64_t> failures{0}, bytes{0}, writes{0};
+        bench::CallTally reads, writes;
+        std::atomic<int64_t> bytes{0};
         std::mutex gate;
         std::vector<double> millis;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -220,14 +237,8 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
                     mine.push_back(
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                             .count());
-                    if (!result || result->status != 200 || result->body.rfind("{\"value\":[", 0) != 0) {
-                        if (++failures <= 3)
-                            std::fprintf(
-                                stderr, "failed call: %s\n",
-                                result ? (std::to_string(result->status) + " " + result->body.substr(0, 200))
-                                             .c_str()
-                                       : httplib::to_string(result.error()).c_str());
-                    } else
+                    if (reads.Count(result && result->status == 200 && result->body.starts_with("{\"value\":["),
+                                    [&] { return why(result); }))
                         bytes += static_cast<int64_t>(result->body.size());
                 }
                 std::scoped_lock lock(gate);
@@ -236,9 +247,9 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
         threads.emplace_back([&] {
             httplib::Client http("127.0.0.1", install.Port());
             while (std::chrono::steady_clock::now() < until) {
-                if (auto result = http.Post("/data/relay/call", headers, draft, "application/json");
-                    result && result->status == 200)
-                    ++writes;
+                auto result = http.Post("/data/relay/call", headers, draft, "application/json");
+                writes.Count(result && result->status == 200 && result->body.find("\"refusal\":null") != std::string::npos,
+                             [&] { return "draft: " + why(result); });
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
         });
@@ -250,15 +261,15 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
                                   : millis[static_cast<size_t>(q * static_cast<double>(millis.size() - 1))];
         };
         state.counters["clients"] = clients;
-        state.counters["calls"] = static_cast<double>(millis.size());
-        state.counters["failed"] = static_cast<double>(failures.load());
         state.counters["p50_ms"] = at(0.50);
         state.counters["p99_ms"] = at(0.99);
         state.counters["max_ms"] = at(1.0);
-        state.counters["writes"] = static_cast<double>(writes.load());
         state.counters["reply_MB"] =
             millis.empty() ? 0.0
                            : static_cast<double>(bytes.load()) / static_cast<double>(millis.size()) / 1e6;
+        // A figure with refused or failed calls in it measures the refusal: the benchmark fails.
+        reads.Report(state, "reads of the invoices list");
+        writes.Report(state, "drafts", "draft_");
     }
 }
 BENCHMARK(BM_FiftyClientsReadingInvoices)

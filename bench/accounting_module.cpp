@@ -1,11 +1,14 @@
-// The accounting module's load at 1280 × 820: the module composed over every accounting port, its load
-// (the permission source is absent, so some twenty reads of the book, one after another), and the first
-// frame of the shell with the dashboard, against the demo book (argument 0) and the volume book
+// The accounting module's load at 1280 × 820, as the app opens on it: the module composed over every
+// accounting port, its shell mounted and drawn while its load reads the book (the permission source is
+// absent, so some twenty reads, one after another), to the first frame that shows the dashboard's
+// figures, and on to the end of the load; against the demo book (argument 0) and the volume book
 // (argument 1: 100,000 postings in today's month and 10,000 more invoices). The install's relay is
-// answered in the process, without HTTP. Then a frame of the dashboard with a 24-month cash-flow chart
-// at 1x: its layout and its drawing.
+// answered in the process, without HTTP, each answer on the pool as an answer over HTTP arrives on the
+// client's own thread, and the module's work comes back to the frame thread through its dispatcher.
+// Then a frame of the dashboard with a 24-month cash-flow chart at 1x: its layout and its drawing.
 
 #include "AccountingInProcess.h"
+#include "CallTally.h"
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
@@ -24,18 +27,22 @@
 #include "Application/Relay/RelayClient.h"
 #include "Gfx/Surface.h"
 #include "Markup/ControlRegistry.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/environment.h"
+#include "vt/sync_context.h"
+#include "vt/task_combinators.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -47,22 +54,38 @@ namespace Relay = Vantrel::Application::Relay;
 constexpr int Width = 1280;
 constexpr int Height = 820;
 
-// Counts the calls that reach the install.
+// Counts the calls that reach the install, and the ones it answered with a fault: a load whose reads
+// were refused times the refusals, and the page that says so.
 class CountingTransport final : public Relay::IRelayTransport {
 public:
     explicit CountingTransport(std::shared_ptr<Relay::IRelayTransport> inner) : m_inner(std::move(inner)) {}
     vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken token) override {
-        ++Calls;
-        return m_inner->SendAsync(std::move(call), token);
+        return Counted(OnPool(m_inner, call, token, {}), call);
     }
     vt::Task<Relay::RelayReply> SendReadingValueAsync(Relay::RelayCall call, vt::CancellationToken token,
                                                       ValueReader readValue) override {
-        ++Calls;
-        return m_inner->SendReadingValueAsync(std::move(call), token, std::move(readValue));
+        return Counted(OnPool(m_inner, call, token, std::move(readValue)), call);
     }
-    std::atomic<int> Calls = 0;
+    bench::CallTally Calls;
 
 private:
+    // The install's answer made on the pool (not in a coroutine: its lambda owns copies of its own).
+    static vt::Task<Relay::RelayReply> OnPool(std::shared_ptr<Relay::IRelayTransport> inner, Relay::RelayCall call,
+                                              vt::CancellationToken token, ValueReader readValue) {
+        return vt::Run([inner = std::move(inner), call = std::move(call), token, readValue = std::move(readValue)] {
+            return readValue.Read ? inner->SendReadingValueAsync(call, token, readValue) : inner->SendAsync(call, token);
+        });
+    }
+
+    // Nothing but the task is awaited here: what an awaited expression makes lives in the frame.
+    vt::Task<Relay::RelayReply> Counted(vt::Task<Relay::RelayReply> answer, Relay::RelayCall call) {
+        auto reply = co_await answer.ConfigureAwait(false);
+        Calls.Count(!reply.Fault, [&] {
+            return call.Port + "." + call.Method + ": " + reply.Fault->Code + " " + reply.Fault->Message;
+        });
+        co_return reply;
+    }
+
     std::shared_ptr<Relay::IRelayTransport> m_inner;
 };
 
@@ -94,9 +117,11 @@ Book& TheBook(bool volume) {
     return large;
 }
 
-// The module as the desktop composes it, over the one relay.
+// The module as the desktop composes it, over the one relay, with the frame thread's dispatcher (this
+// thread's).
 struct Composed {
     std::shared_ptr<CountingTransport> Transport;
+    std::shared_ptr<Vantrel::FrameDispatcher> Frame;
     std::shared_ptr<vt::ServiceProvider> Provider;
     std::shared_ptr<Presentation::AccountingHostedModule> Module;
 
@@ -104,6 +129,7 @@ struct Composed {
         : Transport(
               std::make_shared<CountingTransport>(std::make_shared<bench::InProcessTransport>(accounting))) {
         vt::ServiceCollection services;
+        Frame = Vantrel::FrameDispatcherRegistration::AddFrameDispatcher(services);
         services.AddSingleton<Application::Hosting::IAccountingHostServices>(
             std::static_pointer_cast<Application::Hosting::IAccountingHostServices>(
                 std::make_shared<bench::NoHost>()));
@@ -128,29 +154,52 @@ struct Screen : bench::Screen {
     Screen() : bench::Screen(Width, Height) {}
 };
 
-// From the module's composition through its load to the first frame of its shell.
+// From the module's composition, its shell mounted, to the first frame that shows the dashboard's
+// figures (the figure timed), and to the end of its load (loaded_ms).
 void BM_AccountingModuleLoad(benchmark::State& state) {
     auto& book = TheBook(state.range(0) == 1);
-    int calls = 0;
+    std::shared_ptr<CountingTransport> transport;
+    double loaded = 0;
     auto load = [&] {
         const auto start = std::chrono::steady_clock::now();
+        const auto since = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
         Composed composed(book.accounting);
-        composed.Module->LoadAsync().GetResult();
+        const vt::SynchronizationContextScope frameThread(composed.Frame.get());
         Screen screen;
+        screen.Scene->SetDispatcher(composed.Frame);
         screen.Show(composed.Module->Shell());
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-        calls = composed.Transport->Calls;
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // As the window does: a frame whenever work has come back to the frame thread.
+        auto loading = composed.Module->LoadAsync();
+        std::optional<double> shown;
+        while (!shown || !loading.IsCompleted()) {
+            if (composed.Frame->PendingCount() == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                continue;
+            }
+            bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
+            if (!shown && composed.Module->Dashboard()->Snapshot()) shown = since();
+        }
+        loading.GetResult();
+        loaded = since();
+        transport = composed.Transport;
+        return *shown;
     };
     (void)load();
-    std::vector<double> ms;
+    std::vector<double> ms, loads;
     for (auto _ : state) {
         const double elapsed = load();
         ms.push_back(elapsed);
+        loads.push_back(loaded);
         state.SetIterationTime(elapsed / 1000);
     }
-    state.counters["reads"] = calls;
     bench::ReportFrameTimes(state, ms);
+    std::ranges::sort(loads);
+    if (!loads.empty()) state.counters["loaded_ms"] = loads[loads.size() / 2];
+    // The last load's reads.
+    if (transport) transport->Calls.Report(state, "reads", "read_");
 }
 BENCHMARK(BM_AccountingModuleLoad)
     ->Arg(0)

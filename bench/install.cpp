@@ -8,6 +8,7 @@
 // 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes), count every
 // call that fails and report the median, 99th-percentile and slowest call.
 
+#include "CallTally.h"
 #include "InstallProcess.h"
 
 #include "Install/DemoCompany.h"
@@ -407,10 +408,9 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     });
 
     for (auto _ : state) {
-        std::atomic<int64_t> calls{0}, failures{0}, bytes{0}, saves{0}, failedSaves{0};
+        bench::CallTally lists, saves;
+        std::atomic<int64_t> bytes{0};
         std::atomic<int64_t> slowestMicros{0};
-        std::mutex reasonsGate;
-        std::vector<std::string> reasons;
         std::vector<std::vector<double>> callMicros(static_cast<size_t>(clients));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
@@ -448,14 +448,12 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                     int64_t slowest = slowestMicros.load();
                     while (micros > slowest && !slowestMicros.compare_exchange_weak(slowest, micros)) {
                     }
-                    ++calls;
                     bytes += static_cast<int64_t>(received);
-                    if (!answered && ++failures <= 5) {
-                        std::scoped_lock lock(reasonsGate);
-                        reasons.push_back(error != httplib::Error::Success ? httplib::to_string(error)
-                                                                           : "status " + std::to_string(response.status) +
-                                                                                 " " + head);
-                    }
+                    lists.Count(answered, [&] {
+                        return error != httplib::Error::Success
+                                   ? httplib::to_string(error)
+                                   : "status " + std::to_string(response.status) + " " + head;
+                    });
                 }
             });
         // The install's memory as the load goes on, once a minute: a figure that still rises at the end
@@ -480,13 +478,10 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                                              OrderCommandsRelayClient::Contract::SaveAsync,
                                              "{\"save\":{\"order\":" + stored + "}}"),
                                         "application/json");
-                ++saves;
-                if ((!result || result->status != 200 || !Saved(result->body)) && ++failedSaves <= 5) {
-                    std::scoped_lock lock(reasonsGate);
-                    reasons.push_back("save: " + (result ? "status " + std::to_string(result->status) + " " +
-                                                               result->body.substr(0, 200)
-                                                         : httplib::to_string(result.error())));
-                }
+                saves.Count(result && result->status == 200 && Saved(result->body), [&] {
+                    return result ? "status " + std::to_string(result->status) + " " + result->body.substr(0, 200)
+                                  : httplib::to_string(result.error());
+                });
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -498,26 +493,15 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         for (size_t minute : {1, 5, 10})
             if (minutes.size() >= minute)
                 state.counters["rss_" + std::to_string(minute) + "min_MiB"] = minutes[minute - 1];
-        for (const auto& reason : reasons)
-            std::fprintf(stderr, "failed call: %s\n", reason.c_str());
         state.counters["clients"] = clients;
         state.counters["seconds"] = seconds;
-        state.counters["calls"] = static_cast<double>(calls.load());
-        state.counters["failed"] = static_cast<double>(failures.load());
-        state.counters["calls_per_s"] = static_cast<double>(calls.load()) / seconds;
+        state.counters["calls_per_s"] = static_cast<double>(lists.Calls()) / seconds;
         state.counters["slowest_ms"] = static_cast<double>(slowestMicros.load()) / 1000.0;
         ReportSpread(state, callMicros);
         state.counters["MB_per_s"] = static_cast<double>(bytes.load()) / 1e6 / seconds;
-        state.counters["saves"] = static_cast<double>(saves.load());
-        state.counters["failed_saves"] = static_cast<double>(failedSaves.load());
         // A figure with failed calls in it measures nothing worth keeping.
-        if (failures.load() > 0 || failedSaves.load() > 0) {
-            const auto what = std::to_string(failures.load()) + " of " + std::to_string(calls.load()) +
-                              " calls and " + std::to_string(failedSaves.load()) + " of " +
-                              std::to_string(saves.load()) + " saves failed" +
-                              (reasons.empty() ? std::string() : ", first: " + reasons.front());
-            state.SkipWithError(what.c_str());
-        }
+        lists.Report(state);
+        saves.Report(state, "saves", "save_");
     }
 }
 BENCHMARK(BM_FiftyClientsListing)
@@ -529,32 +513,28 @@ BENCHMARK(BM_FiftyClientsListing)
     ->Unit(benchmark::kSecond);
 
 // Runs `clients` threads for the benchmark's seconds, each calling `call(thread)` again and again; a
-// call answers false when it failed. Reports the calls, the failed ones and the spread of their times.
+// call answers why it failed, or nothing when it did not. Reports the calls, the failed ones and the
+// spread of their times, and fails the benchmark when any call failed.
 template <class Call> void ManyAtOnce(benchmark::State& state, int clients, Call&& call) {
     const auto seconds = BenchSeconds();
-    std::atomic<int64_t> calls{0}, failures{0};
+    bench::CallTally tally;
     std::vector<std::vector<double>> micros(static_cast<size_t>(clients));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&, c] {
             while (std::chrono::steady_clock::now() < until) {
-                bool answered = false;
-                micros[static_cast<size_t>(c)].push_back(Micros([&] { answered = call(c); }));
-                ++calls;
-                if (!answered) ++failures;
+                std::optional<std::string> failure;
+                micros[static_cast<size_t>(c)].push_back(Micros([&] { failure = call(c); }));
+                tally.Count(!failure, [&] { return *failure; });
             }
         });
     for (auto& thread : threads)
         thread.join();
     state.counters["clients"] = clients;
-    state.counters["calls"] = static_cast<double>(calls.load());
-    state.counters["failed"] = static_cast<double>(failures.load());
-    state.counters["calls_per_s"] = static_cast<double>(calls.load()) / seconds;
+    state.counters["calls_per_s"] = static_cast<double>(tally.Calls()) / seconds;
     ReportSpread(state, micros);
-    if (failures.load() > 0)
-        state.SkipWithError((std::to_string(failures.load()) + " of " + std::to_string(calls.load()) +
-                             " calls failed").c_str());
+    tally.Report(state);
 }
 
 // Orders of the demo company as they are stored, one a client and no two clients the same one (a save
@@ -594,9 +574,9 @@ void BM_FiftyClientsSaving(benchmark::State& state) {
         ManyAtOnce(state, clients, [&](int c) {
             auto& order = current[static_cast<size_t>(c)];
             auto saved = SaveOverHttp(*connections[static_cast<size_t>(c)], headers, order);
-            if (!saved.Stored) return false;
+            if (!saved.Stored) return std::optional<std::string>(std::move(saved.Failure));
             order = std::move(*saved.Stored);
-            return true;
+            return std::optional<std::string>();
         });
 }
 BENCHMARK(BM_FiftyClientsSaving)
@@ -637,13 +617,15 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
             auto* db = connections[static_cast<size_t>(c)];
             auto* upsert = upserts[static_cast<size_t>(c)];
             const auto& [ref, json] = orders[static_cast<size_t>(c)];
-            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+            const auto failed = [&] { return std::optional<std::string>(sqlite3_errmsg(db)); };
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
             sqlite3_bind_text(upsert, 1, ref.c_str(), static_cast<int>(ref.size()), SQLITE_STATIC);
             sqlite3_bind_text(upsert, 2, json.c_str(), static_cast<int>(json.size()), SQLITE_STATIC);
             const bool stored = sqlite3_step(upsert) == SQLITE_DONE;
             sqlite3_reset(upsert);
-            return sqlite3_exec(db, stored ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                   stored;
+            if (sqlite3_exec(db, stored ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK || !stored)
+                return failed();
+            return std::optional<std::string>();
         });
     for (int c = 0; c < clients; ++c) {
         sqlite3_finalize(upserts[static_cast<size_t>(c)]);

@@ -107,7 +107,9 @@ void CheckDepth(const SerializerOptions& options, const Path& path) {
     }
 }
 
-int FindMember(std::span<const std::string> names, std::string_view name, bool ignoreCase) {
+int FindMember(std::span<const std::string> names, std::string_view name, bool ignoreCase, int expected) {
+    if (expected >= 0 && static_cast<size_t>(expected) < names.size() && names[static_cast<size_t>(expected)] == name)
+        return expected;
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] == name) return static_cast<int>(i);
     }

@@ -112,8 +112,8 @@ public:
     }
 
     bool on_string(string_view last, std::size_t, error_code& error) {
+        if (m_tokens) return TokenText(last, error, &TokenHandler::String);
         auto text = TakeText(last);
-        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::String(std::move(text))); }, 0);
         return !Scalar(error) || Push(Value::String(std::move(text)), error);
     }
 
@@ -213,10 +213,19 @@ private:
     }
 
     bool PushNumber(string_view last, error_code& error) {
+        if (m_tokens) return TokenText(last, error, &TokenHandler::Number);
         auto text = TakeText(last);
-        if (m_tokens)
-            return Token(error, [&] { m_tokens->Scalar(Value::FromCheckedNumberText(std::move(text))); }, 0);
         return !Scalar(error) || Push(Value::FromCheckedNumberText(std::move(text)), error);
+    }
+
+    // A string's or a number's text goes to the handler as it stands: from the parser's own buffer when
+    // it came whole, from the parts gathered here when it came in parts, copied nowhere.
+    bool TokenText(string_view last, error_code& error, void (TokenHandler::*give)(std::string_view)) {
+        if (m_text.empty()) return Token(error, [&] { (m_tokens->*give)({last.data(), last.size()}); }, 0);
+        m_text.append(last.data(), last.size());
+        const bool handed = Token(error, [&] { (m_tokens->*give)(m_text); }, 0);
+        m_text.clear();
+        return handed;
     }
 
     enum class Kind { Kept, Streamed, Dropped };

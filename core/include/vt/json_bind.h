@@ -104,8 +104,12 @@ R ReadRecord(const Value& json, const SerializerOptions& options, const Path& pa
     std::span<const std::string> storedNames(names.data(), storedCount);
     std::vector<bool> seen(options.DuplicateNames == DuplicateNameHandling::Error ? storedCount : 0);
     R record{};
+    // Members mostly come in their declared order: each name is looked for first where the last one
+    // was found, one on.
+    int expected = 0;
     for (const auto& member : json.EnumerateObject()) {
-        int index = FindMember(storedNames, member.Name, options.CaseInsensitiveNames);
+        int index = FindMember(storedNames, member.Name, options.CaseInsensitiveNames, expected);
+        expected = index + 1;
         if (index < 0) {
             if (!options.SkipUnknownMembers) ThrowUnknownMember(member.Name, TypeName<R>(), path);
             continue;
@@ -263,6 +267,65 @@ template <class T> T ReadValue(const Value& json, const SerializerOptions& optio
                          typename MapOf<T>::equal>(json, options, path));
     } else {
         return ReadScalar<T>(json, options, path);
+    }
+}
+
+// A string's or a number's text (`kind` says which) read into `into` where T reads it as ReadValue reads
+// the Value of the same token, for a reader that binds tokens as the parser gives them, without a Value
+// made of each first. False where T does not (a converter's type, a DOM value, a text that does not fit
+// T, a number in a string), and `into` may then have changed: the caller reads the token's Value into
+// it instead, with ReadValue's errors.
+template <class T>
+bool ReadScalarText(T& into, JsonValueKind kind, std::string_view text, const SerializerOptions& options) {
+    const auto take = [&into](auto&& read) {
+        if (!read) return false;
+        into = std::move(*read);
+        return true;
+    };
+    if constexpr (HasConverter<T>) {
+        return false;
+    } else if constexpr (vt::detail::ValueIsOptional<T>::value) {
+        if (!into) into.emplace();
+        return ReadScalarText(*into, kind, text, options);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (kind != JsonValueKind::String) return false;
+        into.assign(text.data(), text.size());
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return false;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (kind != JsonValueKind::Number) return false;
+        if constexpr (std::is_signed_v<T>) {
+            auto number = ParseInt64(text);
+            if (!number || *number < std::numeric_limits<T>::min() || *number > std::numeric_limits<T>::max())
+                return false;
+            into = static_cast<T>(*number);
+        } else {
+            auto number = ParseUInt64(text);
+            if (!number || *number > std::numeric_limits<T>::max()) return false;
+            into = static_cast<T>(*number);
+        }
+        return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (kind != JsonValueKind::Number) return false;
+        auto number = ParseDouble(text);
+        if (!number || !(std::abs(*number) <= std::numeric_limits<T>::max())) return false;
+        into = static_cast<T>(*number);
+        return true;
+    } else if constexpr (std::is_same_v<T, Decimal>) {
+        return kind == JsonValueKind::Number && take(Decimal::TryParseInvariant(text));
+    } else if constexpr (DescribedEnum<T>) {
+        // By name only, as ReadEnum reads a string; a number and a refused name go the Value's way.
+        if (kind != JsonValueKind::String || options.Enums == EnumFormat::Number) return false;
+        const bool numeric =
+            !text.empty() && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9'));
+        return !(numeric && options.StrictEnums) && take(EnumTryParse<T>(text, true));
+    } else if constexpr (IsJsonDate<T>) {
+        return kind == JsonValueKind::String && take(TryParseJsonText<T>(text));
+    } else if constexpr (std::is_same_v<T, Guid>) {
+        return kind == JsonValueKind::String && take(Guid::TryParse(text));
+    } else {
+        return false;
     }
 }
 

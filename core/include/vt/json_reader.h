@@ -38,8 +38,9 @@ Value Parse(std::string_view text, const ReaderOptions& options = {});
 
 // The tokens of values as the parser reads them, for a caller that binds them to its own records
 // without a tree between: a container's start and end, a member's name before its value, and each
-// scalar whole (a string, a number with its text, true, false or null, as a Value of its kind). A
-// member's name stays valid until the next name is given; a handler that needs it longer keeps a copy.
+// scalar whole (true, false or null as a Value of its kind; a string's text unescaped and a number's
+// text as String and Number give them). A member's name stays valid until the next name is given, and
+// a string's or a number's text for the call only; a handler that needs one longer keeps a copy.
 class TokenHandler {
 public:
     virtual ~TokenHandler() = default;
@@ -49,6 +50,10 @@ public:
     virtual void EndArray() = 0;
     virtual void Key(std::string_view name) = 0;
     virtual void Scalar(Value value) = 0;
+    // A handler that binds texts straight to its own values takes them here, without a Value made of
+    // each first; by default each is given to Scalar as a Value of its kind.
+    virtual void String(std::string_view text) { Scalar(Value::String(std::string(text))); }
+    virtual void Number(std::string_view text) { Scalar(Value::FromCheckedNumberText(std::string(text))); }
 };
 
 // Builds the tree of one value from its tokens: for the parts of a value a token handler does not bind

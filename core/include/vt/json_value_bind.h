@@ -55,7 +55,8 @@ std::string RenderPath(const Path& path);
 [[noreturn]] void RethrowWithPath(const Path& path, std::string_view typeName);
 void CheckDepth(const SerializerOptions& options, const Path& path);
 // The stored member with this wire name (exact first, then without regard to case when allowed), or -1.
-int FindMember(std::span<const std::string> names, std::string_view name, bool ignoreCase);
+// `expected`, the member the name most likely is, is compared first.
+int FindMember(std::span<const std::string> names, std::string_view name, bool ignoreCase, int expected = -1);
 // A number's text, from a number or (when allowed) a string holding number text.
 std::optional<std::string_view> NumberTextOf(const Value& json, const SerializerOptions& options);
 std::optional<int64_t> ParseInt64(std::string_view text);

@@ -1,6 +1,9 @@
 #include "Application/Relay/RelayElementReader.h"
 
+#include "vt/date_only.h"
+#include "vt/decimal.h"
 #include "vt/exception.h"
+#include "vt/guid.h"
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
@@ -29,6 +32,25 @@ struct Row {
     std::optional<Part> Main;
 };
 VT_RECORD(Row, "Vantrel.Tests.Row", (Ref, Count, Urgent, Note, Parts, Main), ())
+
+enum class Shade : int32_t { Light = 0, Dark = 1 };
+VT_ENUM(Shade, "Vantrel.Tests.Shade", (Light, Dark))
+
+// A member of every scalar kind a record's text can be read into.
+struct Entry {
+    std::string Text;
+    int32_t Small = 0;
+    uint8_t Byte = 0;
+    int64_t Large = 0;
+    double Ratio = 0;
+    vt::Decimal Amount;
+    std::optional<int32_t> Maybe;
+    std::optional<std::string> Label;
+    Shade Tone = Shade::Light;
+    std::optional<vt::DateOnly> Day;
+    vt::Guid Id;
+};
+VT_RECORD(Entry, "Vantrel.Tests.Entry", (Text, Small, Byte, Large, Ratio, Amount, Maybe, Label, Tone, Day, Id), ())
 
 constexpr std::string_view Kept[] = {"fault"};
 
@@ -97,6 +119,38 @@ TEST(RelayElementReader, BindsAListAsItIsReadExactlyAsFromTheWholeTree) {
         EXPECT_EQ(Streamed<std::vector<std::vector<Part>>>(list, skipping),
                   (Whole<std::vector<std::vector<Part>>>(list, skipping)))
             << list;
+}
+
+TEST(RelayElementReader, ReadsEachKindOfTextAsTheWholeTreeReadsIt) {
+    auto strict = vt::json::Profiles::Strict();
+    auto lenient = strict;
+    lenient.SkipUnknownMembers = true;
+    lenient.CaseInsensitiveNames = true;
+    lenient.NumbersFromStrings = true;
+    lenient.Enums = vt::json::EnumFormat::CamelCaseName;
+    auto strictEnums = lenient;
+    strictEnums.StrictEnums = true;
+    const std::string escaped(5000, 'x');
+    const std::vector<std::string> lists = {
+        R"([{"text":"a","small":-5,"byte":255,"large":9007199254740993,"ratio":0.25,"amount":1.50,"maybe":3,)"
+        R"("label":"l","tone":"dark","day":"2026-03-01","id":"6f9619ff-8b86-d011-b42d-00c04fc964ff",)"
+        R"("small":7},{"maybe":null,"label":null,"day":null}])",
+        // Out of their declared order, and under names in another case.
+        R"([{"Tone":1,"Small":2,"TEXT":"t"},{"large":-1,"text":"u","text":"v"}])",
+        // Numbers in strings, where the options read them.
+        R"([{"small":"12","amount":"3.25","ratio":"1e2","maybe":"4"}])",
+        // Texts that do not fit their member fail the list, naming it.
+        R"([{"small":2147483648}])", R"([{"byte":-1}])", R"([{"byte":256}])", R"([{"small":1.5}])",
+        R"([{"ratio":1e999}])", R"([{"amount":1e40}])", R"([{"tone":"pale"}])", R"([{"tone":"1"}])",
+        R"([{"tone":1}])", R"([{"day":"2026-02-30"}])", R"([{"id":"not-a-guid"}])", R"([{"text":5}])",
+        R"([{"small":"x"}])", R"([{"label":7}])",
+        // A text the parser unescaped, and one long enough to come in parts.
+        R"([{"text":"a\u00e9\"b","label":"\u0041"}])", R"([{"text":")" + escaped + R"(\n","label":")" + escaped + R"("}])",
+    };
+    for (const auto* options : {&strict, &lenient, &strictEnums})
+        for (const auto& list : lists)
+            EXPECT_EQ(Streamed<std::vector<Entry>>(list, *options), Whole<std::vector<Entry>>(list, *options))
+                << list.substr(0, 200);
 }
 
 TEST(RelayElementReader, ARepeatedListBeginsAgainAndAValueThatIsNotAListIsNotTaken) {

@@ -38,6 +38,8 @@ public:
 
     void Begin() override {
         m_items.clear();
+        // A list reply holds a page of rows more often than one: the first growths are skipped.
+        m_items.reserve(16);
         m_failure = nullptr;
         m_began = true;
         m_index = 0;
@@ -68,9 +70,9 @@ public:
 
 private:
     using Item = typename T::value_type;
-    // A record element is bound member by member as its tokens arrive; a member that is itself an
-    // object or an array, and an element of any other kind, is gathered into its own small tree first
-    // and bound from that, as a whole reply's tree would be.
+    // A record element is bound member by member as its tokens arrive, in its place in the list; a
+    // member that is itself an object or an array, and an element of any other kind, is gathered into
+    // its own small tree first and bound from that, as a whole reply's tree would be.
     static constexpr bool BindsMembers =
         vt::DescribedRecord<Item> && !vt::json::detail::HasConverter<Item>;
 
@@ -92,7 +94,6 @@ private:
         if constexpr (BindsMembers) {
             if (m_inRecord && !m_tree.Open()) {
                 m_inRecord = false;
-                m_items.push_back(std::move(m_record));
                 ++m_index;
                 return;
             }
@@ -137,6 +138,27 @@ private:
         Finished();
     }
 
+    // A record's text member is bound from the parser's own text, copied once into the member; any
+    // other text is a Value, as a scalar is.
+    void String(std::string_view text) override { Text(vt::json::JsonValueKind::String, text); }
+    void Number(std::string_view text) override { Text(vt::json::JsonValueKind::Number, text); }
+
+    void Text(vt::json::JsonValueKind kind, std::string_view text) {
+        if (m_failure) return;
+        if constexpr (BindsMembers) {
+            if (m_inRecord && !m_tree.Open()) {
+                Guard([&] { BindMemberText(kind, text); });
+                return;
+            }
+        }
+        Scalar(TextValue(kind, text));
+    }
+
+    static vt::json::Value TextValue(vt::json::JsonValueKind kind, std::string_view text) {
+        return kind == vt::json::JsonValueKind::String ? vt::json::Value::String(std::string(text))
+                                                       : vt::json::Value::FromCheckedNumberText(std::string(text));
+    }
+
     // A value is whole: an element, or a member of the record being read.
     void Finished() {
         if (m_tree.Open()) return;
@@ -162,15 +184,20 @@ private:
         }
     }
 
-    // As the record reader begins a record: a fresh one, its depth checked.
+    // As the record reader begins a record: a fresh one at the list's end, its depth checked.
     void StartRecord() {
-        const vt::json::detail::Path root;
-        const vt::json::detail::Path element{&root, {}, m_index, 1};
-        vt::json::detail::CheckDepth(*m_options, element);
+        if (!m_checkedDepth) {
+            // Every record of the list stands at the same depth.
+            const vt::json::detail::Path root;
+            const vt::json::detail::Path element{&root, {}, m_index, 1};
+            vt::json::detail::CheckDepth(*m_options, element);
+            m_checkedDepth = true;
+        }
         // The names stay as they are for the reader's life: looked up once, not for every member.
         if (!m_names) m_names = &vt::json::detail::WireNames<Item>(m_options->Naming);
-        m_record = Item{};
+        m_items.emplace_back();
         m_inRecord = true;
+        m_expected = 0;
         if (m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error)
             m_seen.assign(StoredCount, false);
         else
@@ -180,19 +207,27 @@ private:
     // Which stored member the name is, with the record reader's errors for an unknown or repeated one;
     // -1 for one that is skipped.
     void FindKey(std::string_view name) {
-        const vt::json::detail::Path root;
-        const vt::json::detail::Path element{&root, {}, m_index, 1};
-        std::span<const std::string> storedNames(m_names->data(), StoredCount);
-        m_member = vt::json::detail::FindMember(storedNames, name, m_options->CaseInsensitiveNames);
         m_key = name;
+        // Members mostly come in their declared order: the one after the last is compared first.
+        if (m_expected < static_cast<int>(StoredCount) && (*m_names)[static_cast<size_t>(m_expected)] == name) {
+            m_member = m_expected;
+        } else {
+            std::span<const std::string> storedNames(m_names->data(), StoredCount);
+            m_member = vt::json::detail::FindMember(storedNames, name, m_options->CaseInsensitiveNames);
+        }
+        m_expected = m_member + 1;
+        const auto element = [&](auto&& fail) {
+            const vt::json::detail::Path root;
+            fail(vt::json::detail::Path{&root, {}, m_index, 1});
+        };
         if (m_member < 0) {
             if (!m_options->SkipUnknownMembers)
-                vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), element);
+                element([&](const auto& at) { vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), at); });
             return;
         }
         if (!m_seen.empty()) {
             if (m_seen[static_cast<size_t>(m_member)])
-                vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), element);
+                element([&](const auto& at) { vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), at); });
             m_seen[static_cast<size_t>(m_member)] = true;
         }
     }
@@ -211,8 +246,26 @@ private:
             const vt::json::detail::Path child{&element, m_key, -1, element.Depth + 1};
             boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
                 auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
-                using MemberType = std::remove_cvref_t<decltype(m_record.*pointer)>;
-                m_record.*pointer = vt::json::detail::ReadValue<MemberType>(value, *m_options, child);
+                auto& member = m_items.back().*pointer;
+                member = vt::json::detail::ReadValue<std::remove_cvref_t<decltype(member)>>(value, *m_options, child);
+            });
+        }
+    }
+
+    // The text of a stored member, read straight into the member where its type reads texts itself; as
+    // its Value, the way BindMember reads one, where it does not (with the reader's errors).
+    void BindMemberText(vt::json::JsonValueKind kind, std::string_view text) {
+        if constexpr (BindsMembers && StoredCount > 0) {
+            if (m_member < 0) return;
+            boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
+                auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
+                auto& member = m_items.back().*pointer;
+                if (vt::json::detail::ReadScalarText(member, kind, text, *m_options)) return;
+                const vt::json::detail::Path root;
+                const vt::json::detail::Path element{&root, {}, m_index, 1};
+                const vt::json::detail::Path child{&element, m_key, -1, element.Depth + 1};
+                member = vt::json::detail::ReadValue<std::remove_cvref_t<decltype(member)>>(TextValue(kind, text),
+                                                                                              *m_options, child);
             });
         }
     }
@@ -232,12 +285,13 @@ private:
     std::exception_ptr m_failure;
     bool m_began = false;
 
-    // Reading tokens: the element's index, the record being read and its member, and the tree of a
-    // value being gathered.
+    // Reading tokens: the element's index, whether a record is being read (the list's last item), its
+    // member and the one its next name most likely is, and the tree of a value being gathered.
     int64_t m_index = 0;
     bool m_inRecord = false;
-    std::conditional_t<BindsMembers, Item, char> m_record{};
+    bool m_checkedDepth = false;
     int m_member = -1;
+    int m_expected = 0;
     const std::vector<std::string>* m_names = nullptr;
     // The member's name: the parser's own until its value is a container, then m_keyCopy.
     std::string_view m_key;

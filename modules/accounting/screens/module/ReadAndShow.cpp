@@ -1,6 +1,8 @@
-// The module's load: every page's data is read, one read after another, and only once all of them
-// have answered is any of it shown, so that the pages never show a book half old and half new and a
-// failed read leaves every page as it was.
+// The module's load. The dashboard, the page the module opens on, is read first and shown as soon as
+// its own reads have answered: the first frame that shows the book waits for nothing it does not show.
+// Every other page's data is then read, one read after another, and only once all of them have answered
+// is any of it shown, so that the lists never show a book half old and half new and a failed read
+// leaves every one of them as it was.
 //
 // A list page keeps its own answer when it has started a read of its own since the load began (the
 // user's filter, a save coming back): the load takes each page's read ticket before it reads, and an
@@ -78,8 +80,14 @@ vt::Task<> AccountingHostedModule::ReadAndShowAsync(vt::CancellationToken cancel
         read.empty() ? vt::ReadOnlyList<AccountingPeriod>({AccountingPeriod::For(m_today)}) : read;
     const auto current = periods[0];
 
-    std::optional<DashboardSnapshot> snapshot;
-    if (m_app.Dashboard) snapshot = co_await ports.Dashboard->LoadAsync(m_today, current, cancellation);
+    if (m_app.Dashboard) {
+        const auto snapshot = co_await ports.Dashboard->LoadAsync(m_today, current, cancellation);
+        co_await FrameSwitchAwaitable(m_dispatcher);
+        if (load == m_loads) {
+            m_app.Dashboard->Show(snapshot);
+            m_app.Dashboard->SetPeriods(periods);
+        }
+    }
     auto invoices = co_await ports.InvoiceQueries->RosterAsync(InvoiceFilter::All, "", m_today, cancellation);
     auto totals = co_await ports.InvoiceQueries->TotalsAsync(cancellation);
     std::optional<vt::ReadOnlyList<BillSummary>> bills;
@@ -132,10 +140,6 @@ vt::Task<> AccountingHostedModule::ReadAndShowAsync(vt::CancellationToken cancel
 
     co_await FrameSwitchAwaitable(m_dispatcher);
     const bool newest = load == m_loads;
-    if (newest && snapshot) {
-        m_app.Dashboard->Show(*snapshot);
-        m_app.Dashboard->SetPeriods(periods);
-    }
     if (Takes(m_app.Invoices, invoicesTicket)) m_app.Invoices->Show(std::move(invoices), std::move(totals));
     if (bills && Takes(m_app.Bills, billsTicket)) m_app.Bills->Show(std::move(*bills));
     if (contacts && Takes(m_app.Contacts, contactsTicket)) m_app.Contacts->Show(std::move(*contacts));

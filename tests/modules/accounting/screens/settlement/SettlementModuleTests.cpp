@@ -11,6 +11,23 @@
 namespace Vantrel::Accounting::Presentation {
 namespace {
 
+// The dashboard of a book with nothing posted, under the name it is given.
+struct NamedBook final : Application::IDashboardQueries {
+    std::string Name = "Book";
+    vt::Task<Application::Dashboard::DashboardSnapshot> LoadAsync(vt::DateOnly,
+                                                                  Application::Dashboard::AccountingPeriod period,
+                                                                  vt::CancellationToken) override {
+        Application::Dashboard::DashboardSnapshot snapshot;
+        snapshot.Book.Name = Name;
+        snapshot.ProfitAndLoss.Period = std::move(period);
+        return vt::FromResult(std::move(snapshot));
+    }
+    vt::Task<Application::Dashboard::ProfitAndLoss>
+    RebindPeriodAsync(Application::Dashboard::AccountingPeriod period, vt::CancellationToken) override {
+        return vt::FromResult(Application::Dashboard::ProfitAndLoss{std::move(period), Money("0")});
+    }
+};
+
 // The module over the invoice, bill, settlement, journal and chart ports.
 struct Settling {
     std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
@@ -25,6 +42,7 @@ struct Settling {
     std::shared_ptr<AccountQueries> AccountReads = std::make_shared<AccountQueries>();
     std::shared_ptr<AccountCommands> AccountWrites = std::make_shared<AccountCommands>();
     std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
+    std::shared_ptr<NamedBook> Book = std::make_shared<NamedBook>();
     std::shared_ptr<AccountingHostedModule> Accounting;
 
     Settling() {
@@ -58,6 +76,7 @@ struct Settling {
         useCases.SettlementQueries = Settled;
         useCases.Settlements = Settle;
         useCases.SettlementDocuments = Documents;
+        useCases.Dashboard = Book;
         Accounting = std::make_shared<AccountingHostedModule>(
             std::make_shared<AccountingUseCases>(useCases), Notices,
             std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
@@ -196,6 +215,24 @@ TEST(SettlementModuleTests, ALoadShowsNothingUntilEveryReadHasAnsweredAndAFailed
     EXPECT_THROW(failing.GetResult(), vt::InvalidOperationException);
     EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 2u);
     EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+}
+
+TEST(SettlementModuleTests, TheDashboardShowsTheBookWithoutWaitingForTheOtherPagesReads) {
+    Settling m;
+    m.Book->Name = "Harbour books";
+    m.BillReads->Rows.push_back(Bill("BILL-8", "60", BillStatus::ToApprove, true));
+    m.Settled->Hold = true;
+    // The receipts are the last read: the dashboard, which the module opens on, shows the book already;
+    // the lists wait to show theirs together.
+    auto load = m.Accounting->LoadAsync();
+    ASSERT_EQ(m.Settled->Held.size(), 1u);
+    ASSERT_TRUE(m.Accounting->Dashboard()->Snapshot());
+    EXPECT_EQ(m.Accounting->Dashboard()->Snapshot()->Book.Name, "Harbour books");
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 1u);
+    m.Settled->Held[0].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-NEW", "1", {})}));
+    load.GetResult();
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 2u);
+    EXPECT_EQ(m.Accounting->Dashboard()->Snapshot()->Book.Name, "Harbour books");
 }
 
 TEST(SettlementModuleTests, APageThatReadItselfDuringALoadOrWasFilteredBeforeItKeepsItsOwnRows) {
