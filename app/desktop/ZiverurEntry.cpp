@@ -135,6 +135,11 @@ int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifes
     // what is freed stays with the process: over a long session every pool thread's arena came to
     // hold tens of MiB that nothing used. Fixing the threshold turns that adjustment off.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // All threads share a few arenas instead of taking one each (glibc's default allows eight per
+    // core): with over a hundred threads (the pool, the band painters, the GL driver's) each arena kept
+    // the free pieces of its own thread's work, and the window's memory grew with every round of pages
+    // by what no arena gave to another.
+    mallopt(M_ARENA_MAX, 4);
 #endif
     try {
         vt::Environment::SetCommandLineArgs(argc, argv);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,46 +18,59 @@ namespace {
 thread_local SynchronizationContext* t_currentContext = nullptr;
 thread_local bool t_isPoolThread = false;
 
+// Work goes to the worker that went to sleep last. A worker that has just finished an item has its
+// caches warm and its allocator's per-thread cache stocked with the sizes it frees; waking workers in
+// turn instead spread a quiet program's few items over every worker, each of which then keeps a cache
+// of freed blocks of its own, and the memory held that way grew for as long as the program ran.
 class Pool {
 public:
     Pool() {
         const auto count = std::max(4u, std::thread::hardware_concurrency());
+        m_sleepers.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_sleepers.push_back(std::make_unique<Sleeper>());
+        m_idle.reserve(count);
         m_workers.reserve(count);
         for (unsigned i = 0; i < count; ++i)
-            m_workers.emplace_back([this] { Work(); });
+            m_workers.emplace_back([this, i] { Work(*m_sleepers[i]); });
     }
 
     void Queue(std::function<void()> work) {
-        bool wake;
+        Sleeper* wake;
         {
             std::scoped_lock lock(m_mutex);
             m_items.push_back(std::move(work));
             wake = WakeOneLocked();
         }
-        if (wake) m_available.notify_one();
+        if (wake) wake->Woken.notify_one();
     }
 
     int32_t Count() const { return static_cast<int32_t>(m_workers.size()); }
 
 private:
-    void Work() {
+    struct Sleeper {
+        std::condition_variable Woken;
+        bool Called = false;
+    };
+
+    void Work(Sleeper& me) {
         t_isPoolThread = true;
         for (;;) {
             std::function<void()> item;
-            bool wake;
+            Sleeper* wake;
             {
                 std::unique_lock lock(m_mutex);
                 while (m_items.empty()) {
-                    ++m_sleeping;
-                    m_available.wait(lock);
-                    --m_sleeping;
+                    me.Called = false;
+                    m_idle.push_back(&me);
+                    me.Woken.wait(lock, [&me] { return me.Called; });
                     m_wakePending = false;
                 }
                 item = std::move(m_items.front());
                 m_items.pop_front();
-                wake = !m_items.empty() && WakeOneLocked();
+                wake = m_items.empty() ? nullptr : WakeOneLocked();
             }
-            if (wake) m_available.notify_one();
+            if (wake) wake->Woken.notify_one();
             try {
                 item();
             } catch (...) {
@@ -68,19 +82,24 @@ private:
         }
     }
 
-    // Busy workers come back for more by themselves, so only sleeping ones are woken, one at a time:
-    // a woken worker that finds more work wakes the next. A wake-up per item would cost a system call
-    // per item.
-    bool WakeOneLocked() {
-        if (m_sleeping == 0 || m_wakePending) return false;
+    // Busy workers come back for more by themselves, so only sleeping ones are woken, one at a time and
+    // the latest to sleep first: a woken worker that finds more work wakes the next. A wake-up per item
+    // would cost a system call per item.
+    Sleeper* WakeOneLocked() {
+        if (m_idle.empty() || m_wakePending) return nullptr;
         m_wakePending = true;
-        return true;
+        Sleeper* latest = m_idle.back();
+        m_idle.pop_back();
+        latest->Called = true;
+        return latest;
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_available;
     std::deque<std::function<void()>> m_items;
-    int m_sleeping = 0;
+    // One per worker, never moved: a worker waits on its own, and the pool outlives every worker.
+    std::vector<std::unique_ptr<Sleeper>> m_sleepers;
+    // The workers asleep, the latest to sleep last.
+    std::vector<Sleeper*> m_idle;
     bool m_wakePending = false;
     std::vector<std::thread> m_workers;
 };

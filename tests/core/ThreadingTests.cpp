@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +40,52 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnWorkers) {
     vt::ManualResetEvent posted;
     plain.Post([&] { posted.Set(); });
     posted.Wait();
+}
+
+// Items that come one at a time go to the worker that finished the last one, not to each worker in
+// turn: a quiet program's work stays on a few threads, whose per-thread caches are all it keeps.
+TEST(ThreadPoolTest, ItemsOneAtATimeStayOnTheWorkerThatSleptLast) {
+    std::set<std::thread::id> workers;
+    for (int i = 0; i < 40; ++i) {
+        vt::ManualResetEvent done;
+        std::thread::id worker;
+        vt::ThreadPool::QueueUserWorkItem([&] {
+            worker = std::this_thread::get_id();
+            done.Set();
+        });
+        done.Wait();
+        workers.insert(worker);
+        // Time for the worker to go back to sleep before the next item comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LE(workers.size(), 3u);
+}
+
+// A burst still wakes every worker: as many items as workers, each waiting for all the others to have
+// started, all finish.
+TEST(ThreadPoolTest, ABurstReachesEveryWorker) {
+    const int count = vt::ThreadPool::ThreadCount();
+    // Shared with the items, which may outlive a failed test.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0, finished = 0;
+        std::set<std::thread::id> workers;
+    };
+    auto gate = std::make_shared<Gate>();
+    for (int i = 0; i < count; ++i)
+        vt::ThreadPool::QueueUserWorkItem([gate, count] {
+            std::unique_lock lock(gate->mutex);
+            ++gate->started;
+            gate->workers.insert(std::this_thread::get_id());
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->started == count; });
+            ++gate->finished;
+            gate->changed.notify_all();
+        });
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->finished == count; }));
+    EXPECT_EQ(gate->workers.size(), std::size_t(count));
 }
 
 TEST(ManualResetEventTest, StaysSetUntilReset) {
