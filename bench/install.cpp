@@ -408,7 +408,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     });
 
     for (auto _ : state) {
-        bench::CallTally lists, saves;
+        bench::CallTally listCalls, saves;
         std::atomic<int64_t> bytes{0};
         std::atomic<int64_t> slowestMicros{0};
         std::vector<std::vector<double>> callMicros(static_cast<size_t>(clients));
@@ -449,7 +449,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                     while (micros > slowest && !slowestMicros.compare_exchange_weak(slowest, micros)) {
                     }
                     bytes += static_cast<int64_t>(received);
-                    lists.Count(answered, [&] {
+                    listCalls.Count(answered, [&] {
                         return error != httplib::Error::Success
                                    ? httplib::to_string(error)
                                    : "status " + std::to_string(response.status) + " " + head;
@@ -495,12 +495,12 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                 state.counters["rss_" + std::to_string(minute) + "min_MiB"] = minutes[minute - 1];
         state.counters["clients"] = clients;
         state.counters["seconds"] = seconds;
-        state.counters["calls_per_s"] = static_cast<double>(lists.Calls()) / seconds;
+        state.counters["calls_per_s"] = static_cast<double>(listCalls.Calls()) / seconds;
         state.counters["slowest_ms"] = static_cast<double>(slowestMicros.load()) / 1000.0;
         ReportSpread(state, callMicros);
         state.counters["MB_per_s"] = static_cast<double>(bytes.load()) / 1e6 / seconds;
         // A figure with failed calls in it measures nothing worth keeping.
-        lists.Report(state);
+        listCalls.Report(state);
         saves.Report(state, "saves", "save_");
     }
 }
