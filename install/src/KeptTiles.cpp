@@ -88,10 +88,13 @@ uint64_t PngRowBytes(uint32_t width, uint32_t height, uint8_t colourType, uint8_
 class ImageData {
 public:
     explicit ImageData(uint64_t expected) : m_expected(expected) {
-        m_ready = inflateInit(&m_stream) == Z_OK;
+        m_open = inflateInit(&m_stream) == Z_OK;
+        m_ready = m_open;
     }
+    // The stream is ended whatever became of the data: a refused image holds zlib's window as a whole
+    // one does.
     ~ImageData() {
-        if (m_ready) inflateEnd(&m_stream);
+        if (m_open) inflateEnd(&m_stream);
     }
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
@@ -120,6 +123,7 @@ public:
 
 private:
     z_stream m_stream{};
+    bool m_open = false;
     bool m_ready = false;
     bool m_ended = false;
     uint64_t m_expected;

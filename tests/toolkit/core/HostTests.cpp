@@ -523,8 +523,9 @@ TEST(VantrelHostWindowTest, WorkPostedToADispatcherTheSceneTakesLaterWakesTheWin
 
 // The file dialog the window opens takes the keyboard as soon as it is up: typing, arrows, Enter and
 // Escape reach it, not the window blocked behind it. The dialog program here is the system's, started
-// under its own name from a folder put first on PATH; a second later the window that has the keyboard
-// is written down and the dialog is ended.
+// under its own name from a folder put first on PATH; the window that has the keyboard is looked at
+// until it is the dialog's (a loaded machine takes a while to show the dialog at all), for at most 15 s,
+// then written down and the dialog is ended.
 TEST_F(FileDialogFixture, TheWindowsFileDialogTakesTheKeyboardWhenItOpens) {
     if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
     for (const char* needed : {"/usr/bin/zenity", "/usr/bin/xdotool"})
@@ -537,8 +538,9 @@ TEST_F(FileDialogFixture, TheWindowsFileDialogTakesTheKeyboardWhenItOpens) {
     {
         std::ofstream script(folder / "zenity");
         script << "#!/bin/sh\necho $$ > '" << dialog.string() << "'\n"
-               << "(sleep 1.5; xdotool getwindowfocus getwindowpid > '" << focused.string()
-               << "' 2>/dev/null; kill $$) &\nexec /usr/bin/zenity \"$@\"\n";
+               << "(i=0; while [ $i -lt 150 ]; do p=$(xdotool getwindowfocus getwindowpid 2>/dev/null);"
+               << " [ \"$p\" = $$ ] && break; i=$((i + 1)); sleep 0.1; done; echo \"$p\" > '" << focused.string()
+               << "'; kill $$) &\nexec /usr/bin/zenity \"$@\"\n";
     }
     std::filesystem::permissions(folder / "zenity", std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
