@@ -281,25 +281,15 @@ TEST(AdministrationAppTests, EnforcementOffPassesTheDialogAndShowsTheFreshRead) 
     security.Toggle()->Toggled.Raise(true);
     composed.App().Work()->WhenIdleAsync().GetResult();
     EXPECT_EQ(composed.Platform->Writes, (std::vector<bool>{false, true}));
-}
 
-// The switch the platform took is said as taken when the settings cannot be read after it: the notice
-// names the change and that the settings could not be read again, not that the platform did not answer.
-TEST(AdministrationAppTests, AnEnforcementChangeMadeIsSaidAsMadeWhenTheReadAfterItFails) {
-    Composed composed;
-    composed.Module->LoadAsync().GetResult();
-    auto scene = std::make_shared<UiScene>();
-    scene->SetRoot(composed.Module->Shell());
-    composed.Shell().SelectDestination("Security");
-    auto& security = *composed.App().Pieces().Security;
-    auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
-    scene->Render(surface->GetCanvas(), 0);
+    // A switch the platform took is said as taken when the settings cannot be read after it: the notice
+    // names the change and that the settings could not be read again, not that the platform did not answer.
     composed.Platform->AfterWrite = ConfigAnswer::Unreachable("No answer: connection refused.");
     security.Toggle()->SetIsOn(false);
     security.Toggle()->Toggled.Raise(false);
     security.Confirm(true);
     composed.App().Work()->WhenIdleAsync().GetResult();
-    EXPECT_EQ(composed.Platform->Writes, std::vector<bool>{false});
+    EXPECT_EQ(composed.Platform->Writes, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(security.Notice()->Title(), "Enforcement was switched off");
     EXPECT_EQ(security.Notice()->Message(),
               "Enforcement was switched off; the settings could not be read again: No answer: connection refused.");
