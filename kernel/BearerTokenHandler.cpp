@@ -64,6 +64,10 @@ bool BearerTokenHandler::IsNotSignedInAnswer(const vt::http::HttpResponseMessage
     return dynamic_cast<const NotSentContent*>(response.Content().get()) != nullptr;
 }
 
+std::string BearerTokenHandler::NotRenewedSentence(const std::string& renewalFailure) {
+    return "Your sign-in could not be renewed, so the call was not sent. " + renewalFailure + " Try again in a moment.";
+}
+
 std::optional<std::string> BearerTokenHandler::RenewalFailureOf(const vt::http::HttpResponseMessage& response) {
     const auto* content = dynamic_cast<const NotSentContent*>(response.Content().get());
     return content ? content->RenewalFailure : std::nullopt;

@@ -68,8 +68,7 @@ RelayFault RedirectFault(const HttpClient& client, int status, const std::option
 // the token could not be renewed, and the sentence says why.
 RelayFault NotSignedInFault(const std::optional<std::string>& renewalFailure) {
     if (renewalFailure)
-        return TransportFault("unauthorized", "Your sign-in could not be renewed, so the call was not sent. " +
-                                                  *renewalFailure + " Try again in a moment.");
+        return TransportFault("unauthorized", Identity::BearerTokenHandler::NotRenewedSentence(*renewalFailure));
     return TransportFault("unauthorized", "You are signed out, so the call was not sent; sign in again.");
 }
 

@@ -6,6 +6,7 @@
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/EmbeddedResource.h"
 #include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Core/Label.h"
 #include "Markup/PropertyValues.h"
 #include "Toolkit/Core/Theme.h"
 #include "vt/exception.h"
@@ -379,7 +380,12 @@ void ComponentInstance::ReTheme() {
         if (tokens == m_component.ThemeTokens().end()) continue;
         const auto type = MarkupProperties::TypeOf(*element);
         if (!type) continue;
+        // A label whose code gave it a token of its own (a refusal's failure colour) already follows
+        // the theme at each draw: the pattern's token would take that colour back.
+        const auto* label = dynamic_cast<const Label*>(element.get());
+        const bool ownTone = label && label->ColorToken();
         for (const auto& [propertyName, token] : tokens->second) {
+            if (ownTone && vt::text::EqualsIgnoreCase(propertyName, "Color")) continue;
             const auto colour = FormInstance::TokenColor(token, *theme);
             const auto* property = colour ? MarkupProperties::Describe(type, propertyName) : nullptr;
             if (property && property->Setter) property->Setter(element, vt::Object(*colour));

@@ -1,5 +1,6 @@
 #include "Markup/Entity/BladeEmptyState.h"
 
+#include "Toolkit/Core/ColorTokens.h"
 #include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
@@ -13,8 +14,9 @@ namespace {
 constexpr float Margin = 16;
 constexpr float Gap = 4;
 
-std::shared_ptr<TextBlock> CentredBlock(TextRole role) {
-    auto block = TextOf(role);
+// Each line in its role's size and a theme colour taken as it draws, so a theme change follows at once.
+std::shared_ptr<TextBlock> CentredBlock(TextRole role, Gfx::Color ColorTokens::*tone) {
+    auto block = TextOf(role, {}, tone);
     block->SetTextAlignment(Alignment::Center);
     return block;
 }
@@ -22,8 +24,9 @@ std::shared_ptr<TextBlock> CentredBlock(TextRole role) {
 } // namespace
 
 BladeEmptyState::BladeEmptyState(AreaFunction area)
-    : m_area(std::move(area)), m_title(CentredBlock(TextRole::Heading)),
-      m_count(CentredBlock(TextRole::Lead)), m_body(CentredBlock(TextRole::Body)) {
+    : m_area(std::move(area)), m_title(CentredBlock(TextRole::Heading, &ColorTokens::Text)),
+      m_count(CentredBlock(TextRole::Lead, &ColorTokens::TextMuted)),
+      m_body(CentredBlock(TextRole::Body, &ColorTokens::TextMuted)) {
     Children().Add(m_title);
     Children().Add(m_count);
     Children().Add(m_body);
@@ -42,9 +45,6 @@ void BladeEmptyState::Layout() {
     if (m_area)
         if (auto area = m_area(); area && area->Width() > 0 && area->Height() > 0) SelfSize(*area);
     const auto& theme = Theme();
-    m_title->SetColor(theme.Colors.Text);
-    m_count->SetColor(theme.Colors.TextMuted);
-    m_body->SetColor(theme.Colors.TextMuted);
     const auto& b = Bounds();
     const float width = std::max(0.0f, b.Width() - 2 * Margin);
     const float left = (b.Left + b.Right) / 2 - width / 2;

@@ -1,4 +1,5 @@
 #include "Markup/Entity/ListPage.h"
+#include "Markup/Entity/ReadAfterAction.h"
 
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/SearchBox.h"
@@ -242,8 +243,31 @@ vt::Task<> ListPage::ThenRequery(std::shared_ptr<ListPage> self, vt::Task<> dele
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await self->RequeryAsync();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) {
+        co_await self->RequeryAsync();
+        std::rethrow_exception(failure);
+    }
+    co_await self->RequeryAfter("The selected rows were deleted", {});
+}
+
+vt::Task<> ListPage::RequeryAfter(std::string done, vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<ListPage>(shared_from_this());
+    std::exception_ptr failure;
+    try {
+        co_await self->RequeryAsync(std::move(token));
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // The action was done: the page says so where the user acted, keeps the rows it showed, and the
+    // task ends well, so that nothing reads as the delete failing.
+    auto reason = Read(self->m_texts.Faults.Reading, failure).Sentence;
+    if (reason.empty()) reason = FailureText(failure);
+    const auto sentence = NotReadAgain(done, "list", reason);
+    co_await FrameSwitchAwaitable(self->m_frame);
+    self->m_view->Frame()->ShowRuleNote(sentence);
 }
 
 vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
@@ -273,7 +297,7 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
         if (failure) std::rethrow_exception(failure);
         co_return;
     }
-    if (reload) co_await self->RequeryAsync(token);
+    if (reload) co_await self->RequeryAfter(self->ReferenceOf(row) + " was deleted", token);
 }
 
 std::string ListPage::NotDeleted(const std::string& reference, const std::string& reason) {

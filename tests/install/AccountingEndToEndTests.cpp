@@ -297,9 +297,10 @@ TEST_F(AccountingEndToEnd, TheStatementsAddUpOnEitherBasis) {
             EXPECT_EQ(profit.Comparative[i].Label, prior.Lines[i].Label);
             EXPECT_EQ(profit.Comparative[i].Amount, prior.Lines[i].Amount) << prior.Lines[i].Label;
         }
-        if (basis == ReportBasis::Accrual)
+        if (basis == ReportBasis::Accrual) {
             EXPECT_EQ(total(profit, "Net income"),
                       DashboardQueriesRelayClient(relay).RebindPeriodAsync(periods[0]).GetResult().NetIncome);
+        }
     }
     EXPECT_EQ(Refusal([&] {
                   reports.RunAsync(ReportStatement::ProfitAndLoss, "Smarch 2026", ReportBasis::Accrual, false)

@@ -145,8 +145,9 @@ TEST_F(InstallFactory, TheDemoFactoryHoldsPipelinesOfEverySizeTriggersOfEveryKin
     for (const auto& trigger : triggers.ListAsync({}).GetResult()) {
         kinds.insert(trigger.Kind);
         // A schedule that runs says when it fires next; one that is stopped does not.
-        if (trigger.Kind == TriggerKind::Schedule)
+        if (trigger.Kind == TriggerKind::Schedule) {
             EXPECT_EQ(trigger.NextFire.has_value(), trigger.Enabled) << trigger.Id;
+        }
     }
     EXPECT_EQ(kinds.size(), 6u);
     const auto nightly = triggers.DetailAsync("nightly", {}).GetResult();
@@ -412,9 +413,10 @@ void ExpectAlertsAgreeWithTheFactory(const std::vector<Alert>& all, const std::v
         const auto alert = std::ranges::find_if(
             firing, [&](const Alert& a) { return a.Target == dataset.Id && a.Title == dataset.Id + " is stale"; });
         EXPECT_EQ(alert != firing.end(), dataset.Freshness == Freshness::Stale) << dataset.Id << " " << when;
-        if (alert != firing.end() && dataset.LastWrite)
+        if (alert != firing.end() && dataset.LastWrite) {
             EXPECT_NE(alert->Why.find(vt::ToString(*dataset.LastWrite, "dd MMM HH:mm")), std::string::npos)
                 << alert->Why;
+        }
         if (dataset.Freshness == Freshness::Stale && dataset.LastWrite) ++staleWithHistory;
     }
     EXPECT_EQ(std::ranges::count_if(freshness, [](const DataFreshness& f) { return f.IsStale(); }), staleWithHistory)

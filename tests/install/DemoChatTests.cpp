@@ -189,7 +189,7 @@ void ExpectSound(const Workspace& workspace, const Vantrel::Chat::AgentToolAssem
     for (const auto& header : workspace.Sessions)
         sessions.push_back(header.Id);
     for (const auto& run : workspace.Runs)
-        if (run.SessionId) EXPECT_TRUE(Has(sessions, *run.SessionId)) << run.Id;
+        if (run.SessionId) { EXPECT_TRUE(Has(sessions, *run.SessionId)) << run.Id; }
 }
 
 TEST(DemoChats, EachDemoUserReadsTheirOwnWorkspaceAndASyncPullsIt) {

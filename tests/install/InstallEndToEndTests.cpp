@@ -265,7 +265,7 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
             std::ranges::find_if(orders, [&](const OrderRow& o) { return o.Order.Ref == row.Order.Ref; });
         ASSERT_NE(listed, orders.end()) << row.Order.Ref;
         ASSERT_EQ(row.Current.has_value(), listed->CurrentTrip.has_value()) << row.Order.Ref;
-        if (row.Current) EXPECT_EQ(row.Current->Ref, listed->CurrentTrip->Ref);
+        if (row.Current) { EXPECT_EQ(row.Current->Ref, listed->CurrentTrip->Ref); }
     }
     EXPECT_TRUE(
         std::ranges::any_of(ofBooking, [](const BookingOrder& row) { return row.Current.has_value(); }));

@@ -305,7 +305,7 @@ TEST_F(InstallFieldEndToEnd, YardsShowTheirTilesAndRefuseWhatWouldLoseAUnit) {
     for (const auto& block : board.Blocks)
         for (const auto& tile : block.Tiles) {
             EXPECT_EQ(tile.Unit.has_value(), tile.DaysInPosition.has_value()) << tile.Position;
-            if (tile.Unit) EXPECT_FALSE(tile.Detail.empty()) << tile.Position;
+            if (tile.Unit) { EXPECT_FALSE(tile.Detail.empty()) << tile.Position; }
         }
     // An unknown yard shows the first one.
     EXPECT_TRUE(queries.BoardAsync("yard-none", {}).GetResult().Yard.has_value());

@@ -930,7 +930,7 @@ TEST(BoundedServerWorkers, PastTheAnswersHeldTheLongestStalledCallersAreLetGo) {
         bool closed = false;
         const auto got = ReadUntilQuiet(*caller, &closed);
         letGo.push_back(closed && got.size() < LargeAnswers::Size);
-        if (!letGo.back()) EXPECT_GT(got.size(), LargeAnswers::Size);
+        if (!letGo.back()) { EXPECT_GT(got.size(), LargeAnswers::Size); }
     }
     // Each holds what its socket did not take of its piece of a quarter of a megabyte, far more than
     // a sixth of the bound (how much more depends on what the kernel's buffers took at the time): the

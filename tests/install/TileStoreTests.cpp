@@ -289,12 +289,13 @@ TEST_F(TileStore, APngsImageDataInflatesToExactlyItsRows) {
     for (const auto& [png, whole, why] : cases) {
         EXPECT_EQ(KeptTiles::IsWholeImage(Bytes(png)), whole) << why;
         const auto reply = Put(tiles, Priya, "osm/9/0/0", vt::Convert::ToBase64String(png));
-        if (whole)
+        if (whole) {
             EXPECT_EQ(FaultOf(reply), "") << why;
-        else
+        } else {
             EXPECT_NE(FaultOf(reply).find("bad_request: The tile's bytes are not one whole PNG or JPEG image"),
                       std::string::npos)
                 << why << ": " << reply.substr(0, 300);
+        }
         store.Write([](InstallStore::Session& s) { s.Execute("DELETE FROM tile"); });
     }
 }

@@ -351,7 +351,7 @@ TEST(ChatAppAppearanceTests, ResolveThemeReadsTheDesktopOnlyForSystem) {
         asked.clear();
         auto theme = ChatAppComposition::ResolveTheme(c.theme, answering(c.answers));
         EXPECT_EQ(theme->IsLight, c.light) << c.theme.value_or("(none)") << " " << c.answers.size();
-        if (c.theme != "system") EXPECT_TRUE(asked.empty());
+        if (c.theme != "system") { EXPECT_TRUE(asked.empty()); }
     }
     // Where none of the programs exists the theme is dark.
     EXPECT_FALSE(ChatAppComposition::ResolveTheme("system", [](const std::string&, const std::vector<std::string>&) {

@@ -505,9 +505,9 @@ TEST_F(ChatPageWiringTest, StopEndsARunningRunAndARetryTheScheduleRefusesIsExpla
     state->RunsPage->StopRequested.Raise("r1");
     Settle();
     for (const auto& run : store->ListRunsAsync().GetResult())
-        if (run.Id == "r1") EXPECT_FALSE(run.IsRunning());
+        if (run.Id == "r1") { EXPECT_FALSE(run.IsRunning()); }
     for (const auto& row : state->RunsPage->Runs())
-        if (row.Id == "r1") EXPECT_EQ(row.Outcome, Presentation::ChatRunOutcome::Stopped);
+        if (row.Id == "r1") { EXPECT_EQ(row.Outcome, Presentation::ChatRunOutcome::Stopped); }
 
     state->RunsPage->RetryRequested.Raise("r2");
     Settle();

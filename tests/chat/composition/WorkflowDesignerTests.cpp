@@ -846,8 +846,9 @@ TEST_F(CanvasRunTest, ANarrowPageSaysWhyTheRunFailedUnderTheCanvas) {
     EXPECT_EQ(footer.Summary()->Text(), "Failed");
     ASSERT_GT(footer.FirstMessage()->Bounds().Width(), 0) << "the sentence shows in the strip";
     const auto& shown = footer.FirstMessage()->Text();
-    if (shown != why)
+    if (shown != why) {
         EXPECT_EQ(footer.FirstMessage()->Tooltip(), std::optional<std::string>(why)) << "cut, it shows whole on hover";
+    }
     ASSERT_TRUE(footer.DetailsButton()->IsEnabled());
     ASSERT_FALSE(footer.IssueList()->Children().empty());
     auto first = std::dynamic_pointer_cast<TextBlock>(footer.IssueList()->Children()[0]);

@@ -247,7 +247,7 @@ TEST_F(ChatPanelTest, ApprovalsAreSettledOnWhatTheToolDeclares) {
         Finish();
         // A question still waiting when its turn ends is denied, not left waiting.
         EXPECT_TRUE(approval->IsAnswered()) << c.question;
-        if (c.settled == 0) EXPECT_FALSE(approval->IsApproved());
+        if (c.settled == 0) { EXPECT_FALSE(approval->IsApproved()); }
     }
 }
 

@@ -208,9 +208,10 @@ protected:
             const auto a = shown[i]->Bounds();
             EXPECT_TRUE(card.Left <= a.Left && a.Right <= card.Right && card.Top <= a.Top && a.Bottom <= card.Bottom)
                 << what << ": part " << i << " leaves the card";
-            if (auto label = std::dynamic_pointer_cast<Label>(shown[i]))
+            if (auto label = std::dynamic_pointer_cast<Label>(shown[i])) {
                 EXPECT_GE(a.Width() + 1, Theme().Typography.Font(label->FontSize()).MeasureText(label->Text()))
                     << what << ": \"" << label->Text() << "\" is cut";
+            }
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(a.Intersects(shown[j]->Bounds())) << what << ": parts " << i << " and " << j;
         }

@@ -127,10 +127,11 @@ TEST_F(ChatSettingsDataSyncTest, TheGroundingBlockMovesRightAtSevenHundredAndGro
         page->Layout();
         const auto card = page->GroundingCard()->Bounds();
         EXPECT_EQ(card.Height(), 2 * 30 + 90) << content;
-        if (content >= 700)
+        if (content >= 700) {
             EXPECT_EQ(card.Width(), 360) << content;
-        else
+        } else {
             EXPECT_EQ(card.Top, page->ClearCacheButton()->Bounds().Bottom + 20 + 22) << content;
+        }
     }
 }
 

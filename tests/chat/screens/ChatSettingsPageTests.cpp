@@ -264,7 +264,7 @@ TEST_F(ChatSettingsPageTest, ThePreviewColumnNeedsThreeHundredEightyPixelsBeside
         page->SetBounds(Gfx::Rect::FromXYWH(0, 0, c.ContentWidth + 216 + 56, 900));
         page->Layout();
         EXPECT_EQ(page->PreviewCard()->IsVisible(), c.Preview) << c.ContentWidth;
-        if (c.Preview) EXPECT_NEAR(page->PreviewCard()->Bounds().Width(), c.Column, 0.01) << c.ContentWidth;
+        if (c.Preview) { EXPECT_NEAR(page->PreviewCard()->Bounds().Width(), c.Column, 0.01) << c.ContentWidth; }
     }
 }
 

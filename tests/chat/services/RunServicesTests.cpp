@@ -142,7 +142,7 @@ TEST_F(RunServicesTest, CloseAbandonedTakesRunsSilentForMoreThanTenMinutesOnARun
     EXPECT_EQ(runs.CloseAbandonedAsync().GetResult(), 1);
     for (const auto& run : cache->ListRunsAsync().GetResult()) {
         EXPECT_EQ(run.Status == AgentRunStatus::Failed, run.Id == "past") << run.Id;
-        if (run.Id == "past") EXPECT_EQ(run.FailingTask, "the runner stopped reporting");
+        if (run.Id == "past") { EXPECT_EQ(run.FailingTask, "the runner stopped reporting"); }
     }
     EXPECT_EQ(mirror->Count("Sync"), 1);
 }

@@ -136,7 +136,7 @@ TEST_F(ChatSyncTest, RecordKindsSettingsSchedulesAndRuns) {
     EXPECT_EQ(localCache->LoadSettingsAsync().GetResult()->DefaultModel, "remote-model");
     EXPECT_EQ(remoteCache->ListSchedulesAsync().GetResult().size(), 2u);
     for (const auto& schedule : localCache->ListSchedulesAsync().GetResult())
-        if (schedule.Id == "edited") EXPECT_EQ(schedule.Prompt, "new");
+        if (schedule.Id == "edited") { EXPECT_EQ(schedule.Prompt, "new"); }
     ASSERT_EQ(localCache->ListRunsAsync().GetResult().size(), 1u);
     EXPECT_EQ(localCache->ListRunsAsync().GetResult()[0].Id, "r1");
     EXPECT_EQ(ToString(result),

@@ -66,7 +66,7 @@ TEST(CollectionTab, ColumnsGiveWayTogetherInProportionAndNeverTheActs) {
         for (size_t i = 0; i < widths.size(); ++i)
             EXPECT_NEAR(widths[i], c.widths[i], 0.2f) << c.name << ", column " << i;
         EXPECT_EQ(fitted[4], natural[4]) << c.name << ": the acts keep their track";
-        if (c.available >= naturalTotal) EXPECT_EQ(fitted, natural) << c.name;
+        if (c.available >= naturalTotal) { EXPECT_EQ(fitted, natural) << c.name; }
     }
 }
 

@@ -552,7 +552,7 @@ TEST(RecordEditorPage, AmountsAreZeroOrMoreAndBlankIsZero) {
                           Case{"-1", std::nullopt}, Case{"twelve", std::nullopt}}) {
         auto amount = RecordEditorPage::AmountOf(c.Text);
         ASSERT_EQ(amount.has_value(), c.Amount.has_value()) << c.Text;
-        if (amount) EXPECT_EQ(*amount, vt::Decimal::Parse(*c.Amount)) << c.Text;
+        if (amount) { EXPECT_EQ(*amount, vt::Decimal::Parse(*c.Amount)) << c.Text; }
     }
 }
 

@@ -198,7 +198,7 @@ public:
 TEST(GridListKit, TheEmptyBladeSaysTheCountAndARecountReachesItOnlyWhileShown) {
     CountedPage page;
     page.Recount("3 bills");
-    if (const auto& empty = page.Frame()->EmptyState()) EXPECT_NE(empty->Count()->Text(), "3 bills");
+    if (const auto& empty = page.Frame()->EmptyState()) { EXPECT_NE(empty->Count()->Text(), "3 bills"); }
     page.ShowNoSelection("Bills", "bill", false);
     const auto& empty = page.Frame()->EmptyState();
     ASSERT_TRUE(empty);

@@ -34,6 +34,8 @@ struct Box {
 // What the ports do next: throw what `fault` makes, else answer.
 struct Ports {
     std::function<void()> fault;
+    // Thrown by the list's read alone, when set.
+    std::function<void()> readFault;
     std::vector<Box> boxes;
     std::optional<std::string> refusal;
 };
@@ -43,6 +45,7 @@ public:
     explicit BoxQueries(Ports& ports) : m_ports(ports) {}
     vt::Task<std::vector<Box>> ListAsync(vt::CancellationToken) {
         if (m_ports.fault) m_ports.fault();
+        if (m_ports.readFault) m_ports.readFault();
         co_return m_ports.boxes;
     }
 
@@ -256,10 +259,11 @@ TEST_F(ListKit, AFailedDeleteReadsAsARefusalOrAFailureOnTheRuleNote) {
         page->RequeryAsync().GetResult();
         auto row = page->View()->List()->Items().front();
         ports.fault = Throws(c.fault);
-        if (c.fails)
+        if (c.fails) {
             EXPECT_THROW(page->DeleteAsync(row, nullptr).GetResult(), std::runtime_error) << c.fault;
-        else
+        } else {
             EXPECT_NO_THROW(page->DeleteAsync(row, nullptr).GetResult()) << c.fault;
+        }
         ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
         EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), c.note) << c.fault;
     }
@@ -270,6 +274,26 @@ TEST_F(ListKit, AFailedDeleteReadsAsARefusalOrAFailureOnTheRuleNote) {
     auto row = page->View()->List()->Items().front();
     ports.fault = Throws("something else");
     EXPECT_THROW(page->DeleteAsync(row, nullptr).GetResult(), std::runtime_error);
+}
+
+// A delete the install did is said as done when the list cannot be read after it: the rule note says the
+// row was deleted and the list could not be read again, the rows shown stay, and the delete's work ends
+// well (a failed task would read as the delete failing, and the user would delete again).
+TEST_F(ListKit, ADeleteDoneIsSaidAsDoneWhenTheListCannotBeReadAgain) {
+    ports.boxes = {{"B-1"}, {"B-2"}};
+    for (const auto& [reader, note] :
+         std::vector<std::pair<bool, std::string>>{{true, "B-1 was deleted; the list could not be read again: The install broke."},
+                                                   {false, "B-1 was deleted; the list could not be read again: failed."}}) {
+        ports.readFault = nullptr;
+        auto page = Page(true, reader);
+        page->RequeryAsync().GetResult();
+        auto row = page->View()->List()->Items().front();
+        ports.readFault = Throws("failed");
+        EXPECT_NO_THROW(page->DeleteAsync(row, nullptr).GetResult());
+        ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
+        EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), note);
+        EXPECT_EQ(page->View()->List()->Items().size(), 2u);
+    }
 }
 
 } // namespace

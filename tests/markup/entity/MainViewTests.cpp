@@ -269,7 +269,7 @@ TEST_F(MainViewTest, AColumnIsNeverNarrowerThanItsHeader) {
     for (const auto& column : view->List()->Columns()) {
         const float header = 10 + font.MeasureText(column->Header) + 6 + 18 + (view->List()->CanFilter() ? 18.0f : 0.0f);
         EXPECT_GE(column->MinWidth, header) << column->Header;
-        if (column->Width.Type == GridUnitType::Pixel) EXPECT_GE(column->Width.Value, header) << column->Header;
+        if (column->Width.Type == GridUnitType::Pixel) { EXPECT_GE(column->Width.Value, header) << column->Header; }
     }
 }
 

@@ -127,6 +127,47 @@ TEST(RecordFormFooter, RefusalsReadAsErrorsAndHintsAsHelp) {
     EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(tokens.TextMuted));
 }
 
+// The pixels in the element's box nearest the colour: how many lie within a small distance of it.
+int PixelsNear(Gfx::Surface& surface, const Gfx::Rect& box, Gfx::Color colour) {
+    int near = 0;
+    for (int y = int(box.Top); y < int(box.Bottom); ++y)
+        for (int x = int(box.Left); x < int(box.Right); ++x) {
+            const auto p = surface.PixelAt(x, y);
+            const int d = std::abs(int(p.Red()) - int(colour.Red())) + std::abs(int(p.Green()) - int(colour.Green())) +
+                          std::abs(int(p.Blue()) - int(colour.Blue()));
+            if (d < 24) ++near;
+        }
+    return near;
+}
+
+// A refusal at the foot is drawn in the failure colour of the theme shown, after a switch either way
+// round: the footer's pattern colour, given again on the switch, does not take it back.
+TEST(RecordFormFooter, ARefusalKeepsTheFailureColourOfTheThemeShownAfterASwitch) {
+    for (const bool toLight : {true, false}) {
+        SCOPED_TRACE(toLight ? "dark to light" : "light to dark");
+        const auto before = toLight ? ThemeData::Dark() : ThemeData::Light();
+        const auto after = toLight ? ThemeData::Light() : ThemeData::Dark();
+        auto shown = ShowNew(1280);
+        shown.Scene->SetTheme(before);
+        shown.Draw();
+        auto label = std::dynamic_pointer_cast<Label>(
+            shown.Form->Frame()->Footer()->Component().FindElement("hintLabel"));
+        ASSERT_TRUE(label);
+        shown.Form->Frame()->ShowRefusal("The per diem is an amount of zero or more.", true);
+        shown.Draw();
+        ASSERT_GT(PixelsNear(*shown.Surface, label->Bounds(), before->Colors.StatusFail), 10);
+        shown.Scene->SetTheme(after);
+        shown.Draw();
+        EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(after->Colors.StatusFail));
+        EXPECT_GT(PixelsNear(*shown.Surface, label->Bounds(), after->Colors.StatusFail), 10);
+        EXPECT_EQ(PixelsNear(*shown.Surface, label->Bounds(), after->Colors.TextMuted), 0);
+        // A hint afterwards is help text again, in the muted tone of the theme shown.
+        shown.Form->Frame()->ShowFooter("Saves to orders", true);
+        shown.Draw();
+        EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(after->Colors.TextMuted));
+    }
+}
+
 // What the footer cannot hold whole stays readable in its tooltip: a sentence of more lines than the
 // footer grows to ends its last kept line in an ellipsis, and a word longer than the room (an address)
 // is cut at the room's edge, never drawn under the buttons.

@@ -87,10 +87,11 @@ TEST(LabelTest, DrawsElidedOrNothingOrWhole) {
         EXPECT_EQ(right >= 0, c.ExpectInk) << c.Width;
         if (!c.ExpectInk) continue;
         EXPECT_GE(left, 5);
-        if (c.ExpectWhole)
+        if (c.ExpectWhole) {
             EXPECT_GT(right, 5 + whole * 0.9f) << c.Width;
-        else
+        } else {
             EXPECT_LE(right, 5 + c.Width + 1) << c.Width;
+        }
     }
 }
 

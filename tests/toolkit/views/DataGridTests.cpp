@@ -643,7 +643,7 @@ TEST_F(DataGridTest, AColumnUnderTheChoosersCornerIsCutShortOfIt) {
     const auto ground = surface->PixelAt(static_cast<int>(right) - 6, 37);
     int marked = 0;
     for (int y = 24; y < 50; ++y)
-        for (const auto [from, to] : {std::pair{chooserLeft - 4, chooserLeft}, std::pair{right - 14, right - 4}})
+        for (const auto& [from, to] : {std::pair{chooserLeft - 4, chooserLeft}, std::pair{right - 14, right - 4}})
             for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x)
                 marked += surface->PixelAt(x, y) != ground;
     EXPECT_EQ(marked, 0) << "a caption or a funnel shows beside the chooser";

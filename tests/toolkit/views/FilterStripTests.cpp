@@ -47,10 +47,11 @@ TEST_F(FilterStripTest, FitsTheControlsToTheWidth) {
         EXPECT_FLOAT_EQ(strip->Segments()->Bounds().Left, 16);
         EXPECT_FLOAT_EQ(strip->Segments()->Bounds().Width(), c.SegmentsWidth);
         EXPECT_FLOAT_EQ(strip->Segments()->Bounds().Top, 8);
-        if (c.ListLeft < 0)
+        if (c.ListLeft < 0) {
             EXPECT_TRUE(strip->List()->Bounds().IsEmpty());
-        else
+        } else {
             EXPECT_FLOAT_EQ(strip->List()->Bounds().Left, c.ListLeft);
+        }
         if (c.SearchLeft < 0) {
             EXPECT_TRUE(strip->Search()->Bounds().IsEmpty());
         } else {

@@ -217,7 +217,7 @@ TEST(MarkdownInlineParser, NeverEmitsEmptyOrUnmergedRuns) {
         const auto runs = MarkdownParser::ParseInlines(text);
         for (size_t i = 0; i < runs.size(); ++i) {
             EXPECT_FALSE(runs[i].Text.empty());
-            if (i > 0) EXPECT_FALSE(runs[i].Style == runs[i - 1].Style && runs[i].LinkUrl == runs[i - 1].LinkUrl);
+            if (i > 0) { EXPECT_FALSE(runs[i].Style == runs[i - 1].Style && runs[i].LinkUrl == runs[i - 1].LinkUrl); }
         }
     }
 }
@@ -305,7 +305,7 @@ TEST(MarkdownParserLimits, RememberedSearchesMatchThePlainOnes) {
         const auto matched = MarkdownParser::MatchBracketsForTest(s);
         size_t k = 0;
         for (size_t i = 0; i < s.size(); ++i)
-            if (s[i] == '[') ASSERT_EQ(matched[k++], MarkdownParser::MatchBracket(s, static_cast<int32_t>(i))) << s;
+            if (s[i] == '[') { ASSERT_EQ(matched[k++], MarkdownParser::MatchBracket(s, static_cast<int32_t>(i))) << s; }
     }
 }
 

@@ -107,9 +107,10 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
     for (const auto& dataset : List<DatasetDetail>(session, Datasets)) {
         const auto cadence = Get<vt::TimeSpan>(session, Cadences, dataset.Id);
         if (!cadence || cadence->Ticks() <= 0) continue;
-        const auto age = dataset.LastWrite ? (now - *dataset.LastWrite).Ticks() : std::optional<int64_t>();
-        const bool stale = !age || *age > 2 * cadence->Ticks();
-        const bool fresh = age && *age <= cadence->Ticks();
+        const bool written = dataset.LastWrite.has_value();
+        const int64_t age = written ? (now - *dataset.LastWrite).Ticks() : 0;
+        const bool stale = !written || age > 2 * cadence->Ticks();
+        const bool fresh = written && age <= cadence->Ticks();
         const std::string key = "alert-" + dataset.Id + "-stale";
         const std::string staleTitle = dataset.Id + " is stale";
         const std::string ageingTitle = dataset.Id + " is ageing";

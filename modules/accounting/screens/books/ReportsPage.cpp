@@ -121,7 +121,7 @@ bool ReportsPage::IsHeading(const ReportLine& line, const ReportLine* next) {
     return next->Depth > line.Depth || (next->IsTotal && next->Depth == line.Depth);
 }
 
-std::string ReportsPage::AmountText(const ReportLine& line, const vt::Decimal& amount, bool heading) {
+std::string ReportsPage::AmountText(const ReportLine&, const vt::Decimal& amount, bool heading) {
     if (heading) return {};
     return AccountingText::Money(amount);
 }

@@ -236,7 +236,10 @@ vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
     Tell(refusal, bill.Number + " approved.");
     // Approved or refused, the install now holds the bill as it is: the list shows that, not the row
     // it was asked about.
-    co_await RequeryAsync();
+    if (refusal)
+        co_await RequeryAsync();
+    else
+        co_await ReadAgainAfter("Bill " + bill.Number + " was approved", RequeryAsync());
 }
 
 vt::Task<> BillsPage::CommitPayRunAsync() {
@@ -279,7 +282,11 @@ vt::Task<> BillsPage::CommitPayRunAsync() {
                        " paid for " + Markup::CountOf(static_cast<int64_t>(bills.size()), "bill", "bills") +
                        ", one bank line.",
                    1);
-    co_await RequeryAsync();
+    // The paid bills leave the next run at once, whatever the read after this one meets.
+    m_grid->ClearTicks();
+    co_await ReadAgainAfter("Pay run " + outcome->Number.value_or("") + " was committed (" +
+                                AccountingText::Money(amount) + " paid)",
+                            RequeryAsync());
 }
 
 } // namespace Vantrel::Accounting::Presentation

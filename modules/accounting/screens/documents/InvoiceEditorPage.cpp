@@ -1,5 +1,6 @@
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/RosterPage.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
 #include "Accounting/Presentation/ApplicationNames.h"
@@ -481,7 +482,8 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
         if (PaymentRequested.HasHandlers() && Form()->Frame()->IsDirty() &&
             m_invoice->Status == InvoiceStatus::Draft) {
             if (!co_await StoreBeforeSendAsync(token)) co_return;
-            co_await ShowStoredAsync(m_invoice->Number, token);
+            co_await ReadAgainAfter("Invoice " + m_invoice->Number + " was saved",
+                                    ShowStoredAsync(m_invoice->Number, token));
         }
         co_await FrameSwitchAwaitable(Frame());
         // The module asks how much arrived and when; a host without that flow says where it is.
@@ -505,8 +507,18 @@ vt::Task<> InvoiceEditorPage::MoveAsync(std::string label, vt::CancellationToken
         if (!sent.Outcome || !sent.Outcome->Accepted)
             refusal = sent.Outcome ? sent.Outcome->Detail.value_or(std::string()) : std::string();
     }
-    co_await ShowStoredAsync(number, token);
-    if (refusal) m_host->Notify(*refusal, 2);
+    if (refusal) {
+        co_await ShowStoredAsync(number, token);
+        m_host->Notify(*refusal, 2);
+        co_return;
+    }
+    // Sent or voided, it is so whatever the read after it meets: that read's failure says as much.
+    co_await ReadAgainAfter("Invoice " + number + (target == InvoiceStatus::Void ? " was voided" : " was sent"),
+                            ShowStoredAsync(number, token));
+}
+
+vt::Task<> InvoiceEditorPage::ReadAgainAfter(std::string done, vt::Task<> read) const {
+    return ReadAgainTold(m_host, std::move(done), std::move(read), "invoice");
 }
 
 vt::Task<> InvoiceEditorPage::ReloadAsync() {

@@ -298,7 +298,9 @@ vt::Task<std::optional<std::string>> InvoicesPage::RecordPaymentAsync(InvoiceSum
     // The payment is stored whatever the totals' read after it meets: that read is the page's own work, so
     // that its failure never reads as the payment's (the dialog would stay open, and a second press record
     // it twice).
-    RaiseWorking(RetotalAsync());
+    RaiseWorking(ReadAgainAfter("The payment of " + AccountingText::Money(amount) + " against " +
+                                    detail->Summary.Number + " was recorded",
+                                RetotalAsync()));
     co_return std::nullopt;
 }
 
@@ -313,7 +315,8 @@ vt::Task<> InvoicesPage::RetotalAsync() {
 vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
     auto self = SelfAs<InvoicesPage>();
     auto result = co_await m_commands->SendAsync(invoice.Number, std::string());
-    if (result.Outcome && result.Outcome->Accepted) {
+    const bool sent = result.Outcome && result.Outcome->Accepted;
+    if (sent) {
         const auto to =
             result.Invoice && result.Invoice->Delivery ? result.Invoice->Delivery->To : std::string();
         m_host->Notify(invoice.Number + " sent to " + to + ".", 1);
@@ -326,7 +329,10 @@ vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
     // The row takes the install's answer: a sent invoice listed as a draft would offer Send again.
     co_await FrameSwitchAwaitable(Dispatcher());
     Take(*result.Invoice);
-    co_await RetotalAsync();
+    if (sent)
+        co_await ReadAgainAfter("Invoice " + invoice.Number + " was sent", RetotalAsync());
+    else
+        co_await RetotalAsync();
 }
 
 vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
@@ -340,7 +346,10 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
     // The row takes the install's answer: a void invoice listed as sent would still offer a payment.
     co_await FrameSwitchAwaitable(Dispatcher());
     Take(*result.Invoice);
-    co_await RetotalAsync();
+    if (result.Refusal)
+        co_await RetotalAsync();
+    else
+        co_await ReadAgainAfter("Invoice " + invoice.Number + " was voided", RetotalAsync());
 }
 
 namespace {
@@ -357,6 +366,7 @@ vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
         co_return;
     }
     m_host->Notify(invoice.Number + " deleted.", 1);
+    co_await ReadAgainAfter("Invoice " + invoice.Number + " was deleted", RequeryAsync());
     co_await FrameSwitchAwaitable(Dispatcher());
     Deleted.Raise();
 }
@@ -376,6 +386,14 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
     else
         m_host->Notify("Deleted " + subject + ".", 1);
     m_grid->ClearTicks();
+    const auto deleted = invoices.size() - refusals.size();
+    if (deleted == 0)
+        co_await RequeryAsync();
+    else
+        co_await ReadAgainAfter(deleted == 1 ? std::string("1 draft was deleted")
+                                             : std::to_string(deleted) + " drafts were deleted",
+                                RequeryAsync());
+    co_await FrameSwitchAwaitable(Dispatcher());
     Deleted.Raise();
 }
 
@@ -400,7 +418,12 @@ vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
     // The run is over: the list is read again with nothing ticked.
     co_await FrameSwitchAwaitable(Dispatcher());
     m_grid->ClearTicks();
-    co_await RequeryAsync(cancellation);
+    if (result.Sent.empty())
+        co_await RequeryAsync(cancellation);
+    else
+        co_await ReadAgainAfter(result.Sent.size() == 1 ? "1 invoice was sent"
+                                                        : std::to_string(result.Sent.size()) + " invoices were sent",
+                                RequeryAsync(cancellation));
 }
 
 } // namespace Vantrel::Accounting::Presentation

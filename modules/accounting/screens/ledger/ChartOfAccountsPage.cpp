@@ -2,6 +2,7 @@
 
 #include "Accounting/Presentation/AccountingText.h"
 #include "Markup/Entity/GridRows.h"
+#include "Accounting/Presentation/RosterPage.h"
 #include "Accounting/Presentation/ApplicationNames.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -143,6 +144,10 @@ void ChartOfAccountsPage::Invoke(const std::string& action) {
     }
 }
 
+vt::Task<> ChartOfAccountsPage::ReadAgainAfter(std::string done, vt::Task<> read) const {
+    return ReadAgainTold(m_host, std::move(done), std::move(read));
+}
+
 vt::Task<> ChartOfAccountsPage::DeleteAsync(Account account) {
     auto self = shared_from_this();
     if (!co_await m_host->ConfirmAsync("Delete " + account.Code + "?",
@@ -154,7 +159,7 @@ vt::Task<> ChartOfAccountsPage::DeleteAsync(Account account) {
         m_host->Notify(*refusal, 2);
         co_return;
     }
-    co_await RequeryAsync();
+    co_await ReadAgainAfter("Account " + account.Code + " was deleted", RequeryAsync());
 }
 
 vt::Task<> ChartOfAccountsPage::ArchiveAsync(Account account) {
@@ -165,7 +170,7 @@ vt::Task<> ChartOfAccountsPage::ArchiveAsync(Account account) {
         co_return;
     co_await m_commands->ArchiveAsync(account.Code);
     m_host->Notify(account.Code + " archived.", 1);
-    co_await RequeryAsync();
+    co_await ReadAgainAfter("Account " + account.Code + " was archived", RequeryAsync());
 }
 
 vt::Task<> ChartOfAccountsPage::RequeryAsync(vt::CancellationToken cancellation) {

@@ -1,5 +1,7 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 
+#include "Accounting/Presentation/RosterPage.h"
+
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/ChargeCodeEditorPage.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
@@ -66,6 +68,10 @@ AccountingHostedModule::AccountingHostedModule(
 
 void AccountingHostedModule::Track(vt::Task<> task) {
     (void)m_app.Work->Track(std::move(task));
+}
+
+vt::Task<> AccountingHostedModule::ReadAgainAfter(std::string done, vt::Task<> read, std::string what) {
+    return ReadAgainTold(m_host, std::move(done), std::move(read), std::move(what));
 }
 
 template <class Page> void AccountingHostedModule::RereadOnFilter(const std::shared_ptr<Page>& page) {
@@ -137,7 +143,6 @@ void AccountingHostedModule::ComposeInvoices() {
                                                     m_useCases->Invoices, m_host, m_today, m_contracts);
     Frame(*m_app.Invoices);
     m_app.Invoices->FilterChanged.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
-    m_app.Invoices->Deleted.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
     m_app.Invoices->BulkSendRequested.Add([this] { Track(m_app.Invoices->SendTickedAsync()); });
     m_app.Invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
     m_app.Invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
@@ -211,7 +216,7 @@ void AccountingHostedModule::ShowEditor(std::shared_ptr<UiElement> editor, std::
 void AccountingHostedModule::Returned(const std::shared_ptr<UiElement>& roster, bool saved,
                                       const std::function<vt::Task<>()>& requery) {
     m_app.Shell->ShowPage(roster);
-    if (saved && requery) Track(requery());
+    if (saved && requery) Track(ReadAgainAfter("The record was saved", requery()));
     Left();
 }
 
@@ -251,7 +256,7 @@ void AccountingHostedModule::OpenVersionDialog(std::shared_ptr<TariffVersionDial
     dialog->SetFrame(m_dispatcher);
     dialog->Saved.Add([this](const std::optional<Tariff>&) {
         m_versionDialog.reset();
-        Track(Reread(m_app.Rates));
+        Track(ReadAgainAfter("The rate was saved", Reread(m_app.Rates)));
     });
     m_versionDialog = dialog;
     if (auto scene = m_app.Shell->Scene())
@@ -337,8 +342,10 @@ void AccountingHostedModule::OpenPaymentDialog(const InvoiceSummary& invoice,
     dialog->Recorded.Add([this, weakEditor] {
         m_paymentDialog.reset();
         // The receipt is listed at once, and an editor open on the invoice shows it paid (or part paid).
-        Track(m_app.ReceivePayments->RequeryAsync());
-        if (auto open = weakEditor.lock()) Track(open->ReloadAsync());
+        Track(ReadAgainAfter("The payment was recorded", m_app.ReceivePayments->RequeryAsync(),
+                             "list of receipts"));
+        if (auto open = weakEditor.lock())
+            Track(ReadAgainAfter("The payment was recorded", open->ReloadAsync(), "invoice"));
     });
     m_paymentDialog = dialog;
     if (auto scene = m_app.Shell->Scene())

@@ -15,7 +15,8 @@ void AccountingHostedModule::ComposeAdministration() {
     m_pages["Settings"] = m_app.Settings;
     m_app.SampleLedgers = std::make_shared<SampleLedgersPage>(administration, m_host);
     Frame(*m_app.SampleLedgers);
-    m_app.SampleLedgers->Created.Add([this] { Track(ReloadToDashboardAsync()); });
+    m_app.SampleLedgers->Created.Add(
+        [this] { Track(ReadAgainAfter("The sample ledger was created", ReloadToDashboardAsync(), "book")); });
     // No rail row leads here: the dashboard of an empty book asks for it by name.
     m_app.Shell->ExtraPages()["Sample ledgers"] = m_app.SampleLedgers;
 }

@@ -19,7 +19,8 @@ void AccountingHostedModule::ComposeBooks() {
     m_app.Reconcile = std::make_shared<ReconcilePage>(m_useCases->Reconcile, m_host);
     Frame(*m_app.Reconcile);
     m_app.Reconcile->SetPermissions(m_permissions);
-    m_app.Reconcile->Finished.Add([this] { Track(LoadAsync()); });
+    m_app.Reconcile->Finished.Add(
+        [this] { Track(ReadAgainAfter("The reconciliation was finished", LoadAsync(), "book")); });
     m_pages["Reconcile"] = m_app.Reconcile;
     m_app.Reports = std::make_shared<ReportsPage>(m_useCases->Reports, m_host);
     m_app.Reports->SetFrame(m_dispatcher);

@@ -128,7 +128,7 @@ vt::Task<> AccountingHostedModule::PostOffsetAsync(Offset offset) {
         m_host->Notify("Offset " + outcome.Saved->Id + " posted through " + OffsetComposer::ControlAccount +
                            " \u2014 " + AccountingText::Money(outcome.Saved->Spent()) + " settled both ways.",
                        1);
-        co_await m_app.Offsets->RequeryAsync();
+        co_await ReadAgainAfter("Offset " + outcome.Saved->Id + " was posted", m_app.Offsets->RequeryAsync());
         co_await FrameSwitchAwaitable(m_dispatcher);
         m_app.OffsetComposer->Finished(OffsetPostEnd::Posted);
         m_app.Shell->ShowPage(m_app.Offsets);
@@ -153,7 +153,7 @@ vt::Task<> AccountingHostedModule::ReverseAsync(SettlementKind kind, std::string
     try {
         co_await m_useCases->Settlements->ReverseAsync(kind, id);
         m_host->Notify(id + " reversed \u2014 every line it settled is open again.", 1);
-        co_await reload();
+        co_await ReadAgainAfter(id + " was reversed", reload());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -175,7 +175,7 @@ vt::Task<> AccountingHostedModule::ReverseAsync(JournalEntry entry) {
             auto reversing = co_await m_useCases->Journal->ReverseAsync(
                 entry.Id, AccountingPeriod::For(entry.Date).Label, m_today);
             m_host->Notify(entry.Id + " reversed by " + reversing.Id + " \u2014 the original stays.", 1);
-            co_await m_app.Journal->RequeryAsync();
+            co_await ReadAgainAfter(entry.Id + " was reversed by " + reversing.Id, m_app.Journal->RequeryAsync());
         }
     } catch (...) {
         failure = std::current_exception();

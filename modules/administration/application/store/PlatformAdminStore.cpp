@@ -22,6 +22,9 @@ template <class T, class Request> vt::Task<PlatformAnswer<T>> Guarded(Request re
     }
     try {
         std::rethrow_exception(failure);
+    } catch (const SignInNotRenewedException& notRenewed) {
+        // Still signed in, but the call was never sent: the sentence says why, and trying again may do.
+        co_return PlatformAnswer<T>::Unreachable(std::string(notRenewed.Message()));
     } catch (const vt::HttpRequestException& error) {
         if (!error.StatusCode())
             co_return PlatformAnswer<T>::Unreachable(PlatformAdminStore::NoAnswer(error));

@@ -37,6 +37,24 @@ private:
     vt::Uri m_base;
 };
 
+// Outside the bearer handler: its own answer to a call it did not send because the token could not be
+// renewed is said as that, never read as the platform's 401 (which would sign the user out).
+class RenewalAware final : public vt::http::DelegatingHandler {
+public:
+    explicit RenewalAware(std::shared_ptr<vt::http::HttpMessageHandler> inner)
+        : vt::http::DelegatingHandler(std::move(inner)) {}
+
+    vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>
+    SendAsync(std::shared_ptr<vt::http::HttpRequestMessage> request,
+              vt::CancellationToken cancellation) override {
+        auto response = co_await vt::http::DelegatingHandler::SendAsync(std::move(request), cancellation);
+        if (response && Identity::BearerTokenHandler::IsNotSignedInAnswer(*response))
+            if (auto failure = Identity::BearerTokenHandler::RenewalFailureOf(*response))
+                throw SignInNotRenewedException(Identity::BearerTokenHandler::NotRenewedSentence(*failure));
+        co_return response;
+    }
+};
+
 } // namespace
 
 const vt::json::SerializerOptions& PlatformClientJson() {
@@ -128,8 +146,8 @@ PlatformHttp::Create(std::string_view address, std::shared_ptr<Identity::IAccess
     auto base = BaseAddress(address);
     std::shared_ptr<vt::http::HttpMessageHandler> handler = network;
     if (tokens)
-        handler = std::make_shared<SameHostOnly>(
-            base, std::make_shared<Identity::BearerTokenHandler>(std::move(tokens), std::move(network)));
+        handler = std::make_shared<RenewalAware>(std::make_shared<SameHostOnly>(
+            base, std::make_shared<Identity::BearerTokenHandler>(std::move(tokens), std::move(network))));
     auto http = handler ? std::make_shared<vt::http::HttpClient>(std::move(handler))
                         : std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(std::move(base));

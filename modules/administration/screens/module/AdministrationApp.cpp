@@ -90,7 +90,11 @@ vt::Task<> AdministrationApp::SetEnforcementAsync(bool on, vt::CancellationToken
     auto security = m_parts.SecurityService;
     auto written = co_await security->SetEnforcementAsync(on, cancellation);
     co_await FrameSwitchAwaitable(m_parts.Dispatcher);
-    if (number == m_securityReads) m_parts.Security->Show(written.second);
+    if (number != m_securityReads) co_return;
+    if (written.first.IsAnswered())
+        m_parts.Security->ShowAfter(written.second, on ? "Enforcement was switched on" : "Enforcement was switched off");
+    else
+        m_parts.Security->Show(written.second);
 }
 
 void AdministrationApp::Apply(const SessionState& state) {

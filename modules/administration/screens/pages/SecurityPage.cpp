@@ -1,5 +1,6 @@
 #include "Administration/Presentation/SecurityPage.h"
 
+#include "Markup/Entity/ReadAfterAction.h"
 #include "Markup/PatternFrameV2.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/IClipboard.h"
@@ -101,7 +102,15 @@ SecurityPage::SecurityPage(std::shared_ptr<Markup::ControlRegistry> controls) {
 void SecurityPage::Show(const Application::SecurityOverview* overview) {
     if (!overview) throw vt::ArgumentNullException("overview");
     m_overview = *overview;
+    m_done.reset();
     m_status->SetText(overview->Summary());
+    Select(m_selected.value_or("Enforcement"));
+}
+
+void SecurityPage::ShowAfter(const Application::SecurityOverview& overview, std::string done) {
+    m_overview = overview;
+    m_done = std::move(done);
+    m_status->SetText(overview.Summary());
     Select(m_selected.value_or("Enforcement"));
 }
 
@@ -135,8 +144,15 @@ void SecurityPage::Select(const std::string& category) {
         m_notice->SetSeverity(reach == PlatformReach::Refused || reach == PlatformReach::SignedOut
                                   ? InfoBarSeverity::Warning
                                   : InfoBarSeverity::Error);
-        m_notice->SetTitle(m_overview ? "The platform did not answer" : "Not read yet");
-        m_notice->SetMessage(detail.value_or("Security is read when Administration opens."));
+        if (m_overview && m_done) {
+            // The change was made: the read after it is what failed.
+            m_notice->SetSeverity(InfoBarSeverity::Warning);
+            m_notice->SetTitle(*m_done);
+            m_notice->SetMessage(Markup::NotReadAgain(*m_done, "settings", detail.value_or(std::string())));
+        } else {
+            m_notice->SetTitle(m_overview ? "The platform did not answer" : "Not read yet");
+            m_notice->SetMessage(detail.value_or("Security is read when Administration opens."));
+        }
         m_editor->Children().Add(m_notice);
         m_facts.clear();
     } else if (category == "Enforcement") {

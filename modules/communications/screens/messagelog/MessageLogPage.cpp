@@ -106,10 +106,8 @@ std::string MessageLogPage::SearchText() const {
 void MessageLogPage::Show(const std::vector<Message>& messages, int64_t total) {
     m_rows = messages;
     m_total = total;
-    m_grid->Items().clear();
-    for (const auto& message : m_rows)
-        m_grid->Items().push_back(MakeViewItem(message));
-    m_grid->Refresh();
+    // Read again, the rows keep the selection and the ticks on the records they were on.
+    Markup::ReplaceRows<Message>(*m_grid, m_rows);
     const auto rows = static_cast<int64_t>(m_rows.size());
     m_frame->ShowHeader("Message log", total == rows
                                            ? Grouped(total) + " in this window"

@@ -4,6 +4,8 @@
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Markup/ControlRegistry.h"
 #include "Markup/Entity/ModuleComposition.h"
+#include "Markup/Entity/ReadAfterAction.h"
+#include "Application/Relay/RelaySentence.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -157,6 +159,35 @@ CommunicationsHostedModule::CommunicationsHostedModule(
         [this](const Message& message) { Track(OpenInLogAsync(message)); }));
     m_subscriptions.push_back(app.Reporting->PeriodChanged.Subscribe(
         [this](int32_t index) { Track(ShowReportAsync(static_cast<ReportPeriod>(index))); }));
+    RereadListsWhenShown();
+}
+
+void CommunicationsHostedModule::RereadListsWhenShown() {
+    m_subscriptions.push_back(m_app.MessageLog->ShownAgain.Subscribe([this] { Track(ShowLogAsync()); }));
+    m_subscriptions.push_back(m_app.Channels->ShownAgain.Subscribe([this] { Track(ShowChannelsAsync()); }));
+    m_subscriptions.push_back(m_app.Reporting->ShownAgain.Subscribe([this] {
+        Track(ShowReportAsync(static_cast<ReportPeriod>(std::max(0, m_app.Reporting->Period()->SelectedIndex()))));
+    }));
+}
+
+vt::Task<> CommunicationsHostedModule::ReadAgainAfter(std::string done, vt::Task<> read, std::string what) {
+    std::weak_ptr<UiElement> shell = m_app.Shell;
+    auto dispatcher = m_dispatcher;
+    return Markup::ReadAgainAfter(std::move(read), std::move(done), std::move(what),
+                                  [this, shell, dispatcher](const std::string& sentence) {
+                                      auto show = [this, shell, sentence] {
+                                          m_readAgainNotice = sentence;
+                                          if (auto alive = shell.lock())
+                                              if (auto scene = alive->Scene())
+                                                  Toast::Show(scene, sentence, std::nullopt, {}, 8,
+                                                              InfoBarSeverity::Warning);
+                                      };
+                                      if (dispatcher)
+                                          dispatcher->Post(std::move(show));
+                                      else
+                                          show();
+                                  },
+                                  &::Vantrel::Application::Relay::SentenceOf);
 }
 
 void CommunicationsHostedModule::ShowHostSettings(std::function<void()> open) {
@@ -181,9 +212,7 @@ vt::Task<> CommunicationsHostedModule::LoadAsync(vt::CancellationToken cancellat
     const auto overviewPeriod = static_cast<Period>(m_app.Overview->Period()->SelectedIndex());
     co_await ShowOverviewAsync(overviewPeriod, cancellation);
     co_await ShowLogAsync(cancellation);
-    auto roster = co_await RosterAsync(cancellation);
-    co_await ToFrame();
-    ShowRoster(roster);
+    co_await ShowChannelsAsync(cancellation);
     const auto reportPeriod =
         static_cast<ReportPeriod>(std::max(0, m_app.Reporting->Period()->SelectedIndex()));
     co_await ShowReportAsync(reportPeriod, cancellation);
@@ -198,8 +227,10 @@ vt::Task<> CommunicationsHostedModule::ShowOverviewAsync(Period period, vt::Canc
 
 vt::Task<> CommunicationsHostedModule::ShowReportAsync(ReportPeriod period,
                                                        vt::CancellationToken cancellation) {
+    const auto ticket = m_app.Reporting->StartRead();
     auto report = co_await m_reporting->LoadAsync(period, cancellation);
     co_await ToFrame();
+    if (!m_app.Reporting->IsLatestRead(ticket)) co_return;
     m_app.Reporting->Show(report);
 }
 
@@ -207,8 +238,11 @@ vt::Task<> CommunicationsHostedModule::ShowLogAsync(vt::CancellationToken cancel
     co_await ToFrame();
     const auto state = m_app.MessageLog->FilterState();
     const auto search = m_app.MessageLog->SearchText();
+    const auto ticket = m_app.MessageLog->StartRead();
     auto list = co_await m_log->RosterAsync(state, search, cancellation);
     co_await ToFrame();
+    // A read started since has the later answer; this one arrived late.
+    if (!m_app.MessageLog->IsLatestRead(ticket)) co_return;
     m_app.MessageLog->Show(std::vector<Message>(list.begin(), list.end()), static_cast<int64_t>(list.size()));
 }
 
@@ -216,6 +250,14 @@ void CommunicationsHostedModule::ShowRoster(const vt::ReadOnlyList<Channel>& ros
     std::vector<Channel> channels(roster.begin(), roster.end());
     m_app.Channels->Show(channels);
     m_app.Overview->ShowChannels(channels);
+}
+
+vt::Task<> CommunicationsHostedModule::ShowChannelsAsync(vt::CancellationToken cancellation) {
+    const auto ticket = m_app.Channels->StartRead();
+    auto roster = co_await RosterAsync(cancellation);
+    co_await ToFrame();
+    if (!m_app.Channels->IsLatestRead(ticket)) co_return;
+    ShowRoster(roster);
 }
 
 vt::Task<vt::ReadOnlyList<Channel>>
@@ -243,7 +285,10 @@ vt::Task<> CommunicationsHostedModule::OpenInLogAsync(Message message, vt::Cance
 
 vt::Task<> CommunicationsHostedModule::ResendAsync(Message message, vt::CancellationToken cancellation) {
     auto outcome = co_await m_dispatch->ResendAsync(message.Id, cancellation);
-    co_await ShowLogAsync(cancellation);
+    if (outcome.Refusal)
+        co_await ShowLogAsync(cancellation);
+    else
+        co_await ReadAgainAfter("The message was put back on the queue", ShowLogAsync(cancellation), "log");
     co_await ToFrame();
     if (outcome.Message) {
         bool listed = false;
@@ -262,9 +307,8 @@ vt::Task<> CommunicationsHostedModule::ResendAsync(Message message, vt::Cancella
 vt::Task<> CommunicationsHostedModule::SwitchAsync(Channel channel, bool on,
                                                    vt::CancellationToken cancellation) {
     co_await m_channels->SetEnabledAsync(channel.Id, on, cancellation);
-    auto roster = co_await RosterAsync(cancellation);
-    co_await ToFrame();
-    ShowRoster(roster);
+    co_await ReadAgainAfter(channel.Name + (on ? " was switched on" : " was switched off"),
+                            ShowChannelsAsync(cancellation), "list");
 }
 
 std::shared_ptr<IFileDialogService> CommunicationsHostedModule::Dialogs() const {

@@ -9,6 +9,7 @@
 #include "DataFactory/Presentation/StubPage.h"
 #include "DataFactory/Presentation/Triggers/DeleteTriggerDialog.h"
 #include "DataFactory/Presentation/Triggers/TriggerEditorDialog.h"
+#include "Markup/Entity/GridListPage.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -41,6 +42,19 @@ DataFactoryApp::DataFactoryApp(Parts parts)
             m_parts.Services.Runs->RunChanged().Subscribe([this](const std::string&) { QueueRunRefresh(); }));
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
+    m_subscriptions.push_back(m_shell->Updated.Subscribe([this] { OpenHeldDialogs(); }));
+    // A list read before reads again as a showing of it begins (its rail row chosen after another's,
+    // the module mounted again), under its filters, its selection kept.
+    for (const char* key : {"Pipelines", "Linked services", "Alerts", "Datasets", "Triggers"})
+        if (auto grid = std::dynamic_pointer_cast<Markup::GridListPage>(PageFor(key)))
+            m_subscriptions.push_back(grid->ShownAgain.Subscribe([this, key = std::string(key)] {
+                // The showing a rail choice began has been read by that choice.
+                if (m_readByNavigation == key) {
+                    m_readByNavigation.reset();
+                    return;
+                }
+                Track(RefreshAsync(key));
+            }));
     m_shell->SelectDestination("Home");
     // A rail that starts on "Home" raises no change, so the first page is shown here.
     if (!m_shell->CurrentPage()) Track(NavigateAsync());
@@ -489,7 +503,24 @@ std::shared_ptr<UiScene> DataFactoryApp::FindScene() const {
 }
 
 void DataFactoryApp::OpenDialog(const std::shared_ptr<UiElement>& dialog) {
+    if (!m_shell->Scene() && !m_scene) {
+        std::scoped_lock lock(m_heldGate);
+        m_heldDialogs.push_back(dialog);
+        return;
+    }
     FindScene()->ShowDialog(dialog);
+}
+
+void DataFactoryApp::OpenHeldDialogs() {
+    std::vector<std::shared_ptr<UiElement>> held;
+    {
+        std::scoped_lock lock(m_heldGate);
+        if (m_heldDialogs.empty() || !m_shell->Scene()) return;
+        held = std::move(m_heldDialogs);
+        m_heldDialogs.clear();
+    }
+    for (const auto& dialog : held)
+        m_shell->Scene()->ShowDialog(dialog);
 }
 
 vt::Task<std::pair<int32_t, int32_t>> DataFactoryApp::ServiceHealthAsync() {
@@ -509,10 +540,13 @@ vt::Task<> DataFactoryApp::NavigateAsync() {
         m_pages.emplace(*key, page);
     }
     m_shell->ShowPage(page);
+    if (std::dynamic_pointer_cast<Markup::GridListPage>(page)) m_readByNavigation = *key;
     co_await RefreshAsync(*key);
 }
 
 vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
+    // A list's read counts as one, so that a later showing of it reads again.
+    if (auto grid = std::dynamic_pointer_cast<Markup::GridListPage>(PageFor(key))) grid->StartRead();
     // Every destination reads the services' health first; the built pages refresh from it.
     const auto health = co_await ServiceHealthAsync();
     if (key == "Home" && m_home) co_await m_home->RefreshAsync(health.first, health.second);

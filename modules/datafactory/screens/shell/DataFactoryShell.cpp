@@ -38,4 +38,9 @@ DataFactoryShell::DataFactoryShell(std::shared_ptr<StatusBar> status,
 
 DataFactoryShell::~DataFactoryShell() = default;
 
+void DataFactoryShell::Update(float dt) {
+    PageHostShell::Update(dt);
+    if (Scene()) Updated.Raise();
+}
+
 } // namespace Vantrel::DataFactory::Presentation

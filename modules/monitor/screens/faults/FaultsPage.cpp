@@ -153,8 +153,14 @@ bool FaultsPage::IncludeResolved() const {
 }
 
 void FaultsPage::Show(const std::vector<FaultGroup>& groups) {
+    // Read again, a group still selected keeps the occurrences read for it until they are read again.
+    const auto* selected = Selected();
+    bool kept = false;
+    if (selected)
+        for (const auto& group : groups)
+            kept = kept || group.Fingerprint == selected->Fingerprint;
     m_groups = groups;
-    m_occurrences.clear();
+    if (!kept) m_occurrences.clear();
     Refresh();
 }
 

@@ -2,6 +2,9 @@
 
 #include "Markup/ControlRegistry.h"
 #include "Markup/Entity/ModuleComposition.h"
+#include "Markup/Entity/ReadAfterAction.h"
+#include "Application/Relay/RelaySentence.h"
+#include "Toolkit/Controls/Toast.h"
 #include "Toolkit/Controls/StubPage.h"
 
 #include "Settings/SettingsSchema.h"
@@ -75,7 +78,9 @@ MonitorHostedModule::MonitorHostedModule(
     shell.SelectDestination("Overview");
     m_subscriptions.push_back(shell.Nav()->SelectionChanged.Subscribe([this](int32_t) {
         const auto destination = Markup::ShowSelectedPage(*m_parts.Shell, m_parts.Pages);
-        if (destination == "Overview" || destination == "Faults") Track(LoadAsync());
+        // The faults list reads itself as its showing begins (ShownAgain); the apps and counts are read here.
+        if (destination == "Overview") Track(LoadAsync());
+        if (destination == "Faults") Track(ShowAppsAndCountsAsync());
     }));
     m_subscriptions.push_back(
         m_parts.Overview->FaultsRequested.Subscribe([this] { m_parts.Shell->SelectDestination("Faults"); }));
@@ -93,11 +98,16 @@ MonitorHostedModule::MonitorHostedModule(
         page.SelectionChanged.Subscribe([this](const FaultGroup& g) { Track(OpenAsync(g)); }));
     m_subscriptions.push_back(page.FilterChanged.Subscribe([this](bool) { Track(ShowFaultsAsync()); }));
     m_subscriptions.push_back(page.AcknowledgedChanged.Subscribe([this](const FaultGroup& g, bool value) {
-        Track(WriteThenReloadAsync(m_commands->SetAcknowledgedAsync(g.Fingerprint, value)));
+        Track(WriteThenReloadAsync(m_commands->SetAcknowledgedAsync(g.Fingerprint, value),
+                                   g.Type + (value ? " was acknowledged" : " is no longer acknowledged")));
     }));
     m_subscriptions.push_back(page.ResolvedChanged.Subscribe([this](const FaultGroup& g, bool value) {
-        Track(WriteThenReloadAsync(m_commands->SetResolvedAsync(g.Fingerprint, value)));
+        Track(WriteThenReloadAsync(m_commands->SetResolvedAsync(g.Fingerprint, value),
+                                   g.Type + (value ? " was resolved" : " was opened again")));
     }));
+    // Shown again (its rail row chosen after another's, the module mounted again) the list reads again
+    // under its filters, its selection kept and the selected group's occurrences read again with it.
+    m_subscriptions.push_back(page.ShownAgain.Subscribe([this] { Track(ShowFaultsAgainAsync()); }));
     m_subscriptions.push_back(page.CopyRequested.Subscribe([this](const FaultGroup& g) { Copy(g); }));
 }
 
@@ -105,13 +115,17 @@ void MonitorHostedModule::Track(vt::Task<> task) {
     (void)m_parts.Pending->Track(std::move(task));
 }
 
-vt::Task<> MonitorHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+vt::Task<> MonitorHostedModule::ShowAppsAndCountsAsync(vt::CancellationToken cancellation) {
     auto apps = co_await m_faults->AppsAsync(cancellation);
     co_await FrameSwitchAwaitable(m_dispatcher);
     const std::vector<std::string> list(apps.begin(), apps.end());
     m_parts.Overview->Surface()->ShowApps(list);
     m_parts.Faults->ShowApps(list);
     co_await ShowCountsAsync();
+}
+
+vt::Task<> MonitorHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+    co_await ShowAppsAndCountsAsync(cancellation);
     co_await ShowFaultsAsync();
     if (m_binding) co_await m_binding->LoadAsync(cancellation);
 }
@@ -136,8 +150,11 @@ vt::Task<> MonitorHostedModule::ShowFaultsAsync() {
                      .MinLevel = page.MinLevel(),
                      .IncludeResolved = page.IncludeResolved(),
                      .Take = 100};
+    const auto ticket = page.StartRead();
     auto groups = co_await m_faults->GroupsAsync(query);
     co_await FrameSwitchAwaitable(m_dispatcher);
+    // A read started since has the later answer; this one arrived late.
+    if (!m_parts.Faults->IsLatestRead(ticket)) co_return;
     m_parts.Faults->Show(std::vector<FaultGroup>(groups.begin(), groups.end()));
 }
 
@@ -152,10 +169,35 @@ vt::Task<> MonitorHostedModule::OpenAsync(FaultGroup group) {
     page.ShowSelection();
 }
 
-vt::Task<> MonitorHostedModule::WriteThenReloadAsync(vt::Task<> write) {
-    co_await std::move(write);
-    co_await ShowCountsAsync();
+vt::Task<> MonitorHostedModule::ShowFaultsAgainAsync() {
     co_await ShowFaultsAsync();
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (const auto* selected = m_parts.Faults->Selected()) co_await OpenAsync(*selected);
+}
+
+vt::Task<> MonitorHostedModule::WriteThenReloadAsync(vt::Task<> write, std::string done) {
+    co_await std::move(write);
+    // The change is stored whatever the reads after it meet: their failure says so, with the rows kept.
+    std::weak_ptr<UiElement> faults = m_parts.Faults;
+    auto dispatcher = m_dispatcher;
+    auto tell = [this, faults, dispatcher](const std::string& sentence) {
+        auto show = [this, faults, sentence] {
+            m_readAgainNotice = sentence;
+            if (auto alive = faults.lock())
+                if (auto scene = alive->Scene())
+                    Toast::Show(scene, sentence, std::nullopt, {}, 8, InfoBarSeverity::Warning);
+        };
+        if (dispatcher)
+            dispatcher->Post(std::move(show));
+        else
+            show();
+    };
+    co_await Markup::ReadAgainAfter(
+        [](MonitorHostedModule* self) -> vt::Task<> {
+            co_await self->ShowCountsAsync();
+            co_await self->ShowFaultsAsync();
+        }(this),
+        std::move(done), "list", std::move(tell), &::Vantrel::Application::Relay::SentenceOf);
 }
 
 void MonitorHostedModule::Copy(const FaultGroup& group) {

@@ -258,20 +258,21 @@ void CitiesPage::OnAction(const std::string& action, const Row& selected) {
     const auto* city = CityRecords::TryOf(selected);
     const auto& commands = CommandsPort();
     if (!city || !commands || !Working.HasHandlers()) return;
-    if (action == "action-0" && !city->Excluded) RaiseWorking(WriteAsync(commands->ExcludeAsync(*city)));
-    if (action == "action-1" && city->Excluded) RaiseWorking(WriteAsync(commands->IncludeAsync(*city)));
+    if (action == "action-0" && !city->Excluded) RaiseWorking(WriteAsync(commands->ExcludeAsync(*city), city->City.Name + " was excluded"));
+    if (action == "action-1" && city->Excluded) RaiseWorking(WriteAsync(commands->IncludeAsync(*city), city->City.Name + " was included"));
 }
 
-vt::Task<> CitiesPage::WriteAsync(vt::Task<std::optional<std::string>> write) {
-    return Write(std::static_pointer_cast<CitiesPage>(shared_from_this()), std::move(write));
+vt::Task<> CitiesPage::WriteAsync(vt::Task<std::optional<std::string>> write, std::string done) {
+    return Write(std::static_pointer_cast<CitiesPage>(shared_from_this()), std::move(write), std::move(done));
 }
 
-vt::Task<> CitiesPage::Write(std::shared_ptr<CitiesPage> self, vt::Task<std::optional<std::string>> write) {
+vt::Task<> CitiesPage::Write(std::shared_ptr<CitiesPage> self, vt::Task<std::optional<std::string>> write,
+                             std::string done) {
     auto refusal = co_await write;
     co_await FrameSwitchAwaitable(self->Frame());
     // The refusal is shown where the user acted; the list stays as it was.
     self->View()->Frame()->ShowRuleNote(refusal);
-    if (!refusal) co_await self->RequeryAsync();
+    if (!refusal) co_await self->RequeryAfter(std::move(done));
 }
 
 std::string CitiesPage::CityRecords::Reason(const CityView& row) {

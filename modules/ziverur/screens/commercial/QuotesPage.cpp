@@ -221,7 +221,7 @@ vt::Task<> QuotesPage::Book(std::shared_ptr<QuotesPage> self, Row row, vt::Cance
                                            : std::string();
     if (booked) {
         self->Booked.Raise();
-        co_await self->RequeryAsync(token);
+        co_await self->RequeryAfter(reference + " was booked as " + saved.Booking->Ref, token);
         co_await FrameSwitchAwaitable(self->Frame());
     }
     self->View()->Frame()->ShowNotice(std::string(booked ? "Booked" : "Cannot book"), self->m_bookingMessage,

@@ -176,7 +176,7 @@ void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_pt
                              [weak, weakRates] {
                                  auto alive = weak.lock();
                                  auto page = weakRates.lock();
-                                 if (alive && page) Track(alive, page->RequeryAsync());
+                                 if (alive && page) Track(alive, page->RequeryAfter("The rate was saved"));
                              });
     });
 }
@@ -211,7 +211,7 @@ void WireParties(const std::shared_ptr<Composition>& state, const std::shared_pt
         auto saved = [weakPage](const std::string& savedId) -> vt::Task<> {
             auto shown = weakPage.lock();
             if (!shown) co_return;
-            co_await shown->RequeryAsync();
+            co_await shown->RequeryAfter("The record was saved");
             shown->Focus(savedId);
         };
         Track(s, PartyEditorHost::OpenAsync(host, list, std::move(saved), std::move(opener),

@@ -175,7 +175,7 @@ void ZiverurLinks::ListEditors(const std::shared_ptr<Markup::ListPage>& page) {
         alive->OpenEditor(request, list, [weak, weakPage] {
             auto links = weak.lock();
             auto back = weakPage.lock();
-            if (links && back) links->Track(back->RequeryAsync());
+            if (links && back) links->Track(back->RequeryAfter("The record was saved"));
         });
     });
 }
@@ -190,7 +190,7 @@ void ZiverurLinks::RaiseOrder(const std::string& bookingRef, std::shared_ptr<UiE
         auto orders = alive->Orders.lock();
         alive->Track([](vt::Task<> first, std::shared_ptr<OrdersPage> list) -> vt::Task<> {
             co_await first;
-            if (list) co_await list->RequeryAsync();
+            if (list) co_await list->RequeryAfter("The order was saved");
         }(refreshOrders ? refreshOrders() : vt::Task<>::CompletedTask(), std::move(orders)));
     });
 }

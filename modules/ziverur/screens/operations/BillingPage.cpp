@@ -276,7 +276,10 @@ vt::Task<> BillingPage::Generate(std::shared_ptr<BillingPage> self, vt::Cancella
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_outcome = outcome;
     self->ShowOutcome(outcome);
-    co_await self->RequeryAsync(token);
+    if (outcome.Raised())
+        co_await self->RequeryAfter("The billing was raised", token);
+    else
+        co_await self->RequeryAsync(token);
 }
 
 std::string BillingPage::OutcomeText(const BillingOutcome& outcome) {

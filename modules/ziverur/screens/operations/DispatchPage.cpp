@@ -1,5 +1,6 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 
+#include "Markup/Entity/ReadAfterAction.h"
 #include "Markup/PatternDocument.h"
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Application/DispatchRules.h"
@@ -648,20 +649,46 @@ vt::Task<DispatchPage::Reading> DispatchPage::ReadAgain(std::shared_ptr<Dispatch
     co_return reading;
 }
 
+vt::Task<DispatchPage::Reading> DispatchPage::ReadAgainOrKeep(std::shared_ptr<DispatchPage> self,
+                                                              std::exception_ptr& failure) {
+    try {
+        co_return co_await ReadAgain(self, ++self->m_nextGeneration);
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return Reading{};
+}
+
+std::string DispatchPage::Unstopped(std::string sentence) {
+    while (!sentence.empty() && (sentence.back() == '.' || sentence.back() == ' ' || sentence.back() == ';'))
+        sentence.pop_back();
+    return sentence;
+}
+
 vt::Task<> DispatchPage::TakeFlow(std::shared_ptr<DispatchPage> self, std::string tripRef,
                                   std::optional<std::string> driverId) {
     // No driver takes the trip from its driver.
     const auto taken = co_await self->m_commands->TakeAsync(tripRef, driverId.value_or(std::string()));
-    auto reading = co_await ReadAgain(self, ++self->m_nextGeneration);
+    std::exception_ptr unread;
+    auto reading = co_await ReadAgainOrKeep(self, unread);
     co_await FrameSwitchAwaitable(self->m_frame);
-    const bool current = self->Current(reading.Generation);
+    const bool current = !unread && self->Current(reading.Generation);
     if (current) self->m_status->SetText(reading.Status);
     std::string title;
     if (taken.Refusal)
         title = *taken.Refusal;
     else if (taken.PriorDriver && taken.Trip)
         title = Moves(taken.Trip->Seq, *taken.PriorDriver);
-    self->Inform(taken.Refusal ? InfoBarSeverity::Error : InfoBarSeverity::Info, title);
+    // The trip was taken whatever the board's read after it met: that is said, and the board stays.
+    if (unread && !taken.Refusal)
+        title = Markup::NotReadAgain(title.empty() ? tripRef + " was assigned" : Unstopped(title), "board",
+                                     Unreachable::Sentence(unread));
+    self->Inform(taken.Refusal ? InfoBarSeverity::Error
+                 : unread      ? InfoBarSeverity::Warning
+                               : InfoBarSeverity::Info,
+                 title);
     if (!taken.Refusal) self->m_asked.reset();
     if (current) self->Store(std::move(reading.Board), std::move(reading.Duty), reading.Generation);
     // After a refusal the same trip stays picked; after a take nothing is.
@@ -670,9 +697,10 @@ vt::Task<> DispatchPage::TakeFlow(std::shared_ptr<DispatchPage> self, std::strin
 
 vt::Task<> DispatchPage::CompleteFlow(std::shared_ptr<DispatchPage> self, std::string tripRef) {
     const auto done = co_await self->m_commands->CompleteAsync(tripRef);
-    auto reading = co_await ReadAgain(self, ++self->m_nextGeneration);
+    std::exception_ptr unread;
+    auto reading = co_await ReadAgainOrKeep(self, unread);
     co_await FrameSwitchAwaitable(self->m_frame);
-    const bool current = self->Current(reading.Generation);
+    const bool current = !unread && self->Current(reading.Generation);
     if (current) self->m_status->SetText(reading.Status);
     std::string title;
     if (done.Refusal) {
@@ -687,7 +715,12 @@ vt::Task<> DispatchPage::CompleteFlow(std::shared_ptr<DispatchPage> self, std::s
         }
         title += ".";
     }
-    self->Inform(done.Refusal ? InfoBarSeverity::Error : InfoBarSeverity::Success, title);
+    if (unread && !done.Refusal)
+        title = Markup::NotReadAgain(Unstopped(title), "board", Unreachable::Sentence(unread));
+    self->Inform(done.Refusal ? InfoBarSeverity::Error
+                 : unread     ? InfoBarSeverity::Warning
+                              : InfoBarSeverity::Success,
+                 title);
     if (!done.Refusal) self->m_asked.reset();
     if (current) self->Store(std::move(reading.Board), std::move(reading.Duty), reading.Generation);
     self->Filter(done.Refusal ? tripRef : std::string());

@@ -261,8 +261,8 @@ vt::Task<> DriversPage::ToggleOffTodayAsync(Row row, vt::CancellationToken token
 vt::Task<> DriversPage::Toggle(std::shared_ptr<DriversPage> self, std::string organizationId,
                                vt::CancellationToken token) {
     if (!self->CommandsPort()) co_return;
-    (void)co_await self->CommandsPort()->ToggleOffTodayAsync(std::move(organizationId), token);
-    co_await self->RequeryAsync(token);
+    (void)co_await self->CommandsPort()->ToggleOffTodayAsync(organizationId, token);
+    co_await self->RequeryAfter("The driver's day off was changed", token);
 }
 
 std::string DriversPage::ReferenceOf(const Row& row) const { return DriverRecords::Of(row).Name(); }

@@ -47,14 +47,14 @@ vt::Task<> EquipmentPage::OffHireAsync(Row row, vt::CancellationToken token) {
 
 vt::Task<> EquipmentPage::OffHire(std::shared_ptr<EquipmentPage> self, std::string num, vt::CancellationToken token) {
     if (!self->CommandsPort()) co_return;
-    auto answer = co_await self->CommandsPort()->OffHireAsync(std::move(num), token);
+    auto answer = co_await self->CommandsPort()->OffHireAsync(num, token);
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_offHireRefusal = answer.Refusal;
     if (self->m_offHireRefusal) {
         self->View()->Frame()->ShowRuleNote(self->m_offHireRefusal);
         co_return;
     }
-    co_await self->RequeryAsync(token);
+    co_await self->RequeryAfter("Unit " + num + " was taken off hire", token);
 }
 
 // ---- the records adapter -------------------------------------------------------------------------

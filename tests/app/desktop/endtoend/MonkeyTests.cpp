@@ -383,7 +383,7 @@ protected:
                 width = 480 + coordinate(1120);
                 height = 360 + coordinate(640);
             }
-            if (step % 10 == 0) EXPECT_TRUE(frame()) << "step " << step;
+            if (step % 10 == 0) { EXPECT_TRUE(frame()) << "step " << step; }
         }
         if (m_transport) m_transport->Failing = false;
         for (int i = 0; i < 20; ++i)

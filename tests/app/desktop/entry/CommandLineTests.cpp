@@ -216,10 +216,11 @@ TEST_F(CommandLineTest, EveryFailedRoadEndsWithOneAndItsSentence) {
                                          return 0;
                                      });
         EXPECT_EQ(code, 1);
-        if (line.find("unexpected") != std::string::npos)
+        if (line.find("unexpected") != std::string::npos) {
             EXPECT_EQ(error.str().rfind("[carrowen] ", 0), 0u);
-        else
+        } else {
             EXPECT_EQ(error.str(), line);
+        }
     }
 }
 

@@ -91,8 +91,11 @@ struct Queries final : Application::IInvoiceQueries {
     std::vector<Organization> Customers;
     std::optional<InvoiceDelivery> Delivery;
     InvoiceTotals Totals{Money("1234.5"), 1, Money("100")};
+    // What the list's read fails with, when it fails.
+    std::exception_ptr RosterFailure;
     vt::Task<vt::ReadOnlyList<InvoiceSummary>> RosterAsync(InvoiceFilter, std::string, vt::DateOnly,
                                                            vt::CancellationToken) override {
+        if (RosterFailure) return vt::Task<vt::ReadOnlyList<InvoiceSummary>>::FromException(RosterFailure);
         return vt::FromResult(vt::ReadOnlyList<InvoiceSummary>(Rows));
     }
     // What the totals' read fails with, when it fails.
@@ -136,6 +139,8 @@ struct Commands final : Application::IInvoiceCommands {
     std::vector<std::pair<std::string, vt::Decimal>> Paid;
     std::vector<vt::DateOnly> PaidOn;
     InvoiceVoidResult VoidAnswer;
+    // The invoice a send answers with, when it answers with one.
+    std::optional<InvoiceDetail> SentInvoice;
 
     vt::Task<InvoiceCreateOutcome> CreateDraftAsync(std::string customer, vt::DateOnly issued,
                                                     vt::ReadOnlyList<DocumentLine> lines,
@@ -159,7 +164,7 @@ struct Commands final : Application::IInvoiceCommands {
             for (auto& row : Book->Rows)
                 if (row.Number == number) row.Status = InvoiceStatus::Sent;
         return vt::FromResult(
-            InvoiceSendResult{std::nullopt, Application::Documents::DeliveryOutcome{true, std::nullopt}});
+            InvoiceSendResult{SentInvoice, Application::Documents::DeliveryOutcome{true, std::nullopt}});
     }
     vt::Task<InvoiceBulkSendResult> SendEachAsync(vt::ReadOnlyList<std::string>,
                                                   vt::CancellationToken) override {
@@ -238,9 +243,12 @@ struct Contacts final : Application::IContactQueries {
 struct BillQueries final : Application::IBillQueries {
     std::vector<BillSummary> Rows;
     std::vector<std::optional<BillStatus>> Asked;
+    // What the list's read fails with, when it fails.
+    std::exception_ptr Failure;
     vt::Task<vt::ReadOnlyList<BillSummary>> RosterAsync(std::optional<BillStatus> status, std::string,
                                                         vt::CancellationToken) override {
         Asked.push_back(status);
+        if (Failure) return vt::Task<vt::ReadOnlyList<BillSummary>>::FromException(Failure);
         std::vector<BillSummary> rows;
         for (const auto& row : Rows)
             if (!status || row.Status == *status) rows.push_back(row);

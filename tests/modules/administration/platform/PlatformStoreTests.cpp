@@ -124,6 +124,49 @@ TEST_F(PlatformStoreTests, RefusedStatusesBecomeTheirReach) {
         << *unreadable.Detail;
 }
 
+// A token source whose renewal failed while the user stays signed in: no token, and why.
+class RenewalFailed final : public Vantrel::Identity::IAccessTokenSource {
+public:
+    std::optional<std::string> Why;
+    vt::Task<std::optional<std::string>> GetAccessTokenAsync(vt::CancellationToken) override {
+        return vt::Task<std::optional<std::string>>::FromResult(std::nullopt);
+    }
+    std::optional<std::string> RenewalFailure() const override { return Why; }
+};
+
+// A renewal that failed is no 401: the call was never sent and nobody signed out. Each read and the write
+// say so with the token source's reason, and that trying again may do; with nobody signed in (no reason)
+// the bearer handler's own 401 still reads as signed out.
+TEST_F(PlatformStoreTests, ARenewalThatFailedIsSaidAsThatAndNotAsA401) {
+    int asked = 0;
+    for (const auto* path : {"/api/health", "/api/me", "/api/security/config", "/api/environments"})
+        server.Map("GET", path, [&asked](const LoopbackRequest&, LoopbackResponse& response) {
+            ++asked;
+            response.Status = 200;
+            response.Body = "{}";
+        });
+    server.Start();
+    auto renewal = std::make_shared<RenewalFailed>();
+    renewal->Why = "The identity service at login.example did not answer.";
+    auto store = PlatformAdminStore(PlatformHttp::Create(server.BaseAddress() + "api", renewal));
+    const std::string sentence = "Your sign-in could not be renewed, so the call was not sent. The identity "
+                                 "service at login.example did not answer. Try again in a moment.";
+    const auto edition = store.ReadEditionAsync({}).GetResult();
+    EXPECT_EQ(edition.Reach, PlatformReach::Unreachable);
+    EXPECT_EQ(edition.Detail, sentence);
+    const auto account = store.ReadAccountAsync({}).GetResult();
+    EXPECT_EQ(account.Reach, PlatformReach::Unreachable);
+    EXPECT_EQ(account.Detail, sentence);
+    EXPECT_EQ(store.ReadAsync({}).GetResult().Detail, sentence);
+    EXPECT_EQ(store.ListAsync({}).GetResult().Detail, sentence);
+    EXPECT_EQ(store.SetEnforcementAsync(true, {}).GetResult().Detail, sentence);
+    EXPECT_EQ(asked, 0);
+
+    renewal->Why.reset();
+    EXPECT_EQ(store.ReadAccountAsync({}).GetResult(),
+              PlatformAnswer<std::optional<SignedInAccount>>::SignedOut("Needs a signed-in account (401)."));
+}
+
 TEST_F(PlatformStoreTests, NoAnswerIsToldByItsKind) {
     auto refused = PlatformAdminStore(
         PlatformHttp::Create("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/"));

@@ -68,9 +68,13 @@ public:
     vt::Task<ConfigAnswer> ReadAsync(vt::CancellationToken) override {
         return vt::Task<ConfigAnswer>::FromResult(Config);
     }
+    // What the settings' read answers after a write, when set.
+    std::optional<ConfigAnswer> AfterWrite;
     vt::Task<PlatformAnswer<Done>> SetEnforcementAsync(bool on, vt::CancellationToken) override {
         Writes.push_back(on);
-        if (Config.Value)
+        if (AfterWrite)
+            Config = *AfterWrite;
+        else if (Config.Value)
             Config = ConfigAnswer::Answer(SecurityState{on, "oid-1", Config.Value->ConfigVersion + 1});
         return vt::Task<PlatformAnswer<Done>>::FromResult(PlatformAnswer<Done>::Answer(Done{}));
     }
@@ -277,6 +281,18 @@ TEST(AdministrationAppTests, EnforcementOffPassesTheDialogAndShowsTheFreshRead) 
     security.Toggle()->Toggled.Raise(true);
     composed.App().Work()->WhenIdleAsync().GetResult();
     EXPECT_EQ(composed.Platform->Writes, (std::vector<bool>{false, true}));
+
+    // A switch the platform took is said as taken when the settings cannot be read after it: the notice
+    // names the change and that the settings could not be read again, not that the platform did not answer.
+    composed.Platform->AfterWrite = ConfigAnswer::Unreachable("No answer: connection refused.");
+    security.Toggle()->SetIsOn(false);
+    security.Toggle()->Toggled.Raise(false);
+    security.Confirm(true);
+    composed.App().Work()->WhenIdleAsync().GetResult();
+    EXPECT_EQ(composed.Platform->Writes, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(security.Notice()->Title(), "Enforcement was switched off");
+    EXPECT_EQ(security.Notice()->Message(),
+              "Enforcement was switched off; the settings could not be read again: No answer: connection refused.");
 }
 
 TEST(AdministrationAppTests, TheSecuritySearchNarrowsTheCategories) {

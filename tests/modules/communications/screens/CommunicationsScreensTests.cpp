@@ -5,6 +5,8 @@
 #include "CommunicationsFakes.h"
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
+#include "Communications/Presentation/CommunicationsShell.h"
+#include "Markup/Entity/GridRows.h"
 #include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/StubPage.h"
 
@@ -41,7 +43,10 @@ class FakeChannels final : public Application::IChannelStore, public Application
 public:
     std::vector<Channel> Held;
     std::vector<std::pair<std::string, bool>> Switched;
+    // What the roster's read fails with, when it fails.
+    std::exception_ptr Failure;
     vt::Task<vt::ReadOnlyList<Channel>> ListAsync(vt::CancellationToken) override {
+        if (Failure) std::rethrow_exception(Failure);
         co_return vt::ReadOnlyList<Channel>(std::vector<Channel>(Held));
     }
     vt::Task<Channel> SetEnabledAsync(std::string id, bool enabled, vt::CancellationToken) override {
@@ -270,6 +275,100 @@ TEST(CommunicationsModuleTests, ChannelsFilterByStateAndASwitchShowsTheNewRoster
     EXPECT_EQ(page.Frame()->NoticeBar()->Message(), Presentation::Channels::ChannelsPage::ConfigureAtInstall("Fax"));
     EXPECT_EQ(Presentation::Channels::ChannelsPage::RateText(1234.56), "1,234.6/min");
     EXPECT_EQ(Presentation::Channels::ChannelsPage::RateText(12.345), "12.3/min");
+}
+
+// A list page shown again (its rail row chosen after another's) reads again under its filter, keeping
+// its selection: what changed meanwhile, here or elsewhere, is there once it is shown, and it reads
+// once a showing, not once a frame.
+TEST(CommunicationsModuleTests, EveryListPageReadsAgainWhenItIsShownAgain) {
+    Composed composed;
+    composed.Module->LoadAsync().GetResult();
+    const auto& app = composed.App();
+    auto shell = std::dynamic_pointer_cast<CommunicationsShell>(composed.Module->Shell());
+    ASSERT_TRUE(shell);
+    const std::vector<std::shared_ptr<Markup::GridListPage>> lists = {app.MessageLog, app.Channels, app.Reporting};
+    for (const auto& list : lists) {
+        shell->ShowPage(list);
+        composed.Frame();
+        composed.Idle();
+        shell->ShowPage(app.Overview);
+        composed.Frame();
+        const auto before = list->StartRead();
+        shell->ShowPage(list);
+        composed.Frame();
+        composed.Idle();
+        EXPECT_FALSE(list->IsLatestRead(before)) << list->Frame()->CountsText()->Text();
+        const auto after = list->StartRead();
+        composed.Frame();
+        composed.Frame();
+        composed.Idle();
+        EXPECT_TRUE(list->IsLatestRead(after));
+    }
+
+    // A channel switched on elsewhere is on once the channels are shown again; the selection stays.
+    auto& channels = *app.Channels;
+    shell->ShowPage(app.Channels);
+    composed.Frame();
+    channels.List()->SetSelectedItem(channels.List()->Items()[0]);
+    shell->ShowPage(app.Overview);
+    composed.Frame();
+    composed.Channels->Held[2].Enabled = true;
+    shell->ShowPage(app.Channels);
+    composed.Frame();
+    composed.Idle();
+    EXPECT_EQ(channels.Foot()->Text(), "2 sending");
+    ASSERT_TRUE(channels.Selected());
+    EXPECT_EQ(channels.Selected()->Id, "fax");
+
+    // A message sent meanwhile is listed, under the filter kept, with the selected message still selected.
+    auto& log = *app.MessageLog;
+    shell->ShowPage(app.MessageLog);
+    composed.Frame();
+    composed.Idle();
+    log.GridView()->SetSelectedItem(log.GridView()->Items()[1]);
+    composed.Idle();
+    const auto selected = Markup::RecordOf<Message>(log.GridView()->SelectedItem())->Id;
+    shell->ShowPage(app.Overview);
+    composed.Frame();
+    std::vector<Message> more(composed.Store->Messages.begin(), composed.Store->Messages.end());
+    more.insert(more.begin(), MessageAt("m4", Utc(2026, 12, 18, 14, 50), MessageState::Delivered));
+    composed.Store->Messages = vt::ReadOnlyList<Message>(std::move(more));
+    shell->ShowPage(app.MessageLog);
+    composed.Frame();
+    composed.Idle();
+    EXPECT_EQ(log.Rows().size(), 4u);
+    ASSERT_TRUE(Markup::RecordOf<Message>(log.GridView()->SelectedItem()));
+    EXPECT_EQ(Markup::RecordOf<Message>(log.GridView()->SelectedItem())->Id, selected);
+}
+
+// A switch or a resend the install did is said as done when the page cannot be read after it, the rows
+// kept; the work ends without a fault.
+TEST(CommunicationsModuleTests, AnActionDoneIsSaidAsDoneWhenThePageCannotBeReadAfterIt) {
+    const auto unreachable = std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    {
+        Composed composed;
+        composed.Module->LoadAsync().GetResult();
+        auto& page = *composed.App().Channels;
+        page.List()->SetSelectedItem(page.List()->Items()[0]);
+        composed.Channels->Failure = unreachable;
+        page.Act("enable");
+        EXPECT_NO_THROW(composed.Idle());
+        EXPECT_EQ(composed.Channels->Switched.size(), 1u);
+        EXPECT_EQ(composed.Module->ReadAgainNotice(),
+                  "Fax was switched on; the list could not be read again: The install could not be reached.");
+        EXPECT_EQ(page.VisibleChannels().size(), 3u);
+    }
+    {
+        Composed composed;
+        composed.Module->LoadAsync().GetResult();
+        composed.Dispatch->Outcome = {.Message = MessageAt("m9", Utc(2026, 12, 18, 14))};
+        composed.Store->Failure = unreachable;
+        composed.App().MessageLog->ResendRequested.Raise(MessageAt("m3", Utc(2026, 12, 18, 12)));
+        EXPECT_NO_THROW(composed.Idle());
+        EXPECT_EQ(composed.Module->ReadAgainNotice(), "The message was put back on the queue; the log could not be "
+                                                      "read again: The install could not be reached.");
+        EXPECT_EQ(composed.App().MessageLog->Rows().size(), 3u);
+    }
 }
 
 // The install's sending settings; it refuses more than ten attempts field by field.

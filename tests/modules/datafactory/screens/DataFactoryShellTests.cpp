@@ -188,10 +188,12 @@ TEST(DataFactoryModule, AStubPageNarrowerThanItsMarginsGivesItsTextNoWidth) {
     EXPECT_EQ(noted.BodyBlock()->Text(), "Body.  A note.");
 }
 
-TEST(DataFactoryModule, DialogsNeedAScene) {
+// A dialog asked for while the shell is in no scene waits for one rather than failing the user's work.
+TEST(DataFactoryModule, DialogsNeedASceneAndWaitForOne) {
     Composed composed;
-    EXPECT_THROW(composed.App().OpenDialog(std::make_shared<NotBuiltDialog>("Logs", "Not wired.")),
-                 vt::InvalidOperationException);
+    EXPECT_THROW(composed.App().FindScene(), vt::InvalidOperationException);
+    EXPECT_NO_THROW(composed.App().OpenDialog(std::make_shared<NotBuiltDialog>("Logs", "Not wired.")));
+    EXPECT_EQ(composed.App().HeldDialogs(), 1u);
     auto scene = std::make_shared<UiScene>();
     composed.App().SetScene(scene);
     EXPECT_EQ(composed.App().FindScene(), scene);

@@ -14,6 +14,7 @@
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -300,6 +301,72 @@ TEST(PipelinesController, PublishAllAsksWithTheCountAndPublishesOnlyWhenConfirme
     module.View().PublishAllRequested.Raise();
     module.Settle();
     EXPECT_FALSE(std::dynamic_pointer_cast<PublishAllDialog>(module.TopDialog()));
+}
+
+// A question asked after a read the user did not wait for (Publish all, then another module chosen) is
+// not lost and ends nothing: it waits for Data Factory to be shown again and is asked there.
+TEST(PipelinesController, ADialogAskedForWhileDataFactoryIsNotShownOpensWhenItIsShownAgain) {
+    Module module;
+    module.Pipelines.Reads->Dirty = {"sales-ledger-daily"};
+    module.App().SetScene(nullptr);
+    auto shell = module.Scene->Root();
+    module.Scene->SetRoot(std::make_shared<Vantrel::Panel>());
+    module.View().PublishAllRequested.Raise();
+    EXPECT_NO_THROW(module.Settle());
+    EXPECT_EQ(module.App().HeldDialogs(), 1u);
+    EXPECT_FALSE(module.TopDialog());
+
+    module.Scene->SetRoot(shell);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    module.Scene->Render(surface->GetCanvas(), 0);
+    EXPECT_EQ(module.App().HeldDialogs(), 0u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PublishAllDialog>(module.TopDialog()));
+}
+
+// The pipelines shown again (the module mounted again after another one) list what changed meanwhile,
+// the selection kept; a rail choice reads once, not again as its showing begins.
+// The host shows Data Factory and, in the same turn, its rail's "New pipeline" row is chosen (the shell
+// is mounted at the next frame): the dialog opens as the shell is shown, where it failed before.
+TEST(PipelinesController, NewPipelineChosenAsDataFactoryIsShownOpensItsDialogOnceItIs) {
+    Module module;
+    module.App().SetScene(nullptr);
+    auto shell = module.Scene->Root();
+    module.Scene->SetRoot(std::make_shared<Vantrel::Panel>());
+    EXPECT_NO_THROW(module.App().Shell()->Nav()->ItemClicked(0));
+    EXPECT_EQ(module.App().HeldDialogs(), 1u);
+    module.Scene->SetRoot(shell);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    module.Scene->Render(surface->GetCanvas(), 0);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NewPipelineDialog>(module.TopDialog()));
+    EXPECT_EQ(module.App().HeldDialogs(), 0u);
+}
+
+TEST(PipelinesController, ThePipelinesReadAgainWhenShownAgain) {
+    Module module;
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    const auto frame = [&] { module.Scene->Render(surface->GetCanvas(), 0); };
+    module.App().Shell()->SelectDestination("Pipelines");
+    module.Settle();
+    frame();
+    module.Settle();
+    ASSERT_TRUE(module.View().SelectById(Sample()[1].Id));
+    const auto before = module.View().StartRead();
+    frame();
+    module.Settle();
+    EXPECT_TRUE(module.View().IsLatestRead(before)) << "a showing reads once";
+
+    auto shell = module.Scene->Root();
+    module.Scene->SetRoot(std::make_shared<Vantrel::Panel>());
+    frame();
+    auto added = Sample()[0];
+    added.Id = "added-later";
+    module.Pipelines.Reads->Pipelines.push_back(added);
+    module.Scene->SetRoot(shell);
+    frame();
+    module.Settle();
+    EXPECT_EQ(module.View().Rows().size(), Sample().size() + 1);
+    ASSERT_TRUE(module.View().Selected());
+    EXPECT_EQ(module.View().Selected()->Id, Sample()[1].Id);
 }
 
 TEST(PipelinesController, TriggerNowTwiceWhileTheFirstIsOnItsWayStartsOneRun) {

@@ -14,6 +14,7 @@
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -71,9 +72,12 @@ public:
     bool FailSave = false;
     int32_t Reads = 0;
 
+    // What the groups' read fails with, when it fails.
+    std::exception_ptr Failure;
     vt::Task<vt::ReadOnlyList<FaultGroup>> GroupsAsync(Application::FaultQuery query,
                                                        vt::CancellationToken) override {
         Queries.push_back(query);
+        if (Failure) std::rethrow_exception(Failure);
         co_return vt::ReadOnlyList<FaultGroup>(std::vector<FaultGroup>(Groups));
     }
     vt::Task<vt::ReadOnlyList<Fault>> OccurrencesAsync(std::string, int32_t, vt::CancellationToken) override {
@@ -285,6 +289,66 @@ TEST(MonitorModuleTests, LoadsAcknowledgesAndCopiesTheSelectedGroup) {
     ASSERT_TRUE(settings->Action());
     settings->Action()->Clicked.Raise();
     EXPECT_EQ(opened, 1);
+}
+
+// The faults list shown again (its rail row chosen after another's, or its module mounted again) reads
+// again under its filters, once a showing, its selection kept: a group resolved elsewhere shows so.
+TEST(MonitorModuleTests, TheFaultsListReadsAgainWhenItIsShownAgain) {
+    Composed composed;
+    composed.Install->Groups = {Group("a", FaultLevel::Error, "Booking save failed"),
+                                Group("b", FaultLevel::Critical, "Ledger out of balance")};
+    composed.Module->LoadAsync().GetResult();
+    auto& shell = *composed.Module->Pieces().Shell;
+    shell.SelectDestination("Faults");
+    composed.Frame();
+    composed.Idle();
+    composed.Faults().List()->SetSelectedItem(composed.Faults().List()->Items()[1]);
+    composed.Idle();
+    shell.SelectDestination("Overview");
+    composed.Frame();
+    composed.Idle();
+    composed.Install->Groups[1].Acknowledged = true;
+    const auto before = composed.Faults().StartRead();
+    shell.SelectDestination("Faults");
+    composed.Frame();
+    composed.Idle();
+    EXPECT_FALSE(composed.Faults().IsLatestRead(before));
+    ASSERT_TRUE(composed.Faults().Selected());
+    EXPECT_EQ(composed.Faults().Selected()->Fingerprint, "b");
+    EXPECT_TRUE(composed.Faults().Selected()->Acknowledged);
+    const auto asked = composed.Install->Queries.size();
+    composed.Frame();
+    composed.Frame();
+    composed.Idle();
+    EXPECT_EQ(composed.Install->Queries.size(), asked);
+
+    // The module mounted again (its shell out of the scene and back) is a showing too.
+    auto root = composed.Scene->Root();
+    composed.Scene->SetRoot(std::make_shared<Panel>());
+    composed.Frame();
+    composed.Scene->SetRoot(root);
+    composed.Frame();
+    composed.Idle();
+    EXPECT_EQ(composed.Install->Queries.size(), asked + 1);
+}
+
+// A group acknowledged by the install is said as acknowledged when the list cannot be read after it:
+// the rows stay and the work ends without a fault.
+TEST(MonitorModuleTests, AChangeMadeIsSaidAsMadeWhenTheListCannotBeReadAfterIt) {
+    Composed composed;
+    composed.Install->Groups = {Group("a", FaultLevel::Error, "Booking save failed")};
+    composed.Module->LoadAsync().GetResult();
+    composed.Faults().List()->SetSelectedItem(composed.Faults().List()->Items()[0]);
+    composed.Idle();
+    composed.Install->Failure =
+        std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    composed.Faults().Act("acknowledge");
+    EXPECT_NO_THROW(composed.Idle());
+    EXPECT_EQ(composed.Install->Acknowledged.size(), 1u);
+    EXPECT_EQ(composed.Module->ReadAgainNotice(),
+              "System.InvalidOperationException was acknowledged; the list could not be read again: The install "
+              "could not be reached.");
+    EXPECT_EQ(composed.Faults().VisibleGroups().size(), 1u);
 }
 
 TEST(MonitorModuleTests, ShorteningTheRetentionAsksFirstAndADeclineKeepsTheWindow) {

@@ -179,7 +179,7 @@ TEST(ReferenceFeatures, EachSourceAsksFromItsZoomWithTheZoomRoundedHalfToEven) {
         EXPECT_TRUE(Ask(*c.Source, c.Zoom).empty());
         EXPECT_EQ(port->Calls, c.Asked < 0 ? 0 : 1);
         EXPECT_EQ(port->LastZoom, c.Asked);
-        if (c.Asked >= 0) EXPECT_EQ(port->LastOperation, c.Operation);
+        if (c.Asked >= 0) { EXPECT_EQ(port->LastOperation, c.Operation); }
     }
     EXPECT_EQ(MapFeatureBuilder::WholeZoom(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(MapFeatureBuilder::WholeZoom(1e12), std::numeric_limits<int32_t>::max());

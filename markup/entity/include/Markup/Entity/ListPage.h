@@ -105,6 +105,10 @@ public:
     }
 
     vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    // The reload after an action that went through (done says what it did: "OD-1 was deleted"). Its
+    // failure is the list not read again, said in the rule note with the rows kept, never the action
+    // failing; the task then ends well.
+    vt::Task<> RequeryAfter(std::string done, vt::CancellationToken token = {});
     void Show(const Rows* rows);
     void Show(const Rows& rows) { Show(&rows); }
     void ConfirmDelete(const Row& row);

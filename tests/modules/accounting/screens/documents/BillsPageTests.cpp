@@ -217,6 +217,43 @@ TEST(BillsPageTests, APayRunCommitsTheTickedBillsOnceAndNeverAnEmptyOne) {
     EXPECT_EQ(b.Page->Rows()[2].Status, BillStatus::Paid);
 }
 
+// An approval or a pay run the install did is told as done when the list cannot be read after it: the
+// rows stay, the work ends without a fault (the module would tell that as the action failing, and a
+// second pay run would pay again), and a committed run's bills are no longer ticked into another.
+TEST(BillsPageTests, AnApprovalOrAPayRunDoneIsToldAsDoneWhenTheListCannotBeReadAgain) {
+    const auto unreachable =
+        std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    {
+        Bills b;
+        b.Load();
+        ASSERT_TRUE(b.Page->Select("B-1"));
+        b.Reads->Failure = unreachable;
+        b.Page->Invoke("approve");
+        for (auto& task : b.Work)
+            EXPECT_NO_THROW(task.GetResult());
+        EXPECT_EQ(b.Writes->Approved, std::vector<std::string>{"B-1"});
+        EXPECT_EQ(b.Notices->Notices.back(),
+                  std::make_pair(std::string("Bill B-1 was approved; the list could not be read again: The install "
+                                             "could not be reached."),
+                                 2));
+        EXPECT_EQ(b.Page->GridView()->Items().size(), 5u);
+    }
+    {
+        Bills b;
+        b.Load();
+        b.Page->GridView()->SetTicked(b.Page->GridView()->Items()[2], true);
+        b.Reads->Failure = unreachable;
+        EXPECT_NO_THROW(b.Page->CommitPayRunAsync().GetResult());
+        ASSERT_EQ(b.Writes->Runs.size(), 1u);
+        EXPECT_EQ(b.Notices->Notices.back(),
+                  std::make_pair(std::string("Pay run PR-100 was committed (1,000.00 paid); the list could not be "
+                                             "read again: The install could not be reached."),
+                                 2));
+        EXPECT_EQ(b.Page->GridView()->Items().size(), 5u);
+        EXPECT_TRUE(b.Page->PayRun().empty());
+    }
+}
+
 // A run of bills partly paid already pays what is left of each, and says so before and after.
 TEST(BillsPageTests, APayRunAsksForWhatIsLeftOnEachBill) {
     Bills b;

@@ -159,7 +159,7 @@ TEST(InvoicesPageTests, ARefusedPaymentSaysWhyAndReleasesTheAction) {
 
 // A payment the install stored is stored for the dialog too when the totals, read again after it, cannot
 // be: the dialog closes rather than stay open without a word, where a second press would record it twice.
-// The totals' read is the page's own work, and its failure is told as any read's.
+// The totals' read is the page's own work, and its failure says the payment was recorded.
 TEST(InvoicesPageTests, AStoredPaymentIsStoredWhenTheTotalsCannotBeReadAgain) {
     Fixture f;
     f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
@@ -172,7 +172,54 @@ TEST(InvoicesPageTests, AStoredPaymentIsStoredWhenTheTotalsCannotBeReadAgain) {
     EXPECT_EQ(paying.GetResult(), std::nullopt);
     EXPECT_EQ(f.Cell(0, "outstanding"), "15.00");
     ASSERT_EQ(f.Work.size(), 1u);
-    EXPECT_THROW(f.Work[0].GetResult(), vt::InvalidOperationException);
+    EXPECT_NO_THROW(f.Work[0].GetResult());
+    ASSERT_FALSE(f.Notices->Notices.empty());
+    EXPECT_EQ(f.Notices->Notices.back(),
+              std::make_pair(std::string("The payment of 25.00 against INV-1 was recorded; the list could not be "
+                                         "read again: The install could not be reached."),
+                             2));
+}
+
+// An action the install did is told as done when the read after it fails: the sentence says so and that
+// the list could not be read again, the page keeps the rows it showed (with the install's answer for the
+// row acted on), and the work ends without a fault, which the module would tell as the action failing.
+TEST(InvoicesPageTests, AnActionDoneIsToldAsDoneWhenTheReadAfterItFails) {
+    const auto unreachable = [] {
+        return std::make_exception_ptr(vt::InvalidOperationException("The install could not be reached."));
+    };
+    struct Case {
+        std::string Action;
+        InvoiceStatus Before;
+        InvoiceStatus After;
+        std::string Sentence;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"send", InvoiceStatus::Draft, InvoiceStatus::Sent,
+              "Invoice INV-7 was sent; the list could not be read again: The install could not be reached."},
+             {"void", InvoiceStatus::Sent, InvoiceStatus::Void,
+              "Invoice INV-7 was voided; the list could not be read again: The install could not be reached."},
+             {"delete", InvoiceStatus::Draft, InvoiceStatus::Draft,
+              "Invoice INV-7 was deleted; the list could not be read again: The install could not be "
+              "reached."}}) {
+        SCOPED_TRACE(c.Action);
+        Fixture f;
+        f.Reads->Rows = {Invoice("INV-7", "100", "100", c.Before), Invoice("INV-8", "50", "50", InvoiceStatus::Sent)};
+        f.Load();
+        ASSERT_TRUE(f.Page->Select("INV-7"));
+        const InvoiceDetail answer{Invoice("INV-7", "100", "100", c.After), vt::ReadOnlyList<DocumentLine>::Empty(),
+                                   std::nullopt};
+        f.Writes->SentInvoice = answer;
+        f.Writes->VoidAnswer.Invoice = answer;
+        f.Reads->TotalsFailure = unreachable();
+        f.Reads->RosterFailure = unreachable();
+        f.Page->Invoke(c.Action);
+        for (auto& task : f.Work)
+            EXPECT_NO_THROW(task.GetResult());
+        ASSERT_FALSE(f.Notices->Notices.empty());
+        EXPECT_EQ(f.Notices->Notices.back(), std::make_pair(c.Sentence, 2));
+        ASSERT_EQ(f.Page->GridView()->Items().size(), 2u);
+        EXPECT_EQ(f.Page->Rows()[0].Status, c.After);
+    }
 }
 
 TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment) {

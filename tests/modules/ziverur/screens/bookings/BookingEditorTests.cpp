@@ -419,10 +419,11 @@ TEST_F(BookingEditorTest, AReferenceAnotherBookingHoldsIsRefusedAtItsField) {
         Saves(BookingSaved{.Refusal = refusal});
         page->SaveAsync().GetResult();
         EXPECT_EQ(Footer(*page), refusal);
-        if (taken)
+        if (taken) {
             EXPECT_EQ(page->Form()->Refused(), (std::map<std::string, std::string>{{"ref", refusal}}));
-        else
+        } else {
             EXPECT_TRUE(page->Form()->Refused().empty());
+        }
         EXPECT_TRUE(closed.empty());
     }
 }
@@ -467,7 +468,7 @@ TEST_F(BookingEditorTest, AContainerTwiceOrCarriedElsewhereIsRefusedAtItsLine) {
         EXPECT_EQ(Calls("IBookingCommands", "SaveAsync").size(), c.sent);
         EXPECT_EQ(Footer(*page), c.footer);
         EXPECT_EQ(page->ContainersTab()->MarkedCell(), c.marked);
-        if (c.marked) EXPECT_EQ(page->ContainersTab()->CellRefusalText()->Text(), c.footer);
+        if (c.marked) { EXPECT_EQ(page->ContainersTab()->CellRefusalText()->Text(), c.footer); }
         EXPECT_TRUE(page->Form()->Frame()->SaveEnabled());
         EXPECT_TRUE(closed.empty());
     }

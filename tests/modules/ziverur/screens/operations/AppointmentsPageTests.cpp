@@ -198,7 +198,7 @@ TEST_F(AppointmentsPageTest, NeedCardsAndTheEmptyNotice) {
     auto empty = Loaded(MakeBoard({}));
     EXPECT_EQ(empty->NoticeText(), AppointmentsPage::AllRequested);
     for (const auto& [key, cell] : empty->Cells())
-        if (cell.Request) EXPECT_FALSE(cell.Request->IsVisible());
+        if (cell.Request) { EXPECT_FALSE(cell.Request->IsVisible()); }
 }
 
 TEST_F(AppointmentsPageTest, PickingANeedShowsOpenWindowsAndASecondClickUnpicks) {
@@ -525,7 +525,7 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     for (size_t k = 0; k < headers.size(); ++k) {
         ASSERT_TRUE(headers[k]) << "window " << k;
         EXPECT_GE(headers[k]->Bounds().Width(), AppointmentsPage::MinWindowWidth) << "window " << k;
-        if (k > 0) EXPECT_LE(headers[k - 1]->Bounds().Right, headers[k]->Bounds().Left) << "window " << k;
+        if (k > 0) { EXPECT_LE(headers[k - 1]->Bounds().Right, headers[k]->Bounds().Left) << "window " << k; }
     }
     const auto& view = page->MatrixScroll();
     ASSERT_GT(view->MaxHorizontalOffset(), 0);
@@ -655,9 +655,10 @@ TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
         ++cards;
         const auto card = child->Bounds();
         EXPECT_LE(card.Right, bar.Left) << "row " << child->GridRow();
-        if (child->GridRow() == 6)
+        if (child->GridRow() == 6) {
             EXPECT_LE(card.Bottom, view->Bounds().Bottom - Vantrel::ScrollView::BarWidth)
                 << "row " << child->GridRow();
+        }
     }
     EXPECT_EQ(cards, 6);
 }

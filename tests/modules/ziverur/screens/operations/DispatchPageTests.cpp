@@ -359,6 +359,29 @@ TEST_F(DispatchPageTest, CompletionListsTheContainersItMoved) {
     EXPECT_EQ(page->Pick()->Current.Trip.Ref, "WO-102:1");
 }
 
+// A completion or a take the install did is said as done when the board cannot be read after it: the
+// board keeps its rows and the work ends well (a failed task would read as the trip not moving).
+TEST_F(DispatchPageTest, AMoveDoneIsSaidAsDoneWhenTheBoardCannotBeReadAfterIt) {
+    auto page = Loaded();
+    PickRow(*page, 1);
+    relay.Transport->Value("IDispatchCommands", "CompleteAsync", R"({"moved":[]})");
+    relay.Transport->Fault("IDispatchBoard", "BoardAsync", Unreachable());
+    page->CompletePicked();
+    EXPECT_NO_THROW(Finish());
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Warning);
+    EXPECT_EQ(page->Info()->Title(),
+              "WO-102:1 is completed; the board could not be read again: The install did not answer.");
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+
+    relay.Transport->Value("IDispatchCommands", "TakeAsync", R"({"trip":null})");
+    PickRow(*page, 1);
+    page->Take(std::string("org-ben"));
+    EXPECT_NO_THROW(Finish());
+    EXPECT_EQ(page->Info()->Title(), "WO-102:1 was assigned; the board could not be read again: The install did not "
+                                     "answer.");
+    EXPECT_EQ(page->Orders()->Items().size(), 4u);
+}
+
 TEST_F(DispatchPageTest, AnUnreachableInstallLeavesTheBoardAndSaysSoInTheStatusLine) {
     auto page = Loaded();
     relay.Transport->Fault("IDispatchBoard", "BoardAsync", Unreachable());

@@ -46,6 +46,8 @@ public:
     // Draws in one of the theme's colours: Color() holds that token's colour in the element's theme,
     // taken again every time it draws, so the text follows its scene's theme. SetColor ends it.
     void SetColorToken(Gfx::Color ColorTokens::*token);
+    // The token the label draws in; none while it draws in a colour of its own (or the default).
+    Gfx::Color ColorTokens::*ColorToken() const { return m_colorToken; }
 
     // The text's size in pixels: its advance width (with tracking) by the rounded ascent-to-descent
     // height of the font.

@@ -93,6 +93,8 @@ public:
 
 private:
     vt::Task<> ShowStoredAsync(std::string number, vt::CancellationToken token);
+    // The read after a move that was done: its failure is told as that, never as the move failing.
+    vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read) const;
     void Wired() override;
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);
     void Fill(const std::optional<InvoiceDetail>& detail);

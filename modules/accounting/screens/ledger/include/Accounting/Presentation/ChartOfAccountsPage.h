@@ -52,6 +52,8 @@ public:
 
 private:
     void BindDetail();
+    // The read after an action that was done: its failure is told as that, never as the action failing.
+    vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read) const;
 
     std::shared_ptr<IAccountQueries> m_queries;
     std::shared_ptr<IAccountCommands> m_commands;

@@ -210,6 +210,9 @@ public:
 
 private:
     void Track(vt::Task<> task);
+    // The read after an action that was done (done says what it did): its failure tells the user that
+    // and that the page could not be read again, never that the action failed.
+    vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read, std::string what = "list");
     // Frames a page on the module's dispatcher; the work the page starts is tracked.
     template <class Page> void Frame(Page& page) {
         page.SetFrame(m_dispatcher);

@@ -8,8 +8,10 @@
 // keeps in its own file only its columns, its words, its foot, its blade and its actions' rules.
 
 #include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/RosterColumn.h"
 #include "Markup/Entity/BladeListPage.h"
+#include "Markup/Entity/ReadAfterAction.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/collections.h"
@@ -24,6 +26,17 @@
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
+
+// The read that follows an action that was done (done says what it did, "Invoice INV-1304 was sent"):
+// a failure of it is told to the host as a warning that says so and that the page could not be read
+// again, never as the action failing.
+inline vt::Task<> ReadAgainTold(std::shared_ptr<Application::Hosting::IAccountingHostServices> host,
+                                std::string done, vt::Task<> read, std::string what = "list") {
+    return Markup::ReadAgainAfter(
+        std::move(read), std::move(done), std::move(what),
+        [host = std::move(host)](const std::string& sentence) { host->Notify(sentence, 2); },
+        &AccountingText::Failure);
+}
 
 template <class Row> class RosterPage : public Markup::BladeListPage {
 public:
@@ -109,6 +122,11 @@ protected:
             m_host->Notify(*refusal, 2);
         else
             m_host->Notify(std::move(done), 1);
+    }
+
+    // ReadAgainTold through the page's host.
+    vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read, std::string what = "list") const {
+        return ReadAgainTold(m_host, std::move(done), std::move(read), std::move(what));
     }
 
     std::shared_ptr<Queries> m_queries;

@@ -9,6 +9,7 @@
 #include "Identity/IAccessTokenSource.h"
 
 #include "vt/cancellation.h"
+#include "vt/exception.h"
 #include "vt/collections.h"
 #include "vt/http_client.h"
 #include "vt/http_message.h"
@@ -143,6 +144,13 @@ template <class T> const vt::json::SerializerOptions& PlatformClientJsonInfo() {
     }
     return PlatformClientJson();
 }
+
+// A call that was not sent because the signed-in user's token could not be renewed; the message is the
+// sentence that says so and why. No 401 of the platform: the platform was never asked.
+class SignInNotRenewedException final : public vt::InvalidOperationException {
+public:
+    using vt::InvalidOperationException::InvalidOperationException;
+};
 
 class PlatformHttp final {
 public:

@@ -42,6 +42,9 @@ public:
     // Null: ArgumentNullException ("overview").
     void Show(const Application::SecurityOverview* overview);
     void Show(const Application::SecurityOverview& overview) { Show(&overview); }
+    // The overview read after a change that was made (done says what it did): when the read failed the
+    // notice says the change was made and the settings could not be read again.
+    void ShowAfter(const Application::SecurityOverview& overview, std::string done);
     void ShowCategories(const std::string& query);
     void Select(const std::string& category);
     void Confirm(bool confirmed);
@@ -87,6 +90,7 @@ private:
     std::shared_ptr<StackPanel> m_editor;
     std::optional<std::string> m_selected;
     std::optional<Application::SecurityOverview> m_overview;
+    std::optional<std::string> m_done;
     std::vector<std::pair<std::string, std::string>> m_facts;
     std::shared_ptr<Dialog> m_dialog;
     bool m_settingToggle = false;

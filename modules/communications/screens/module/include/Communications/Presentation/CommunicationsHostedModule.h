@@ -109,6 +109,8 @@ public:
     RosterAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ShowReportAsync(Application::Reporting::ReportPeriod period,
                                vt::CancellationToken cancellation = {});
+    // The roster read again and shown, the latest of overlapping reads alone.
+    vt::Task<> ShowChannelsAsync(vt::CancellationToken cancellation = {});
 
     const CommunicationsApp& App() const { return m_app; }
     const std::shared_ptr<Application::CommunicationsSettingsBinding>& SettingsBinding() const {
@@ -116,6 +118,8 @@ public:
     }
     // What the install said when it last refused a settings edit; empty until it does.
     const std::string& SettingsNotice() const { return m_settingsNotice; }
+    // What the user was last told of an action done whose page could not be read after it; empty until then.
+    const std::string& ReadAgainNotice() const { return m_readAgainNotice; }
 
     // "Exported 1,234 messages to messages.csv".
     static std::string ExportedText(int32_t count, const std::string& path);
@@ -126,6 +130,12 @@ private:
                                      const std::shared_ptr<Markup::ControlRegistry>& controls);
     void Track(vt::Task<> task);
     vt::Task<> ToFrame();
+    // Each list page reads again each time a showing of it begins, under its filter, keeping its
+    // selection and ticks.
+    void RereadListsWhenShown();
+    // The read after an action that was done: its failure is said as that (a warning toast), never as
+    // the action failing.
+    vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read, std::string what);
     std::shared_ptr<IFileDialogService> Dialogs() const;
 
     CommunicationsApp m_app;
@@ -140,6 +150,7 @@ private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<const vt::TimeProvider> m_clock;
     std::shared_ptr<Application::CommunicationsSettingsBinding> m_binding;
+    std::string m_readAgainNotice;
     std::string m_settingsNotice;
     std::vector<vt::Subscription> m_subscriptions;
 };

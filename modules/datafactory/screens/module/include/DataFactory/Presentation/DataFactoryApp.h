@@ -98,10 +98,18 @@ public:
     // The scene dialogs open in: the shell's, else the one the host gave; InvalidOperationException
     // without either.
     std::shared_ptr<UiScene> FindScene() const;
+    // Opens the dialog in that scene. Asked for while the shell is in none (a read it waited on ended
+    // after the user had left Data Factory), it waits and opens once the shell is shown again.
     void OpenDialog(const std::shared_ptr<UiElement>& dialog);
+    // The dialogs waiting for the shell to be shown.
+    size_t HeldDialogs() const {
+        std::scoped_lock lock(m_heldGate);
+        return m_heldDialogs.size();
+    }
 
 private:
     void Track(vt::Task<> task);
+    void OpenHeldDialogs();
     vt::Task<> NavigateAsync();
     vt::Task<> RefreshAsync(std::string key);
     vt::Task<std::pair<int32_t, int32_t>> ServiceHealthAsync();
@@ -138,6 +146,10 @@ private:
 
     Parts m_parts;
     std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
+    // The list a rail choice has just read: the showing that choice began does not read it again.
+    std::optional<std::string> m_readByNavigation;
+    mutable std::mutex m_heldGate;
+    std::vector<std::shared_ptr<UiElement>> m_heldDialogs;
     std::shared_ptr<DataFactoryShell> m_shell;
     std::shared_ptr<SettingsStubPage> m_settings;
     std::shared_ptr<Pipelines::PipelinesPage> m_pipelines;

@@ -34,6 +34,10 @@ public:
 
     std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
 
+    // Each frame the shell is updated in a scene (shown): what waited for it to be shown goes on then.
+    vt::Event<> Updated;
+    void Update(float dt) override;
+
 private:
     DataFactoryShell(std::shared_ptr<StatusBar> status, std::optional<ShellDescription> description);
 

@@ -95,8 +95,14 @@ public:
     static std::string QuietPhrase(vt::TimeSpan quiet);
     static std::string ShorteningText(int32_t saved, int32_t wanted);
 
+    // What the user was last told of a change made whose list could not be read after it; empty until then.
+    const std::string& ReadAgainNotice() const { return m_readAgainNotice; }
+
 private:
-    vt::Task<> WriteThenReloadAsync(vt::Task<> write);
+    // A change of a group, then the counts and the list read again; done says what the change did.
+    vt::Task<> WriteThenReloadAsync(vt::Task<> write, std::string done);
+    vt::Task<> ShowFaultsAgainAsync();
+    vt::Task<> ShowAppsAndCountsAsync(vt::CancellationToken cancellation = {});
     vt::Task<bool> ConfirmShorteningAsync(int32_t saved, int32_t wanted);
     void Track(vt::Task<> task);
 
@@ -109,6 +115,7 @@ private:
     std::shared_ptr<Dialog> m_confirmation;
     std::optional<vt::TaskCompletionSource<bool>> m_answer;
     std::vector<vt::Subscription> m_subscriptions;
+    std::string m_readAgainNotice;
 };
 
 // The one setting the monitor contributes: the days an occurrence is kept.

@@ -54,7 +54,7 @@ public:
     // "add-a-city…": only with a service-area queries port and a reach that both stores and resolves.
     std::shared_ptr<CityCatalogueDialog> OpenCatalogue();
     // Waits for an exclude or include, then reloads unless it was refused (the refusal is the rule note).
-    vt::Task<> WriteAsync(vt::Task<std::optional<std::string>> write);
+    vt::Task<> WriteAsync(vt::Task<std::optional<std::string>> write, std::string done = "The change was made");
     // The segment test of the kinds filter; a missing city is an argument error naming "city".
     static bool InSegment(const Application::CityView* city, const std::string& segment);
 
@@ -93,7 +93,8 @@ private:
                std::shared_ptr<Application::IServiceAreaCities> areaCities,
                const Markup::CarriedContracts& contracts, const std::shared_ptr<CityAnswers>& records);
     static vt::Task<Rows> List(std::shared_ptr<CitiesPage> self, vt::CancellationToken token);
-    static vt::Task<> Write(std::shared_ptr<CitiesPage> self, vt::Task<std::optional<std::string>> write);
+    static vt::Task<> Write(std::shared_ptr<CitiesPage> self, vt::Task<std::optional<std::string>> write,
+                            std::string done);
     // Shows the rows of the chosen segment (the search still narrows them).
     void ShowSegment();
 

@@ -33,6 +33,7 @@
 #include "vt/task.h"
 
 #include <atomic>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -168,6 +169,11 @@ private:
     static vt::Task<> CompleteFlow(std::shared_ptr<DispatchPage> self, std::string tripRef);
     // Reads the board, the drivers and the status again after a command.
     static vt::Task<Reading> ReadAgain(std::shared_ptr<DispatchPage> self, uint64_t generation);
+    // The read after a take or a completion; a failure of it lands in failure (the caller's, awaited at
+    // once) and the reading is empty, so that what was done is still said.
+    static vt::Task<Reading> ReadAgainOrKeep(std::shared_ptr<DispatchPage> self, std::exception_ptr& failure);
+    // The sentence without its closing full stop, to go on with.
+    static std::string Unstopped(std::string sentence);
 
     void Start(vt::Task<> task);
     // Shows a message in the info bar (empty: closed) and sizes the info row to it.
