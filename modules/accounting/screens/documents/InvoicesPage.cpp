@@ -120,6 +120,11 @@ bool InvoicesPage::Select(const std::string& number) {
     return true;
 }
 
+vt::Decimal InvoicesPage::PaidOf(const InvoiceSummary& invoice) {
+    if (invoice.Status == InvoiceStatus::Draft || invoice.Status == InvoiceStatus::Void) return {};
+    return std::max(invoice.Amount - invoice.Outstanding, vt::Decimal());
+}
+
 void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals) {
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = count == 1 ? std::string("1 invoice")
@@ -196,7 +201,7 @@ void InvoicesPage::BindDetail() {
     }
     Markup::BladeSection totals;
     totals.Label = "Totals";
-    const auto paid = std::max(invoice->Amount - invoice->Outstanding, vt::Decimal());
+    const auto paid = PaidOf(*invoice);
     totals.Pairs = vt::ReadOnlyList<Markup::BladePair>(
         {{"Amount", AccountingText::Money(invoice->Amount), false},
          {"Paid", AccountingText::Money(paid), true},

@@ -370,5 +370,24 @@ TEST(InvoicesPageTests, ThePaymentDialogAsksTheAmountAndTheDayAndSaysWhyItRefuse
     EXPECT_FALSE(fields.Error()->IsOpen());
 }
 
+// What the blade says is paid: what payments settled of a sent invoice, nothing of a draft or of a void
+// one, whose outstanding the install reports as nothing although nothing was paid.
+TEST(InvoicesPageTests, PaidIsWhatPaymentsSettledAndNothingOfAVoidInvoice) {
+    struct Case {
+        InvoiceSummary Row;
+        std::string Paid;
+    };
+    const std::vector<Case> cases = {
+        {Invoice("INV-1", "1539", "0", InvoiceStatus::Void), "0.00"},
+        {Invoice("INV-2", "1539", "1539", InvoiceStatus::Draft), "0.00"},
+        {Invoice("INV-3", "1539", "539", InvoiceStatus::Sent), "1000.00"},
+        {Invoice("INV-4", "1539", "0", InvoiceStatus::Paid), "1539.00"},
+        {Invoice("INV-5", "100", "120", InvoiceStatus::Sent), "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vt::ToString(InvoicesPage::PaidOf(c.Row), "0.00", vt::CultureInfo::InvariantCulture()), c.Paid)
+            << c.Row.Number;
+}
+
 } // namespace
 } // namespace Vantrel::Accounting::Presentation

@@ -47,6 +47,9 @@ public:
     vt::Event<InvoiceSummary> PaymentRequested;
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    // What payments settled of the invoice, as its blade shows it: nothing of a draft or a void one (the
+    // install voids only what nothing was paid against, and a void invoice owes nothing).
+    static vt::Decimal PaidOf(const InvoiceSummary& invoice);
     void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
     // The rows without the ledger's totals band.
     void Show(vt::ReadOnlyList<InvoiceSummary> rows) override;
