@@ -356,6 +356,11 @@ std::shared_ptr<UiElement> CollectionTab::Editor(const std::shared_ptr<int32_t>&
     if (edit.Control == "ComboBox" && edit.Options && edit.Options->Literal) {
         auto combo = std::make_shared<ComboBox>();
         combo->Items() = *edit.Options->Literal;
+        // A stored value the list no longer offers stays shown and selectable as itself, so the line
+        // says what it holds and can be changed to one that is offered.
+        if (value && !value->empty() &&
+            std::find(combo->Items().begin(), combo->Items().end(), *value) == combo->Items().end())
+            combo->Items().push_back(*value);
         const auto& items = combo->Items();
         auto found = value ? std::find(items.begin(), items.end(), *value) : items.end();
         combo->SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));

@@ -113,6 +113,10 @@ public:
 
     void Layout() override {
         auto hint = m_hint.lock();
+        // The label takes the footer's tone again: a sentence shown before the page first met its scene
+        // (a load that failed at once) is drawn as the refusal it is once the footer's pattern has been
+        // applied over the label.
+        if (hint) hint->SetColorToken(m_tone);
         const auto& b = Bounds();
         const float scale = Theme().Typography.Scale;
         const std::string& text = hint ? hint->Text() : m_source;

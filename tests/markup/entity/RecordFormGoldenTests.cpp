@@ -168,6 +168,25 @@ TEST(RecordFormFooter, ARefusalKeepsTheFailureColourOfTheThemeShownAfterASwitch)
     }
 }
 
+// A refusal said before the form first met its scene (a load that failed at once) is drawn as a refusal
+// once the form is shown, not in the hint's tone.
+TEST(RecordFormFooter, ARefusalSaidBeforeTheFormIsShownReadsAsAnError) {
+    auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false, Vantrel::Testing::TestControls().get());
+    form->Frame()->ShowRefusal("The crate could not be loaded: the install did not answer.", false);
+    ShownForm shown{form, std::make_shared<UiScene>(), Gfx::Surface::MakeRaster(1280, 760, 1)};
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 760));
+    form->Frame()->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 760));
+    root->Children().Add(form->Frame()->Root());
+    shown.Scene->SetRoot(root);
+    form->Frame()->ApplyWidth(1280);
+    shown.Draw();
+    auto label = std::dynamic_pointer_cast<Label>(form->Frame()->Footer()->Component().FindElement("hintLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Text(), "The crate could not be loaded: the install did not answer.");
+    EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(shown.Scene->Theme().Colors.StatusFail));
+}
+
 // What the footer cannot hold whole stays readable in its tooltip: a sentence of more lines than the
 // footer grows to ends its last kept line in an ellipsis, and a word longer than the room (an address)
 // is cut at the room's edge, never drawn under the buttons.

@@ -15,6 +15,7 @@
 #include "Ziverur/Application/BookingSave.h"
 #include "Install/Serving/Ziverur/Application/BookingTransitionsHandler.h"
 #include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/Order.h"
@@ -297,6 +298,20 @@ public:
                 if (!stored) return BookingSaved{.Refusal = "Booking " + booking.Ref + " no longer exists."};
                 if (booking.ChangedAt != stored->ChangedAt) return BookingSaved{.Refusal = Stale("booking")};
             }
+            // The booking's own charge lines as edited. The editor shows the charges that moved on to an
+            // order beside them; those are the order's now and are not kept here again. A save that sends
+            // no charge list at all (null rather than empty) leaves the lines as they are.
+            std::vector<ChargeLineInput> charges;
+            if (!save.Charges.IsNull()) {
+                std::unordered_set<std::string> moved;
+                if (stored)
+                    for (const auto& charge : ChargesMovedFrom(session, booking.Ref))
+                        moved.insert(charge.Id);
+                for (const auto& line : save.Charges)
+                    if (!line.Id || !moved.contains(*line.Id)) charges.push_back(line);
+                if (auto refusal = ChargeRules::Refusal(vt::ReadOnlyList<ChargeLineInput>(charges)))
+                    return BookingSaved{.Refusal = refusal};
+            }
             // Read before this save changes anything: the lines, orders and containers it is checked against.
             Snapshot snapshot(*m_mirror, m_store, session);
             const auto storedLines = stored ? snapshot->LinesOf(booking.Ref) : std::vector<BookingContainer>();
@@ -331,6 +346,9 @@ public:
                                       .Number = BookingRules::Normalise(line.Number),
                                       .LineId = std::move(id)});
             }
+            if (!save.Charges.IsNull())
+                SaveCharges(session, ChargeOwnerKind::Booking, booking.Ref,
+                            vt::ReadOnlyList<ChargeLineInput>(std::move(charges)));
             Keep(session, booking.Ref, booking);
             return BookingSaved{.Booking = booking};
         });

@@ -155,10 +155,10 @@ public:
                 if (!session.Get(StoreKind<Z::Zone>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "Pick the zone the lane ends in."};
                 if (auto refusal =
-                        LaneRules::RouteRefusal(origin, lane.PortLocode, LaneDestinationKind::Facility))
+                        LaneRules::RouteRefusal(origin, lane.PortLocode, LaneDestinationKind::Facility, 0))
                     return LaneSaved{.Refusal = refusal};
             } else {
-                if (auto refusal = LaneRules::RouteRefusal(origin, lane.PortLocode, lane.DestinationKind))
+                if (auto refusal = LaneRules::RouteRefusal(origin, lane.PortLocode, lane.DestinationKind, 0))
                     return LaneSaved{.Refusal = refusal};
                 if (!lane.DestinationRef.empty() && !session.Get(StoreKind<Z::Terminal>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "The lane's destination terminal no longer exists."};

@@ -103,6 +103,10 @@ Contact ContactEditorPage::CollectContact() const {
 }
 
 vt::Task<> ContactEditorPage::LoadAsync(vt::CancellationToken token) {
+    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The contact could not be loaded: ");
+}
+
+vt::Task<> ContactEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ContactEditorPage>(shared_from_this());
     std::vector<ContactLink> links;
     if (m_contact) {
@@ -129,6 +133,7 @@ vt::Task<> ContactEditorPage::LoadAsync(vt::CancellationToken token) {
 
 vt::Task<> ContactEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ContactEditorPage>(shared_from_this());
+    if (RefuseAfterFailedLoad()) co_return;
     const auto contact = CollectContact();
     auto links = CollectLinks();
     ContactOutcome outcome =

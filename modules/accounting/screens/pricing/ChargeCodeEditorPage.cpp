@@ -125,6 +125,10 @@ ChargeCode ChargeCodeEditorPage::Read() const {
 }
 
 vt::Task<> ChargeCodeEditorPage::LoadAsync(vt::CancellationToken token) {
+    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The charge code could not be loaded: ");
+}
+
+vt::Task<> ChargeCodeEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ChargeCodeEditorPage>(shared_from_this());
     auto income = co_await m_service->AccountChoicesAsync(AccountKind::Income, token);
     auto expense = co_await m_service->AccountChoicesAsync(AccountKind::Expense, token);
@@ -136,6 +140,7 @@ vt::Task<> ChargeCodeEditorPage::LoadAsync(vt::CancellationToken token) {
 
 vt::Task<> ChargeCodeEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ChargeCodeEditorPage>(shared_from_this());
+    if (RefuseAfterFailedLoad()) co_return;
     const auto code = Read();
     const auto retired = Retired();
     // Only an existing code that is not retired yet is retired after its save.

@@ -28,9 +28,8 @@ vt::ReadOnlyList<Terminal> LaneRules::DestinationChoices(const vt::ReadOnlyList<
 
 std::optional<std::string> LaneRules::RouteRefusal(const std::optional<Terminal>& origin,
                                                    std::optional<std::string_view> portLocode,
-                                                   std::optional<LaneDestinationKind> kind) {
-    // Zones are not yet offered on the client, so no zone lane can be saved whatever its origin.
-    if (kind == LaneDestinationKind::Zone)
+                                                   std::optional<LaneDestinationKind> kind, size_t zones) {
+    if (kind == LaneDestinationKind::Zone && zones == 0)
         return "No zone exists yet. Create one in Zones before a lane can end at a zone.";
     const std::string port = Place::NormaliseLocode(portLocode);
     if (!origin) return std::nullopt;

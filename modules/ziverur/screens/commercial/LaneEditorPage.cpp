@@ -2,6 +2,7 @@
 
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/LaneRules.h"
+#include "Ziverur/Application/ZoneListing.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
@@ -24,9 +25,10 @@ using namespace Vantrel::Ziverur::Application;
 
 LaneEditorPage::LaneEditorPage(std::shared_ptr<ILaneQueries> service, std::optional<Lane> lane,
                                std::shared_ptr<ILaneCommands> commands,
-                               const Markup::CarriedContracts& contracts, int32_t activeRates)
+                               const Markup::CarriedContracts& contracts, int32_t activeRates,
+                               std::shared_ptr<IZoneQueries> zones)
     : RecordEditorOf(contracts, EditorShape(FormFile, "lanes.view.json", "lane", !lane), std::move(lane), std::move(service),
-                     std::move(commands)),
+                     std::move(commands), std::move(zones)),
       m_activeRates(activeRates) {
     Require<ILaneCommands>("commands", "writes go through ILaneCommands (AB#3895)");
     Require<ILaneQueries>("service");
@@ -91,7 +93,11 @@ void LaneEditorPage::FollowOrigin() {
 
 void LaneEditorPage::ShowDestinations() {
     std::vector<LookupRow> rows;
-    if (auto kind = Kind()) {
+    const auto kind = Kind();
+    if (kind == LaneDestinationKind::Zone) {
+        for (const auto& zone : m_zones)
+            rows.push_back(TextRow(zone.Id, {{"name", zone.Name.empty() ? zone.Id : zone.Name}}));
+    } else if (kind) {
         auto origin = SelectedId("originTerminalId");
         for (const auto& terminal : LaneRules::DestinationChoices(
                  vt::ReadOnlyList<Terminal>(m_terminals), *kind,
@@ -107,7 +113,7 @@ void LaneEditorPage::ShowDestinations() {
 }
 
 void LaneEditorPage::GateRoute() {
-    auto refusal = LaneRules::RouteRefusal(OriginTerminal(), m_port, Kind());
+    auto refusal = LaneRules::RouteRefusal(OriginTerminal(), m_port, Kind(), m_zones.size());
     if (refusal) ShowRefusal(refusal, false);
 }
 
@@ -163,7 +169,14 @@ vt::Task<> LaneEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         // Each read waits for the one before it.
         auto terminals = co_await page->Port<ILaneQueries>()->TerminalChoicesAsync(token);
         auto ports = co_await page->Port<ILaneQueries>()->PortChoicesAsync(token);
+        std::vector<Zone> zones;
+        if (const auto& zoneQueries = page->Port<IZoneQueries>()) {
+            const auto listing = co_await zoneQueries->ListAsync(token);
+            for (const auto& row : listing.Rows)
+                zones.push_back(row.Zone);
+        }
         co_await FrameSwitchAwaitable(page->Frame());
+        page->m_zones = std::move(zones);
         page->m_terminals.assign(terminals.begin(), terminals.end());
         page->m_portNames.clear();
         for (const auto& port : ports)
@@ -195,6 +208,10 @@ vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
         RefuseFields({{"miles", MilesRefusal}});
         co_return;
     }
+    if (lane.DestinationKind == LaneDestinationKind::Zone && lane.DestinationRef.empty()) {
+        RefuseFields({{"destRef", ZoneRefusal}});
+        co_return;
+    }
     co_await SaveAnsweredAsync(Port<ILaneCommands>()->SaveAsync(lane, !m_record, token), &LaneSaved::Lane);
 }
 
@@ -204,7 +221,7 @@ void LaneEditorPage::Register(ZiverurRecordEditors& editors) {
     editors.Register<Needs>("lane", [](ZiverurRecordEditors& at, const EditorRequest& request) {
         const auto row = ZiverurRecordEditors::RecordAs<LaneRow>(request);
         return at.Opened(Create(at.Ports.Lanes, ZiverurRecordEditors::RecordOf(request, &LaneRow::Lane),
-                                at.Ports.LaneCommands, at.Contracts(), row ? row->ActiveRates : 0));
+                                at.Ports.LaneCommands, at.Contracts(), row ? row->ActiveRates : 0, at.Ports.Zones));
     });
 }
 

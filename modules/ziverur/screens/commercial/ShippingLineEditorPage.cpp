@@ -70,6 +70,7 @@ Markup::RecordEditorPage::Spec ShippingLineEditorPage::SpecOf(const std::optiona
 void ShippingLineEditorPage::Wired() {
     Require<IShippingLineCommands>("saves", "the line editor saves through IShippingLineCommands (AB#3895)");
     Require<IShippingLineQueries>("service");
+    GuardLoad("The shipping line could not be loaded: ");
     // Both tabs must be drawn before anything is shown.
     Tab("Per diem");
     Tab("Terminals");

@@ -59,6 +59,7 @@ std::string DriverEditorPage::State() const {
 }
 
 void DriverEditorPage::Wired() {
+    GuardLoad("The driver could not be loaded: ");
     auto weak = Weak();
     Form()->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
         auto self = weak.lock();
@@ -262,6 +263,7 @@ DriverDraft DriverEditorPage::Draft() const {
 
 vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = Self();
+    if (RefuseAfterFailedLoad()) co_return;
     // Dispatch, settlements and the driver's own screens greet a driver by first name.
     if (vt::text::Trim(Text("first")).empty()) {
         RefuseFields({{"first", NeedsFirstName}});

@@ -26,6 +26,7 @@ using namespace Vantrel::Ziverur::Application;
 void EquipmentEditorPage::Wired() {
     Require<IEquipmentCommands>("commands", "writes go through IEquipmentCommands (AB#3895)");
     Require<IEquipmentQueries>("service");
+    GuardLoad("The equipment unit could not be loaded: ");
     if (m_record) m_status = m_record->Status;
 
     auto number = Form()->Field<TextBox>("num");
@@ -123,6 +124,7 @@ vt::Task<> EquipmentEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 
 vt::Task<> EquipmentEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = Self();
+    if (RefuseAfterFailedLoad()) co_return;
     auto perDiem = PerDiemOf(Text("rate"));
     if (!perDiem) {
         RefuseFields({{"rate", PerDiemRefusal}});

@@ -174,9 +174,20 @@ std::vector<ChargeLineInput> ChargesTab::Lines() const {
 }
 
 std::optional<ChargesTab::CellFault> ChargesTab::Refused() const {
-    const auto lines = Lines();
+    // A line that moved on to an order is that order's, read-only here: only the record's own lines are
+    // asked, and the first refused one is named by its row.
+    const auto all = Lines();
+    const auto& rows = m_tab->Values();
+    std::vector<ChargeLineInput> lines;
+    std::vector<size_t> rowOf;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i >= rows.size() || TextOf(rows[i], "movedTo").empty()) {
+            lines.push_back(all[i]);
+            rowOf.push_back(i);
+        }
     auto fault = ChargeRules::Fault(lines);
     if (!fault) return std::nullopt;
+    fault->Line = rowOf[fault->Line];
     const char* column = "chargeCode";
     switch (fault->Part) {
     case ChargeRules::LinePart::Code: column = "chargeCode"; break;

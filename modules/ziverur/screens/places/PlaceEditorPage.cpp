@@ -33,6 +33,7 @@ PlaceEditorPage::PlaceEditorPage(std::shared_ptr<IPlaceQueries> service,
                      std::move(commands)) {
     Require<IPlaceCommands>("commands", "writes go through IPlaceCommands (AB#3895)");
     Require<IPlaceQueries>("service");
+    GuardLoad("The port could not be loaded: ");
     for (const char* key : {"locode", "name", "authority", "tz"})
         if (!Form()->Field<TextBox>(key))
             throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
@@ -135,6 +136,7 @@ vt::Task<> PlaceEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 
 vt::Task<> PlaceEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = Self();
+    if (RefuseAfterFailedLoad()) co_return;
     auto saved = co_await Port<IPlaceCommands>()->SaveAsync(Read(), token);
     co_await FrameSwitchAwaitable(Frame());
     SaveAnswered(saved.Place.has_value(), saved.Refusal.value_or(""));

@@ -34,6 +34,7 @@ Markup::RecordEditorPage::Spec TerminalEditorPage::SpecOf(const std::optional<Te
 void TerminalEditorPage::Wired() {
     Require<ITerminalCommands>("commands", "writes go through ITerminalCommands (AB#3895)");
     Require<ITerminalQueries>("service");
+    GuardLoad("The terminal could not be loaded: ");
     for (const char* key : {"name", "firms", "gate"})
         if (!Form()->Field<TextBox>(key))
             throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
@@ -223,6 +224,7 @@ Terminal TerminalEditorPage::Read() const {
 
 vt::Task<> TerminalEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = Self();
+    if (RefuseAfterFailedLoad()) co_return;
     auto saved = co_await Port<ITerminalCommands>()->SaveAsync(Read(), token);
     co_await FrameSwitchAwaitable(Frame());
     SaveAnswered(saved.Terminal.has_value(), saved.Refusal.value_or(""));

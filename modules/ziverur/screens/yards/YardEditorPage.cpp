@@ -39,6 +39,7 @@ std::string Letter(YardBlock block) { return vt::EnumName(block); }
 void YardEditorPage::Wired() {
     Require<IYardCommands>("commands", "writes go through IYardCommands (AB#3895)");
     Require<IYardQueries>("service");
+    GuardLoad("The yard could not be loaded: ");
 
     m_blocks = Form()->Collection(BlocksTab);
     if (!m_blocks) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Blocks'.");
@@ -127,6 +128,7 @@ vt::Task<> YardEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 
 vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = Self();
+    if (RefuseAfterFailedLoad()) co_return;
     int32_t refusedRow = 0;
     auto blocks = ReadBlocks(&refusedRow);
     if (!blocks) {

@@ -44,12 +44,17 @@ struct CodeBook final : Application::IChargeCodeQueries, Application::IChargeCod
     std::vector<ChargeCode> Saved;
     std::vector<std::string> Retired;
     std::optional<std::string> Refusal;
+    // When set, the account choices fail with it.
+    std::optional<std::string> ChoicesFailure;
 
     vt::Task<vt::ReadOnlyList<ChargeCode>> RosterAsync(std::string, vt::CancellationToken) override {
         return vt::FromResult(vt::ReadOnlyList<ChargeCode>(Codes));
     }
     vt::Task<vt::ReadOnlyList<Account>> AccountChoicesAsync(AccountKind kind,
                                                             vt::CancellationToken) override {
+        if (ChoicesFailure)
+            return vt::Task<vt::ReadOnlyList<Account>>::FromException(
+                std::make_exception_ptr(vt::InvalidOperationException(*ChoicesFailure)));
         return vt::FromResult(vt::ReadOnlyList<Account>(kind == AccountKind::Income ? Income : Expense));
     }
     vt::Task<ChargeCodeOutcome> SaveAsync(ChargeCode code, vt::CancellationToken) override {

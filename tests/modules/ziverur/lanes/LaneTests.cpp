@@ -165,10 +165,15 @@ TEST(LaneRules, RouteRefusal) {
         std::optional<std::string_view> port;
         std::optional<LaneDestinationKind> kind;
         std::optional<std::string> expected;
+        size_t zones = 0;
     };
     const Case cases[] = {
-        {"zone, with no origin", std::nullopt, "USLGB", LaneDestinationKind::Zone, zone},
-        {"zone, with a matching origin", pierT, "USLGB", LaneDestinationKind::Zone, zone},
+        {"zone, with no origin and no zone", std::nullopt, "USLGB", LaneDestinationKind::Zone, zone},
+        {"zone, with a matching origin and no zone", pierT, "USLGB", LaneDestinationKind::Zone, zone},
+        {"zone, with a matching origin and zones to end at", pierT, "USLGB", LaneDestinationKind::Zone, std::nullopt,
+         3},
+        {"zone, with zones but an origin at another port", pierT, "USOAK", LaneDestinationKind::Zone,
+         "Pier T is at USLGB, not USOAK. A lane\u2019s port is its origin terminal\u2019s port.", 1},
         {"no origin", std::nullopt, "USOAK", LaneDestinationKind::Facility, std::nullopt},
         {"port in lower case with blanks", pierT, "  uslgb ", LaneDestinationKind::Facility, std::nullopt},
         {"no kind chosen, same port", pierT, "USLGB", std::nullopt, std::nullopt},
@@ -186,7 +191,7 @@ TEST(LaneRules, RouteRefusal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LaneRules::RouteRefusal(c.origin, c.port, c.kind), c.expected);
+        EXPECT_EQ(LaneRules::RouteRefusal(c.origin, c.port, c.kind, c.zones), c.expected);
     }
 }
 

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace Vantrel::Accounting::Presentation {
 namespace {
 
@@ -134,6 +137,54 @@ TEST(PricingPartiesModuleTests, TheRailShowsEachPageAndItsEditorComesInPlaceAndG
     m.Accounting->Contacts()->CreateRequested.Raise();
     m.Settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<ContactEditorPage>(m.Accounting->ShownEditor()));
+}
+
+TEST(PricingPartiesModuleTests, AnEditorWhoseLoadFailsSaysWhatCouldNotBeLoadedAndSavesNothing) {
+    Composed m;
+    struct Case {
+        std::string name;
+        std::function<void(Composed&)> open;
+        std::string footer;
+    };
+    const std::vector<Case> cases = {
+        {"a charge code whose account choices cannot be read",
+         [](Composed& c) {
+             c.Codes->ChoicesFailure = "The books could not be read just now.";
+             c.Click("Charge codes");
+             ASSERT_TRUE(c.Accounting->ChargeCodes()->Select("cc-1"));
+             c.Accounting->ChargeCodes()->Invoke("edit");
+         },
+         "The charge code could not be loaded: "},
+        {"a contact the books no longer hold",
+         [](Composed& c) {
+             c.Click("Contacts");
+             c.Accounting->Contacts()->EditRequested.Raise(Contact{.Id = "c-9", .Name = "Gone Person"});
+         },
+         "The contact could not be loaded: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open(m);
+        try {
+            m.Settle();
+        } catch (...) {
+            // The failed load is the module's tracked work; the editor says it.
+        }
+        auto editor = std::dynamic_pointer_cast<Markup::RecordEditorPage>(m.Accounting->ShownEditor());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->Refusal());
+        EXPECT_TRUE(editor->Refusal()->starts_with(c.footer)) << *editor->Refusal();
+        EXPECT_GT(editor->Refusal()->size(), c.footer.size()) << "the failure is named";
+        EXPECT_FALSE(editor->Form()->Frame()->SaveEnabled());
+        const auto savedCodes = m.Codes->Saved.size();
+        const auto savedPeople = m.People->Saved.size();
+        editor->SaveAsync().GetResult();
+        EXPECT_EQ(m.Codes->Saved.size(), savedCodes);
+        EXPECT_EQ(m.People->Saved.size(), savedPeople);
+        // The way back still leads to the list.
+        editor->Form()->Frame()->BackRequested.Raise();
+        m.Settle();
+    }
 }
 
 TEST(PricingPartiesModuleTests, ThePartyAndPricingPagesAskTheNavigatorAndOnlyAFailureIsHeardOf) {

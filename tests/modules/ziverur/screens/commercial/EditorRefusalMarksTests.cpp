@@ -82,6 +82,12 @@ Page NewQuote(RecordingRelay& relay) {
                                    std::make_shared<QuoteCommandsRelayClient>(relay.Client), Contracts());
 }
 
+Page NewOrder(RecordingRelay& relay) {
+    return OrderEditorPage::Create(std::make_shared<OrderQueriesRelayClient>(relay.Client), std::nullopt, std::nullopt,
+                                   nullptr, std::make_shared<OrderCommandsRelayClient>(relay.Client),
+                                   std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
+}
+
 Page NewShippingLine(RecordingRelay& relay) {
     return ShippingLineEditorPage::Create(std::make_shared<ShippingLineQueriesRelayClient>(relay.Client), std::nullopt,
                                           std::make_shared<ShippingLineCommandsRelayClient>(relay.Client), Contracts());
@@ -177,13 +183,7 @@ protected:
              },
              "block", YardEditorPage::BlocksTab, 2, YardEditorPage::BlockRefusal, nullptr},
             {"order whose second charge has no quantity",
-             [](RecordingRelay& relay) -> Page {
-                 return OrderEditorPage::Create(std::make_shared<OrderQueriesRelayClient>(relay.Client), std::nullopt,
-                                                std::nullopt, nullptr,
-                                                std::make_shared<OrderCommandsRelayClient>(relay.Client),
-                                                std::make_shared<OrderTransitionsRelayClient>(relay.Client),
-                                                Contracts());
-             },
+             NewOrder,
              [badCharge](RecordEditorPage& page) { Rows(page, "Charges", badCharge); }, "qty", "Charges", 1,
              chargeSentence, nullptr},
             {"quote whose second container line has no quantity",
@@ -201,6 +201,25 @@ protected:
                  Rows(page, "Charges", rows);
              },
              "direction", "Charges", 1, "An expense line needs its payee \u2014 the driver or subcontractor it pays.",
+             nullptr},
+            {"quote whose line that moved on to an order is not its own to refuse",
+             NewQuote,
+             [](RecordEditorPage& page) {
+                 Rows(page, "Charges",
+                      {Row{{"chargeCode", "DRAY"}, {"_codeId", "CC-1"}, {"qty", "0"}, {"rate", "40"},
+                           {"movedTo", "O-50001"}},
+                       Row{{"chargeCode", "DRAY"}, {"_codeId", "CC-1"}, {"qty", "0"}, {"rate", "100"}}});
+             },
+             "qty", "Charges", 1, chargeSentence, nullptr},
+            {"order whose expense line has no payee",
+             NewOrder,
+             [goodCharge](RecordEditorPage& page) {
+                 auto rows = goodCharge;
+                 rows.push_back(Row{{"chargeCode", "DRAY"}, {"_codeId", "CC-1"}, {"qty", "1"}, {"rate", "125"},
+                                    {"direction", "expense"}, {"payeeId", " "}});
+                 Rows(page, "Charges", rows);
+             },
+             "payeeId", "Charges", 1, "An expense line needs its payee \u2014 the driver or subcontractor it pays.",
              nullptr},
         };
     }

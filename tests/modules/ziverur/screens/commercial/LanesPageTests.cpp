@@ -3,6 +3,7 @@
 
 #include "Ziverur/Application/LaneCommandsRelayClient.h"
 #include "Ziverur/Application/LaneQueriesRelayClient.h"
+#include "Ziverur/Application/ZoneQueriesRelayClient.h"
 #include "Ziverur/Presentation/LaneEditorPage.h"
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
@@ -146,6 +147,25 @@ protected:
             std::make_shared<LaneQueriesRelayClient>(relay.Client), std::move(lane),
             std::make_shared<LaneCommandsRelayClient>(relay.Client), Contracts(), rates)));
     }
+    // The same over the install's zones: NJ-3 and NJ-4.
+    std::shared_ptr<LaneEditorPage> LoadedWithZones(std::optional<Lane> lane) {
+        ZoneListing listing;
+        std::vector<ZoneRow> rows(2);
+        rows[0].Zone = Zone{.Id = "NJ-3", .Name = "North Jersey 3"};
+        rows[1].Zone = Zone{.Id = "NJ-4", .Name = "North Jersey 4"};
+        listing.Rows = vt::ReadOnlyList<ZoneRow>(std::move(rows));
+        relay.Transport->Value("IZoneQueries", "ListAsync", Write(listing));
+        return Load(Watched(LaneEditorPage::Create(
+            std::make_shared<LaneQueriesRelayClient>(relay.Client), std::move(lane),
+            std::make_shared<LaneCommandsRelayClient>(relay.Client), Contracts(), 0,
+            std::make_shared<ZoneQueriesRelayClient>(relay.Client))));
+    }
+    static std::vector<std::string> Destinations(LaneEditorPage& page) {
+        std::vector<std::string> names;
+        for (const auto& row : page.Form()->Field<Vantrel::LookupBox>("destRef")->Rows())
+            names.push_back(row.Field("_id").value_or("") + " " + row.Field("name").value_or(""));
+        return names;
+    }
     static void Pick(LaneEditorPage& page, const std::string& key, const std::string& item) {
         auto box = page.Form()->Field<Vantrel::ComboBox>(key);
         const auto& items = box->Items();
@@ -173,6 +193,36 @@ TEST_F(LaneEditorTest, TheRouteFollowsItsOriginAndAZoneIsRefusedWithSaveShut) {
     EXPECT_EQ(Footer(*page), "No zone exists yet. Create one in Zones before a lane can end at a zone.");
     EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
     EXPECT_EQ(page->FindReadOnly("Route", "Service type")->Text(), "SD");
+}
+
+TEST_F(LaneEditorTest, AZoneLaneIsOfferedTheInstallsZonesAndSavesTheOnePicked) {
+    auto page = LoadedWithZones(std::nullopt);
+    Pick(*page, "originTerminalId", "Pier 4");
+    Pick(*page, "destKind", "Zone");
+    EXPECT_EQ(Destinations(*page), (std::vector<std::string>{"NJ-3 North Jersey 3", "NJ-4 North Jersey 4"}));
+    EXPECT_EQ(Footer(*page), "") << "a zone to end at exists";
+    page->Form()->Field<Vantrel::TextBox>("id")->SetText("LGB-NJ");
+    page->Form()->Field<Vantrel::TextBox>("name")->SetText("Long Beach to North Jersey");
+    // Without a zone picked the lane is refused at its destination, and nothing is sent.
+    page->SaveAsync().GetResult();
+    EXPECT_EQ(Footer(*page), std::string(LaneEditorPage::ZoneRefusal));
+    EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    page->Form()->SetValue("destRef", std::string("NJ-4"));
+    relay.Transport->Value("ILaneCommands", "SaveAsync", Write(LaneSaved{.Lane = ToZone().Lane}));
+    page->SaveAsync().GetResult();
+    ASSERT_EQ(CallsTo("SaveAsync").size(), 1u);
+    const auto sent =
+        Read<Lane>(vt::json::Parse(CallsTo("SaveAsync").back().ArgsJson).GetProperty("lane").GetRawText());
+    EXPECT_EQ(sent.DestinationKind, LaneDestinationKind::Zone);
+    EXPECT_EQ(sent.DestinationRef, "NJ-4");
+    EXPECT_EQ(closed, std::vector<bool>{true});
+
+    // A stored zone lane opens on its zone; going to a facility offers terminals, not zones.
+    auto stored = LoadedWithZones(ToZone().Lane);
+    EXPECT_EQ(stored->Form()->Field<Vantrel::LookupBox>("destRef")->SelectedId(), std::optional<std::string>("NJ-3"));
+    EXPECT_EQ(Footer(*stored), "");
+    Pick(*stored, "destKind", "Facility");
+    EXPECT_EQ(Destinations(*stored), (std::vector<std::string>{"term-apm APM Pier 400", "term-bnsf BNSF San Bernardino"}));
 }
 
 TEST_F(LaneEditorTest, AFractionalDistanceIsRefusedAndAnExistingLaneSaysHowItIsPriced) {

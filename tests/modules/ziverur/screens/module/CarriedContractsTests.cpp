@@ -273,6 +273,32 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryKeyItsEditorNames) {
     }
 }
 
+TEST_F(CarriedContracts, AChargesTabOffersExpenseLinesOnlyWhereItAsksWhomTheyPay) {
+    using Vantrel::Markup::RecordFormContract;
+    // The order's charges name a payee; the quote's and the booking's are billed to the customer.
+    const std::pair<const char*, bool> forms[] = {
+        {"orders.form.json", true}, {"quotes.form.json", false}, {"bookings.form.json", false}};
+    for (const auto& [file, expenses] : forms) {
+        SCOPED_TRACE(file);
+        auto contract = RecordFormContract::Parse(std::optional<std::string>(Contracts().Read(file)));
+        const Vantrel::Markup::RecordFormTab* charges = nullptr;
+        for (const auto& tab : contract->Tabs)
+            if (tab.Label == "Charges") charges = &tab;
+        ASSERT_TRUE(charges && charges->Collection);
+        bool payee = false;
+        std::vector<std::string> directions;
+        for (const auto& column : charges->Collection->Columns) {
+            if (column.Key == "payeeId") payee = column.Edit.has_value();
+            if (column.Key == "direction" && column.Edit && column.Edit->Options && column.Edit->Options->Literal)
+                directions = *column.Edit->Options->Literal;
+        }
+        const bool offersExpense = std::ranges::find(directions, "expense") != directions.end();
+        EXPECT_EQ(payee, expenses);
+        EXPECT_EQ(offersExpense, expenses) << "an expense line is offered only beside a payee to pick";
+        EXPECT_NE(std::ranges::find(directions, "income"), directions.end());
+    }
+}
+
 // What an editor names of its form contract: field keys with the control each must be.
 struct FormFields {
     std::string File;

@@ -63,6 +63,8 @@ protected:
     void Wired() override;
 
 private:
+    // The reads and fills of LoadAsync, which says a failure of theirs in the footer with Save shut.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
     std::string Optional(const std::string& key) const;
 
     std::shared_ptr<IContactQueries> m_contacts;

@@ -62,6 +62,8 @@ protected:
     void Wired() override;
 
 private:
+    // The reads and fills of LoadAsync, which says a failure of theirs in the footer with Save shut.
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
     std::shared_ptr<IChargeCodeQueries> m_service;
     std::shared_ptr<IChargeCodeCommands> m_commands;
     std::optional<ChargeCode> m_code;

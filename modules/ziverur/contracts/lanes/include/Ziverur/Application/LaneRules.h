@@ -8,6 +8,7 @@
 
 #include "vt/collections.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ class LaneRules final {
 public:
     LaneRules() = delete;
 
-    // The terminals the destination picker offers: none for a zone lane (the client offers no zone
-    // choices), otherwise every terminal in the given order except the origin (ordinal Id match).
+    // The terminals the destination picker offers: none for a zone lane (it is offered the install's
+    // zones instead), otherwise every terminal in the given order except the origin (ordinal Id match).
     // The result is a new list that does not follow later changes of the source. A null list is
     // refused with an argument-null error naming "terminals".
     static vt::ReadOnlyList<Terminal> DestinationChoices(const vt::ReadOnlyList<Terminal>& terminals,
@@ -27,10 +28,11 @@ public:
                                                          std::optional<std::string_view> originTerminalId);
 
     // Null when the route may be saved, otherwise the sentence the editor shows in its footer. `kind`
-    // is absent while no destination kind is chosen.
+    // is absent while no destination kind is chosen; `zones` is how many zones a zone lane may end at
+    // (a lane ends at a zone only while there is one).
     static std::optional<std::string> RouteRefusal(const std::optional<Terminal>& origin,
                                                    std::optional<std::string_view> portLocode,
-                                                   std::optional<LaneDestinationKind> kind);
+                                                   std::optional<LaneDestinationKind> kind, size_t zones);
 };
 
 } // namespace Vantrel::Ziverur::Application

@@ -2,14 +2,16 @@
 
 // The lane editor: one lane, or a new one, in a record form over "lanes.form.json": its code, name and
 // distance, its origin terminal (whose port becomes the lane's port) and its destination, a coded
-// facility (CY) or a rate zone (SD). A route whose port is not its origin terminal's, or that ends at a
-// zone, is refused with Save shut; a distance that is not a whole number of miles is refused before
+// facility (CY) or one of the install's rate zones (SD). A route whose port is not its origin terminal's,
+// or that ends at a zone while there is none, is refused with Save shut; a distance that is not a whole number of miles is refused before
 // anything is sent; the install's refusals show in the footer.
 
 #include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
+#include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Zone.h"
 #include "Ziverur/Presentation/EditorShape.h"
 
 #include "vt/cancellation.h"
@@ -27,7 +29,8 @@ class ZiverurRecordEditors;
 
 class LaneEditorPage
     : public Markup::RecordEditorOf<LaneEditorPage, Markup::RecordEditorPage, Application::Lane,
-                                    Application::ILaneQueries, Application::ILaneCommands> {
+                                    Application::ILaneQueries, Application::ILaneCommands,
+                                    Application::IZoneQueries> {
 public:
     // Registers this editor with the module's record editors under its record noun.
     static void Register(ZiverurRecordEditors& editors);
@@ -36,12 +39,15 @@ public:
     static constexpr const char* NewTitle = "New lane";
     static constexpr const char* MilesRefusal =
         "The distance is a whole number of miles, or blank when unknown.";
+    static constexpr const char* ZoneRefusal = "Pick the zone the lane ends in.";
 
     // Use Create, with what the constructor takes. The active rates are those of the lane's list row:
-    // the header says how it is priced.
+    // the header says how it is priced. The zones a lane may end at are read through `zones`; without
+    // it none is offered.
     LaneEditorPage(std::shared_ptr<Application::ILaneQueries> service, std::optional<Application::Lane> lane,
                    std::shared_ptr<Application::ILaneCommands> commands,
-                   const Markup::CarriedContracts& contracts, int32_t activeRates = 0);
+                   const Markup::CarriedContracts& contracts, int32_t activeRates = 0,
+                   std::shared_ptr<Application::IZoneQueries> zones = nullptr);
 
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
 
@@ -66,6 +72,7 @@ private:
 
     int32_t m_activeRates;
     std::vector<Application::Terminal> m_terminals;
+    std::vector<Application::Zone> m_zones;
     std::map<std::string, std::string> m_portNames;
     std::string m_port;
     bool m_loading = false;
