@@ -1,7 +1,7 @@
 // Every record editor the module opens says in its footer what could not be loaded when a read of its
 // load fails or comes back unreadable, keeps Save shut and sends no save; opening it throws nothing.
 
-#include "../ScreenFixture.h"
+#include "ScreenFixture.h"
 
 #include "Markup/Entity/RecordEditorPage.h"
 #include "Ziverur/Application/BookingRow.h"
