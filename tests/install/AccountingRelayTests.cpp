@@ -119,6 +119,33 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
     }));
 }
 
+TEST(AccountingRelay, TheDashboardIsAnsweredAgainOnceTheBookHasMovedOn) {
+    Book book;
+    const auto month = Dashboard::AccountingPeriod::For(book.today).Label;
+    const auto kind = "acc.journal:" + std::to_string(book.today.Year()) + "-" +
+                      (book.today.Month() < 10 ? "0" : "") + std::to_string(book.today.Month());
+    const auto load = [&] {
+        return book.accounting.Call("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                    vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" + month +
+                                                    "\"}}"));
+    };
+    const auto first = load();
+    EXPECT_EQ(load(), first);
+    const Ledger::JournalEntry broken{
+        .Id = "JE-LATE",
+        .Date = book.today,
+        .Description = "Posted after the dashboard was read",
+        .Postings = vt::ReadOnlyList<Ledger::Posting>(
+            {Ledger::Posting{.AccountCode = "5-5100", .AccountName = "Fuel", .Amount = 100}})};
+    book.store.Write([&](InstallStore::Session& s) {
+        s.Put(kind, broken.Id, vt::json::Serialize(broken, AccountingRelayJson().Options()));
+    });
+    const auto snapshot = vt::json::Read<Dashboard::DashboardSnapshot>(vt::json::Parse(load()).GetProperty("value"),
+                                                                       AccountingRelayJson().Options());
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Unbalanced,
+                                    [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-LATE"; }));
+}
+
 // A draft whose unit price has more decimals than the book's currency, whose quantity has more than the
 // book keeps, or whose amounts reach 10^21, is refused with a sentence and keeps nothing, as a payment
 // is; one in whole cents is taken, however small its line comes to.

@@ -168,7 +168,22 @@ class DashboardQueriesPort final : public App::DashboardQueriesHandler, BookCont
 public:
     using BookContext::BookContext;
 
+    // Asked for on every showing of the dashboard, and on a busy book its month is most of what the
+    // module's first frame waits for: the snapshot is kept while the store and the day have not moved on.
     RelayAnswer<DashboardSnapshot> LoadAsync(vt::DateOnly asAt, AccountingPeriod period) override {
+        return Kept<DashboardSnapshot>("dashboard:" + DayText(asAt) + ":" + period.Label,
+                                       [&] { return Snapshot(asAt, period); });
+    }
+
+    RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
+        return m_store.Read([&](Session& session) {
+            return ProfitAndLoss{.Period = period,
+                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
+        });
+    }
+
+private:
+    DashboardSnapshot Snapshot(vt::DateOnly asAt, const AccountingPeriod& period) {
         return m_store.Read([&](Session& session) {
             const auto month = MonthOrRefuse(period.Label);
             const auto settings = Get<BookSettings>(session, StoreKind<App::Books::BookSettings>, "book");
@@ -271,13 +286,6 @@ public:
             snapshot.Cashflow = vt::ReadOnlyList<CashflowMonth>(std::move(cashflow));
             snapshot.Activity = vt::ReadOnlyList<ActivityEntry>(std::move(activity));
             return snapshot;
-        });
-    }
-
-    RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
-        return m_store.Read([&](Session& session) {
-            return ProfitAndLoss{.Period = period,
-                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
         });
     }
 };
