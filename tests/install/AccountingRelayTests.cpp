@@ -131,6 +131,16 @@ TEST(AccountingRelay, TheDashboardIsAnsweredAgainOnceTheBookHasMovedOn) {
     };
     const auto first = load();
     EXPECT_EQ(load(), first);
+    // What is kept is handed to no caller the operation is not open to.
+    const Vantrel::Install::RelayCaller nobody{.Subject = "someone", .Username = "someone@example.com", .Roles = {}};
+    const auto refused = *book.accounting
+                              .Serve("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                     vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" +
+                                                     month + "\"}}"),
+                                     nobody)
+                              .Whole();
+    EXPECT_NE(refused.find("not_permitted"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("JE-"), std::string::npos);
     const Ledger::JournalEntry broken{
         .Id = "JE-LATE",
         .Date = book.today,
@@ -194,11 +204,25 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
             << month;
 }
 
-// The customer choices the invoice editor reads are added up from what the book last kept: after
-// each kind of write they are what a relay that never answered before reads from the whole book.
+// The customer choices the invoice editor reads are added up from what the book last kept, and the
+// dashboard is kept whole: after each kind of write (the store's upgrade among them) both are what a
+// relay that never answered before reads from the whole book.
 TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     Book book;
+    const auto dashboard = [&](AccountingRelay& relay) {
+        return Answer(relay.Call(
+            "IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+            vt::json::Parse("{\"asAt\":" + vt::json::Serialize(book.today, AccountingRelayJson().Options()) +
+                            ",\"period\":{\"label\":\"" + Dashboard::AccountingPeriod::For(book.today).Label +
+                            "\"}}")));
+    };
+    // Read before the store's upgrade, so that it is kept across it.
+    EXPECT_EQ(dashboard(book.accounting).substr(0, 1), "{");
     book.store.RunUpgrades(StoreUpgrades::All());
+    {
+        AccountingRelay fresh{book.store};
+        EXPECT_EQ(dashboard(book.accounting), dashboard(fresh)) << "after the store's upgrade";
+    }
     const auto& wire = AccountingRelayJson().Options();
     auto call = [&](AccountingRelay& relay, const char* port, const char* method, std::string_view contract,
                     const std::string& args) {
@@ -213,7 +237,8 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     };
     auto choices = [&](AccountingRelay& relay) {
         return call(relay, "IInvoiceQueries", "CustomerChoicesAsync",
-                    InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync, "{}");
+                    InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync, "{}") +
+               "\n" + dashboard(relay);
     };
     auto fromTheWholeBook = [&] {
         AccountingRelay fresh{book.store};
