@@ -18,6 +18,8 @@
 #include "vt/format.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace Vantrel::Install::Relay::Accounting {
 
@@ -164,6 +166,79 @@ public:
     }
 };
 
+// What the dashboard adds up from each month's journal: its balances' movements by the day they were
+// made, and the cash in and out over the month. Kept per month and brought up to date from the store's
+// changes, so that a write that leaves a month's entries as they were does not have them read again: on
+// a busy book the months are most of what the dashboard costs.
+class MonthTotals {
+public:
+    struct Day {
+        vt::Decimal Cash, Receivable, Payable;
+    };
+    struct Month {
+        std::map<vt::DateOnly, Day> Days;
+        vt::Decimal CashIn, CashOut;
+    };
+
+    // Calls `use` with a function that gives a month's totals as the session's store holds them.
+    template <class F> auto With(InstallStore& store, const Session& session, F&& use) {
+        std::scoped_lock lock(m_gate);
+        const auto generation = session.Generation();
+        // A read that began before the kept totals were brought up to date adds up what it sees itself
+        // and keeps none of it.
+        const bool keeps = Update(store, generation);
+        std::map<std::string, Month> own;
+        auto& months = keeps ? m_months : own;
+        const auto of = [&](const vt::DateOnly& at) -> const Month& {
+            const auto kind = JournalKind(at);
+            auto found = months.find(kind);
+            if (found == months.end()) found = months.emplace(kind, Add(EntriesOfMonth(session, at))).first;
+            return found->second;
+        };
+        return use(of);
+    }
+
+private:
+    bool Update(InstallStore& store, uint64_t generation) {
+        if (m_loaded && generation < m_generation) return false;
+        if (m_loaded && generation == m_generation) return true;
+        const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
+        if (!changes)
+            m_months.clear();
+        else
+            for (const auto& [kind, key] : *changes)
+                m_months.erase(kind);
+        m_generation = generation;
+        m_loaded = true;
+        return true;
+    }
+
+    static Month Add(const std::vector<JournalEntry>& entries) {
+        Month month;
+        for (const auto& entry : entries) {
+            auto& day = month.Days[entry.Date];
+            for (const auto& posting : entry.Postings) {
+                if (posting.AccountCode.starts_with("1-10")) {
+                    day.Cash += posting.Amount;
+                    if (posting.Amount > vt::Decimal())
+                        month.CashIn += posting.Amount;
+                    else
+                        month.CashOut -= posting.Amount;
+                }
+                if (posting.AccountCode == Codes::Receivable) day.Receivable += posting.Amount;
+                if (posting.AccountCode == Codes::Payable) day.Payable -= posting.Amount;
+            }
+        }
+        return month;
+    }
+
+    std::mutex m_gate;
+    bool m_loaded = false;
+    uint64_t m_generation = 0;
+    // By the month's journal kind.
+    std::map<std::string, Month> m_months;
+};
+
 class DashboardQueriesPort final : public App::DashboardQueriesHandler, BookContext {
 public:
     using BookContext::BookContext;
@@ -183,6 +258,8 @@ public:
     }
 
 private:
+    MonthTotals m_months;
+
     DashboardSnapshot Snapshot(vt::DateOnly asAt, const AccountingPeriod& period) {
         return m_store.Read([&](Session& session) {
             const auto month = MonthOrRefuse(period.Label);
@@ -192,27 +269,25 @@ private:
                 BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
             // The balances as at the day: every movement up to the end of its month, less what came after it.
             const auto first = FirstMonth(session, month);
-            // Each month is read once, however many of the figures below it feeds: a busy month is
-            // most of what the snapshot costs.
-            std::map<vt::DateOnly, std::vector<JournalEntry>> read;
-            const auto entriesOf = [&](const vt::DateOnly& at) -> const std::vector<JournalEntry>& {
-                auto found = read.find(at);
-                if (found == read.end()) found = read.emplace(at, EntriesOfMonth(session, at)).first;
-                return found->second;
-            };
             vt::Decimal cash, receivable, payable;
-            for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
-                for (const auto& entry : entriesOf(at)) {
-                    if (entry.Date > asAt) continue;
-                    for (const auto& posting : entry.Postings) {
-                        if (posting.AccountCode.starts_with("1-10")) cash += posting.Amount;
-                        if (posting.AccountCode == Codes::Receivable) receivable += posting.Amount;
-                        if (posting.AccountCode == Codes::Payable) payable -= posting.Amount;
+            std::vector<CashflowMonth> cashflow;
+            m_months.With(m_store, session, [&](const auto& totalsOf) {
+                for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
+                    for (const auto& [day, moved] : totalsOf(at).Days) {
+                        if (day > asAt) continue;
+                        cash += moved.Cash;
+                        receivable += moved.Receivable;
+                        payable += moved.Payable;
                     }
+                for (int back = 5; back >= 0; --back) {
+                    const auto at = month.AddMonths(-back);
+                    const auto& totals = totalsOf(at);
+                    cashflow.push_back(CashflowMonth{.Label = PeriodLabel(at), .In = totals.CashIn, .Out = totals.CashOut});
                 }
+            });
             snapshot.Balances =
                 Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
-            const auto& entries = entriesOf(month);
+            const auto entries = EntriesOfMonth(session, month);
             snapshot.ProfitAndLoss =
                 ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, entries)};
             std::vector<UnbalancedEntry> unbalanced;
@@ -267,20 +342,6 @@ private:
                                                   .Detail = "Out by " + Money(entry.OutBy),
                                                   .Kind = AttentionKind::Journal,
                                                   .Target = {"Journal", entry.Key}});
-            std::vector<CashflowMonth> cashflow;
-            for (int back = 5; back >= 0; --back) {
-                const auto at = month.AddMonths(-back);
-                CashflowMonth flow{.Label = PeriodLabel(at)};
-                for (const auto& entry : entriesOf(at))
-                    for (const auto& posting : entry.Postings)
-                        if (posting.AccountCode.starts_with("1-10")) {
-                            if (posting.Amount > vt::Decimal())
-                                flow.In += posting.Amount;
-                            else
-                                flow.Out -= posting.Amount;
-                        }
-                cashflow.push_back(std::move(flow));
-            }
             snapshot.Unbalanced = vt::ReadOnlyList<UnbalancedEntry>(std::move(unbalanced));
             snapshot.Attention = vt::ReadOnlyList<AttentionItem>(std::move(attention));
             snapshot.Cashflow = vt::ReadOnlyList<CashflowMonth>(std::move(cashflow));
