@@ -204,17 +204,17 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
             << month;
 }
 
-// The customer choices the invoice editor reads are added up from what the book last kept, and the
-// dashboard is kept whole: after each kind of write (the store's upgrade among them) both are what a
-// relay that never answered before reads from the whole book.
+// The customer choices the invoice editor reads are added up from what the book last kept, and so is
+// the dashboard (read as at a day when every sent invoice is overdue, so each document shows on it):
+// after each kind of write (the store's upgrade among them) both are what a relay that never answered
+// before reads from the whole book.
 TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     Book book;
     const auto dashboard = [&](AccountingRelay& relay) {
         return Answer(relay.Call(
             "IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
-            vt::json::Parse("{\"asAt\":" + vt::json::Serialize(book.today, AccountingRelayJson().Options()) +
-                            ",\"period\":{\"label\":\"" + Dashboard::AccountingPeriod::For(book.today).Label +
-                            "\"}}")));
+            vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" +
+                            Dashboard::AccountingPeriod::For(book.today).Label + "\"}}")));
     };
     // Read before the store's upgrade, so that it is kept across it.
     EXPECT_EQ(dashboard(book.accounting).substr(0, 1), "{");
@@ -301,6 +301,18 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     command("IBillCommands", "CommitPayRunAsync", BillCommandsRelayClient::Contract::CommitPayRunAsync,
             "{\"numbers\":[\"" + approved->Number + "\"]}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+    // A bill approved leaves the dashboard's list of those waiting for approval.
+    const auto waiting = std::ranges::find_if(bills, [](const Documents::BillSummary& bill) {
+        return bill.Status == Documents::BillStatus::ToApprove && bill.HasDocument;
+    });
+    ASSERT_NE(waiting, bills.end());
+    const auto beforeApproval = choices(book.accounting);
+    EXPECT_NE(beforeApproval.find(waiting->Number + " waits for approval"), std::string::npos);
+    EXPECT_EQ(call(book.accounting, "IBillCommands", "ApproveAsync", BillCommandsRelayClient::Contract::ApproveAsync,
+                   "{\"number\":\"" + waiting->Number + "\"}"),
+              "null");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+    EXPECT_EQ(choices(book.accounting).find(waiting->Number + " waits for approval"), std::string::npos);
 
     // Kept or taken away by any other path, a document counts as the store has it.
     book.store.Write([&](InstallStore::Session& s) { s.Remove("acc.invoice", sent); });

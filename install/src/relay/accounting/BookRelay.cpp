@@ -18,6 +18,7 @@
 #include "vt/format.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -166,11 +167,12 @@ public:
     }
 };
 
-// What the dashboard adds up from each month's journal: its balances' movements by the day they were
-// made, and the cash in and out over the month. Kept per month and brought up to date from the store's
-// changes, so that a write that leaves a month's entries as they were does not have them read again: on
-// a busy book the months are most of what the dashboard costs.
-class MonthTotals {
+// What the dashboard reads of the book: each month's journal added up (its balances' movements by the
+// day they were made, and the cash in and out over the month) and what it shows of each invoice and
+// bill. Kept and brought up to date from the store's changes, so that a write reads again only the
+// months and documents it changed: on a busy book the journal and the documents are most of what the
+// dashboard costs.
+class DashboardBook {
 public:
     struct Day {
         vt::Decimal Cash, Receivable, Payable;
@@ -179,38 +181,102 @@ public:
         std::map<vt::DateOnly, Day> Days;
         vt::Decimal CashIn, CashOut;
     };
+    struct Document {
+        std::string Number;
+        std::string OrganizationId;
+        vt::DateOnly Due;
+        int32_t Status = 0;
+        vt::Decimal Amount, Outstanding;
+    };
+    // By store key, in the store's order.
+    using Documents = std::map<std::string, Document>;
 
-    // Calls `use` with a function that gives a month's totals as the session's store holds them.
+    struct View {
+        std::function<const Month&(const vt::DateOnly&)> MonthOf;
+        const Documents& Invoices;
+        const Documents& Bills;
+    };
+
+    // Calls `use` with the book as the session's store holds it.
     template <class F> auto With(InstallStore& store, const Session& session, F&& use) {
         std::scoped_lock lock(m_gate);
-        const auto generation = session.Generation();
-        // A read that began before the kept totals were brought up to date adds up what it sees itself
-        // and keeps none of it.
-        const bool keeps = Update(store, generation);
-        std::map<std::string, Month> own;
-        auto& months = keeps ? m_months : own;
-        const auto of = [&](const vt::DateOnly& at) -> const Month& {
-            const auto kind = JournalKind(at);
-            auto found = months.find(kind);
-            if (found == months.end()) found = months.emplace(kind, Add(EntriesOfMonth(session, at))).first;
-            return found->second;
-        };
-        return use(of);
+        // A read that began before the kept book was brought up to date reads what it sees itself and
+        // keeps none of it.
+        const bool keeps = Update(store, session);
+        Kept own;
+        auto& kept = keeps ? m_kept : own;
+        if (!keeps) {
+            kept.Invoices = ReadAll(session, BookDocument::Invoices);
+            kept.Bills = ReadAll(session, BookDocument::Bills);
+        }
+        const View view{.MonthOf = [&](const vt::DateOnly& at) -> const Month& {
+                            const auto kind = JournalKind(at);
+                            auto found = kept.Months.find(kind);
+                            if (found == kept.Months.end())
+                                found = kept.Months.emplace(kind, Add(EntriesOfMonth(session, at))).first;
+                            return found->second;
+                        },
+                        .Invoices = kept.Invoices,
+                        .Bills = kept.Bills};
+        return use(view);
     }
 
 private:
-    bool Update(InstallStore& store, uint64_t generation) {
+    struct Kept {
+        // By the month's journal kind.
+        std::map<std::string, Month> Months;
+        Documents Invoices, Bills;
+    };
+
+    bool Update(InstallStore& store, const Session& session) {
+        const auto generation = session.Generation();
         if (m_loaded && generation < m_generation) return false;
         if (m_loaded && generation == m_generation) return true;
         const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
-        if (!changes)
-            m_months.clear();
-        else
-            for (const auto& [kind, key] : *changes)
-                m_months.erase(kind);
+        if (!changes) {
+            m_kept.Months.clear();
+            m_kept.Invoices = ReadAll(session, BookDocument::Invoices);
+            m_kept.Bills = ReadAll(session, BookDocument::Bills);
+        } else {
+            for (const auto& [kind, key] : *changes) {
+                if (kind == BookDocument::Invoices)
+                    ReadOne(session, kind, key, m_kept.Invoices);
+                else if (kind == BookDocument::Bills)
+                    ReadOne(session, kind, key, m_kept.Bills);
+                else
+                    m_kept.Months.erase(kind);
+            }
+        }
         m_generation = generation;
         m_loaded = true;
         return true;
+    }
+
+    static Document Of(const BookDocument& document) {
+        return Document{.Number = document.Number,
+                        .OrganizationId = document.OrganizationId,
+                        .Due = document.Due,
+                        .Status = document.Status,
+                        .Amount = document.Amount(),
+                        .Outstanding = document.Outstanding()};
+    }
+
+    static Documents ReadAll(const Session& session, std::string_view kind) {
+        Documents documents;
+        for (const auto& [key, json] : session.List(kind))
+            if (const auto document = Relay::Readable<BookDocument>(kind, key, json, Wire()))
+                documents.emplace(key, Of(*document));
+        return documents;
+    }
+
+    static void ReadOne(const Session& session, std::string_view kind, const std::string& key,
+                        Documents& into) {
+        const auto json = session.Get(kind, key);
+        const auto document = json ? Relay::Readable<BookDocument>(kind, key, *json, Wire()) : std::nullopt;
+        if (document)
+            into.insert_or_assign(key, Of(*document));
+        else
+            into.erase(key);
     }
 
     static Month Add(const std::vector<JournalEntry>& entries) {
@@ -235,8 +301,7 @@ private:
     std::mutex m_gate;
     bool m_loaded = false;
     uint64_t m_generation = 0;
-    // By the month's journal kind.
-    std::map<std::string, Month> m_months;
+    Kept m_kept;
 };
 
 class DashboardQueriesPort final : public App::DashboardQueriesHandler, BookContext {
@@ -258,7 +323,7 @@ public:
     }
 
 private:
-    MonthTotals m_months;
+    DashboardBook m_book;
 
     DashboardSnapshot Snapshot(vt::DateOnly asAt, const AccountingPeriod& period) {
         return m_store.Read([&](Session& session) {
@@ -271,9 +336,11 @@ private:
             const auto first = FirstMonth(session, month);
             vt::Decimal cash, receivable, payable;
             std::vector<CashflowMonth> cashflow;
-            m_months.With(m_store, session, [&](const auto& totalsOf) {
+            std::vector<AttentionItem> attention;
+            const auto names = OrganisationNames(session);
+            m_book.With(m_store, session, [&](const DashboardBook::View& book) {
                 for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
-                    for (const auto& [day, moved] : totalsOf(at).Days) {
+                    for (const auto& [day, moved] : book.MonthOf(at).Days) {
                         if (day > asAt) continue;
                         cash += moved.Cash;
                         receivable += moved.Receivable;
@@ -281,9 +348,28 @@ private:
                     }
                 for (int back = 5; back >= 0; --back) {
                     const auto at = month.AddMonths(-back);
-                    const auto& totals = totalsOf(at);
+                    const auto& totals = book.MonthOf(at);
                     cashflow.push_back(CashflowMonth{.Label = PeriodLabel(at), .In = totals.CashIn, .Out = totals.CashOut});
                 }
+                for (const auto& [key, invoice] : book.Invoices)
+                    // Every overdue invoice: the dashboard says how many it has no room for.
+                    if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
+                        const auto name = names.find(invoice.OrganizationId);
+                        attention.push_back(AttentionItem{
+                            .Key = invoice.Number,
+                            .Title = invoice.Number + " is overdue",
+                            .Detail = (name == names.end() ? invoice.OrganizationId : name->second) + " owes " +
+                                      Money(invoice.Outstanding) + ", due " + DayText(invoice.Due),
+                            .Kind = AttentionKind::Invoices,
+                            .Target = {"Invoices", invoice.Number}});
+                    }
+                for (const auto& [key, bill] : book.Bills)
+                    if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
+                        attention.push_back(AttentionItem{.Key = bill.Number,
+                                                          .Title = bill.Number + " waits for approval",
+                                                          .Detail = Money(bill.Amount) + ", due " + DayText(bill.Due),
+                                                          .Kind = AttentionKind::Bills,
+                                                          .Target = {"Bills", bill.Number}});
             });
             snapshot.Balances =
                 Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
@@ -306,28 +392,6 @@ private:
                                                  .When = DayText((*at)->Date),
                                                  .Description = (*at)->Description,
                                                  .Source = {"Journal", (*at)->Id}});
-            std::vector<AttentionItem> attention;
-            const auto names = OrganisationNames(session);
-            for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices))
-                // Every overdue invoice: the dashboard says how many it has no room for.
-                if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
-                    const auto name = names.find(invoice.OrganizationId);
-                    attention.push_back(AttentionItem{
-                        .Key = invoice.Number,
-                        .Title = invoice.Number + " is overdue",
-                        .Detail = (name == names.end() ? invoice.OrganizationId : name->second) + " owes " +
-                                  Money(invoice.Outstanding()) + ", due " + DayText(invoice.Due),
-                        .Kind = AttentionKind::Invoices,
-                        .Target = {"Invoices", invoice.Number}});
-                }
-            for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills))
-                if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
-                    attention.push_back(
-                        AttentionItem{.Key = bill.Number,
-                                      .Title = bill.Number + " waits for approval",
-                                      .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
-                                      .Kind = AttentionKind::Bills,
-                                      .Target = {"Bills", bill.Number}});
             for (const auto& reconciliation :
                  Readable<Reconciliation>(session, StoreKind<App::Books::Reconciliation>))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
