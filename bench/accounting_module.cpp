@@ -21,6 +21,7 @@
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Application/IBookReads.h"
 #include "Accounting/Application/IDashboardQueries.h"
+#include "Accounting/Application/InvoiceCommandsRelayClient.h"
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/DashboardPage.h"
@@ -42,6 +43,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -154,13 +156,31 @@ struct Screen : bench::Screen {
     Screen() : bench::Screen(Width, Height) {}
 };
 
+// A draft of one line raised in the book, so that nothing the install keeps of it stands.
+void RaiseDraft(Book& book) {
+    const auto today = book.accounting.Today();
+    const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
+                     std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") + std::to_string(today.Day());
+    const auto reply = book.accounting.Call(
+        "IInvoiceCommands", "CreateDraftAsync", Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+        vt::json::Parse("{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day +
+                        "\",\"lines\":[{\"id\":\"L1\",\"description\":\"Drayage\",\"quantity\":1,"
+                        "\"unitPrice\":125.50,\"amount\":0,\"chargeCodeId\":null,\"accountCode\":\"4-4100\"}],"
+                        "\"due\":null}"));
+    if (reply.find("\"refusal\":null") == std::string::npos)
+        throw std::runtime_error("the draft was refused: " + reply.substr(0, 200));
+}
+
 // From the module's composition, its shell mounted, to the first frame that shows the dashboard's
-// figures (the figure timed), and to the end of its load (loaded_ms).
+// figures (the figure timed), and to the end of its load (loaded_ms). The second argument: 0 the book
+// as the last load left it (what the install keeps of it stands), 1 a draft raised before each load (as
+// at the first opening after the book has changed).
 void BM_AccountingModuleLoad(benchmark::State& state) {
     auto& book = TheBook(state.range(0) == 1);
     std::shared_ptr<CountingTransport> transport;
     double loaded = 0;
     auto load = [&] {
+        if (state.range(1) == 1) RaiseDraft(book);
         const auto start = std::chrono::steady_clock::now();
         const auto since = [&] {
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -202,8 +222,9 @@ void BM_AccountingModuleLoad(benchmark::State& state) {
     if (transport) transport->Calls.Report(state, "reads", "read_");
 }
 BENCHMARK(BM_AccountingModuleLoad)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

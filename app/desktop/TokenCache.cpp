@@ -195,12 +195,29 @@ bool TokenCache::IsAttached() const {
     return m_path.has_value();
 }
 
-TokenCache::Content TokenCache::Load() const {
+std::optional<TokenCache::FileMark> TokenCache::MarkOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return FileMark{};
+        return std::nullopt;
+    }
+    return FileMark{.Exists = true,
+                    .Device = static_cast<uint64_t>(info.st_dev),
+                    .Inode = static_cast<uint64_t>(info.st_ino),
+                    .Mode = static_cast<uint32_t>(info.st_mode),
+                    .Size = static_cast<int64_t>(info.st_size),
+                    .ModifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec),
+                    .ModifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec),
+                    .ChangedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec),
+                    .ChangedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec)};
+}
+
+std::shared_ptr<const TokenCache::Content> TokenCache::Read() const {
     std::optional<std::string> path;
     const SecretStore* secret = nullptr;
     {
         std::scoped_lock lock(m_gate);
-        if (!m_path) return m_memory;
+        if (!m_path) return std::make_shared<const Content>(m_memory);
         path = m_path;
         secret = m_secret.get();
     }
@@ -208,13 +225,26 @@ TokenCache::Content TokenCache::Load() const {
     if (secret) {
         // A damaged entry is written over by the next change; there is no file to keep aside.
         auto text = secret->Read();
-        return text ? Parse(*text, damaged) : Content{};
+        return std::make_shared<const Content>(text ? Parse(*text, damaged) : Content{});
+    }
+    // Marked before reading: a file replaced between the two is read again next time, never missed.
+    const auto mark = MarkOf(*path);
+    if (mark) {
+        std::scoped_lock lock(m_gate);
+        if (m_kept && m_keptMark == mark) return m_kept;
     }
     auto text = ProfileFile::ReadText(*path, MaxCacheBytes);
-    if (!text) return {};
-    auto content = Parse(*text, damaged);
+    auto content = std::make_shared<const Content>(text ? Parse(*text, damaged) : Content{});
     // A damaged cache is kept aside for whoever wants to look at it; signing in again starts a new one.
     if (damaged) ProfileFile::MoveAside(*path);
+    std::scoped_lock lock(m_gate);
+    if (damaged || !mark) {
+        m_keptMark.reset();
+        m_kept.reset();
+    } else {
+        m_keptMark = mark;
+        m_kept = content;
+    }
     return content;
 }
 
@@ -274,10 +304,24 @@ void TokenCache::Store(const Content& content) {
             return;
         }
     }
-    if (secret)
+    if (secret) {
         secret->Write(Serialize(content));
-    else
-        ProfileFile::WriteReplacing(*path, Serialize(content), true);
+        return;
+    }
+    {
+        // Forgotten first: should the write fail half-way, the file is read again.
+        std::scoped_lock lock(m_gate);
+        m_keptMark.reset();
+        m_kept.reset();
+    }
+    ProfileFile::WriteReplacing(*path, Serialize(content), true);
+    // Every write holds the file's lock, so the file is still the one just written.
+    auto mark = MarkOf(*path);
+    if (!mark || !mark->Exists) return;
+    auto kept = std::make_shared<const Content>(content);
+    std::scoped_lock lock(m_gate);
+    m_keptMark = mark;
+    m_kept = std::move(kept);
 }
 
 std::string TokenCache::Serialize(const Content& content) {
@@ -317,9 +361,10 @@ std::string TokenCache::Serialize(const Content& content) {
 std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, const std::string& authority) {
     auto fileLock = LockFile();
     std::vector<CachedAccount> result;
-    for (auto& account : Load().Accounts)
+    const auto content = Read();
+    for (const auto& account : content->Accounts)
         if (account.ClientId == clientId && vt::text::EqualsIgnoreCase(account.Authority, authority))
-            result.push_back(std::move(account));
+            result.push_back(account);
     return result;
 }
 
@@ -327,7 +372,8 @@ std::optional<CachedAccessToken>
 TokenCache::FindToken(const std::string& clientId, const std::string& authority, const std::string& username,
                       const std::vector<std::string>& scopes, int64_t now, int64_t margin) {
     auto fileLock = LockFile();
-    for (auto& token : Load().Tokens) {
+    const auto content = Read();
+    for (const auto& token : content->Tokens) {
         if (!SameAccount(clientId, authority, username, token.ClientId, token.Authority, token.Username))
             continue;
         // A token that lives shorter than the margin would otherwise be renewed on every call.

@@ -4,8 +4,10 @@
 // them, per app registration and authority. In memory until it is attached; then it is kept in the
 // session's keyring (the Secret Service) when one answers, else in an owner-only file, and every change
 // is read, merged and written back whole under a file lock that other processes honour too. A file
-// written before the keyring answered moves into it and goes. A damaged file is kept aside. Nothing of
-// it is ever logged or put into a message.
+// written before the keyring answered moves into it and goes. A damaged file is kept aside. The file is
+// parsed once and its contents kept until it changes (another process's write gives it another inode,
+// size or time); what this process writes is kept as written. Nothing of it is ever logged or put into
+// a message.
 
 #include "Desktop/ProfileFile.h"
 
@@ -97,10 +99,28 @@ private:
         std::vector<CachedAccount> Accounts;
         std::vector<CachedAccessToken> Tokens;
     };
+    // What tells one state of the cache file from another without reading it; a missing file is one
+    // state too.
+    struct FileMark {
+        bool Exists = false;
+        uint64_t Device = 0;
+        uint64_t Inode = 0;
+        uint32_t Mode = 0;
+        int64_t Size = 0;
+        int64_t ModifiedSeconds = 0;
+        int64_t ModifiedNanoseconds = 0;
+        int64_t ChangedSeconds = 0;
+        int64_t ChangedNanoseconds = 0;
+        bool operator==(const FileMark&) const = default;
+    };
+    // The file's mark now; none when it cannot be looked at (reading it then says why).
+    static std::optional<FileMark> MarkOf(const std::string& path);
     // The lock on the attached file that every read-merge-write holds, in this and in any other
     // process; none while in memory.
     std::unique_ptr<Desktop::ProfileFile::Lock> LockFile() const;
-    Content Load() const;
+    // The cache's contents: the kept copy while the file is as it was when they were read or written.
+    std::shared_ptr<const Content> Read() const;
+    Content Load() const { return *Read(); }
     void Store(const Content& content);
     // The cache's text as read (none when there is none), and written.
     static Content Parse(const std::string& text, bool& damaged);
@@ -112,6 +132,9 @@ private:
     std::optional<std::string> m_path;
     std::unique_ptr<SecretStore> m_secret;
     Content m_memory;
+    // The file's contents as last read or written, and the mark the file had then.
+    mutable std::optional<FileMark> m_keptMark;
+    mutable std::shared_ptr<const Content> m_kept;
 };
 
 } // namespace Vantrel::Identity::detail

@@ -785,16 +785,17 @@ CurlEngine& Engine() {
 }
 
 std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer) {
-    auto response = std::make_shared<HttpResponseMessage>(static_cast<HttpStatusCode>(transfer.statusCode));
-    if (!transfer.reasonPhrase.empty()) response->SetReasonPhrase(transfer.reasonPhrase);
     auto content = HttpContent::FromBody(transfer.responseBody);
+    auto& contentHeaders = content->Headers();
+    auto response =
+        std::make_shared<HttpResponseMessage>(static_cast<HttpStatusCode>(transfer.statusCode), std::move(content));
+    if (!transfer.reasonPhrase.empty()) response->SetReasonPhrase(std::move(transfer.reasonPhrase));
     for (const auto& [name, value] : transfer.responseHeaders) {
         if (HttpContentHeaders::IsContentHeader(name))
-            content->Headers().TryAddWithoutValidation(name, value);
+            contentHeaders.TryAddWithoutValidation(name, value);
         else
             response->Headers().TryAddWithoutValidation(name, value);
     }
-    response->SetContent(std::move(content));
     response->SetRequestMessage(transfer.request);
     return response;
 }

@@ -27,6 +27,11 @@ HttpResponseMessage::HttpResponseMessage(HttpStatusCode statusCode)
     m_content->Headers().Remove("Content-Length");
 }
 
+HttpResponseMessage::HttpResponseMessage(HttpStatusCode statusCode, std::shared_ptr<HttpContent> content)
+    : m_statusCode(statusCode), m_content(std::move(content)) {
+    ArgumentException::ThrowIfNull(m_content, "content");
+}
+
 std::string HttpResponseMessage::ReasonPhrase() const {
     if (m_reasonPhrase) return *m_reasonPhrase;
     return std::string(ReasonPhraseFor(static_cast<int32_t>(m_statusCode)));

@@ -119,6 +119,43 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
     }));
 }
 
+TEST(AccountingRelay, TheDashboardIsAnsweredAgainOnceTheBookHasMovedOn) {
+    Book book;
+    const auto month = Dashboard::AccountingPeriod::For(book.today).Label;
+    const auto kind = "acc.journal:" + std::to_string(book.today.Year()) + "-" +
+                      (book.today.Month() < 10 ? "0" : "") + std::to_string(book.today.Month());
+    const auto load = [&] {
+        return book.accounting.Call("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                    vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" + month +
+                                                    "\"}}"));
+    };
+    const auto first = load();
+    EXPECT_EQ(load(), first);
+    // What is kept is handed to no caller the operation is not open to.
+    const Vantrel::Install::RelayCaller nobody{.Subject = "someone", .Username = "someone@example.com", .Roles = {}};
+    const auto refused = *book.accounting
+                              .Serve("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                     vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" +
+                                                     month + "\"}}"),
+                                     nobody)
+                              .Whole();
+    EXPECT_NE(refused.find("not_permitted"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("JE-"), std::string::npos);
+    const Ledger::JournalEntry broken{
+        .Id = "JE-LATE",
+        .Date = book.today,
+        .Description = "Posted after the dashboard was read",
+        .Postings = vt::ReadOnlyList<Ledger::Posting>(
+            {Ledger::Posting{.AccountCode = "5-5100", .AccountName = "Fuel", .Amount = 100}})};
+    book.store.Write([&](InstallStore::Session& s) {
+        s.Put(kind, broken.Id, vt::json::Serialize(broken, AccountingRelayJson().Options()));
+    });
+    const auto snapshot = vt::json::Read<Dashboard::DashboardSnapshot>(vt::json::Parse(load()).GetProperty("value"),
+                                                                       AccountingRelayJson().Options());
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Unbalanced,
+                                    [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-LATE"; }));
+}
+
 // A draft whose unit price has more decimals than the book's currency, whose quantity has more than the
 // book keeps, or whose amounts reach 10^21, is refused with a sentence and keeps nothing, as a payment
 // is; one in whole cents is taken, however small its line comes to.
@@ -167,11 +204,25 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
             << month;
 }
 
-// The customer choices the invoice editor reads are added up from what the book last kept: after
-// each kind of write they are what a relay that never answered before reads from the whole book.
+// The customer choices the invoice editor reads are added up from what the book last kept, and so is
+// the dashboard (read as at a day when every sent invoice is overdue, so each document shows on it):
+// after each kind of write (the store's upgrade among them) both are what a relay that never answered
+// before reads from the whole book.
 TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     Book book;
+    const auto dashboard = [&](AccountingRelay& relay) {
+        return Answer(relay.Call(
+            "IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+            vt::json::Parse("{\"asAt\":\"2099-01-01\",\"period\":{\"label\":\"" +
+                            Dashboard::AccountingPeriod::For(book.today).Label + "\"}}")));
+    };
+    // Read before the store's upgrade, so that it is kept across it.
+    EXPECT_EQ(dashboard(book.accounting).substr(0, 1), "{");
     book.store.RunUpgrades(StoreUpgrades::All());
+    {
+        AccountingRelay fresh{book.store};
+        EXPECT_EQ(dashboard(book.accounting), dashboard(fresh)) << "after the store's upgrade";
+    }
     const auto& wire = AccountingRelayJson().Options();
     auto call = [&](AccountingRelay& relay, const char* port, const char* method, std::string_view contract,
                     const std::string& args) {
@@ -186,7 +237,8 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     };
     auto choices = [&](AccountingRelay& relay) {
         return call(relay, "IInvoiceQueries", "CustomerChoicesAsync",
-                    InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync, "{}");
+                    InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync, "{}") +
+               "\n" + dashboard(relay);
     };
     auto fromTheWholeBook = [&] {
         AccountingRelay fresh{book.store};
@@ -249,6 +301,18 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     command("IBillCommands", "CommitPayRunAsync", BillCommandsRelayClient::Contract::CommitPayRunAsync,
             "{\"numbers\":[\"" + approved->Number + "\"]}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+    // A bill approved leaves the dashboard's list of those waiting for approval.
+    const auto waiting = std::ranges::find_if(bills, [](const Documents::BillSummary& bill) {
+        return bill.Status == Documents::BillStatus::ToApprove && bill.HasDocument;
+    });
+    ASSERT_NE(waiting, bills.end());
+    const auto beforeApproval = choices(book.accounting);
+    EXPECT_NE(beforeApproval.find(waiting->Number + " waits for approval"), std::string::npos);
+    EXPECT_EQ(call(book.accounting, "IBillCommands", "ApproveAsync", BillCommandsRelayClient::Contract::ApproveAsync,
+                   "{\"number\":\"" + waiting->Number + "\"}"),
+              "null");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+    EXPECT_EQ(choices(book.accounting).find(waiting->Number + " waits for approval"), std::string::npos);
 
     // Kept or taken away by any other path, a document counts as the store has it.
     book.store.Write([&](InstallStore::Session& s) { s.Remove("acc.invoice", sent); });

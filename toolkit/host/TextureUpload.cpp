@@ -14,9 +14,17 @@ int32_t TextureUpload::Upload(Gfx::Surface& surface) {
     const int width = surface.Width(), height = surface.Height();
     const size_t rowBytes = size_t(width) * 4;
     const bool fresh = m_uploaded.size() != rowBytes * size_t(height);
-    if (fresh) m_uploaded.resize(rowBytes * size_t(height));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(stride / 4));
+    if (fresh && !m_sentUnkept) {
+        m_uploaded.clear();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        m_sentUnkept = true;
+        return height;
+    }
+    m_sentUnkept = false;
+    if (fresh) m_uploaded.resize(rowBytes * size_t(height));
     const auto changed = [&](int y) {
         return fresh ||
                std::memcmp(pixels.data() + size_t(y) * stride, &m_uploaded[size_t(y) * rowBytes], rowBytes) != 0;

@@ -218,6 +218,9 @@ struct HostState {
     // What the texture holds, row by row: only the rows a frame changed are uploaded.
     TextureUpload Upload;
     bool GlReady = false;
+    // The surface holds the first frame, drawn while the window was being made: the first pass of the
+    // loop shows it as it is.
+    bool DrawnAhead = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
     std::shared_ptr<SilkClipboard> Clipboard;
@@ -274,15 +277,22 @@ KeyModifiers PollModifiers(GLFWwindow* window) {
 // (Re)creates the raster surface and the texture at the framebuffer's size; a zero-sized
 // framebuffer (a minimised window) has neither until it is restored.
 void CreateSurface(HostState& state) {
-    state.Surface.reset();
     int fbWidth = 0, fbHeight = 0, width = 0, height = 0;
     glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
     glfwGetWindowSize(state.Window, &width, &height);
-    if (fbWidth <= 0 || fbHeight <= 0) return;
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
-    state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
-    // Frames are drawn in horizontal bands on several cores (CARROWEN_BANDS=0 draws on this thread).
-    state.Surface->DrawInBands();
+    // A first frame drawn ahead is kept when the window came at the size it was drawn for, one pixel a
+    // point; at any other size it is drawn again.
+    const bool keep = state.DrawnAhead && state.Surface && fbWidth == width && fbHeight == height &&
+                      state.Surface->Width() == fbWidth && state.Surface->Height() == fbHeight;
+    state.DrawnAhead = keep;
+    if (!keep) state.Surface.reset();
+    if (fbWidth <= 0 || fbHeight <= 0) return;
+    if (!keep) {
+        state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
+        // Frames are drawn in horizontal bands on several cores (CARROWEN_BANDS=0 draws on this thread).
+        state.Surface->DrawInBands();
+    }
     state.Upload.Reset();
     glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
@@ -342,15 +352,11 @@ void Update(HostState& state, double dt) {
     if (state.HiddenElapsed > 0.5) Show(state);
 }
 
-void Render(HostState& state, double dt) {
-    if (!state.Surface || !state.GlReady) return;
-    int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
-    glfwGetWindowSize(state.Window, &width, &height);
-    glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
+// Draws the scene on the surface for a window of width by height points at density.
+void DrawScene(HostState& state, int width, int height, float density, double dt) {
     Gfx::Canvas& canvas = state.Surface->GetCanvas();
     // No clear here: the scene clears the surface itself as its frame begins to draw.
     const int saved = canvas.Save();
-    const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     canvas.Scale(density, density);
     if (state.Options.OnFrameSize) state.Options.OnFrameSize(float(width), float(height));
     // The root is placed in the window by its own size request and alignment: the app sizes it from the
@@ -359,6 +365,29 @@ void Render(HostState& state, double dt) {
         WindowLayout::ArrangeRoot(*root, Gfx::Rect::FromXYWH(0, 0, float(width), float(height)));
     state.Guard->Render(state.Scene.get(), &canvas, float(dt));
     canvas.RestoreToCount(saved);
+}
+
+// The first frame, drawn while the window and its GL context are still being made on their own
+// thread: the scene is composed by then, and this thread would only wait. It is drawn at the size the
+// window is asked for, one pixel a point (the window system's framebuffer is the window's size); a
+// window that comes at another size has its first frame drawn again. Nothing of the window system is
+// touched here.
+void DrawAhead(HostState& state) {
+    const int width = std::max(1, state.Options.Width), height = std::max(1, state.Options.Height);
+    state.Surface = Gfx::Surface::MakeRaster(width, height, 1.0f);
+    state.Surface->DrawInBands();
+    DrawScene(state, width, height, 1.0f, 0);
+    state.DrawnAhead = true;
+}
+
+void Render(HostState& state, double dt) {
+    if (!state.Surface || !state.GlReady) return;
+    int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
+    glfwGetWindowSize(state.Window, &width, &height);
+    glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
+    if (!state.DrawnAhead)
+        DrawScene(state, width, height, width > 0 ? float(fbWidth) / float(width) : 1.0f, dt);
+    state.DrawnAhead = false;
 
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_BLEND);
@@ -790,6 +819,17 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     state.Options = options ? *options : VantrelHostOptions{};
 
     GlfwSession session;
+    state.Guard = std::make_unique<FrameGuard>(state.Options.OnRenderFault);
+    state.Input = std::make_unique<InputGuard>(state.Options.OnInputFault);
+    if (window && window->m_opening && window->m_opening->Thread.joinable()) {
+        try {
+            DrawAhead(state);
+        } catch (...) {
+            // The first frame is drawn again once the window is there, and fails where it shows.
+            state.Surface.reset();
+            state.DrawnAhead = false;
+        }
+    }
     if (window) window->Settle();
     if (window && window->m_window != nullptr) {
         state.Window = static_cast<GLFWwindow*>(std::exchange(window->m_window, nullptr));
@@ -805,8 +845,6 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwMakeContextCurrent(state.Window);
     glfwSwapInterval(1);
 
-    state.Guard = std::make_unique<FrameGuard>(state.Options.OnRenderFault);
-    state.Input = std::make_unique<InputGuard>(state.Options.OnInputFault);
     session.State = &state;
     Load(state);
     glfwSetKeyCallback(state.Window, OnKey);

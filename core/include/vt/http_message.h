@@ -104,6 +104,9 @@ private:
 class HttpResponseMessage {
 public:
     explicit HttpResponseMessage(HttpStatusCode statusCode = HttpStatusCode::OK);
+    // With its content from the start (never null), as a client builds an answer that arrived: no empty
+    // content is made only to be replaced.
+    HttpResponseMessage(HttpStatusCode statusCode, std::shared_ptr<HttpContent> content);
 
     HttpStatusCode StatusCode() const { return m_statusCode; }
     void SetStatusCode(HttpStatusCode value) { m_statusCode = value; }

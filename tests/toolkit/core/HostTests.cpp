@@ -20,6 +20,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #if defined(__SANITIZE_ADDRESS__)
@@ -676,6 +678,59 @@ TEST(VantrelHostWindowTest, AWindowPreparedAsideRunsTheSceneBuiltMeanwhile) {
     EXPECT_TRUE(visibleAfterFirstFrame);
     EXPECT_TRUE(posted);
     EXPECT_GT(root->Draws, 1);
+}
+
+// While the window is still being made aside, the thread that will run it draws the first frame at the
+// size asked for, and the window shows that frame without drawing the scene again: once it is there
+// only the upload and the swap are left before the first frame.
+TEST(VantrelHostWindowTest, AWindowPreparedAsideShowsTheFrameDrawnWhileItWasBeingMade) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto options = SmallWindow("Vantrel first frame drawn ahead");
+    auto prepared = VantrelHost::PrepareWindowAside(options);
+
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Testing::Probe>();
+    root->Fill = 0xFF3574F0u;
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+
+    std::optional<VantrelHost::HostWindow> window;
+    int drawsWhenLoaded = -1, drawsAtSecondFrame = -1;
+    bool visibleAtSecondFrame = false;
+    std::vector<std::pair<float, float>> sizes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto runOptions = std::make_shared<VantrelHostOptions>(*options);
+    runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) {
+        window = w;
+        drawsWhenLoaded = root->Draws;
+    };
+    runOptions->OnFrameSize = [&](float width, float height) {
+        sizes.emplace_back(width, height);
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        if (sizes.size() == 1) {
+            scene->RequestFrame();
+        } else if (sizes.size() == 2 && window) {
+            drawsAtSecondFrame = root->Draws;
+            visibleAtSecondFrame = window->IsVisible();
+            window->Close();
+        }
+        if (window && std::chrono::steady_clock::now() > deadline) window->Close();
+    };
+    try {
+        VantrelHost::Run(scene, runOptions, std::move(prepared));
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    ASSERT_TRUE(window.has_value());
+    ASSERT_GE(sizes.size(), 2u);
+    // Drawn once before the window was loaded, at the size asked for, and shown as it was.
+    EXPECT_EQ(drawsWhenLoaded, 1);
+    EXPECT_EQ(sizes.front(), std::make_pair(240.0f, 160.0f));
+    EXPECT_EQ(drawsAtSecondFrame, 1);
+    EXPECT_TRUE(visibleAtSecondFrame);
 }
 
 #endif

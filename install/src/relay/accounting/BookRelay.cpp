@@ -18,6 +18,9 @@
 #include "vt/format.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
 
 namespace Vantrel::Install::Relay::Accounting {
 
@@ -164,11 +167,165 @@ public:
     }
 };
 
+// What the dashboard reads of the book: each month's journal added up (its balances' movements by the
+// day they were made, and the cash in and out over the month) and what it shows of each invoice and
+// bill. Kept and brought up to date from the store's changes, so that a write reads again only the
+// months and documents it changed: on a busy book the journal and the documents are most of what the
+// dashboard costs.
+class DashboardBook {
+public:
+    struct Day {
+        vt::Decimal Cash, Receivable, Payable;
+    };
+    struct Month {
+        std::map<vt::DateOnly, Day> Days;
+        vt::Decimal CashIn, CashOut;
+    };
+    struct Document {
+        std::string Number;
+        std::string OrganizationId;
+        vt::DateOnly Due;
+        int32_t Status = 0;
+        vt::Decimal Amount, Outstanding;
+    };
+    // By store key, in the store's order.
+    using Documents = std::map<std::string, Document>;
+
+    struct View {
+        std::function<const Month&(const vt::DateOnly&)> MonthOf;
+        const Documents& Invoices;
+        const Documents& Bills;
+    };
+
+    // Calls `use` with the book as the session's store holds it.
+    template <class F> auto With(InstallStore& store, const Session& session, F&& use) {
+        std::scoped_lock lock(m_gate);
+        // A read that began before the kept book was brought up to date reads what it sees itself and
+        // keeps none of it.
+        const bool keeps = Update(store, session);
+        Kept own;
+        auto& kept = keeps ? m_kept : own;
+        if (!keeps) {
+            kept.Invoices = ReadAll(session, BookDocument::Invoices);
+            kept.Bills = ReadAll(session, BookDocument::Bills);
+        }
+        const View view{.MonthOf = [&](const vt::DateOnly& at) -> const Month& {
+                            const auto kind = JournalKind(at);
+                            auto found = kept.Months.find(kind);
+                            if (found == kept.Months.end())
+                                found = kept.Months.emplace(kind, Add(EntriesOfMonth(session, at))).first;
+                            return found->second;
+                        },
+                        .Invoices = kept.Invoices,
+                        .Bills = kept.Bills};
+        return use(view);
+    }
+
+private:
+    struct Kept {
+        // By the month's journal kind.
+        std::map<std::string, Month> Months;
+        Documents Invoices, Bills;
+    };
+
+    bool Update(InstallStore& store, const Session& session) {
+        const auto generation = session.Generation();
+        if (m_loaded && generation < m_generation) return false;
+        if (m_loaded && generation == m_generation) return true;
+        const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
+        if (!changes) {
+            m_kept.Months.clear();
+            m_kept.Invoices = ReadAll(session, BookDocument::Invoices);
+            m_kept.Bills = ReadAll(session, BookDocument::Bills);
+        } else {
+            for (const auto& [kind, key] : *changes) {
+                if (kind == BookDocument::Invoices)
+                    ReadOne(session, kind, key, m_kept.Invoices);
+                else if (kind == BookDocument::Bills)
+                    ReadOne(session, kind, key, m_kept.Bills);
+                else
+                    m_kept.Months.erase(kind);
+            }
+        }
+        m_generation = generation;
+        m_loaded = true;
+        return true;
+    }
+
+    static Document Of(const BookDocument& document) {
+        return Document{.Number = document.Number,
+                        .OrganizationId = document.OrganizationId,
+                        .Due = document.Due,
+                        .Status = document.Status,
+                        .Amount = document.Amount(),
+                        .Outstanding = document.Outstanding()};
+    }
+
+    static Documents ReadAll(const Session& session, std::string_view kind) {
+        Documents documents;
+        for (const auto& [key, json] : session.List(kind))
+            if (const auto document = Relay::Readable<BookDocument>(kind, key, json, Wire()))
+                documents.emplace(key, Of(*document));
+        return documents;
+    }
+
+    static void ReadOne(const Session& session, std::string_view kind, const std::string& key,
+                        Documents& into) {
+        const auto json = session.Get(kind, key);
+        const auto document = json ? Relay::Readable<BookDocument>(kind, key, *json, Wire()) : std::nullopt;
+        if (document)
+            into.insert_or_assign(key, Of(*document));
+        else
+            into.erase(key);
+    }
+
+    static Month Add(const std::vector<JournalEntry>& entries) {
+        Month month;
+        for (const auto& entry : entries) {
+            auto& day = month.Days[entry.Date];
+            for (const auto& posting : entry.Postings) {
+                if (posting.AccountCode.starts_with("1-10")) {
+                    day.Cash += posting.Amount;
+                    if (posting.Amount > vt::Decimal())
+                        month.CashIn += posting.Amount;
+                    else
+                        month.CashOut -= posting.Amount;
+                }
+                if (posting.AccountCode == Codes::Receivable) day.Receivable += posting.Amount;
+                if (posting.AccountCode == Codes::Payable) day.Payable -= posting.Amount;
+            }
+        }
+        return month;
+    }
+
+    std::mutex m_gate;
+    bool m_loaded = false;
+    uint64_t m_generation = 0;
+    Kept m_kept;
+};
+
 class DashboardQueriesPort final : public App::DashboardQueriesHandler, BookContext {
 public:
     using BookContext::BookContext;
 
+    // Asked for on every showing of the dashboard, and on a busy book its month is most of what the
+    // module's first frame waits for: the snapshot is kept while the store and the day have not moved on.
     RelayAnswer<DashboardSnapshot> LoadAsync(vt::DateOnly asAt, AccountingPeriod period) override {
+        return Kept<DashboardSnapshot>("dashboard:" + DayText(asAt) + ":" + period.Label,
+                                       [&] { return Snapshot(asAt, period); });
+    }
+
+    RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
+        return m_store.Read([&](Session& session) {
+            return ProfitAndLoss{.Period = period,
+                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
+        });
+    }
+
+private:
+    DashboardBook m_book;
+
+    DashboardSnapshot Snapshot(vt::DateOnly asAt, const AccountingPeriod& period) {
         return m_store.Read([&](Session& session) {
             const auto month = MonthOrRefuse(period.Label);
             const auto settings = Get<BookSettings>(session, StoreKind<App::Books::BookSettings>, "book");
@@ -177,27 +334,46 @@ public:
                 BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
             // The balances as at the day: every movement up to the end of its month, less what came after it.
             const auto first = FirstMonth(session, month);
-            // Each month is read once, however many of the figures below it feeds: a busy month is
-            // most of what the snapshot costs.
-            std::map<vt::DateOnly, std::vector<JournalEntry>> read;
-            const auto entriesOf = [&](const vt::DateOnly& at) -> const std::vector<JournalEntry>& {
-                auto found = read.find(at);
-                if (found == read.end()) found = read.emplace(at, EntriesOfMonth(session, at)).first;
-                return found->second;
-            };
             vt::Decimal cash, receivable, payable;
-            for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
-                for (const auto& entry : entriesOf(at)) {
-                    if (entry.Date > asAt) continue;
-                    for (const auto& posting : entry.Postings) {
-                        if (posting.AccountCode.starts_with("1-10")) cash += posting.Amount;
-                        if (posting.AccountCode == Codes::Receivable) receivable += posting.Amount;
-                        if (posting.AccountCode == Codes::Payable) payable -= posting.Amount;
+            std::vector<CashflowMonth> cashflow;
+            std::vector<AttentionItem> attention;
+            const auto names = OrganisationNames(session);
+            m_book.With(m_store, session, [&](const DashboardBook::View& book) {
+                for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
+                    for (const auto& [day, moved] : book.MonthOf(at).Days) {
+                        if (day > asAt) continue;
+                        cash += moved.Cash;
+                        receivable += moved.Receivable;
+                        payable += moved.Payable;
                     }
+                for (int back = 5; back >= 0; --back) {
+                    const auto at = month.AddMonths(-back);
+                    const auto& totals = book.MonthOf(at);
+                    cashflow.push_back(CashflowMonth{.Label = PeriodLabel(at), .In = totals.CashIn, .Out = totals.CashOut});
                 }
+                for (const auto& [key, invoice] : book.Invoices)
+                    // Every overdue invoice: the dashboard says how many it has no room for.
+                    if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
+                        const auto name = names.find(invoice.OrganizationId);
+                        attention.push_back(AttentionItem{
+                            .Key = invoice.Number,
+                            .Title = invoice.Number + " is overdue",
+                            .Detail = (name == names.end() ? invoice.OrganizationId : name->second) + " owes " +
+                                      Money(invoice.Outstanding) + ", due " + DayText(invoice.Due),
+                            .Kind = AttentionKind::Invoices,
+                            .Target = {"Invoices", invoice.Number}});
+                    }
+                for (const auto& [key, bill] : book.Bills)
+                    if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
+                        attention.push_back(AttentionItem{.Key = bill.Number,
+                                                          .Title = bill.Number + " waits for approval",
+                                                          .Detail = Money(bill.Amount) + ", due " + DayText(bill.Due),
+                                                          .Kind = AttentionKind::Bills,
+                                                          .Target = {"Bills", bill.Number}});
+            });
             snapshot.Balances =
                 Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
-            const auto& entries = entriesOf(month);
+            const auto entries = EntriesOfMonth(session, month);
             snapshot.ProfitAndLoss =
                 ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, entries)};
             std::vector<UnbalancedEntry> unbalanced;
@@ -216,28 +392,6 @@ public:
                                                  .When = DayText((*at)->Date),
                                                  .Description = (*at)->Description,
                                                  .Source = {"Journal", (*at)->Id}});
-            std::vector<AttentionItem> attention;
-            const auto names = OrganisationNames(session);
-            for (const auto& invoice : Readable<BookDocument>(session, BookDocument::Invoices))
-                // Every overdue invoice: the dashboard says how many it has no room for.
-                if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
-                    const auto name = names.find(invoice.OrganizationId);
-                    attention.push_back(AttentionItem{
-                        .Key = invoice.Number,
-                        .Title = invoice.Number + " is overdue",
-                        .Detail = (name == names.end() ? invoice.OrganizationId : name->second) + " owes " +
-                                  Money(invoice.Outstanding()) + ", due " + DayText(invoice.Due),
-                        .Kind = AttentionKind::Invoices,
-                        .Target = {"Invoices", invoice.Number}});
-                }
-            for (const auto& bill : Readable<BookDocument>(session, BookDocument::Bills))
-                if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
-                    attention.push_back(
-                        AttentionItem{.Key = bill.Number,
-                                      .Title = bill.Number + " waits for approval",
-                                      .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
-                                      .Kind = AttentionKind::Bills,
-                                      .Target = {"Bills", bill.Number}});
             for (const auto& reconciliation :
                  Readable<Reconciliation>(session, StoreKind<App::Books::Reconciliation>))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
@@ -252,32 +406,11 @@ public:
                                                   .Detail = "Out by " + Money(entry.OutBy),
                                                   .Kind = AttentionKind::Journal,
                                                   .Target = {"Journal", entry.Key}});
-            std::vector<CashflowMonth> cashflow;
-            for (int back = 5; back >= 0; --back) {
-                const auto at = month.AddMonths(-back);
-                CashflowMonth flow{.Label = PeriodLabel(at)};
-                for (const auto& entry : entriesOf(at))
-                    for (const auto& posting : entry.Postings)
-                        if (posting.AccountCode.starts_with("1-10")) {
-                            if (posting.Amount > vt::Decimal())
-                                flow.In += posting.Amount;
-                            else
-                                flow.Out -= posting.Amount;
-                        }
-                cashflow.push_back(std::move(flow));
-            }
             snapshot.Unbalanced = vt::ReadOnlyList<UnbalancedEntry>(std::move(unbalanced));
             snapshot.Attention = vt::ReadOnlyList<AttentionItem>(std::move(attention));
             snapshot.Cashflow = vt::ReadOnlyList<CashflowMonth>(std::move(cashflow));
             snapshot.Activity = vt::ReadOnlyList<ActivityEntry>(std::move(activity));
             return snapshot;
-        });
-    }
-
-    RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
-        return m_store.Read([&](Session& session) {
-            return ProfitAndLoss{.Period = period,
-                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
         });
     }
 };

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1132,6 +1133,67 @@ TEST(MsalSignInSession, ADamagedCacheIsKeptAsideAndReplaced) {
     auto other = f.Make();
     other->InitializeAsync().GetResult();
     EXPECT_EQ(other->State(), SignInState::SignedIn);
+}
+
+// The session keeps the cache file's contents between calls; another program (another instance of
+// Carrowen) rewriting the file is still seen at the next call, however little its size and times change.
+TEST(MsalSignInSession, ARunningSessionSeesTheCacheFileAnotherProgramRewrote) {
+    struct Case {
+        const char* what;
+        bool inPlace;
+    };
+    for (const Case c : {Case{"rewritten in place, same size, same second", true},
+                         Case{"replaced by a new file carrying the old one's times", false}}) {
+        SessionFixture f;
+        auto session = f.SignedIn();
+        auto first = session->GetAccessTokenAsync({}).GetResult();
+        ASSERT_TRUE(first) << c.what;
+        const auto path = session->CacheFilePath();
+        auto text = vt::File::ReadAllText(path);
+        const auto at = text.find((*first));
+        ASSERT_NE(at, std::string::npos) << c.what;
+        // Another token of the same length.
+        std::string other = (*first);
+        for (auto& ch : other)
+            if (ch >= 'a' && ch <= 'y') ++ch;
+            else if (ch >= 'A' && ch <= 'Y') ++ch;
+            else if (ch >= '0' && ch <= '8') ++ch;
+        ASSERT_NE(other, (*first));
+        text.replace(at, other.size(), other);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        if (c.inPlace) {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, other.data(), other.size(), static_cast<off_t>(at)),
+                      static_cast<ssize_t>(other.size()));
+            ::close(fd);
+            // Only the nanoseconds of its time tell it from what the session read.
+            times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        } else {
+            const auto written = path + ".other";
+            vt::File::WriteAllText(written, text);
+            ::chmod(written.c_str(), 0600);
+            ASSERT_EQ(::utimensat(AT_FDCWD, written.c_str(), times, 0), 0);
+            ASSERT_EQ(::rename(written.c_str(), path.c_str()), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size) << c.what;
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.what;
+        auto second = session->GetAccessTokenAsync({}).GetResult();
+        ASSERT_TRUE(second) << c.what;
+        EXPECT_EQ((*second), other) << c.what;
+        // And what the session writes itself is what it then reads.
+        session->SignOut();
+        session->SignInAsync().GetResult();
+        auto third = session->GetAccessTokenAsync({}).GetResult();
+        ASSERT_TRUE(third) << c.what;
+        EXPECT_EQ(vt::File::ReadAllText(path).find(other), std::string::npos) << c.what;
+        EXPECT_NE(vt::File::ReadAllText(path).find((*third)), std::string::npos) << c.what;
+    }
 }
 
 TEST(MsalSignInSession, RefusesAnAuthorityThatIsNotSecure) {

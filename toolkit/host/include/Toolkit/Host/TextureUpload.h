@@ -17,13 +17,20 @@ class Surface;
 class TextureUpload {
 public:
     // Sends the rows that differ from what the texture holds and returns how many were sent. The first
-    // upload, and the first after Reset or a change of the surface's size, sends every row.
+    // upload, and the first after Reset or a change of the surface's size, sends every row at once and
+    // keeps no copy, so that a window's first frame (and each frame of a resize) waits for no more
+    // than the sending; the upload after it sends every row again and keeps them.
     int32_t Upload(Gfx::Surface& surface);
     // The texture was made again: the next upload sends everything.
-    void Reset() { m_uploaded.clear(); }
+    void Reset() {
+        m_uploaded.clear();
+        m_sentUnkept = false;
+    }
 
 private:
     std::vector<uint8_t> m_uploaded;
+    // The texture holds a whole frame of which no copy was kept.
+    bool m_sentUnkept = false;
 };
 
 } // namespace Vantrel
