@@ -143,6 +143,11 @@ struct Composed {
         shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
         Scene->SetRoot(shell);
     }
+    // A frame drawn after the last Idle may have begun a showing, and with it reads: they are answered
+    // before the module goes, so that no read is left waiting on a module that is gone.
+    ~Composed() { Idle(); }
+    Composed(const Composed&) = delete;
+    Composed& operator=(const Composed&) = delete;
     FaultsPage& Faults() const { return *Module->Pieces().Faults; }
     // Answers the occurrence reads still open (with none), then waits for the module's work.
     void Idle() const {
