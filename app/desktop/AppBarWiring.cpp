@@ -4,6 +4,8 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/IHostSettingsStore.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallStart.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurApp.h"
@@ -35,9 +37,7 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
     std::weak_ptr<AppBar> weakBar = bar;
     std::weak_ptr<Identity::MsalSignInSession> weakSession = session;
     auto told = std::make_shared<std::atomic<bool>>(false);
-    // The bar says "Signed out"; the sign-in that follows a withdrawal may bring the user back.
-    auto barSignedOut = std::make_shared<std::atomic<bool>>(false);
-    app->KeepWiring(session->Changed.Subscribe([weakApp, weakBar, weakSession, told, barSignedOut] {
+    app->KeepWiring(session->Changed.Subscribe([weakApp, weakBar, weakSession, told] {
         auto current = weakSession.lock();
         auto owner = weakApp.lock();
         if (!current || !owner) return;
@@ -45,10 +45,11 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
         auto dispatcher = scene ? scene->Dispatcher() : nullptr;
         if (current->Message() != std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage)) {
             told->store(false);
+            // Whoever the session holds once signed in is the one the bar names: after a sign-in that
+            // follows a withdrawal, and on a start whose account the token cache restores only after
+            // the bar was made.
             auto account = current->Account();
-            if (!account || current->State() != Identity::SignInState::SignedIn || !dispatcher ||
-                !barSignedOut->exchange(false))
-                return;
+            if (!account || current->State() != Identity::SignInState::SignedIn || !dispatcher) return;
             dispatcher->Post([weakBar, account] {
                 if (auto appBar = weakBar.lock()) {
                     appBar->SetUserName(account->DisplayName);
@@ -61,7 +62,6 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
         const bool first = !told->exchange(true);
         if (!first && !signedOut) return;
         if (!dispatcher) return;
-        if (signedOut) barSignedOut->store(true);
         dispatcher->Post([weakApp, weakBar, signedOut, first] {
             auto shown = weakApp.lock();
             if (!shown) return;
@@ -99,20 +99,54 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
     vt::ArgumentException::ThrowIfNull(app, "app");
     vt::ArgumentException::ThrowIfNull(start, "start");
     auto bar = app->Host()->AppBar();
-    auto settings = app->Services() ? app->Services()->GetService<IHostSettingsStore>() : nullptr;
+    std::optional<std::string> installName;
+    if (auto connection = start->Connection(); connection && !connection->Name.empty())
+        installName = connection->Name;
+    auto session = start->Session();
+    ShowAccount(app, bar, start->IsAdminApp(), installName, session, options, "Signed in");
+    std::weak_ptr<InstallStart> weakStart = start;
+    app->KeepWiring(bar->SignOutRequested.Subscribe([weakStart] {
+        // The flow's step change then closes the app.
+        if (auto flow = weakStart.lock()) (void)flow->SignOutAsync();
+    }));
+    return AttachCompanyProfile(app, bar);
+}
 
+std::shared_ptr<AppBar> AppBarWiring::AttachProfile(const std::shared_ptr<ZiverurApp>& app,
+                                                    const ZiverurAppOptions& options) {
+    vt::ArgumentException::ThrowIfNull(app, "app");
+    auto bar = app->Host()->AppBar();
+    // The company is the install the profile saved, when it saved one.
+    std::optional<std::string> installName;
+    try {
+        if (auto saved = InstallConnectionStore::Read(options); saved && !saved->Name.empty())
+            installName = saved->Name;
+    } catch (const std::exception&) {
+        // An unreadable "install.json" leaves the program's own title; the composition that read it
+        // before has said what is wrong with it.
+    }
+    // The profile's own sign-in session, whose token cache lives in the profile: the name is that of
+    // the account it restores, and none until it has.
+    auto session = app->Services() ? app->Services()->GetService<IInstallSession>() : nullptr;
+    ShowAccount(app, bar, &app->Manifest() == &ZiverurApps::Admin(), installName, session, options, "");
+    return AttachCompanyProfile(app, bar);
+}
+
+void AppBarWiring::ShowAccount(const std::shared_ptr<ZiverurApp>& app, const std::shared_ptr<AppBar>& bar,
+                               bool adminApp, const std::optional<std::string>& installName,
+                               const std::shared_ptr<IInstallSession>& session,
+                               const ZiverurAppOptions& options, std::string_view nobody) {
+    auto settings = app->Services() ? app->Services()->GetService<IHostSettingsStore>() : nullptr;
     std::optional<std::string> environment;
-    if (!start->IsAdminApp()) {
+    if (!adminApp) {
         CompositionContext context{.Options = options,
                                    .HostSettings = std::dynamic_pointer_cast<ProfileHostSettings>(settings)};
         environment = ZiverurDataApi::Environment(context);
     }
-    if (auto connection = start->Connection(); connection && !connection->Name.empty())
-        bar->SetInstallName(connection->Name);
+    if (installName) bar->SetInstallName(*installName);
 
-    auto session = start->Session();
     std::optional<std::string> accountName = session ? session->AccountName() : std::nullopt;
-    bar->SetUserName(accountName.value_or("Signed in"));
+    bar->SetUserName(accountName.value_or(std::string(nobody)));
     std::string upn;
     if (auto msal = std::dynamic_pointer_cast<MsalInstallSession>(session)) {
         if (auto account = msal->SignInSession()->Account()) upn = account->Upn;
@@ -128,12 +162,6 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
         bar->EnvironmentPicker()->SetIsVisible(false);
     }
     KeepTheme(app);
-    std::weak_ptr<InstallStart> weakStart = start;
-    app->KeepWiring(bar->SignOutRequested.Subscribe([weakStart] {
-        // The flow's step change then closes the app.
-        if (auto flow = weakStart.lock()) (void)flow->SignOutAsync();
-    }));
-    return AttachCompanyProfile(app, bar);
 }
 
 void AppBarWiring::KeepTheme(const std::shared_ptr<ZiverurApp>& app) {

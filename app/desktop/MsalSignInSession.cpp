@@ -134,7 +134,8 @@ SignedInAccount FromResult(const TokenResult& result) {
 SignedInAccount FromCache(const CachedAccount& cached) {
     auto dot = cached.HomeAccountId.find('.');
     std::string tenant = dot == std::string::npos ? std::string() : cached.HomeAccountId.substr(dot + 1);
-    SignedInAccount account{.DisplayName = cached.Username,
+    // The name the service gave at sign-in was kept with the account; one cached before has its user name.
+    SignedInAccount account{.DisplayName = cached.Name.empty() ? cached.Username : cached.Name,
                             .Upn = cached.Username,
                             .TenantName = DomainOf(cached.Username),
                             .TenantDomain = tenant.empty() ? DomainOf(cached.Username) : tenant};

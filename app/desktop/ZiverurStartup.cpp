@@ -102,8 +102,9 @@ ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOpt
 
 void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app) {
     m_app = std::move(app);
-    // No install flow wires this app's bar, but the theme chosen there is still the profile's to keep.
-    if (m_app && m_app->Host()) AppBarWiring::KeepTheme(m_app);
+    // No install flow wires this app's bar: the profile's saved install and sign-in name the company
+    // and the user, as a start through the flow does, and the theme chosen there is the profile's too.
+    if (m_app && m_app->Host()) AppBarWiring::AttachProfile(m_app, m_options);
 }
 
 void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {

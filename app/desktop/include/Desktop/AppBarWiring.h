@@ -1,12 +1,15 @@
 #pragma once
 
 // Connects the composed app's app bar to the install flow and the profile: the install's name, the
-// signed-in account, the environment, the saved theme, signing out and the company profile.
+// signed-in account, the environment, the saved theme, signing out and the company profile; or, for an
+// app opened without that flow, to the profile's saved install and sign-in.
 
 #include "Toolkit/Controls/AppEnvironment.h"
 #include "Desktop/ZiverurAppOptions.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Vantrel {
@@ -15,6 +18,7 @@ class AppBar;
 
 namespace Vantrel::Desktop {
 
+class IInstallSession;
 class InstallStart;
 class ZiverurApp;
 
@@ -32,6 +36,13 @@ public:
                                           const std::shared_ptr<InstallStart>& start,
                                           const ZiverurAppOptions& options);
 
+    // The bar of an app opened without the install flow (a profile of its own, or one naming a data
+    // API): the company of the profile's saved install, its environment, and the account its sign-in
+    // session restores from the profile's token cache, named once the session has it. Null app:
+    // ArgumentNullException ("app").
+    static std::shared_ptr<AppBar> AttachProfile(const std::shared_ptr<ZiverurApp>& app,
+                                                 const ZiverurAppOptions& options);
+
     // Shows the app in the profile's saved theme ("host.theme": "light", else dark), bar and scene.
     static void ApplyProfileTheme(ZiverurApp& app);
     // Applies the saved theme and saves the one chosen in the bar from then on: on every road into the
@@ -43,6 +54,12 @@ public:
     static EnvironmentKind KindOf(std::string_view name);
 
 private:
+    // The install's name (when known), the environment, the theme and the session's account; `nobody`
+    // is the name shown while the session holds no account.
+    static void ShowAccount(const std::shared_ptr<ZiverurApp>& app, const std::shared_ptr<AppBar>& bar,
+                            bool adminApp, const std::optional<std::string>& installName,
+                            const std::shared_ptr<IInstallSession>& session, const ZiverurAppOptions& options,
+                            std::string_view nobody);
     static std::shared_ptr<AppBar> AttachCompanyProfile(const std::shared_ptr<ZiverurApp>& app,
                                                         const std::shared_ptr<AppBar>& bar);
 };

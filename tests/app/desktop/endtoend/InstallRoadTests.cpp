@@ -189,6 +189,54 @@ TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     EXPECT_EQ(third->Start()->Connection()->Name, "Stand-in Trucking");
 }
 
+TEST_F(InstallRoadTest, AProfileOpenedOnItsOwnNamesTheCompanyAndTheUserOfItsTokenCache) {
+    auto startup = Start();
+    auto first = SignInThroughTheStartScreen(startup);
+    Pump(
+        startup, [&] { return first->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's loads");
+    first->Dispose();
+
+    // The same profile opened without remote reach: the gate goes straight to the app, whose sign-in
+    // comes from the profile's token cache, with no start screen and no browser.
+    auto opened = [&](const std::string& dataDir) {
+        auto direct = install_road::Begin(ZiverurAppOptions{.DataDir = dataDir, .Isolated = true}, m_browser);
+        m_startups.push_back(direct);
+        EXPECT_TRUE(direct->App()) << "the gate went to the start screen";
+        if (!direct->App()) return direct;
+        Pump(
+            direct, [&] { return direct->App()->Pending()->WhenIdleAsync().IsCompleted(); },
+            "the sign-in and the loads");
+        direct->Scene()->Dispatcher()->Drain();
+        install_road::Frame(direct, *m_surface);
+        return direct;
+    };
+    auto again = opened(Options().DataDir);
+    ASSERT_TRUE(again->App());
+    auto bar = again->App()->Host()->AppBar();
+    EXPECT_EQ(bar->InstallName(), "Stand-in Trucking");
+    EXPECT_EQ(bar->UserName(), "Ada Lovelace");
+    EXPECT_EQ(bar->UserEmail(), "ada@standin.example");
+    ASSERT_TRUE(bar->Environment());
+    EXPECT_EQ(bar->Environment()->Name, "dev");
+    EXPECT_TRUE(bar->EnvironmentPicker()->IsVisible());
+    EXPECT_EQ(m_browser.Opened, 1);
+    EXPECT_EQ(m_install.Authorizations(), 1);
+
+    // A profile with the same saved install but no account of its own names nobody: the user of
+    // another profile's cache is not borrowed.
+    const std::string other = (m_temp / "other").string();
+    vt::Directory::CreateDirectory(other);
+    for (const char* file : {"install.json", "host-settings.json"})
+        vt::File::Copy(vt::Path::Combine(Options().DataDir, file), vt::Path::Combine(other, file));
+    auto stranger = opened(other);
+    ASSERT_TRUE(stranger->App());
+    auto otherBar = stranger->App()->Host()->AppBar();
+    EXPECT_EQ(otherBar->InstallName(), "Stand-in Trucking");
+    EXPECT_EQ(otherBar->UserName(), "");
+    EXPECT_EQ(otherBar->UserEmail(), "");
+    EXPECT_EQ(m_browser.Opened, 1);
+}
+
 TEST_F(InstallRoadTest, ALocalDataApiIsReachedWithTheProfilesSignIn) {
     // A profile of its own without remote access: the gate goes straight to the app.
     const ZiverurAppOptions options{.DataDir = (m_temp / "local").string(), .Isolated = true};

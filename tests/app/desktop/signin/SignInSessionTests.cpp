@@ -234,7 +234,9 @@ TEST(MsalSignInSession, AnExpiredRefreshTokenAsksForTheBrowserAgain) {
     restarted->InitializeAsync().GetResult();
     EXPECT_EQ(restarted->State(), SignInState::SignedOut);
     EXPECT_EQ(restarted->Message(), Withdrawn);
-    EXPECT_EQ(restarted->Accounts().size(), 1u);
+    ASSERT_EQ(restarted->Accounts().size(), 1u);
+    // The cache's account is named as the sign-in named it, not by its user name.
+    EXPECT_EQ(restarted->Accounts().front().DisplayName, "Ada Lovelace");
     // The refused refresh token was dropped: a second start sends nothing.
     const int refreshes = f.identity.Refreshes.load();
     auto again = f.Make();
