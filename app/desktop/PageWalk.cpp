@@ -6,6 +6,8 @@
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "Gfx/Canvas.h"
+
 #include "vt/environment.h"
 
 #include <fmt/format.h>
@@ -31,10 +33,25 @@ constexpr int32_t DefaultRounds = 2;
 std::string HeapFigures() {
 #ifdef __GLIBC__
     const struct mallinfo2 info = mallinfo2();
-    return fmt::format("heap used {} free {} mapped {} arenas {}", info.uordblks / 1024, info.fordblks / 1024,
-                       info.hblkhd / 1024, info.arena / 1024);
+    return fmt::format("heap used {} free {} mapped {} arenas {}; blurred masks kept {}", info.uordblks / 1024,
+                       info.fordblks / 1024, info.hblkhd / 1024, info.arena / 1024,
+                       Gfx::Canvas::BlurredMaskBytesKept() / 1024);
 #else
     return "heap";
+#endif
+}
+
+// The allocator's account of each arena (its free pieces by size, what it took from the system),
+// appended to the file under the round's number.
+void WriteHeapDetail(const std::string& path, int32_t round) {
+#ifdef __GLIBC__
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "a"), &std::fclose);
+    if (!file) return;
+    std::fprintf(file.get(), "<!-- round %d -->\n", round);
+    ::malloc_info(0, file.get());
+#else
+    (void)path;
+    (void)round;
 #endif
 }
 
@@ -54,7 +71,7 @@ std::unique_ptr<PageWalk> PageWalk::FromEnvironment() {
 }
 
 PageWalk::PageWalk(std::string file, int32_t rounds)
-    : m_file(std::fopen(file.c_str(), "a"), &std::fclose), m_rounds(rounds) {}
+    : m_file(std::fopen(file.c_str(), "a"), &std::fclose), m_heapFile(file + ".heap.xml"), m_rounds(rounds) {}
 
 PageWalk::~PageWalk() = default;
 
@@ -133,6 +150,7 @@ void PageWalk::Step(ZiverurStartup& startup) {
         m_next = 0;
         Write(fmt::format("round {} {}", m_round, m_pages));
         Write(HeapFigures());
+        WriteHeapDetail(m_heapFile, m_round);
         if (m_round >= m_rounds) {
             m_done = true;
             Write("done");

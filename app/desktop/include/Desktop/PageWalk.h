@@ -59,6 +59,8 @@ private:
     void Write(const std::string& line);
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file;
+    // The allocator's own account of each arena at the end of each round, beside the walk's file.
+    std::string m_heapFile;
     int32_t m_rounds;
     int32_t m_round = 0;
     int64_t m_pages = 0;
