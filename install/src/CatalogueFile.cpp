@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -32,24 +33,50 @@ std::vector<std::string> Split(std::string_view line) {
     }
 }
 
-SqlValue ValueOf(const std::string& text, CatalogueFile::CellKind kind, const std::string& file) {
-    using CellKind = CatalogueFile::CellKind;
-    if (kind == CellKind::Text) return text;
-    if (text.empty() && kind != CellKind::Whole) return std::monostate{};
-    if (kind == CellKind::OptionalText) return text;
+std::string Where(const std::string& file, size_t line) {
+    return "The catalogue file " + file + " on line " + std::to_string(line);
+}
+
+// A coordinate's cell: a finite number of degrees within its range.
+SqlValue DegreesOf(const std::string& text, bool latitude, const std::string& file, size_t line) {
+    const double limit = latitude ? 90 : 180;
     try {
         size_t used = 0;
-        if (kind == CellKind::Real) {
-            const double value = std::stod(text, &used);
-            if (used == text.size()) return value;
-        } else {
-            const long long value = std::stoll(text, &used);
-            if (used == text.size()) return static_cast<int64_t>(value);
-        }
+        const double value = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(value) && std::abs(value) <= limit) return value;
     } catch (const std::exception&) {
     }
-    throw std::runtime_error("The catalogue file " + file + " holds '" + text + "' where " +
-                             (kind == CellKind::Real ? "a number" : "a whole number") + " belongs.");
+    throw std::runtime_error(Where(file, line) + " holds '" + text + "' where a " +
+                             (latitude ? "latitude of at most 90 degrees north or south"
+                                       : "longitude of at most 180 degrees east or west") +
+                             " belongs.");
+}
+
+SqlValue ValueOf(const std::string& text, CatalogueFile::CellKind kind, const std::string& file, size_t line) {
+    using enum CatalogueFile::CellKind;
+    switch (kind) {
+    case Text:
+        return text;
+    case OptionalText:
+        if (text.empty()) return std::monostate{};
+        return text;
+    case Latitude:
+    case Longitude:
+        if (text.empty()) return std::monostate{};
+        return DegreesOf(text, kind == Latitude, file, line);
+    case BoxLatitude:
+    case BoxLongitude:
+        return DegreesOf(text, kind == BoxLatitude, file, line);
+    case Whole:
+        break;
+    }
+    try {
+        size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used == text.size()) return static_cast<int64_t>(value);
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error(Where(file, line) + " holds '" + text + "' where a whole number belongs.");
 }
 
 } // namespace
@@ -84,7 +111,7 @@ CatalogueFile CatalogueFile::Read(const std::filesystem::path& folder, const std
                                      std::to_string(cells.size()) + " cells on line " +
                                      std::to_string(lineNumber) + " where it has " +
                                      std::to_string(columns.size()) + " columns.");
-        table.m_rows.push_back(std::move(cells));
+        table.m_rows.push_back(Row{.Line = lineNumber, .Cells = std::move(cells)});
     }
     return table;
 }
@@ -95,10 +122,15 @@ void CatalogueFile::Load(InstallStore::Session& session, const char* statement,
     for (const auto& row : m_rows) {
         size_t column = 0;
         for (const auto kind : kinds) {
-            values[column] = ValueOf(row[column], kind, m_name);
+            values[column] = ValueOf(row.Cells[column], kind, m_name, row.Line);
             ++column;
         }
-        session.Execute(statement, values);
+        try {
+            session.Execute(statement, values);
+        } catch (const std::exception& refused) {
+            throw std::runtime_error(Where(m_name, row.Line) + " holds a row the store refuses: " +
+                                     refused.what());
+        }
     }
 }
 

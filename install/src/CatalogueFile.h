@@ -16,9 +16,9 @@ namespace Vantrel::Install {
 
 class CatalogueFile final {
 public:
-    // How a file's cells become values: a text, a text that is null when empty, a real number (null
-    // when empty) or a whole number.
-    enum class CellKind { Text, OptionalText, Real, Whole };
+    // How a file's cells become values: a text, a text that is null when empty, a latitude or longitude
+    // in degrees (null when empty; the Box kinds must be given, as a feature's box is), or a whole number.
+    enum class CellKind { Text, OptionalText, Latitude, Longitude, BoxLatitude, BoxLongitude, Whole };
 
     // Reads the folder's file and folds its bytes into the fingerprint (FNV-1a), so that a changed file
     // loads again. A missing file, a first line other than the columns or a row with another number of
@@ -27,7 +27,7 @@ public:
                               const std::vector<std::string>& columns, uint64_t& fingerprint);
 
     // Every row through the statement, its cells bound as the kinds say; a cell that does not read as
-    // its kind throws std::runtime_error naming the file.
+    // its kind, or a row the store refuses, throws std::runtime_error naming the file and line.
     void Load(InstallStore::Session& session, const char* statement,
               std::initializer_list<CellKind> kinds) const;
 
@@ -40,8 +40,12 @@ public:
     static void NoteLoaded(InstallStore::Session& session, std::string_view name, int64_t edition);
 
 private:
+    struct Row {
+        size_t Line = 0;
+        std::vector<std::string> Cells;
+    };
     std::string m_name;
-    std::vector<std::vector<std::string>> m_rows;
+    std::vector<Row> m_rows;
 };
 
 } // namespace Vantrel::Install

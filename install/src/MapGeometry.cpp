@@ -188,7 +188,8 @@ bool MapGeometry::Refresh(InstallStore& store, const std::filesystem::path& fold
         session.Execute("DELETE FROM map_feature WHERE demo = 1");
         using enum CatalogueFile::CellKind;
         features.Load(session, PutFeature,
-                      {Text, Text, Text, Text, Whole, Whole, Real, Real, Real, Real, Text, Text, Whole});
+                      {Text, Text, Text, Text, Whole, Whole, BoxLongitude, BoxLatitude, BoxLongitude, BoxLatitude, Text,
+                       Text, Whole});
         RefuseInsideOutBoxes(session);
         session.Execute(
             "INSERT INTO map_box(id, west, east, south, north) SELECT id, west, east, south, north "

@@ -208,9 +208,9 @@ bool ReferenceCatalogue::Refresh(InstallStore& store, const std::filesystem::pat
         session.Execute("DELETE FROM reference_city WHERE demo = 1");
         using enum CatalogueFile::CellKind;
         countries.Load(session, PutCountry, {Text, Text});
-        places.Load(session, PutPlace, {Text, Text, Text, OptionalText, Real, Real, Whole, Whole});
-        terminals.Load(session, PutTerminal, {Text, Text, Text, Text, Text, Text, Real, Real, Whole});
-        cities.Load(session, PutCity, {Text, Text, Text, Text, Text, Real, Real, Whole, OptionalText, Whole});
+        places.Load(session, PutPlace, {Text, Text, Text, OptionalText, Latitude, Longitude, Whole, Whole});
+        terminals.Load(session, PutTerminal, {Text, Text, Text, Text, Text, Text, Latitude, Longitude, Whole});
+        cities.Load(session, PutCity, {Text, Text, Text, Text, Text, Latitude, Longitude, Whole, OptionalText, Whole});
         CatalogueFile::NoteLoaded(session, "catalogue", edition);
         return true;
     });

@@ -257,6 +257,35 @@ TEST(MapGeometry, TheFileLoadsOncePerEditionAndAChangedOneReplacesTheDemoRows) {
     EXPECT_EQ(Ids(geometry.InBox("county", "", LongBeach, 9)), std::vector<std::string>{"06059"});
 }
 
+// A box is four sides in degrees: one left empty, out of range or not a number is refused with the
+// file and line named, and the store keeps what it had.
+TEST(MapGeometry, ABoxCellThatIsNoCoordinateIsRefusedNamingTheFileAndLine) {
+    Geometry geometry;
+    const auto before = Ids(geometry.InBox("county", "", LongBeach, 9));
+    const struct {
+        const char* Box;
+        const char* Says;
+    } cases[] = {
+        {"-118.1\t\t-117.4\t33.95", "features.tsv on line 2 holds '' where a latitude"},
+        {"\t33.4\t-117.4\t33.95", "where a longitude"},
+        {"-118.1\tnan\t-117.4\t33.95", "holds 'nan' where a latitude"},
+        {"-118.1\t33.4\tinf\t33.95", "holds 'inf' where a longitude"},
+        {"-118.1\t33.4\t-117.4\t91", "holds '91' where a latitude of at most 90 degrees"},
+        {"-181\t33.4\t-117.4\t33.95", "holds '-181' where a longitude of at most 180 degrees"},
+    };
+    for (const auto& c : cases) {
+        geometry.Write(std::string(Columns) + "county\t\t06059\tOrange\t0\t22\t" + c.Box + "\t" +
+                       Box(-118.1, 33.4, -117.4, 33.95) + "\t{}\t1\n");
+        try {
+            MapGeometry::Refresh(geometry.store, geometry.folder);
+            ADD_FAILURE() << c.Box << " was loaded";
+        } catch (const std::runtime_error& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.Says), std::string::npos) << refused.what();
+        }
+        EXPECT_EQ(Ids(geometry.InBox("county", "", LongBeach, 9)), before) << c.Box;
+    }
+}
+
 TEST(MapGeometry, AStoreWithoutTheUpgradeHasNoGeometryRatherThanAFault) {
     vt::testing::TempDirectory temp;
     InstallStore store(temp.Path() / "install.sqlite");

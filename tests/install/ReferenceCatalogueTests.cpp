@@ -143,6 +143,33 @@ TEST(ReferenceCatalogue, FilesLoadOncePerEditionAndAMalformedFileIsRefused) {
     EXPECT_EQ(catalogue.Places({}).Total, 7) << "a refused file changes nothing";
 }
 
+// A place's coordinates may be left out, but one given is a finite number of degrees within its range.
+TEST(ReferenceCatalogue, ACoordinateOutOfItsRangeIsRefusedNamingTheFileAndLine) {
+    Catalogue catalogue;
+    const struct {
+        const char* Coordinates;
+        const char* Says;
+    } cases[] = {
+        {"91\t5.1", "places.tsv on line 8 holds '91' where a latitude"},
+        {"52.1\t-180.5", "holds '-180.5' where a longitude"},
+        {"nan\t5.1", "holds 'nan' where a latitude"},
+        {"52.1\tinfinity", "holds 'infinity' where a longitude"},
+        {"52.1\t5.1x", "holds '5.1x' where a longitude"},
+    };
+    for (const auto& c : cases) {
+        WriteCatalogue(catalogue.folder, std::string("NLUT0\tUtrecht\tNL\t\t") + c.Coordinates + "\t0\t1\n");
+        try {
+            ReferenceCatalogue::Refresh(catalogue.store, catalogue.folder);
+            ADD_FAILURE() << c.Coordinates << " was loaded";
+        } catch (const std::runtime_error& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.Says), std::string::npos) << refused.what();
+        }
+        EXPECT_EQ(catalogue.Places({}).Total, 6) << "a refused file changes nothing";
+    }
+    WriteCatalogue(catalogue.folder, "NLUT0\tUtrecht\tNL\t\t-90\t180\t0\t1\n");
+    EXPECT_TRUE(ReferenceCatalogue::Refresh(catalogue.store, catalogue.folder)) << "the poles and the date line";
+}
+
 TEST(ReferenceCatalogue, PlaceSearchMatchesStartsOfCodesNamesAndWordsAsPlainText) {
     Catalogue catalogue;
     const struct {
