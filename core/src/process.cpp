@@ -7,6 +7,7 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +30,21 @@ extern char** environ;
 namespace vt {
 
 namespace {
+
+std::atomic<size_t> g_helperThreads{0};
+
+// Runs the work on a detached thread that the count above holds from before it starts until the last
+// of what it captured is released.
+template <class Work> void RunDetached(Work work) {
+    g_helperThreads.fetch_add(1);
+    std::thread([work = std::move(work)]() mutable {
+        {
+            auto owned = std::move(work);
+            owned();
+        }
+        g_helperThreads.fetch_sub(1);
+    }).detach();
+}
 
 constexpr size_t ReadChunk = 64 * 1024;
 
@@ -633,7 +649,7 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
 
     if (state->PidFd < 0) {
         // Without a pidfd a helper thread waits for the exit (without reaping) and wakes the I/O thread.
-        std::thread([state] {
+        RunDetached([state] {
             siginfo_t info{};
             while (::waitid(P_PID, static_cast<id_t>(state->Pid), &info, WEXITED | WNOWAIT) < 0 &&
                    errno == EINTR) {
@@ -643,9 +659,9 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
                 state->ExitHint = true;
             }
             state->Wake();
-        }).detach();
+        });
     }
-    std::thread([state] { state->Run(); }).detach();
+    RunDetached([state] { state->Run(); });
 
     auto process = std::shared_ptr<Process>(new Process(state));
     if (startInfo.RedirectStandardInput) process->m_input.emplace(state);
@@ -655,6 +671,10 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
 }
 
 Process::Process(std::shared_ptr<detail::ProcessState> state) : m_state(std::move(state)) {}
+
+size_t Process::HelperThreadsRunning() noexcept {
+    return g_helperThreads.load();
+}
 
 Process::~Process() {
     // The pipes are ours to close; the I/O thread keeps the child's state until it is reaped.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +42,21 @@ TEST(ProcessTests, ExitCodesAreReportedAndTheChildIsReaped) {
         EXPECT_EQ(::waitpid(process->Id(), nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
     }
+}
+
+// A child's I/O thread outlives the process object for a moment and then ends: nothing of it is kept
+// once the child is gone, so a process started and dropped leaves no thread behind.
+TEST(ProcessTests, AChildsHelperThreadsEndAfterItAndItsObjectAreGone) {
+    const auto before = vt::Process::HelperThreadsRunning();
+    {
+        auto process = StartShell("read line; echo \"$line\"", true);
+        EXPECT_GT(vt::Process::HelperThreadsRunning(), before);
+        process->StandardInput().WriteLineAsync("bye").GetResult();
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (vt::Process::HelperThreadsRunning() > before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(vt::Process::HelperThreadsRunning(), before);
 }
 
 TEST(ProcessTests, OutputAndErrorArriveSeparatelyWithArgumentsTakenLiterally) {

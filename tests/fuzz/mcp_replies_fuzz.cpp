@@ -11,12 +11,15 @@
 #include "Chat/Runtime/Agents/McpClient.h"
 
 #include "vt/exception.h"
+#include "vt/process.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,5 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const vt::Exception& failure) {
         fuzz::Check(*failure.what() != '\0', "a failure without a sentence");
     }
+    // The server's I/O thread ends a moment after the client is gone; the leak check after the input
+    // would take a block it is moving at that moment for a leak.
+    for (int waited = 0; vt::Process::HelperThreadsRunning() > 0 && waited < 500; ++waited)
+        ::usleep(10000);
     return 0;
 }

@@ -207,11 +207,13 @@ vt::Task<> ChooseSolutionModelAsync(std::shared_ptr<IModelClient> client, std::w
 // brought rather than replace it whole.
 vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::shared_ptr<Storage::IChatStore> store,
                          std::weak_ptr<ChatAppState> state, std::shared_ptr<FrameDispatcher> dispatcher,
-                         std::shared_ptr<vt::TaskCompletionSource<>> synced) {
+                         std::shared_ptr<vt::TaskCompletionSource<>> synced, vt::CancellationToken closing) {
     std::optional<Storage::ChatSyncResult> result;
     std::optional<ChatSettingsData> settings;
     try {
-        result = co_await sync->SyncAsync();
+        // The start's pass stops with the app, as every later pass does: once the app has closed,
+        // nothing of this account is sent or fetched (another account may be signing in).
+        result = co_await sync->SyncAsync(closing);
         if (result && result->SettingsMoved) settings = co_await store->LoadSettingsAsync();
     } catch (...) {
         synced->TrySetResult();
@@ -538,8 +540,10 @@ void StartSync(const std::shared_ptr<ChatAppState>& state) {
     auto store = state->Store;
     auto dispatcher = state->Dispatcher;
     auto synced = state->StartSynced;
-    (void)state->Work->Track(vt::Run(
-        [sync, store, weak, dispatcher, synced] { return SyncOnceAsync(sync, store, weak, dispatcher, synced); }));
+    auto closing = state->Closing->Token();
+    (void)state->Work->Track(vt::Run([sync, store, weak, dispatcher, synced, closing] {
+        return SyncOnceAsync(sync, store, weak, dispatcher, synced, closing);
+    }));
 }
 
 // The main pane's links and settings button.

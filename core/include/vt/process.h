@@ -87,6 +87,9 @@ public:
     // Starts the program. Failure to start (no such program, no permission, a missing working folder)
     // throws Win32Exception with the system's error text and the program's name.
     static std::shared_ptr<Process> Start(const ProcessStartInfo& startInfo);
+    // How many threads that move a child's pipes or watch for its exit are still running. Each ends a
+    // moment after its child is gone and reaped, which may be after the process object is.
+    static size_t HelperThreadsRunning() noexcept;
     ~Process() override;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

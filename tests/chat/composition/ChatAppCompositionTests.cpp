@@ -256,6 +256,14 @@ protected:
     }
 
     std::shared_ptr<ChatAppState> Build() {
+        auto state = Starting();
+        state->Work->WhenIdleAsync().GetResult();
+        state->Dispatcher->Drain();
+        return state;
+    }
+
+    // Composed, with the start's synchronisation still under way.
+    std::shared_ptr<ChatAppState> Starting() {
         const ChatAppOptions options{.Args = vt::ReadOnlyList<std::string>::Empty(),
                                      .DataDir = (m_temp.Path() / "local").string(),
                                      .AllowRemote = true};
@@ -266,11 +274,8 @@ protected:
         ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(options));
         m_provider = services.BuildServiceProvider();
         vt::IServiceProvider* provider = m_provider.get();
-        auto state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
+        return SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
             [&] { return ChatAppComposition::BuildStateAsync(options, *provider); });
-        state->Work->WhenIdleAsync().GetResult();
-        state->Dispatcher->Drain();
-        return state;
     }
 
     std::vector<std::string> RemoteTitles() const {
@@ -311,6 +316,19 @@ TEST_F(ChatRemoteSavesTest, WhatIsLeftAtCloseGoesBeforeTheEndOrAtTheNextStartAnd
         m_slow = false;
         state->Work->WhenIdleAsync().GetResult();
         EXPECT_EQ(RemoteTitles(), std::vector<std::string>{"first"}) << "nothing is sent once the app has closed";
+        m_provider.reset();
+    }
+    {
+        // Closed while the start's own pass waits on the install: that pass stops with the app too, and
+        // sends nothing afterwards.
+        m_slow = true;
+        auto state = Starting();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(state->SendBeforeClosing(vt::TimeSpan::FromMilliseconds(300)));
+        (void)testing::internal::GetCapturedStdout();
+        m_slow = false;
+        state->Work->WhenIdleAsync().GetResult();
+        EXPECT_EQ(RemoteTitles(), std::vector<std::string>{"first"}) << "the start's pass went on after closing";
         m_provider.reset();
     }
     // The next start takes it up.
