@@ -71,7 +71,7 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
             }
             if (first && shown->Services())
                 if (auto services = shown->Services()->GetService<ZiverurHostServices>())
-                    services->Notify(std::string(Identity::MsalSignInSession::WithdrawnMessage), ErrorNotice);
+                    services->NotifyHost(std::string(Identity::MsalSignInSession::WithdrawnMessage), ErrorNotice);
         });
     }));
 }
@@ -184,7 +184,7 @@ void AppBarWiring::KeepTheme(const std::shared_ptr<ZiverurApp>& app) {
             // The theme still changes; the user learns why it will not be there next time.
             if (auto current = weakApp.lock(); current && current->Services())
                 if (auto services = current->Services()->GetService<ZiverurHostServices>())
-                    services->Notify("The theme could not be saved: " +
+                    services->NotifyHost("The theme could not be saved: " +
                                          vt::MessageOf(std::current_exception()),
                                      ErrorNotice);
         }

@@ -195,21 +195,8 @@ bool TokenCache::IsAttached() const {
     return m_path.has_value();
 }
 
-std::optional<TokenCache::FileMark> TokenCache::MarkOf(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return FileMark{};
-        return std::nullopt;
-    }
-    return FileMark{.Exists = true,
-                    .Device = static_cast<uint64_t>(info.st_dev),
-                    .Inode = static_cast<uint64_t>(info.st_ino),
-                    .Mode = static_cast<uint32_t>(info.st_mode),
-                    .Size = static_cast<int64_t>(info.st_size),
-                    .ModifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec),
-                    .ModifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec),
-                    .ChangedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec),
-                    .ChangedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec)};
+std::optional<vt::FileMark> TokenCache::MarkOf(const std::string& path) {
+    return vt::MarkOfFile(path, vt::LinkMark::Own);
 }
 
 std::shared_ptr<const TokenCache::Content> TokenCache::Read() const {

@@ -12,6 +12,7 @@
 #include "Desktop/ProfileFile.h"
 
 #include "vt/datetime.h"
+#include "vt/file_mark.h"
 
 #include <functional>
 #include <memory>
@@ -99,22 +100,9 @@ private:
         std::vector<CachedAccount> Accounts;
         std::vector<CachedAccessToken> Tokens;
     };
-    // What tells one state of the cache file from another without reading it; a missing file is one
-    // state too.
-    struct FileMark {
-        bool Exists = false;
-        uint64_t Device = 0;
-        uint64_t Inode = 0;
-        uint32_t Mode = 0;
-        int64_t Size = 0;
-        int64_t ModifiedSeconds = 0;
-        int64_t ModifiedNanoseconds = 0;
-        int64_t ChangedSeconds = 0;
-        int64_t ChangedNanoseconds = 0;
-        bool operator==(const FileMark&) const = default;
-    };
-    // The file's mark now; none when it cannot be looked at (reading it then says why).
-    static std::optional<FileMark> MarkOf(const std::string& path);
+    // The cache file's mark now, the link itself marked rather than what it leads to; none when it
+    // cannot be looked at (reading it then says why). A missing file is one state too.
+    static std::optional<vt::FileMark> MarkOf(const std::string& path);
     // The lock on the attached file that every read-merge-write holds, in this and in any other
     // process; none while in memory.
     std::unique_ptr<Desktop::ProfileFile::Lock> LockFile() const;
@@ -133,7 +121,7 @@ private:
     std::unique_ptr<SecretStore> m_secret;
     Content m_memory;
     // The file's contents as last read or written, and the mark the file had then.
-    mutable std::optional<FileMark> m_keptMark;
+    mutable std::optional<vt::FileMark> m_keptMark;
     mutable std::shared_ptr<const Content> m_kept;
 };
 

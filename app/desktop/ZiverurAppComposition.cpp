@@ -315,7 +315,12 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
                 return source->HandleAccelerator(e);
             return shell->Mounted() && shell->Mounted()->HandleShortcut(e);
         });
-        provider->GetRequiredService<ZiverurHostServices>()->Attach(host->Footer(), scene);
+        // A module's notice belongs to the module the window shows as it is told.
+        provider->GetRequiredService<ZiverurHostServices>()->Attach(
+            host->Footer(), scene, [weakHost]() -> std::shared_ptr<const UiElement> {
+                auto shell = weakHost.lock();
+                return shell ? shell->Content() : nullptr;
+            });
 
         auto app = std::make_shared<ZiverurApp>(scene, host, options.DataDir, home, forms, provider);
         app->SetManifest(manifest);

@@ -25,7 +25,8 @@ InfoBarSeverity SeverityOf(int32_t kind) {
 
 } // namespace
 
-void ZiverurHostServices::Attach(std::shared_ptr<UiElement> status, std::shared_ptr<UiScene> scene) {
+void ZiverurHostServices::Attach(std::shared_ptr<UiElement> status, std::shared_ptr<UiScene> scene,
+                                 std::function<std::shared_ptr<const UiElement>()> mounted) {
     vt::ArgumentException::ThrowIfNull(status, "status");
     vt::ArgumentException::ThrowIfNull(scene, "scene");
     std::lock_guard lock(m_mutex);
@@ -35,10 +36,25 @@ void ZiverurHostServices::Attach(std::shared_ptr<UiElement> status, std::shared_
     }
     m_status = std::move(status);
     m_scene = scene;
+    m_mounted = std::move(mounted);
     m_attached = true;
 }
 
 void ZiverurHostServices::Notify(std::string message, int32_t kind) {
+    std::shared_ptr<UiScene> scene;
+    std::function<std::shared_ptr<const UiElement>()> mounted;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastNotice = message;
+        if (m_attached) scene = m_scene.lock();
+        mounted = m_mounted;
+    }
+    if (!scene) return;
+    std::shared_ptr<const UiElement> owner = mounted ? mounted() : nullptr;
+    Toast::Show(scene, std::move(message), std::nullopt, {}, 4, SeverityOf(kind), owner);
+}
+
+void ZiverurHostServices::NotifyHost(std::string message, int32_t kind) {
     std::shared_ptr<UiScene> scene;
     {
         std::lock_guard lock(m_mutex);

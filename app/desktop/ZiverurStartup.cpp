@@ -6,7 +6,11 @@
 #include "Desktop/StartScreen.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Toolkit/Controls/AppBar.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/ZiverurHostServices.h"
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
@@ -30,7 +34,13 @@ vt::Task<std::shared_ptr<ZiverurStartup>> BeginCoreAsync(const ZiverurAppManifes
         // Straight to the app: composed before the window opens; no install flow exists on this road.
         auto app = co_await ZiverurAppComposition::BuildAsync(*manifest, options);
         auto startup = std::make_shared<ZiverurStartup>(*manifest, options, app->Scene(), std::move(compose));
-        startup->SetDirectApp(app);
+        // Signing out of this app brings up the start screen's flow on the same profile.
+        startup->SetDirectApp(app, [manifest, options, parts](std::shared_ptr<UiScene> scene) {
+            return std::make_shared<InstallStart>(manifest == &ZiverurApps::Admin(), options, parts.http,
+                                                  parts.sessionFor,
+                                                  std::make_shared<ZiverurStartup::SceneContext>(scene),
+                                                  parts.finder);
+        });
         co_return startup;
     }
 
@@ -100,11 +110,72 @@ ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOpt
     m_startDispatcher = m_scene->Dispatcher();
 }
 
-void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app) {
+void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app, StartFunction start) {
     m_app = std::move(app);
+    m_makeStart = std::move(start);
     // No install flow wires this app's bar: the profile's saved install and sign-in name the company
     // and the user, as a start through the flow does, and the theme chosen there is the profile's too.
-    if (m_app && m_app->Host()) AppBarWiring::AttachProfile(m_app, m_options);
+    if (!m_app || !m_app->Host()) return;
+    AppBarWiring::AttachProfile(m_app, m_options);
+    std::weak_ptr<ZiverurStartup> weak = weak_from_this();
+    m_app->KeepWiring(m_app->Host()->AppBar()->SignOutRequested.Subscribe([weak] {
+        if (auto startup = weak.lock(); startup && startup->m_signOut.IsCompleted())
+            startup->m_signOut = startup->SignOutDirectAsync();
+    }));
+}
+
+vt::Task<> ZiverurStartup::SignOutDirectAsync() {
+    auto self = shared_from_this();
+    auto app = m_app;
+    if (!app || m_start || !app->Services()) co_return;
+    auto dispatcher = app->Scene() ? app->Scene()->Dispatcher() : nullptr;
+    std::exception_ptr failure;
+    try {
+        // The profile's session: the start flow's kind when the app was given one, else the sign-in
+        // the profile's own registration made.
+        if (auto session = app->Services()->GetService<IInstallSession>()) {
+            co_await session->SignOutAsync();
+        } else if (auto signIn = app->Services()->GetService<Identity::MsalSignInSession>()) {
+            if (auto account = signIn->Account())
+                co_await signIn->ForgetAsync(account->Upn);
+            else
+                signIn->SignOut();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (dispatcher) co_await FrameSwitchAwaitable(dispatcher);
+    if (failure) {
+        // Still signed in: the app stays, and says why.
+        if (auto services = app->Services()->GetService<ZiverurHostServices>())
+            services->NotifyHost("Signing out failed: " + vt::MessageOf(failure), 3);
+        co_return;
+    }
+    self->LeaveDirectApp();
+}
+
+void ZiverurStartup::LeaveDirectApp() {
+    if (!m_app || m_start) return;
+    if (!m_makeStart) {
+        // No flow to go back to: the bar says the session is gone.
+        m_app->Host()->AppBar()->SetUserName("Signed out");
+        m_app->Host()->AppBar()->SetUserEmail("");
+        return;
+    }
+    auto app = std::move(m_app);
+    m_app = nullptr;
+    m_scene->CloseAllPopups();
+    // Nothing of the signed-out user's stays on the window: the start screen takes the scene, on a
+    // dispatcher of its own, as on the start screen's road, and the app goes with its work.
+    vt::ServiceCollection services;
+    m_startDispatcher = FrameDispatcherRegistration::AddFrameDispatcher(services);
+    m_scene->SetDispatcher(m_startDispatcher);
+    m_scene->SetClearColor(std::nullopt);
+    m_scene->SetOnDispatchError({});
+    m_scene->SetAcceleratorHandler({});
+    AttachStart(m_makeStart(m_scene));
+    app->Dispose();
+    if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
 }
 
 void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {

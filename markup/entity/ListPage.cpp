@@ -10,6 +10,9 @@
 #include "vt/exception.h"
 #include "vt/text.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Vantrel::Markup {
 
 namespace {
@@ -243,14 +246,23 @@ vt::Task<> ListPage::ThenRequery(std::shared_ptr<ListPage> self, vt::Task<> dele
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    Rows gone = std::exchange(self->m_deletedUnread, {});
     if (failure) {
-        co_await self->RequeryAsync();
+        // A delete failed and says so on the rule note; the rows deleted before it leave the list even
+        // when it cannot be read again.
+        try {
+            co_await self->RequeryAsync();
+        } catch (...) {
+        }
+        co_await FrameSwitchAwaitable(self->m_frame);
+        self->Forget(gone);
         std::rethrow_exception(failure);
     }
-    co_await self->RequeryAfter("The selected rows were deleted", {});
+    co_await self->RequeryAfter("The selected rows were deleted", {}, std::move(gone));
 }
 
-vt::Task<> ListPage::RequeryAfter(std::string done, vt::CancellationToken token) {
+vt::Task<> ListPage::RequeryAfter(std::string done, vt::CancellationToken token, Rows gone) {
     auto self = std::static_pointer_cast<ListPage>(shared_from_this());
     std::exception_ptr failure;
     try {
@@ -261,13 +273,23 @@ vt::Task<> ListPage::RequeryAfter(std::string done, vt::CancellationToken token)
         failure = std::current_exception();
     }
     if (!failure) co_return;
-    // The action was done: the page says so where the user acted, keeps the rows it showed, and the
-    // task ends well, so that nothing reads as the delete failing.
+    // The action was done: the page says so where the user acted, keeps the rows it showed but those
+    // the action removed, and the task ends well, so that nothing reads as the action failing.
     auto reason = Read(self->m_texts.Faults.Reading, failure).Sentence;
     if (reason.empty()) reason = FailureText(failure);
     const auto sentence = NotReadAgain(done, "list", reason);
     co_await FrameSwitchAwaitable(self->m_frame);
+    self->Forget(gone);
     self->m_view->Frame()->ShowRuleNote(sentence);
+}
+
+void ListPage::Forget(const Rows& gone) {
+    if (gone.empty()) return;
+    Rows kept;
+    for (const auto& row : m_view->Source())
+        if (std::find(gone.begin(), gone.end(), row) == gone.end()) kept.push_back(row);
+    if (kept.size() == m_view->Source().size()) return;
+    Show(&kept);
 }
 
 vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
@@ -297,7 +319,13 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
         if (failure) std::rethrow_exception(failure);
         co_return;
     }
-    if (reload) co_await self->RequeryAfter(self->ReferenceOf(row) + " was deleted", token);
+    if (!reload) {
+        self->m_deletedUnread.push_back(row);
+        co_return;
+    }
+    Rows gone;
+    gone.push_back(row);
+    co_await self->RequeryAfter(self->ReferenceOf(row) + " was deleted", token, std::move(gone));
 }
 
 std::string ListPage::NotDeleted(const std::string& reference, const std::string& reason) {

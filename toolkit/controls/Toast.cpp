@@ -33,12 +33,16 @@ constexpr Gfx::Color ErrorColor = 0xFFD2354B;
 class ToastView final : public UiElement {
 public:
     ToastView(std::string message, std::optional<std::string> actionText, std::function<void()> onAction,
-              float seconds, std::optional<InfoBarSeverity> severity)
+              float seconds, std::optional<InfoBarSeverity> severity, std::weak_ptr<const UiElement> owner)
         : m_message(std::move(message)), m_actionText(std::move(actionText)), m_onAction(std::move(onAction)),
-          m_remaining(seconds), m_severity(severity) {}
+          m_remaining(seconds), m_severity(severity), m_owner(std::move(owner)), m_owned(!m_owner.expired()) {}
 
     void Update(float dt) override {
         UiElement::Update(dt);
+        if (m_owned && !OwnerShown()) {
+            CloseSelf();
+            return;
+        }
         m_remaining -= dt;
         if (m_remaining <= 0)
             CloseSelf();
@@ -116,6 +120,13 @@ public:
 
 private:
     bool HasAction() const { return m_actionText && !m_actionText->empty(); }
+    // Whether the owner is still in the tree of the scene the toast shows in.
+    bool OwnerShown() const {
+        auto owner = m_owner.lock();
+        if (!owner) return false;
+        auto scene = Scene();
+        return !scene || UiScene::IsInSubtree(scene->Root().get(), owner.get());
+    }
 
     void CloseSelf() {
         if (auto scene = Scene()) scene->ClosePopup(shared_from_this());
@@ -152,6 +163,8 @@ private:
     std::function<void()> m_onAction;
     float m_remaining;
     std::optional<InfoBarSeverity> m_severity;
+    std::weak_ptr<const UiElement> m_owner;
+    bool m_owned;
     float m_pressX = 0;
 };
 
@@ -159,10 +172,11 @@ private:
 
 std::shared_ptr<UiElement> Toast::Show(const std::shared_ptr<UiScene>& scene, std::string message,
                                        std::optional<std::string> actionText, std::function<void()> onAction,
-                                       float durationSeconds, std::optional<InfoBarSeverity> severity) {
+                                       float durationSeconds, std::optional<InfoBarSeverity> severity,
+                                       std::weak_ptr<const UiElement> owner) {
     if (!scene) throw vt::ArgumentNullException("scene");
     auto view = std::make_shared<ToastView>(std::move(message), std::move(actionText), std::move(onAction),
-                                            durationSeconds, severity);
+                                            durationSeconds, severity, std::move(owner));
     // The scene keeps its current toast; a replacement closes the one before it.
     if (auto previous = scene->Services().ExchangeToast(view)) scene->ClosePopup(std::move(previous));
     std::weak_ptr<UiScene> weakScene = scene;
@@ -174,6 +188,13 @@ std::shared_ptr<UiElement> Toast::Show(const std::shared_ptr<UiScene>& scene, st
         },
         false);
     return view;
+}
+
+std::shared_ptr<UiElement> Toast::ShowFor(const std::shared_ptr<const UiElement>& owner,
+                                          const std::shared_ptr<UiScene>& scene, std::string message,
+                                          float durationSeconds, InfoBarSeverity severity) {
+    if (!owner) throw vt::ArgumentNullException("owner");
+    return Show(scene, std::move(message), std::nullopt, {}, durationSeconds, severity, owner);
 }
 
 std::shared_ptr<UiElement> Toast::Current(const UiScene& scene) {

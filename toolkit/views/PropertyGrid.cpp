@@ -128,8 +128,11 @@ PropertyGrid::PropertyGrid()
 }
 
 TypeHandle PropertyGrid::TypeOfObject(const vt::Object& value) {
-    if (const auto* element = value.TryAs<std::shared_ptr<UiElement>>(); element && *element)
-        return InspectableTypes::TypeOf(typeid(**element));
+    if (const auto* element = value.TryAs<std::shared_ptr<UiElement>>(); element && *element) {
+        // Read once, outside typeid, so its operand has no side effect to evaluate.
+        const UiElement& actual = **element;
+        return InspectableTypes::TypeOf(typeid(actual));
+    }
     return nullptr;
 }
 

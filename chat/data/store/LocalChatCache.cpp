@@ -5,6 +5,7 @@
 #include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/exception.h"
+#include "vt/file_mark.h"
 #include "vt/guid.h"
 #include "vt/io.h"
 #include "vt/text.h"
@@ -18,7 +19,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vantrel::Chat::Storage {
@@ -126,11 +126,12 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The part of a file's mark the session index keeps for each file; a file that cannot be looked at,
+// or is gone, has none.
 std::optional<FileStamp> StampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                     static_cast<int64_t>(info.st_size), static_cast<uint64_t>(info.st_ino)};
+    const auto mark = vt::MarkOfFile(path);
+    if (!mark || !mark->Exists) return std::nullopt;
+    return FileStamp{mark->ModifiedNs, mark->Size, mark->Inode};
 }
 
 // An exclusive advisory lock on a file beside "tombstones.json" for as long as it lives. flock locks

@@ -412,7 +412,8 @@ vt::Task<std::string> AgentChat::NarratedAsync(std::shared_ptr<Turn> turn, const
         auto decision = approval->Decision();
         vt::CancellationTokenSource waiting = vt::CancellationTokenSource::CreateLinkedTokenSource({token});
         auto wait = vt::Delay(vt::TimeSpan::InfiniteTimeSpan(), waiting.Token());
-        co_await vt::WhenAny(decision, wait);
+        // Which one ended is read from the decision itself below.
+        (void)co_await vt::WhenAny(decision, wait);
         waiting.Cancel();
         Observe(wait);
         token.ThrowIfCancellationRequested();
@@ -478,7 +479,8 @@ vt::Task<ToolOutput> AgentChat::InvokeWithTimeAsync(std::shared_ptr<Turn> turn, 
     auto limit = vt::CancellationTokenSource::CreateLinkedTokenSource({token});
     auto call = tool.Function->InvokeAsync(arguments, limit.Token());
     auto timer = vt::Delay(vt::TimeSpan::FromSeconds(m_limits.ToolTimeoutSeconds), limit.Token());
-    co_await vt::WhenAny(call, timer);
+    // Which one ended is read from the call itself below.
+    (void)co_await vt::WhenAny(call, timer);
     bool finished = call.IsCompleted();
     // Stops the timer, or tells a tool that ran out of time to give up.
     limit.Cancel();

@@ -233,7 +233,8 @@ vt::Task<> ReadOutputAsync(std::shared_ptr<McpClient::Connection> connection) {
         // The server's last words on its error stream say why it ended: let the reader of that stream
         // catch up before the message is made, but not for long if a child of the server holds it open.
         auto drained = vt::Delay(vt::TimeSpan::FromMilliseconds(500));
-        co_await vt::WhenAny(connection->errorsRead, drained);
+        // Either way the wait is over; which ended first does not matter.
+        (void)co_await vt::WhenAny(connection->errorsRead, drained);
     } catch (...) {
     }
     connection->FailAll(connection->EndedMessage(exitCode));

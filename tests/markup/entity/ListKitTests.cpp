@@ -277,8 +277,9 @@ TEST_F(ListKit, AFailedDeleteReadsAsARefusalOrAFailureOnTheRuleNote) {
 }
 
 // A delete the install did is said as done when the list cannot be read after it: the rule note says the
-// row was deleted and the list could not be read again, the rows shown stay, and the delete's work ends
-// well (a failed task would read as the delete failing, and the user would delete again).
+// row was deleted and the list could not be read again, the other rows shown stay while the deleted one
+// leaves (a second Delete on it would be refused), and the delete's work ends well (a failed task would
+// read as the delete failing, and the user would delete again).
 TEST_F(ListKit, ADeleteDoneIsSaidAsDoneWhenTheListCannotBeReadAgain) {
     ports.boxes = {{"B-1"}, {"B-2"}};
     for (const auto& [reader, note] :
@@ -292,7 +293,8 @@ TEST_F(ListKit, ADeleteDoneIsSaidAsDoneWhenTheListCannotBeReadAgain) {
         EXPECT_NO_THROW(page->DeleteAsync(row, nullptr).GetResult());
         ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
         EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), note);
-        EXPECT_EQ(page->View()->List()->Items().size(), 2u);
+        ASSERT_EQ(page->View()->List()->Items().size(), 1u);
+        EXPECT_EQ(page->View()->List()->Items().front()->As<Box>().Code, "B-2");
     }
 }
 

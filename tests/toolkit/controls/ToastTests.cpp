@@ -114,6 +114,31 @@ TEST_F(ToastTest, TheTimerClosesTheToast) {
     EXPECT_EQ(Toast::Current(*scene), nullptr);
 }
 
+// A toast that belongs to a module's shell goes when that shell leaves the window (the user switched
+// to another module), long before its time; one whose owner stays shows its full time, and one with
+// no owner is left alone.
+TEST_F(ToastTest, AnOwnedToastGoesWhenItsOwnerLeavesTheScene) {
+    auto shell = AddToRoot(std::make_shared<Panel>());
+    auto toast = Toast::ShowFor(shell, scene, "Read again failed", 8, InfoBarSeverity::Warning);
+    Frame(0.1f);
+    EXPECT_EQ(Toast::Current(*scene), toast) << "its owner is shown";
+    root->Children().Remove(shell.get());
+    Frame(0.1f);
+    EXPECT_TRUE(scene->Popups().empty()) << "its owner left the window";
+    EXPECT_EQ(Toast::Current(*scene), nullptr);
+
+    auto gone = std::make_shared<Panel>();
+    std::shared_ptr<UiElement> orphan = Toast::ShowFor(gone, scene, "Saved", 8, InfoBarSeverity::Success);
+    gone.reset();
+    Frame(0.1f);
+    EXPECT_TRUE(scene->Popups().empty()) << "an owner that is gone takes its toast with it";
+
+    auto unowned = Toast::Show(scene, "Saved", std::nullopt, {}, 4);
+    Frame(0.1f);
+    EXPECT_EQ(Toast::Current(*scene), unowned);
+    EXPECT_THROW(Toast::ShowFor(nullptr, scene, "x", 4, InfoBarSeverity::Info), vt::ArgumentNullException);
+}
+
 TEST_F(ToastTest, NeitherAnOutsidePressNorEscapeClosesIt) {
     auto behind = AddToRoot(std::make_shared<Button>("Behind"));
     behind->SetBounds(Gfx::Rect::FromXYWH(10, 10, 90, 30));

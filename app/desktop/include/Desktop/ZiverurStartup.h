@@ -88,8 +88,16 @@ public:
     // The failure the start screen shows after a composition failed; empty otherwise.
     std::string StartScreenMessage() const;
 
-    // Used by BeginAsync to settle which road the start-up took.
-    void SetDirectApp(std::shared_ptr<ZiverurApp> app);
+    // The install flow a direct road's sign-out brings up, over the scene.
+    using StartFunction = std::function<std::shared_ptr<InstallStart>(std::shared_ptr<UiScene>)>;
+    // Used by BeginAsync to settle which road the start-up took. On the direct road the account menu's
+    // "Sign out" signs the profile's session out (its token cache forgets the account), takes the app
+    // down and, given start, shows that flow's start screen, as a sign-out on the start screen's road
+    // does; without start the app stays and its bar says "Signed out".
+    void SetDirectApp(std::shared_ptr<ZiverurApp> app, StartFunction start = {});
+    // The direct road's sign-out: the profile's session signs out, then (frame thread) the app is taken
+    // down and the start screen shown. A failure to sign out is told in the app, which stays.
+    vt::Task<> SignOutDirectAsync();
     // Shows the flow's start screen and follows the flow's Ready and Changed; then begins the flow.
     void AttachStart(std::shared_ptr<InstallStart> start);
 
@@ -99,6 +107,8 @@ public:
 private:
     // Puts the start screen, its dispatcher and no app handlers back on the scene.
     void RestoreStartScreen();
+    // The direct road's app is taken down after a sign-out and the start flow takes its place.
+    void LeaveDirectApp();
 
     const ZiverurAppManifest* m_manifest;
     ZiverurAppOptions m_options;
@@ -109,6 +119,8 @@ private:
     std::shared_ptr<InstallStart> m_start;
     std::shared_ptr<UiElement> m_startScreen;
     vt::Task<> m_beginTask = vt::Task<>::CompletedTask();
+    StartFunction m_makeStart;
+    vt::Task<> m_signOut = vt::Task<>::CompletedTask();
     vt::Subscription m_ready;
     vt::Subscription m_changed;
     float m_lastWidth = 0;

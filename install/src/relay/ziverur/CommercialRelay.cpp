@@ -145,14 +145,19 @@ public:
         if (lane.Name.empty()) return LaneSaved{.Refusal = "A lane needs its name."};
         if (lane.Miles && *lane.Miles < 0) return LaneSaved{.Refusal = "A lane's miles are zero or more."};
         return m_store.Write([&](Session& session) -> Result {
-            const bool exists = session.Get(StoreKind<Z::Lane>, lane.Code).has_value();
+            const auto before = One<Lane>(session, lane.Code);
+            const bool exists = before.has_value();
             if (create && exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " already exists."};
             if (!create && !exists) return LaneSaved{.Refusal = "Lane " + lane.Code + " no longer exists."};
             auto origin = One<Terminal>(session, lane.OriginTerminalId);
             if (!origin) return LaneSaved{.Refusal = "A lane starts at a terminal: pick its origin."};
             if (lane.PortLocode.empty()) lane.PortLocode = origin->PortLocode;
+            // A destination the lane already holds stays its own though its zone or terminal has gone
+            // since: a save that leaves it as it was does not lose it. A new one must exist.
+            const bool kept = before && before->DestinationKind == lane.DestinationKind &&
+                              before->DestinationRef == lane.DestinationRef && !lane.DestinationRef.empty();
             if (lane.DestinationKind == LaneDestinationKind::Zone) {
-                if (!session.Get(StoreKind<Z::Zone>, lane.DestinationRef))
+                if (!kept && !session.Get(StoreKind<Z::Zone>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "Pick the zone the lane ends in."};
                 if (auto refusal =
                         LaneRules::RouteRefusal(origin, lane.PortLocode, LaneDestinationKind::Facility, 0))
@@ -160,7 +165,7 @@ public:
             } else {
                 if (auto refusal = LaneRules::RouteRefusal(origin, lane.PortLocode, lane.DestinationKind, 0))
                     return LaneSaved{.Refusal = refusal};
-                if (!lane.DestinationRef.empty() && !session.Get(StoreKind<Z::Terminal>, lane.DestinationRef))
+                if (!kept && !lane.DestinationRef.empty() && !session.Get(StoreKind<Z::Terminal>, lane.DestinationRef))
                     return LaneSaved{.Refusal = "The lane's destination terminal no longer exists."};
             }
             Keep(session, lane.Code, lane);

@@ -371,7 +371,11 @@ vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
         co_return;
     }
     m_host->Notify(invoice.Number + " deleted.", 1);
-    co_await ReadAgainAfter("Invoice " + invoice.Number + " was deleted", RequeryAsync());
+    std::function<bool(const InvoiceSummary&)> gone = [number = invoice.Number](const InvoiceSummary& row) {
+        return row.Number == number;
+    };
+    auto reading = ReadAgainWithout("Invoice " + invoice.Number + " was deleted", RequeryAsync(), std::move(gone));
+    co_await reading;
     co_await FrameSwitchAwaitable(Dispatcher());
     Deleted.Raise();
 }
@@ -382,9 +386,12 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
         invoices.size() == 1 ? invoices.front().Number : std::to_string(invoices.size()) + " drafts";
     if (!co_await m_host->ConfirmAsync("Delete " + subject + "?", DeleteText, "Delete")) co_return;
     std::vector<std::string> refusals;
+    std::vector<std::string> gone;
     for (const auto& invoice : invoices)
         if (auto refusal = co_await m_commands->DeleteAsync(invoice.Number))
             refusals.push_back(invoice.Number + ": " + *refusal);
+        else
+            gone.push_back(invoice.Number);
     co_await FrameSwitchAwaitable(Dispatcher());
     if (!refusals.empty())
         m_host->Notify("Not deleted \u2014 " + vt::text::Join("; ", refusals), 2);
@@ -392,12 +399,17 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
         m_host->Notify("Deleted " + subject + ".", 1);
     m_grid->ClearTicks();
     const auto deleted = invoices.size() - refusals.size();
-    if (deleted == 0)
+    if (deleted == 0) {
         co_await RequeryAsync();
-    else
-        co_await ReadAgainAfter(deleted == 1 ? std::string("1 draft was deleted")
-                                             : std::to_string(deleted) + " drafts were deleted",
-                                RequeryAsync());
+    } else {
+        std::function<bool(const InvoiceSummary&)> left = [gone](const InvoiceSummary& row) {
+            return std::find(gone.begin(), gone.end(), row.Number) != gone.end();
+        };
+        auto reading = ReadAgainWithout(deleted == 1 ? std::string("1 draft was deleted")
+                                                     : std::to_string(deleted) + " drafts were deleted",
+                                        RequeryAsync(), std::move(left));
+        co_await reading;
+    }
     co_await FrameSwitchAwaitable(Dispatcher());
     Deleted.Raise();
 }

@@ -19,6 +19,18 @@ namespace Vantrel::Accounting::Presentation {
 
 namespace {
 
+// Takes the account of the code out of the forest, wherever it stands; false when none has it.
+bool Prune(std::vector<AccountTreeNode>& nodes, const std::string& code) {
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        if (it->Account().Code == code) {
+            nodes.erase(it);
+            return true;
+        }
+        if (Prune(it->Children(), code)) return true;
+    }
+    return false;
+}
+
 std::shared_ptr<TreeNode> NodeOf(const AccountTreeNode& node) {
     auto made = std::make_shared<TreeNode>(node.Account().Name);
     if (!node.Account().Balance.IsZero()) made->Badge = AccountingText::Money(node.Account().Balance);
@@ -86,6 +98,7 @@ bool ChartOfAccountsPage::Select(const std::string& code) {
 }
 
 void ChartOfAccountsPage::Show(const vt::ReadOnlyList<AccountTreeNode>& roots) {
+    m_roots.assign(roots.begin(), roots.end());
     const auto count = CountOf({roots.begin(), roots.end()});
     m_countText = count == 1 ? std::string("1 account")
                              : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " accounts";
@@ -159,7 +172,20 @@ vt::Task<> ChartOfAccountsPage::DeleteAsync(Account account) {
         m_host->Notify(*refusal, 2);
         co_return;
     }
-    co_await ReadAgainAfter("Account " + account.Code + " was deleted", RequeryAsync());
+    auto failed = std::make_shared<bool>(false);
+    std::function<void(const std::string&)> tell = [host = m_host, failed](const std::string& sentence) {
+        *failed = true;
+        host->Notify(sentence, 2);
+    };
+    auto reading = Markup::ReadAgainAfter(RequeryAsync(), "Account " + account.Code + " was deleted", "list",
+                                          std::move(tell), &AccountingText::Failure);
+    co_await reading;
+    if (!*failed) co_return;
+    // The account is gone from the book though the chart could not be read again: it leaves the tree,
+    // where a second delete would only be refused.
+    co_await FrameSwitchAwaitable(Dispatcher());
+    auto roots = m_roots;
+    if (Prune(roots, account.Code)) Show(vt::ReadOnlyList<AccountTreeNode>(std::move(roots)));
 }
 
 vt::Task<> ChartOfAccountsPage::ArchiveAsync(Account account) {

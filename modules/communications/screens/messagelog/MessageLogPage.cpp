@@ -189,7 +189,7 @@ void MessageLogPage::ShowResendNotice(const std::optional<std::string>& text) {
 
 void MessageLogPage::ShowQueuedToast() {
     m_lastToast = "Back on the queue";
-    if (auto scene = Scene()) Toast::Show(scene, m_lastToast, std::nullopt, {}, 4, InfoBarSeverity::Success);
+    if (auto scene = Scene()) Toast::ShowFor(shared_from_this(), scene, m_lastToast, 4, InfoBarSeverity::Success);
 }
 
 void MessageLogPage::ShowExportNotice(const std::string& text, bool isError) {

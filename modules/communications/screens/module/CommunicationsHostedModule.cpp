@@ -137,7 +137,7 @@ CommunicationsHostedModule::CommunicationsHostedModule(
             [this](const std::vector<Application::Channels::FieldError>& errors) {
                 m_settingsNotice = Refusals(errors);
                 if (auto scene = m_app.Shell->Scene())
-                    Toast::Show(scene, m_settingsNotice, std::nullopt, {}, 6, InfoBarSeverity::Warning);
+                    Toast::ShowFor(m_app.Shell, scene, m_settingsNotice, 6, InfoBarSeverity::Warning);
             }));
     }
     app.Overview->Period()->SetSelectedIndex(1);
@@ -179,8 +179,8 @@ vt::Task<> CommunicationsHostedModule::ReadAgainAfter(std::string done, vt::Task
                                           m_readAgainNotice = sentence;
                                           if (auto alive = shell.lock())
                                               if (auto scene = alive->Scene())
-                                                  Toast::Show(scene, sentence, std::nullopt, {}, 8,
-                                                              InfoBarSeverity::Warning);
+                                                  Toast::ShowFor(alive, scene, sentence, 8,
+                                                                 InfoBarSeverity::Warning);
                                       };
                                       if (dispatcher)
                                           dispatcher->Post(std::move(show));

@@ -143,7 +143,7 @@ std::optional<size_t> NotebooksPage::SelectedIndex() const {
 }
 
 std::vector<std::shared_ptr<MenuItem>> NotebooksPage::MenuItems() {
-    auto item = [this](std::string text, std::function<void()> action) {
+    auto item = [](std::string text, std::function<void()> action) {
         auto entry = std::make_shared<MenuItem>(std::move(text));
         // The items live in the menu, which closes long before the page goes.
         entry->Clicked.Add(std::move(action));

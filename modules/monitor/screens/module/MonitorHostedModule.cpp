@@ -178,14 +178,18 @@ vt::Task<> MonitorHostedModule::ShowFaultsAgainAsync() {
 vt::Task<> MonitorHostedModule::WriteThenReloadAsync(vt::Task<> write, std::string done) {
     co_await std::move(write);
     // The change is stored whatever the reads after it meet: their failure says so, with the rows kept.
+    // The toast is the module's: it goes when the user leaves Monitor.
     std::weak_ptr<UiElement> faults = m_parts.Faults;
+    std::weak_ptr<UiElement> shell = m_parts.Shell;
     auto dispatcher = m_dispatcher;
-    auto tell = [this, faults, dispatcher](const std::string& sentence) {
-        auto show = [this, faults, sentence] {
+    auto tell = [this, faults, shell, dispatcher](const std::string& sentence) {
+        auto show = [this, faults, shell, sentence] {
             m_readAgainNotice = sentence;
             if (auto alive = faults.lock())
-                if (auto scene = alive->Scene())
-                    Toast::Show(scene, sentence, std::nullopt, {}, 8, InfoBarSeverity::Warning);
+                if (auto scene = alive->Scene()) {
+                    auto owner = shell.lock();
+                    Toast::ShowFor(owner ? owner : alive, scene, sentence, 8, InfoBarSeverity::Warning);
+                }
         };
         if (dispatcher)
             dispatcher->Post(std::move(show));

@@ -19,6 +19,8 @@
 #include "vt/number_parse.h"
 #include "vt/text.h"
 
+#include <algorithm>
+
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
@@ -104,6 +106,15 @@ void LaneEditorPage::ShowDestinations() {
                  origin.empty() ? std::nullopt : std::optional<std::string_view>(origin)))
             rows.push_back(TextRow(terminal.Id, {{"name", terminal.Name}}));
     }
+    // A destination the lane stored that the install no longer has stays the lane's, shown as itself
+    // and marked gone, until the user picks another.
+    if (m_record && kind == m_record->DestinationKind && !m_record->DestinationRef.empty() &&
+        std::none_of(rows.begin(), rows.end(), [&](const LookupRow& row) {
+            return row.Field("_id") == std::optional<std::string>(m_record->DestinationRef);
+        }))
+        rows.push_back(TextRow(m_record->DestinationRef,
+                               {{"name", m_record->DestinationRef + " \u00B7 " +
+                                             (*kind == LaneDestinationKind::Zone ? "zone gone" : "terminal gone")}}));
     const std::string selected = SelectedId("destRef");
     bool offered = false;
     for (const auto& row : rows)
@@ -112,9 +123,38 @@ void LaneEditorPage::ShowDestinations() {
     if (!m_loading && !offered) Form()->SetValue("destRef", std::nullopt);
 }
 
+std::optional<std::string> LaneEditorPage::GoneDestination() const {
+    if (!m_record || m_record->DestinationRef.empty() || Kind() != m_record->DestinationKind ||
+        SelectedId("destRef") != m_record->DestinationRef)
+        return std::nullopt;
+    if (m_record->DestinationKind == LaneDestinationKind::Zone) {
+        for (const auto& zone : m_zones)
+            if (zone.Id == m_record->DestinationRef) return std::nullopt;
+        // Without the zones read there is nothing to say they are gone.
+        if (!Port<IZoneQueries>()) return std::nullopt;
+        return "Zone " + m_record->DestinationRef + GoneNote;
+    }
+    for (const auto& terminal : m_terminals)
+        if (terminal.Id == m_record->DestinationRef) return std::nullopt;
+    return "Terminal " + m_record->DestinationRef + GoneNote;
+}
+
 void LaneEditorPage::GateRoute() {
     auto refusal = LaneRules::RouteRefusal(OriginTerminal(), m_port, Kind(), m_zones.size());
-    if (refusal) ShowRefusal(refusal, false);
+    if (refusal) {
+        ShowRefusal(refusal, false);
+        return;
+    }
+    // Said beside Save, which stays open: saving keeps the destination the lane stored. Once another is
+    // picked the sentence goes and the footer says what it says of the form.
+    if (auto gone = GoneDestination()) {
+        ShowRefusal(gone, true);
+        m_goneShown = true;
+    } else if (m_goneShown) {
+        m_goneShown = false;
+        ForgetRefusal();
+        Form()->RefreshSave();
+    }
 }
 
 void LaneEditorPage::OriginChanged() {

@@ -29,7 +29,6 @@ using Application::OperationsSnapshot;
 namespace {
 
 constexpr float Spacing8 = 8;
-constexpr float Spacing12 = 12;
 constexpr float NoteSize = 11.5f;
 constexpr float NoteLineSpacing = 1.45f;
 constexpr float UnbilledContentHeight = 3 * 34 + 28;

@@ -10,6 +10,11 @@
 
 #include "TempDirectory.h"
 
+#include "Toolkit/Controls/AppBar.h"
+
+#include <chrono>
+#include <thread>
+
 #include "vt/exception.h"
 #include "vt/io.h"
 
@@ -82,6 +87,29 @@ TEST_F(StartupTest, DirectRoadComposesBeforeTheWindow) {
     EXPECT_TRUE(startup->App());
     Testing::WaitIdleDraining(startup->App());
     startup->App()->Dispose();
+}
+
+// "Sign out" in the account menu of an app opened straight from its profile signs out as the start
+// screen's road does: the app goes with what it showed, and the profile's start screen takes the
+// window on a dispatcher of its own.
+TEST_F(StartupTest, SignOutOnTheDirectRoadBringsTheStartScreen) {
+    auto startup = ZiverurStartup::BeginAsync(ZiverurApps::Desktop(), m_isolated, false).GetResult();
+    auto app = startup->App();
+    ASSERT_TRUE(app);
+    Testing::WaitIdleDraining(app);
+    startup->Resize(1024, 700);
+    app->Host()->AppBar()->SignOutRequested.Raise();
+    for (int i = 0; i < 50 && !app->IsDisposed(); ++i) {
+        if (auto dispatcher = app->Scene()->Dispatcher()) dispatcher->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(app->IsDisposed());
+    EXPECT_FALSE(startup->App());
+    ASSERT_TRUE(startup->StartScreen());
+    ASSERT_TRUE(startup->Start());
+    EXPECT_EQ(startup->Scene()->Root(), startup->StartScreen());
+    EXPECT_EQ(startup->Scene()->Dispatcher(), startup->StartDispatcher());
+    EXPECT_EQ(startup->StartScreen()->Bounds().Right, 1024) << "the start screen takes the window's size";
 }
 
 TEST_F(StartupTest, StartScreenRoadOpensAndClosesTheApp) {

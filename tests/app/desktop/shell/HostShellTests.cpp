@@ -12,6 +12,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Controls/Toast.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -171,6 +172,31 @@ TEST_F(HostAppTest, TheShellMatchesItsImageInBothThemes) {
         const auto& footer = m_app->Host()->Footer()->Bounds();
         EXPECT_GE(m_app->Host()->Footer()->TextStart(), footer.Left + 10);
     }
+}
+
+// A module's notice belongs to the module shown as it is told: switching to another module takes its
+// toast away rather than leave it over a module it says nothing of. The host's own notices (sign-in,
+// theme) stay their time wherever the user goes.
+TEST_F(HostAppTest, AModulesToastGoesWhenTheUserSwitchesModules) {
+    auto scene = m_app->Scene();
+    auto surface = Gfx::Surface::MakeRaster(1280, 820);
+    m_app->Resize(1280, 820);
+    auto services = m_app->Services()->GetRequiredService<ZiverurHostServices>();
+    auto host = m_app->Host();
+    ASSERT_TRUE(host->Show("accounting"));
+    scene->Render(surface->GetCanvas(), 0.1f);
+    services->Notify("Invoice INV-7 was deleted; the list could not be read again.", 2);
+    scene->Render(surface->GetCanvas(), 0.1f);
+    ASSERT_NE(Toast::Current(*scene), nullptr);
+    ASSERT_TRUE(host->Show("home"));
+    scene->Render(surface->GetCanvas(), 0.1f);
+    EXPECT_EQ(Toast::Current(*scene), nullptr) << "the notice was Accounting's";
+
+    services->NotifyHost("The theme could not be saved: disk full", 3);
+    scene->Render(surface->GetCanvas(), 0.1f);
+    ASSERT_TRUE(host->Show("accounting"));
+    scene->Render(surface->GetCanvas(), 0.1f);
+    EXPECT_NE(Toast::Current(*scene), nullptr) << "the host's notice is no module's";
 }
 
 TEST_F(HostAppTest, FailuresFromTwoThreadsReachTheTooltipInOrderWithFirstLinesOnly) {

@@ -108,7 +108,9 @@ template <class T> std::shared_ptr<T> ElementAs(const ElementRef& element, TypeH
     } else {
         if (!element) return nullptr;
         if (auto typed = std::dynamic_pointer_cast<T>(element)) return typed;
-        ThrowInvalidCast(vt::detail::DynamicTypeName(typeid(*element)), type);
+        // The element is read once, outside typeid, so the operand has no side effect to evaluate.
+        const UiElement& actual = *element;
+        ThrowInvalidCast(vt::detail::DynamicTypeName(typeid(actual)), type);
     }
 }
 

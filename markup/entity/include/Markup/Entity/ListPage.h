@@ -106,9 +106,12 @@ public:
 
     vt::Task<> RequeryAsync(vt::CancellationToken token = {});
     // The reload after an action that went through (done says what it did: "OD-1 was deleted"). Its
-    // failure is the list not read again, said in the rule note with the rows kept, never the action
-    // failing; the task then ends well.
-    vt::Task<> RequeryAfter(std::string done, vt::CancellationToken token = {});
+    // failure is the list not read again, said in the rule note, never the action failing; the task then
+    // ends well. The rows shown stay but for those the action removed (gone), which the install no longer
+    // holds and which would only be refused when acted on again.
+    vt::Task<> RequeryAfter(std::string done, vt::CancellationToken token = {}, Rows gone = {});
+    // Shows the rows shown less those given (a delete done whose list could not be read again).
+    void Forget(const Rows& gone);
     void Show(const Rows* rows);
     void Show(const Rows& rows) { Show(&rows); }
     void ConfirmDelete(const Row& row);
@@ -191,6 +194,8 @@ private:
     vt::EventToken m_typedToken;
     vt::EventToken m_searchToken;
     vt::EventToken m_kindToken;
+    // The rows a bulk delete that reads the list once has deleted so far.
+    Rows m_deletedUnread;
     // Seconds until typed search text filters the list; none when nothing is typed since.
     std::optional<float> m_searchDue;
 };

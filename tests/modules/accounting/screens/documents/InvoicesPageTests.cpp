@@ -181,7 +181,7 @@ TEST(InvoicesPageTests, AStoredPaymentIsStoredWhenTheTotalsCannotBeReadAgain) {
 }
 
 // An action the install did is told as done when the read after it fails: the sentence says so and that
-// the list could not be read again, the page keeps the rows it showed (with the install's answer for the
+// the list could not be read again, the page keeps the rows it showed but a deleted one (with the install's answer for the
 // row acted on), and the work ends without a fault, which the module would tell as the action failing.
 TEST(InvoicesPageTests, AnActionDoneIsToldAsDoneWhenTheReadAfterItFails) {
     const auto unreachable = [] {
@@ -217,6 +217,12 @@ TEST(InvoicesPageTests, AnActionDoneIsToldAsDoneWhenTheReadAfterItFails) {
             EXPECT_NO_THROW(task.GetResult());
         ASSERT_FALSE(f.Notices->Notices.empty());
         EXPECT_EQ(f.Notices->Notices.back(), std::make_pair(c.Sentence, 2));
+        if (c.Action == "delete") {
+            // The deleted draft leaves the list; a second Delete of it would only be refused.
+            ASSERT_EQ(f.Page->GridView()->Items().size(), 1u);
+            EXPECT_EQ(f.Page->Rows()[0].Number, "INV-8");
+            continue;
+        }
         ASSERT_EQ(f.Page->GridView()->Items().size(), 2u);
         EXPECT_EQ(f.Page->Rows()[0].Status, c.After);
     }

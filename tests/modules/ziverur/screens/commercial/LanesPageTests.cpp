@@ -225,6 +225,54 @@ TEST_F(LaneEditorTest, AZoneLaneIsOfferedTheInstallsZonesAndSavesTheOnePicked) {
     EXPECT_EQ(Destinations(*stored), (std::vector<std::string>{"term-apm APM Pier 400", "term-bnsf BNSF San Bernardino"}));
 }
 
+// A stored lane whose zone has since been deleted opens on what it stored, marked gone and said beside
+// Save, which stays open: a save that leaves the destination alone keeps it, and picking another
+// zone drops the mark. The same holds for a facility lane whose terminal is gone.
+TEST_F(LaneEditorTest, AStoredDestinationThatIsGoneIsShownAndKeptOnSave) {
+    Lane lane = ToZone().Lane;
+    lane.DestinationRef = "NJ-9";
+    auto page = LoadedWithZones(lane);
+    EXPECT_EQ(page->Form()->Field<Vantrel::LookupBox>("destRef")->SelectedId(), std::optional<std::string>("NJ-9"));
+    EXPECT_EQ(Destinations(*page), (std::vector<std::string>{"NJ-3 North Jersey 3", "NJ-4 North Jersey 4",
+                                                             "NJ-9 NJ-9 \u00B7 zone gone"}));
+    EXPECT_EQ(Footer(*page), "Zone NJ-9" + std::string(LaneEditorPage::GoneNote));
+    page->Form()->Field<Vantrel::TextBox>("name")->SetText("Long Beach to the old zone");
+    EXPECT_TRUE(page->Form()->Frame()->SaveEnabled()) << "a gone destination does not shut Save";
+    relay.Transport->Value("ILaneCommands", "SaveAsync", Write(LaneSaved{.Lane = lane}));
+    page->SaveAsync().GetResult();
+    ASSERT_EQ(CallsTo("SaveAsync").size(), 1u);
+    const auto sent =
+        Read<Lane>(vt::json::Parse(CallsTo("SaveAsync").back().ArgsJson).GetProperty("lane").GetRawText());
+    EXPECT_EQ(sent.DestinationKind, LaneDestinationKind::Zone);
+    EXPECT_EQ(sent.DestinationRef, "NJ-9") << "a save that leaves the destination alone keeps it";
+
+    auto again = LoadedWithZones(lane);
+    again->Form()->SetValue("destRef", std::string("NJ-4"));
+    EXPECT_EQ(Footer(*again), "") << "another zone picked, nothing is gone";
+
+    Lane facility = ToZone().Lane;
+    facility.DestinationKind = LaneDestinationKind::Facility;
+    facility.DestinationRef = "term-closed";
+    auto terminal = Loaded(facility);
+    EXPECT_EQ(terminal->Form()->Field<Vantrel::LookupBox>("destRef")->SelectedId(),
+              std::optional<std::string>("term-closed"));
+    EXPECT_EQ(Footer(*terminal), "Terminal term-closed" + std::string(LaneEditorPage::GoneNote));
+}
+
+// A new lane's Save opens only once what every lane needs is given: its code, name, origin and what
+// it ends at.
+TEST_F(LaneEditorTest, ANewLanesSaveStaysShutUntilItsRequiredFieldsAreGiven) {
+    auto page = LoadedWithZones(std::nullopt);
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    page->Form()->Field<Vantrel::TextBox>("id")->SetText("LGB-NJ");
+    page->Form()->Field<Vantrel::TextBox>("name")->SetText("Long Beach to North Jersey");
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    Pick(*page, "originTerminalId", "Pier 4");
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    Pick(*page, "destKind", "Facility");
+    EXPECT_TRUE(page->Form()->Frame()->SaveEnabled());
+}
+
 TEST_F(LaneEditorTest, AFractionalDistanceIsRefusedAndAnExistingLaneSaysHowItIsPriced) {
     Lane lane = ToZone().Lane;
     lane.DestinationKind = LaneDestinationKind::Facility;

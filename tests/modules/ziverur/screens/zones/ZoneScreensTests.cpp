@@ -224,6 +224,40 @@ TEST_F(ZonesPageTest, ABulkDeleteRunsEveryDeleteThenReadsTheListOnce) {
     EXPECT_EQ(page->View()->List()->Items().size(), 1u);
 }
 
+// Deletes done whose list cannot be read after them leave the list all the same: a second Delete on a
+// row the install no longer holds would only be refused. The sentence says they were deleted.
+TEST_F(ZonesPageTest, DeletesDoneLeaveTheListWhenItCannotBeReadAgain) {
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "bulk" : "one");
+        auto page = Listed({Miami(), Bare(), Named()});
+        relay.Transport->Nothing("IZoneCommands", "DeleteAsync");
+        relay.Transport->Fault("IZoneQueries", "ListAsync",
+                               {.Code = "internal", .Message = "The store is locked."});
+        if (bulk) {
+            const std::vector<ViewItem> ticked = {Item(*page, 0), Item(*page, 1)};
+            page->Bulk()->Confirm(ticked);
+            ASSERT_TRUE(page->Bulk()->OpenDialog());
+            for (const auto& button : page->Bulk()->OpenDialog()->Buttons())
+                if (auto delete_ = std::dynamic_pointer_cast<Vantrel::Button>(button);
+                    delete_ && delete_->Text() == "Delete")
+                    delete_->Clicked.Raise();
+            RunWork();
+        } else {
+            EXPECT_NO_THROW(page->DeleteAsync(Item(*page, 0), nullptr).GetResult());
+        }
+        const auto& items = page->View()->List()->Items();
+        ASSERT_EQ(items.size(), bulk ? 1u : 2u);
+        for (const auto& item : items)
+            EXPECT_NE(item->As<ZoneRow>().Zone.Id, "Z-MIA") << "the deleted zone is not listed";
+        ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
+        EXPECT_TRUE(page->View()->Frame()->RuleNote()->Text().starts_with(
+            bulk ? "The selected rows were deleted; the list could not be read again"
+                 : "Miami was deleted; the list could not be read again"))
+            << page->View()->Frame()->RuleNote()->Text();
+        Lists({Miami(), Bare(), Named()});
+    }
+}
+
 // ---- the zone editor -------------------------------------------------------------------------------
 
 // The zone editor's ports in one object: answers set up front, a check that can be held open, and

@@ -60,6 +60,8 @@ private:
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<TreeView> m_tree;
     std::optional<std::string> m_deleteRule;
+    // The tree shown last, as read.
+    std::vector<AccountTreeNode> m_roots;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -19,6 +19,7 @@
 #include "vt/task.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,16 @@ protected:
         return ShowRead(std::static_pointer_cast<RosterPage>(shared_from_this()), std::move(read), ticket);
     }
 
+    // Shows the rows shown less those gone answers true for (rows an action removed, when the list
+    // could not be read after it); nothing changes when none is gone.
+    template <class Gone> void ShowWithout(const Gone& gone) {
+        std::vector<Row> kept;
+        for (const auto& row : m_rows)
+            if (!gone(row)) kept.push_back(row);
+        if (kept.size() == m_rows.size()) return;
+        Show(vt::ReadOnlyList<Row>(std::move(kept)));
+    }
+
     std::vector<Row> m_rows;
 
 private:
@@ -127,6 +138,24 @@ protected:
     // ReadAgainTold through the page's host.
     vt::Task<> ReadAgainAfter(std::string done, vt::Task<> read, std::string what = "list") const {
         return ReadAgainTold(m_host, std::move(done), std::move(read), std::move(what));
+    }
+
+    // ReadAgainAfter for an action that removed rows (a delete): when the read fails, the rows gone
+    // answers true for leave the list, which the install no longer holds and would refuse when acted on
+    // again; the others stay as they were shown.
+    vt::Task<> ReadAgainWithout(std::string done, vt::Task<> read, std::function<bool(const Row&)> gone) {
+        auto self = std::static_pointer_cast<BookRosterPage>(this->shared_from_this());
+        auto failed = std::make_shared<bool>(false);
+        std::function<void(const std::string&)> tell = [host = m_host, failed](const std::string& sentence) {
+            *failed = true;
+            host->Notify(sentence, 2);
+        };
+        auto reading = Markup::ReadAgainAfter(std::move(read), std::move(done), "list", std::move(tell),
+                                              &AccountingText::Failure);
+        co_await reading;
+        if (!*failed) co_return;
+        co_await FrameSwitchAwaitable(self->Dispatcher());
+        self->ShowWithout(gone);
     }
 
     std::shared_ptr<Queries> m_queries;

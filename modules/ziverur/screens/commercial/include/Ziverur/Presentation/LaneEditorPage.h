@@ -4,7 +4,9 @@
 // distance, its origin terminal (whose port becomes the lane's port) and its destination, a coded
 // facility (CY) or one of the install's rate zones (SD). A route whose port is not its origin terminal's,
 // or that ends at a zone while there is none, is refused with Save shut; a distance that is not a whole number of miles is refused before
-// anything is sent; the install's refusals show in the footer.
+// anything is sent; the install's refusals show in the footer. A stored destination the install no longer
+// has (a zone or terminal since deleted) is shown as itself, marked gone, and kept on save until the user
+// picks another. Save stays shut until the code, name, origin and kind of destination are given.
 
 #include "Markup/Entity/RecordEditorOf.h"
 #include "Ziverur/Application/ILaneCommands.h"
@@ -40,6 +42,9 @@ public:
     static constexpr const char* MilesRefusal =
         "The distance is a whole number of miles, or blank when unknown.";
     static constexpr const char* ZoneRefusal = "Pick the zone the lane ends in.";
+    // After "Zone <id>" or "Terminal <id>": a destination the lane stored that the install no longer has.
+    static constexpr const char* GoneNote =
+        ", where this lane ends, is gone. Saving keeps it; pick another to change it.";
 
     // Use Create, with what the constructor takes. The active rates are those of the lane's list row:
     // the header says how it is priced. The zones a lane may end at are read through `zones`; without
@@ -69,6 +74,8 @@ private:
     void ShowDestinations();
     void ShowServiceType(const std::string& text);
     void GateRoute();
+    // The sentence for a stored destination the install no longer has, while the form still holds it.
+    std::optional<std::string> GoneDestination() const;
 
     int32_t m_activeRates;
     std::vector<Application::Terminal> m_terminals;
@@ -76,6 +83,8 @@ private:
     std::map<std::string, std::string> m_portNames;
     std::string m_port;
     bool m_loading = false;
+    // Whether the footer says the stored destination is gone.
+    bool m_goneShown = false;
 };
 
 // The lane editor as the module shell holds it.
