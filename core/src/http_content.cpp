@@ -238,6 +238,11 @@ std::optional<std::string> HttpContent::TryGetBufferedBytes() const {
     return m_body->data;
 }
 
+size_t HttpContent::CompleteBodySize() const {
+    std::scoped_lock lock(m_body->mutex);
+    return m_body->data.size();
+}
+
 std::optional<std::string> HttpContent::TryTakeBufferedBytes() {
     std::scoped_lock lock(m_body->mutex);
     if (!m_body->complete || m_body->error || m_body->dropped > 0) return std::nullopt;
@@ -289,7 +294,7 @@ ByteArrayContent::ByteArrayContent(std::span<const uint8_t> bytes)
 }
 
 ByteArrayContent::ByteArrayContent(std::string bytes) : HttpContent(std::move(bytes)) {
-    Headers().TryAddWithoutValidation("Content-Length", std::to_string(TryGetBufferedBytes()->size()));
+    Headers().TryAddWithoutValidation("Content-Length", std::to_string(CompleteBodySize()));
 }
 
 StringContent::StringContent(std::string text, std::string_view mediaType)
