@@ -177,13 +177,14 @@ struct Transfer {
     std::exception_ptr canceledWith;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    // Called on the engine thread: with the final response's headers, or with the failure before them.
-    std::function<void(Transfer&)> onHeaders;
-    std::function<void(std::exception_ptr)> onFailure;
+    // The caller's answer, given on the engine thread once the final response's headers or the failure
+    // before them are known; empty once given.
+    std::optional<vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>>> answer;
 };
 
 class CurlEngine;
 CurlEngine& Engine();
+std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer);
 
 // Every transfer of the process goes over one curl multi handle, so connections are shared. The engine
 // thread drives it whenever a transfer is in flight; a caller whose request finds nothing else in
@@ -399,16 +400,20 @@ private:
         if (!transfer.headersDelivered) {
             if (!failure)
                 failure = std::make_exception_ptr(HttpRequestException("The response ended prematurely."));
-            if (transfer.onFailure) transfer.onFailure(failure);
+            if (transfer.answer)
+                Engine().Defer([answer = *transfer.answer, failure]() mutable { answer.TrySetException(failure); });
         }
         transfer.responseBody->Finish(failure);
-        transfer.onHeaders = nullptr;
-        transfer.onFailure = nullptr;
+        transfer.answer.reset();
     }
 
     static void DeliverHeaders(Transfer& transfer) {
         transfer.headersDelivered = true;
-        if (transfer.onHeaders) transfer.onHeaders(transfer);
+        if (!transfer.answer) return;
+        auto response = BuildResponse(transfer);
+        Engine().Defer([answer = *transfer.answer, response = std::move(response)]() mutable {
+            answer.TrySetResult(std::move(response));
+        });
     }
 
     static std::exception_ptr Failure(Transfer& transfer, CURLcode result) {
@@ -957,13 +962,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     };
 
     vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>> headers;
-    transfer->onHeaders = [headers](Transfer& arrived) mutable {
-        auto response = BuildResponse(arrived);
-        Engine().Defer([headers, response]() mutable { headers.TrySetResult(response); });
-    };
-    transfer->onFailure = [headers](std::exception_ptr failure) mutable {
-        Engine().Defer([headers, failure]() mutable { headers.TrySetException(failure); });
-    };
+    transfer->answer = headers;
     Engine().Start(transfer);
     auto registration = cancellation.Register([transfer, cancellation] {
         Engine().Cancel(transfer, std::make_exception_ptr(vt::TaskCanceledException(

@@ -186,7 +186,12 @@ bool HttpHeaders::TryAddWithoutValidation(std::string_view name, std::string_vie
     if (!IsValidName(name) || !IsValidValue(value)) return false;
     auto found = Find(name);
     if (found == m_entries.end()) {
-        m_entries.emplace_back(std::string(name), std::vector<std::string>{std::string(Trim(value))});
+        // Room for a usual message's few headers at once, rather than growing by one and then two.
+        if (m_entries.empty()) m_entries.reserve(4);
+        // Made in place: a braced list would copy the value once more.
+        std::vector<std::string> values;
+        values.emplace_back(Trim(value));
+        m_entries.emplace_back(std::string(name), std::move(values));
     } else {
         found->second.emplace_back(Trim(value));
     }
