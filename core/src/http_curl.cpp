@@ -119,7 +119,7 @@ private:
 };
 
 // One request on its way, across the redirects it follows. Owned by the engine while it is active.
-struct Transfer {
+struct Transfer final : detail::BodyFeed, std::enable_shared_from_this<Transfer> {
     explicit Transfer(const Uri& target) : uri(target) {}
     ~Transfer() {
         if (handle) EasyHandles::Shared().Give(std::move(handle));
@@ -180,6 +180,10 @@ struct Transfer {
     // The caller's answer, given on the engine thread once the final response's headers or the failure
     // before them are known; empty once given.
     std::optional<vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>>> answer;
+
+    // The reader's word on the body: the engine goes on with a paused transfer, or stops it.
+    void Resume() override;
+    void Abort() override;
 };
 
 class CurlEngine;
@@ -878,6 +882,14 @@ CurlEngine& Engine() {
     return engine;
 }
 
+void Transfer::Resume() {
+    Engine().Resume(weak_from_this());
+}
+
+void Transfer::Abort() {
+    Engine().Cancel(shared_from_this(), std::make_exception_ptr(vt::ObjectDisposedException("ResponseStream")));
+}
+
 std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer) {
     auto content = HttpContent::FromBody(transfer.responseBody);
     auto& contentHeaders = content->Headers();
@@ -954,12 +966,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();
 
-    std::weak_ptr<Transfer> weak = transfer;
-    transfer->responseBody->resume = [weak] { Engine().Resume(weak); };
-    transfer->responseBody->abort = [weak] {
-        if (auto alive = weak.lock())
-            Engine().Cancel(alive, std::make_exception_ptr(vt::ObjectDisposedException("ResponseStream")));
-    };
+    transfer->responseBody->feed = transfer;
 
     vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>> headers;
     transfer->answer = headers;

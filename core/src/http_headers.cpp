@@ -40,7 +40,8 @@ bool IsValidName(std::string_view name) {
 }
 
 bool IsValidValue(std::string_view value) {
-    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    // One pass over the bytes: a search for any of a set looks the set up again for every byte.
+    return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 // Every status code with a name or a standard phrase: the name HttpStatusCode gives it (the current
@@ -267,6 +268,10 @@ std::optional<int64_t> HttpContentHeaders::ContentLength() const {
 }
 
 bool HttpContentHeaders::IsContentHeader(std::string_view name) {
+    // Each of them begins with one of these letters; most other names are told apart by the first.
+    if (name.empty()) return false;
+    const char first = detail::ToLowerAscii(name.front());
+    if (first != 'a' && first != 'c' && first != 'e' && first != 'l') return false;
     static constexpr std::string_view Names[] = {
         "Allow",
         "Content-Disposition",
