@@ -24,6 +24,15 @@ std::exception_ptr BodyLimitExceeded(int64_t limit);
 // time-out, with a TimeoutException (holding `inner`) inside and `token`, one the caller never saw.
 std::exception_ptr TimedOut(vt::TimeSpan timeout, std::exception_ptr inner, const vt::CancellationToken& token);
 
+// The transfer that fills a body, as its reader tells it to go on (after the reader caught up) or to
+// stop (the reader let go of an unfinished body). Both are called outside the body's lock.
+class BodyFeed {
+public:
+    virtual ~BodyFeed() = default;
+    virtual void Resume() = 0;
+    virtual void Abort() = 0;
+};
+
 struct HttpBody {
     // Unread bytes past which a streamed transfer is paused until the reader catches up.
     static constexpr size_t PauseThreshold = 256 * 1024;
@@ -38,9 +47,9 @@ struct HttpBody {
     // The body's announced length when it is within the caller's limit (0: not announced).
     size_t expected = 0;
     std::vector<std::function<void()>> waiters; // readers to wake on the next change
-    // Set by the transfer: continue a paused transfer, stop an unfinished one. Both may be empty.
-    std::function<void()> resume;
-    std::function<void()> abort;
+    // Set by the transfer that fills the body, and let go of once it finished; empty for a body that was
+    // complete from the start.
+    std::weak_ptr<BodyFeed> feed;
 
     // A body that is already complete.
     static std::shared_ptr<HttpBody> Completed(std::string bytes);
@@ -52,7 +61,7 @@ struct HttpBody {
     // Reader side, with the mutex held: wake this waiter on the next change.
     void AddWaiterLocked(std::function<void()> waiter) { waiters.push_back(std::move(waiter)); }
     // Drop bytes a stream has read; a paused transfer continues once little is left unread.
-    void DropLocked(size_t count, std::function<void()>& resumeOut);
+    void DropLocked(size_t count, std::shared_ptr<BodyFeed>& resumeOut);
     // Ask for the whole body: the transfer no longer pauses.
     void KeepAll();
     // Stop an unfinished transfer.

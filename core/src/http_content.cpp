@@ -55,41 +55,40 @@ void HttpBody::Finish(std::exception_ptr failure) {
     if (complete) return;
     complete = true;
     error = std::move(failure);
-    resume = nullptr;
-    abort = nullptr;
+    feed.reset();
     WakeWaiters(lock);
 }
 
-void HttpBody::DropLocked(size_t count, std::function<void()>& resumeOut) {
+void HttpBody::DropLocked(size_t count, std::shared_ptr<BodyFeed>& resumeOut) {
     if (keepAll) return;
     data.erase(0, count);
     dropped += static_cast<int64_t>(count);
     if (paused && data.size() < PauseThreshold / 2) {
         paused = false;
-        resumeOut = resume;
+        resumeOut = feed.lock();
     }
 }
 
 void HttpBody::KeepAll() {
-    std::function<void()> resumeNow;
+    std::shared_ptr<BodyFeed> resumeNow;
     {
         std::scoped_lock lock(mutex);
         keepAll = true;
         if (paused) {
             paused = false;
-            resumeNow = resume;
+            resumeNow = feed.lock();
         }
     }
-    if (resumeNow) resumeNow();
+    if (resumeNow) resumeNow->Resume();
 }
 
 void HttpBody::Abort() {
-    std::function<void()> abortNow;
+    std::shared_ptr<BodyFeed> abortNow;
     {
         std::scoped_lock lock(mutex);
-        if (!complete) abortNow = abort;
+        if (!complete) abortNow = feed.lock();
     }
-    if (abortNow) abortNow();
+    if (abortNow) abortNow->Abort();
 }
 
 void HttpBody::WakeWaiters(std::unique_lock<std::mutex>& lock) {
@@ -183,10 +182,10 @@ vt::Task<std::optional<std::string>> ResponseStream::ReadLineAsync(vt::Cancellat
             if (!line.empty() && line.back() == '\r') line.pop_back();
             size_t consumed = (newline == std::string::npos ? end : newline + 1) - start;
             m_position += static_cast<int64_t>(consumed);
-            std::function<void()> resume;
+            std::shared_ptr<detail::BodyFeed> resume;
             body->DropLocked(static_cast<size_t>(m_position - body->dropped), resume);
             lock.unlock();
-            if (resume) resume();
+            if (resume) resume->Resume();
             co_return line;
         }
         if (body->error) std::rethrow_exception(body->error);
@@ -210,10 +209,10 @@ vt::Task<std::string> ResponseStream::ReadAsync(size_t maxBytes, vt::Cancellatio
         if (start < body->data.size() || maxBytes == 0) {
             std::string chunk = body->data.substr(start, maxBytes);
             m_position += static_cast<int64_t>(chunk.size());
-            std::function<void()> resume;
+            std::shared_ptr<detail::BodyFeed> resume;
             body->DropLocked(static_cast<size_t>(m_position - body->dropped), resume);
             lock.unlock();
-            if (resume) resume();
+            if (resume) resume->Resume();
             co_return chunk;
         }
         if (body->error) std::rethrow_exception(body->error);
@@ -236,6 +235,11 @@ std::optional<std::string> HttpContent::TryGetBufferedBytes() const {
     std::scoped_lock lock(m_body->mutex);
     if (!m_body->complete || m_body->error || m_body->dropped > 0) return std::nullopt;
     return m_body->data;
+}
+
+size_t HttpContent::CompleteBodySize() const {
+    std::scoped_lock lock(m_body->mutex);
+    return m_body->data.size();
 }
 
 std::optional<std::string> HttpContent::TryTakeBufferedBytes() {
@@ -289,7 +293,7 @@ ByteArrayContent::ByteArrayContent(std::span<const uint8_t> bytes)
 }
 
 ByteArrayContent::ByteArrayContent(std::string bytes) : HttpContent(std::move(bytes)) {
-    Headers().TryAddWithoutValidation("Content-Length", std::to_string(TryGetBufferedBytes()->size()));
+    Headers().TryAddWithoutValidation("Content-Length", std::to_string(CompleteBodySize()));
 }
 
 StringContent::StringContent(std::string text, std::string_view mediaType)

@@ -45,8 +45,38 @@ std::string_view TrimLine(std::string_view text) {
     return text;
 }
 
+// A curl handle with what this engine set on it: the options its transfers share stay set from one
+// transfer to the next, and its header list stays while the next request sends the same lines.
+struct EasyHandle {
+    // The options a handle keeps between transfers, as set for the last one. Transfers that share them
+    // set only what is their own (the address, the body, their own callbacks' data, the time left);
+    // any other transfer resets the handle and sets all of its options afresh.
+    struct Shape {
+        std::string method;
+        bool body = false;
+        bool useProxy = true;
+        bool checksPeer = false;
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+
+    explicit EasyHandle(CURL* handle) : easy(handle) {}
+    ~EasyHandle() {
+        curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+
+    CURL* easy;
+    // Set when the handle holds exactly the options of this shape (and nothing a reset would clear).
+    std::optional<Shape> shape;
+    // The request header lines, each ended by a NUL, that headerList holds.
+    std::string headerLines;
+    curl_slist* headerList = nullptr;
+};
+
 // Finished transfers give their curl handles back for the next ones: making and configuring a
-// handle costs more than resetting one. A bounded number is kept; the rest are cleaned up.
+// handle costs more than reusing one. A bounded number is kept; the rest are cleaned up.
 class EasyHandles {
 public:
     static EasyHandles& Shared() {
@@ -55,44 +85,44 @@ public:
         return *handles;
     }
 
-    // A handle with curl's defaults, or null when curl could not make one.
-    CURL* Take() {
-        CURL* easy = nullptr;
+    // A handle, kept as its last transfer left it, or null when curl could not make one.
+    std::unique_ptr<EasyHandle> Take() {
         {
             std::scoped_lock lock(m_mutex);
             if (!m_free.empty()) {
-                easy = m_free.back();
+                auto handle = std::move(m_free.back());
                 m_free.pop_back();
+                return handle;
             }
         }
-        if (!easy) return curl_easy_init();
-        curl_easy_reset(easy);
-        return easy;
+        CURL* easy = curl_easy_init();
+        if (!easy) return nullptr;
+        return std::make_unique<EasyHandle>(easy);
     }
 
-    void Give(CURL* easy) {
+    void Give(std::unique_ptr<EasyHandle> handle) {
         {
             std::scoped_lock lock(m_mutex);
             if (m_free.size() < MaxKept) {
-                m_free.push_back(easy);
+                m_free.push_back(std::move(handle));
                 return;
             }
         }
-        curl_easy_cleanup(easy);
+        // Beyond that the handle is cleaned up, outside the lock.
+        handle.reset();
     }
 
 private:
     static constexpr size_t MaxKept = 64;
     std::mutex m_mutex;
-    std::vector<CURL*> m_free;
+    std::vector<std::unique_ptr<EasyHandle>> m_free;
 };
 
 // One request on its way, across the redirects it follows. Owned by the engine while it is active.
-struct Transfer {
+struct Transfer final : detail::BodyFeed, std::enable_shared_from_this<Transfer> {
     explicit Transfer(const Uri& target) : uri(target) {}
     ~Transfer() {
-        if (easy) EasyHandles::Shared().Give(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (handle) EasyHandles::Shared().Give(std::move(handle));
     }
 
     // What to send.
@@ -137,21 +167,28 @@ struct Transfer {
     std::exception_ptr bodyRefusal;
     std::shared_ptr<detail::HttpBody> responseBody = std::make_shared<detail::HttpBody>();
 
-    // Engine state.
+    // Engine state: the handle and its curl handle.
+    std::unique_ptr<EasyHandle> handle;
     CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
     bool active = false;
     bool finished = false;
+    // The reader let the body wait at some point.
+    bool paused = false;
     std::exception_ptr canceledWith;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    // Called on the engine thread: with the final response's headers, or with the failure before them.
-    std::function<void(Transfer&)> onHeaders;
-    std::function<void(std::exception_ptr)> onFailure;
+    // The caller's answer, given on the engine thread once the final response's headers or the failure
+    // before them are known; empty once given.
+    std::optional<vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>>> answer;
+
+    // The reader's word on the body: the engine goes on with a paused transfer, or stops it.
+    void Resume() override;
+    void Abort() override;
 };
 
 class CurlEngine;
 CurlEngine& Engine();
+std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer);
 
 // Every transfer of the process goes over one curl multi handle, so connections are shared. The engine
 // thread drives it whenever a transfer is in flight; a caller whose request finds nothing else in
@@ -323,12 +360,15 @@ private:
     void Stop(Transfer& transfer, std::exception_ptr reason) {
         if (transfer.finished) return;
         transfer.canceledWith = reason;
+        if (transfer.handle) transfer.handle->shape.reset();
         Detach(transfer);
         Finish(transfer, reason);
     }
 
     void Done(const std::shared_ptr<Transfer>& transfer, CURLcode result) {
         Detach(*transfer);
+        // A handle whose transfer failed or paused is reset before its next one, as a new one would be.
+        if (result != CURLE_OK || transfer->paused) transfer->handle->shape.reset();
         if (transfer->redirectTarget && !transfer->finished) {
             FollowRedirect(*transfer);
             Add(transfer);
@@ -364,16 +404,20 @@ private:
         if (!transfer.headersDelivered) {
             if (!failure)
                 failure = std::make_exception_ptr(HttpRequestException("The response ended prematurely."));
-            if (transfer.onFailure) transfer.onFailure(failure);
+            if (transfer.answer)
+                Engine().Defer([answer = *transfer.answer, failure]() mutable { answer.TrySetException(failure); });
         }
         transfer.responseBody->Finish(failure);
-        transfer.onHeaders = nullptr;
-        transfer.onFailure = nullptr;
+        transfer.answer.reset();
     }
 
     static void DeliverHeaders(Transfer& transfer) {
         transfer.headersDelivered = true;
-        if (transfer.onHeaders) transfer.onHeaders(transfer);
+        if (!transfer.answer) return;
+        auto response = BuildResponse(transfer);
+        Engine().Defer([answer = *transfer.answer, response = std::move(response)]() mutable {
+            answer.TrySetResult(std::move(response));
+        });
     }
 
     static std::exception_ptr Failure(Transfer& transfer, CURLcode result) {
@@ -467,29 +511,70 @@ private:
         transfer.peerRefusal.reset();
     }
 
+    // The shape of the options a transfer sets, or none when they are its own alone (a handle that
+    // carried them is reset before the next transfer).
+    static std::optional<EasyHandle::Shape> ShapeOf(const Transfer& transfer) {
+        if (transfer.sentAgain || transfer.extraTrustedCaFile ||
+            (transfer.customValidation && transfer.uri.Scheme() == "https"))
+            return std::nullopt;
+        return EasyHandle::Shape{.method = transfer.method,
+                                 .body = transfer.body.has_value(),
+                                 .useProxy = transfer.useProxy,
+                                 .checksPeer = ChecksPeer(transfer)};
+    }
+
+    // Whether the transfer looks at the peer once connected, before the request goes out.
+    static bool ChecksPeer(const Transfer& transfer) {
+        return transfer.pinnedSha256 || transfer.validation || transfer.peerValidation;
+    }
+
     static bool Configure(Transfer& transfer) {
-        if (transfer.easy)
-            curl_easy_reset(transfer.easy);
-        else
-            transfer.easy = EasyHandles::Shared().Take();
-        if (transfer.headerList) {
-            curl_slist_free_all(transfer.headerList);
-            transfer.headerList = nullptr;
+        if (!transfer.handle) {
+            transfer.handle = EasyHandles::Shared().Take();
+            if (!transfer.handle) return false;
+            transfer.easy = transfer.handle->easy;
         }
+        EasyHandle& handle = *transfer.handle;
         CURL* easy = transfer.easy;
-        if (!easy) return false;
+        auto shape = ShapeOf(transfer);
+        // A handle whose options are those of this transfer's shape keeps them; only what belongs to
+        // this transfer is set again.
+        const bool kept = shape && handle.shape == shape;
+        if (!kept) {
+            curl_easy_reset(easy);
+            handle.shape.reset();
+            SetSharedOptions(transfer, easy);
+        }
         transfer.errorBuffer[0] = '\0';
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        if (transfer.sentAgain) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        if (ChecksPeer(transfer)) curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
         if (transfer.timeLimit) {
             // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 transfer.timeLimit->Deadline - std::chrono::steady_clock::now());
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
+        } else if (kept) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L);
         }
         curl_easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
+        if (transfer.method != "HEAD" && (transfer.body || transfer.method == "POST")) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(transfer.body ? transfer.body->size() : 0));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body ? transfer.body->data() : "");
+        }
+        SetHeaderList(transfer, handle);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle.headerList);
+        handle.shape = std::move(shape);
+        return true;
+    }
+
+    // The options of a freshly reset handle that do not change with each transfer of its shape.
+    static void SetSharedOptions(Transfer& transfer, CURL* easy) {
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        if (transfer.sentAgain) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects are followed here rather than by curl, to apply this client's rules to each hop.
@@ -517,29 +602,26 @@ private:
         }
         // An empty proxy name turns off the proxies the environment would otherwise supply.
         if (!transfer.useProxy) curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        if (transfer.pinnedSha256 || transfer.validation || transfer.peerValidation) {
-            curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
-            curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
-        }
+        if (ChecksPeer(transfer)) curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlEngine::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlEngine::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 
         const std::string& method = transfer.method;
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (method == "GET" && !transfer.body) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        } else {
-            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (transfer.body || method == "POST") {
-                const std::string& bytes = transfer.body ? *transfer.body : std::string();
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body ? transfer.body->data() : "");
-            }
+        } else if (method != "POST") {
+            // curl keeps its own copy of the name.
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
+    }
 
+    // The request's header lines as curl sends them; the handle's list stays when they are the lines it
+    // holds already.
+    static void SetHeaderList(const Transfer& transfer, EasyHandle& handle) {
+        thread_local std::string lines;
+        lines.clear();
         bool hasAccept = false;
         bool hasContentType = false;
         for (const auto& [name, value] : transfer.headers) {
@@ -547,16 +629,29 @@ private:
             if (detail::EqualsIgnoreAsciiCase(name, "Content-Length")) continue;
             if (detail::EqualsIgnoreAsciiCase(name, "Accept")) hasAccept = true;
             if (detail::EqualsIgnoreAsciiCase(name, "Content-Type")) hasContentType = true;
-            std::string line = value.empty() ? name + ";" : name + ": " + value;
-            transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+            lines += name;
+            if (value.empty()) {
+                lines += ';';
+            } else {
+                lines += ": ";
+                lines += value;
+            }
+            lines += '\0';
         }
         // Send only what the caller asked for: no "Accept: */*" and no "Expect: 100-continue".
-        if (!hasAccept) transfer.headerList = curl_slist_append(transfer.headerList, "Accept:");
+        if (!hasAccept) lines.append("Accept:", sizeof("Accept:"));
         // Nor a form content type for a body that has none.
-        if (!hasContentType) transfer.headerList = curl_slist_append(transfer.headerList, "Content-Type:");
-        transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
-        return true;
+        if (!hasContentType) lines.append("Content-Type:", sizeof("Content-Type:"));
+        lines.append("Expect:", sizeof("Expect:"));
+        if (handle.headerList && lines == handle.headerLines) return;
+        if (handle.headerList) curl_slist_free_all(handle.headerList);
+        handle.headerList = nullptr;
+        for (size_t at = 0; at < lines.size();) {
+            const char* line = lines.c_str() + at;
+            handle.headerList = curl_slist_append(handle.headerList, line);
+            at += std::strlen(line) + 1;
+        }
+        handle.headerLines = lines;
     }
 
     // A caller's check; one that throws refuses.
@@ -750,7 +845,10 @@ private:
             return 0;
         }
         if (!transfer.headersDelivered) DeliverHeaders(transfer);
-        if (!transfer.responseBody->Deliver(buffer, total)) return CURL_WRITEFUNC_PAUSE;
+        if (!transfer.responseBody->Deliver(buffer, total)) {
+            transfer.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         transfer.bodyReceived += static_cast<int64_t>(total);
         return total;
     }
@@ -782,6 +880,14 @@ public:
 CurlEngine& Engine() {
     static CurlEngine engine;
     return engine;
+}
+
+void Transfer::Resume() {
+    Engine().Resume(weak_from_this());
+}
+
+void Transfer::Abort() {
+    Engine().Cancel(shared_from_this(), std::make_exception_ptr(vt::ObjectDisposedException("ResponseStream")));
 }
 
 std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer) {
@@ -860,21 +966,10 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();
 
-    std::weak_ptr<Transfer> weak = transfer;
-    transfer->responseBody->resume = [weak] { Engine().Resume(weak); };
-    transfer->responseBody->abort = [weak] {
-        if (auto alive = weak.lock())
-            Engine().Cancel(alive, std::make_exception_ptr(vt::ObjectDisposedException("ResponseStream")));
-    };
+    transfer->responseBody->feed = transfer;
 
     vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>> headers;
-    transfer->onHeaders = [headers](Transfer& arrived) mutable {
-        auto response = BuildResponse(arrived);
-        Engine().Defer([headers, response]() mutable { headers.TrySetResult(response); });
-    };
-    transfer->onFailure = [headers](std::exception_ptr failure) mutable {
-        Engine().Defer([headers, failure]() mutable { headers.TrySetException(failure); });
-    };
+    transfer->answer = headers;
     Engine().Start(transfer);
     auto registration = cancellation.Register([transfer, cancellation] {
         Engine().Cancel(transfer, std::make_exception_ptr(vt::TaskCanceledException(

@@ -40,7 +40,8 @@ bool IsValidName(std::string_view name) {
 }
 
 bool IsValidValue(std::string_view value) {
-    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    // One pass over the bytes: a search for any of a set looks the set up again for every byte.
+    return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 // Every status code with a name or a standard phrase: the name HttpStatusCode gives it (the current
@@ -186,7 +187,12 @@ bool HttpHeaders::TryAddWithoutValidation(std::string_view name, std::string_vie
     if (!IsValidName(name) || !IsValidValue(value)) return false;
     auto found = Find(name);
     if (found == m_entries.end()) {
-        m_entries.emplace_back(std::string(name), std::vector<std::string>{std::string(Trim(value))});
+        // Room for a usual message's few headers at once, rather than growing by one and then two.
+        if (m_entries.empty()) m_entries.reserve(4);
+        // Made in place: a braced list would copy the value once more.
+        std::vector<std::string> values;
+        values.emplace_back(Trim(value));
+        m_entries.emplace_back(std::string(name), std::move(values));
     } else {
         found->second.emplace_back(Trim(value));
     }
@@ -262,6 +268,10 @@ std::optional<int64_t> HttpContentHeaders::ContentLength() const {
 }
 
 bool HttpContentHeaders::IsContentHeader(std::string_view name) {
+    // Each of them begins with one of these letters; most other names are told apart by the first.
+    if (name.empty()) return false;
+    const char first = detail::ToLowerAscii(name.front());
+    if (first != 'a' && first != 'c' && first != 'e' && first != 'l') return false;
     static constexpr std::string_view Names[] = {
         "Allow",
         "Content-Disposition",

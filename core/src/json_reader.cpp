@@ -41,10 +41,32 @@ public:
     };
 
     DomBuilder() {
+        // The stacks of the last parse on this thread, with their room, when it left them; a parse
+        // inside a parse (a handler that reads JSON itself) finds none and makes its own.
+        Spare& spare = SpareStacks();
+        m_values.swap(spare.values);
+        m_keys.swap(spare.keys);
+        m_frames.swap(spare.frames);
         m_values.reserve(64);
         m_keys.reserve(32);
         m_frames.reserve(16);
     }
+
+    ~DomBuilder() {
+        // Kept for the next parse unless a large document made them large.
+        m_values.clear();
+        m_keys.clear();
+        m_frames.clear();
+        if (m_values.capacity() > KeptRoom || m_keys.capacity() > KeptRoom || m_frames.capacity() > KeptRoom)
+            return;
+        Spare& spare = SpareStacks();
+        m_values.swap(spare.values);
+        m_keys.swap(spare.keys);
+        m_frames.swap(spare.frames);
+    }
+
+    DomBuilder(const DomBuilder&) = delete;
+    DomBuilder& operator=(const DomBuilder&) = delete;
 
     void Keep(const PartialRead& partial) { m_partial = &partial; }
     // The text being parsed: a name read whole from it is handed on as it stands there.
@@ -198,6 +220,17 @@ public:
     }
 
 private:
+    struct Spare {
+        std::vector<Value> values;
+        std::vector<std::string> keys;
+        std::vector<Frame> frames;
+    };
+    static constexpr size_t KeptRoom = 1024;
+    static Spare& SpareStacks() {
+        thread_local Spare spare;
+        return spare;
+    }
+
     bool InSource(string_view text) const {
         const std::less_equal<const char*> notAfter;
         return notAfter(m_source.data(), text.data()) &&

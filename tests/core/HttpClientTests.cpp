@@ -162,6 +162,45 @@ TEST_F(HttpClientTests, SendsBodiesWithTheirMethod) {
     EXPECT_EQ(removed->Content()->ReadAsStringAsync().GetResult(), "DELETE  ");
 }
 
+// One request after another reuses the same curl handle: what one request set (its method, body,
+// headers, time-out) never carries over into the next.
+TEST_F(HttpClientTests, EachRequestSendsOnlyItsOwnMethodBodyAndHeaders) {
+    struct Step {
+        const char* method;
+        const char* path;
+        const char* body; // null: no content
+        const char* trace; // null: no X-Trace header
+        bool timeLimited;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"POST", "echo-body", "first", nullptr, true, "POST text/plain; charset=utf-8 first"},
+        {"POST", "echo-body", "second, longer", nullptr, true, "POST text/plain; charset=utf-8 second, longer"},
+        {"GET", "echo-headers", nullptr, "one", false, "X-Trace=one\n"},
+        {"GET", "echo-headers", nullptr, nullptr, true, ""},
+        {"GET", "echo-headers", nullptr, "two", true, "X-Trace=two\n"},
+        {"PUT", "echo-body", "put", nullptr, false, "PUT text/plain; charset=utf-8 put"},
+        {"POST", "echo-body", nullptr, nullptr, true, "POST  "},
+        {"DELETE", "echo-body", nullptr, nullptr, false, "DELETE  "},
+        {"GET", "hello", nullptr, nullptr, true, "hello"},
+        {"POST", "echo-body", "last", "three", false, "POST text/plain; charset=utf-8 last"},
+    };
+    HttpClient unlimited{std::make_shared<CurlHandler>()};
+    unlimited.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    unlimited.SetTimeout(vt::TimeSpan::InfiniteTimeSpan());
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.method) + " " + step.path + " " + (step.body ? step.body : "-"));
+            auto request = std::make_shared<HttpRequestMessage>(HttpMethod(step.method), step.path);
+            if (step.body) request->SetContent(std::make_shared<StringContent>(step.body));
+            if (step.trace) request->Headers().Add("X-Trace", step.trace);
+            auto& client = step.timeLimited ? m_client : unlimited;
+            auto response = client.SendAsync(request).GetResult();
+            EXPECT_EQ(response->Content()->ReadAsStringAsync().GetResult(), step.expected);
+        }
+    }
+}
+
 TEST_F(HttpClientTests, ResolvesRelativeUrisAgainstTheBaseAddress) {
     HttpClient bare(std::make_shared<CurlHandler>());
     auto error = CaptureFailure([&] { (void)bare.GetAsync("hello").GetResult(); });

@@ -71,6 +71,8 @@ public:
 protected:
     explicit HttpContent(std::string bytes);
     explicit HttpContent(std::shared_ptr<detail::HttpBody> body);
+    // How many bytes a body made complete in memory holds, without copying them.
+    size_t CompleteBodySize() const;
 
 private:
     // Body coroutines keep the body alive themselves, so a content dropped while one runs is safe.

@@ -289,7 +289,10 @@ bool ReadScalarText(T& into, JsonValueKind kind, std::string_view text, const Se
         return ReadScalarText(*into, kind, text, options);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (kind != JsonValueKind::String) return false;
-        into.assign(text.data(), text.size());
+        // Cleared and appended: a short text then goes into the string's own room with no general
+        // replacement's checks.
+        into.clear();
+        into.append(text.data(), text.size());
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
         return false;

@@ -9,6 +9,7 @@
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
+#include <bitset>
 #include <exception>
 #include <optional>
 #include <span>
@@ -198,10 +199,8 @@ private:
         m_items.emplace_back();
         m_inRecord = true;
         m_expected = 0;
-        if (m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error)
-            m_seen.assign(StoredCount, false);
-        else
-            m_seen.clear();
+        m_checksRepeats = m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error;
+        m_seen.reset();
     }
 
     // Which stored member the name is, with the record reader's errors for an unknown or repeated one;
@@ -225,10 +224,10 @@ private:
                 element([&](const auto& at) { vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), at); });
             return;
         }
-        if (!m_seen.empty()) {
-            if (m_seen[static_cast<size_t>(m_member)])
+        if (m_checksRepeats) {
+            if (m_seen.test(static_cast<size_t>(m_member)))
                 element([&](const auto& at) { vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), at); });
-            m_seen[static_cast<size_t>(m_member)] = true;
+            m_seen.set(static_cast<size_t>(m_member));
         }
     }
 
@@ -247,7 +246,16 @@ private:
             boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
                 auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
                 auto& member = m_items.back().*pointer;
-                member = vt::json::detail::ReadValue<std::remove_cvref_t<decltype(member)>>(value, *m_options, child);
+                using Member = std::remove_cvref_t<decltype(member)>;
+                // true and false into a bool need no reader: nothing else is read as one.
+                if constexpr (std::is_same_v<Member, bool> && !vt::json::detail::HasConverter<bool>) {
+                    if (value.ValueKind() == vt::json::JsonValueKind::True ||
+                        value.ValueKind() == vt::json::JsonValueKind::False) {
+                        member = value.ValueKind() == vt::json::JsonValueKind::True;
+                        return;
+                    }
+                }
+                member = vt::json::detail::ReadValue<Member>(value, *m_options, child);
             });
         }
     }
@@ -296,7 +304,9 @@ private:
     // The member's name: the parser's own until its value is a container, then m_keyCopy.
     std::string_view m_key;
     std::string m_keyCopy;
-    std::vector<bool> m_seen;
+    // The stored members the record has named so far, when a repeated name is an error.
+    bool m_checksRepeats = false;
+    std::bitset<(StoredCount > 0 ? StoredCount : 1)> m_seen;
     vt::json::TokenTree m_tree;
 };
 
