@@ -142,12 +142,14 @@ int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifes
     // what is freed stays with the process: over a long session every pool thread's arena came to
     // hold tens of MiB that nothing used. Fixing the threshold turns that adjustment off.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // All threads share one arena instead of taking one each (glibc's default allows eight per core):
+    // All threads share two arenas instead of taking one each (glibc's default allows eight per core):
     // each arena keeps the free pieces of the work done in it, which no other arena reuses, and the
-    // window's memory grew with every round of pages by what the arenas held apart. The few threads
-    // that allocate at once (the frame thread, its band painters, the pool) draw no slower for it:
-    // their small blocks come from their own per-thread caches without the arena's lock.
-    mallopt(M_ARENA_MAX, 1);
+    // window's memory grew with every round of pages by what the arenas held apart (four still let it
+    // grow). The threads that allocate at once (the frame thread, its band painters, the pool) draw no
+    // slower for it: their small blocks come from their own per-thread caches without an arena's lock;
+    // the second arena is for the start, where the GL driver's thread allocates beside the composing
+    // one (one arena kept as little, two are the safer of the two).
+    mallopt(M_ARENA_MAX, 2);
 #endif
     // Before the pool's first use.
     vt::LimitThreadPoolWorkers(PoolWorkers);
