@@ -15,6 +15,7 @@
 
 #include "vt/environment.h"
 #include "vt/exception.h"
+#include "vt/thread_pool_size.h"
 
 #include <functional>
 #include <malloc.h>
@@ -69,6 +70,12 @@ int Failed(std::ostream& error, const std::exception_ptr& failure) {
     }
     return FailedExitCode;
 }
+
+// A desktop window needs few threads, and every thread that has run work keeps a cache of blocks it
+// freed, which no other thread reuses: with one pool worker per core on a large machine, those caches
+// held more of the window's memory with every round of pages. The pool gets the workers of a small
+// machine; drawing keeps its own band painters.
+constexpr int32_t PoolWorkers = 4;
 
 } // namespace
 
@@ -135,12 +142,17 @@ int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifes
     // what is freed stays with the process: over a long session every pool thread's arena came to
     // hold tens of MiB that nothing used. Fixing the threshold turns that adjustment off.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // All threads share a few arenas instead of taking one each (glibc's default allows eight per
-    // core): with over a hundred threads (the pool, the band painters, the GL driver's) each arena kept
-    // the free pieces of its own thread's work, and the window's memory grew with every round of pages
-    // by what no arena gave to another.
-    mallopt(M_ARENA_MAX, 4);
+    // All threads share two arenas instead of taking one each (glibc's default allows eight per core):
+    // each arena keeps the free pieces of the work done in it, which no other arena reuses, and the
+    // window's memory grew with every round of pages by what the arenas held apart (four still let it
+    // grow). The threads that allocate at once (the frame thread, its band painters, the pool) draw no
+    // slower for it: their small blocks come from their own per-thread caches without an arena's lock;
+    // the second arena is for the start, where the GL driver's thread allocates beside the composing
+    // one (one arena kept as little, two are the safer of the two).
+    mallopt(M_ARENA_MAX, 2);
 #endif
+    // Before the pool's first use.
+    vt::LimitThreadPoolWorkers(PoolWorkers);
     try {
         vt::Environment::SetCommandLineArgs(argc, argv);
         // The property inspector of this process reaches the toolkit's types through the control catalogue.

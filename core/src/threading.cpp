@@ -1,5 +1,6 @@
 #include "vt/sync_context.h"
 #include "vt/thread_pool.h"
+#include "vt/thread_pool_size.h"
 #include "vt/timespan.h"
 
 #include <fmt/core.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,10 +24,28 @@ thread_local bool t_isPoolThread = false;
 // caches warm and its allocator's per-thread cache stocked with the sizes it frees; waking workers in
 // turn instead spread a quiet program's few items over every worker, each of which then keeps a cache
 // of freed blocks of its own, and the memory held that way grew for as long as the program ran.
+constexpr unsigned FewestWorkers = 4;
+
+// What LimitThreadPoolWorkers allowed, and whether the pool has started (after which the limit is fixed).
+std::mutex& LimitGate() {
+    static std::mutex gate;
+    return gate;
+}
+unsigned g_mostWorkers = 0;
+bool g_started = false;
+
+unsigned WorkerCount() {
+    std::scoped_lock lock(LimitGate());
+    g_started = true;
+    unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    if (g_mostWorkers != 0) count = std::min(count, g_mostWorkers);
+    return std::max(FewestWorkers, count);
+}
+
 class Pool {
 public:
     Pool() {
-        const auto count = std::max(4u, std::thread::hardware_concurrency());
+        const auto count = WorkerCount();
         m_sleepers.reserve(count);
         for (unsigned i = 0; i < count; ++i)
             m_sleepers.push_back(std::make_unique<Sleeper>());
@@ -142,6 +162,14 @@ bool ThreadPool::IsThreadPoolThread() noexcept {
 
 int32_t ThreadPool::ThreadCount() {
     return ThePool().Count();
+}
+
+bool LimitThreadPoolWorkers(int32_t most) {
+    if (most <= 0) throw ArgumentOutOfRangeException("most", std::to_string(most), "At least one worker is needed.");
+    std::scoped_lock lock(LimitGate());
+    if (g_started) return false;
+    g_mostWorkers = static_cast<unsigned>(most);
+    return true;
 }
 
 void ManualResetEvent::Set() {

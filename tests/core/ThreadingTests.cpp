@@ -5,11 +5,15 @@
 #include "vt/lazy.h"
 #include "vt/task.h"
 #include "vt/thread_pool.h"
+#include "vt/thread_pool_size.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -86,6 +90,38 @@ TEST(ThreadPoolTest, ABurstReachesEveryWorker) {
     std::unique_lock lock(gate->mutex);
     ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->finished == count; }));
     EXPECT_EQ(gate->workers.size(), std::size_t(count));
+}
+
+// The limit is read as the pool starts, so each case runs in a process of its own that starts it.
+TEST(ThreadPoolDeathTest, StartsAsManyWorkersAsItsLimitAllowsAndKeepsThemOnceStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    struct Case {
+        int32_t limit;
+        int expected;
+    };
+    // Never fewer than four: work that waits on other work still finds a worker.
+    for (const Case& c : {Case{5, std::max(4, std::min(hardware, 5))}, Case{2, 4}, Case{1, 4},
+                          Case{100000, std::max(4, hardware)}}) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EXIT(
+            {
+                const bool limited = vt::LimitThreadPoolWorkers(c.limit);
+                const int count = vt::ThreadPool::ThreadCount();
+                // Started: a later limit changes nothing.
+                const bool again = vt::LimitThreadPoolWorkers(c.limit + 1);
+                vt::ManualResetEvent ran;
+                vt::ThreadPool::QueueUserWorkItem([&] { ran.Set(); });
+                const bool worked = ran.Wait(std::chrono::seconds(20));
+                std::fprintf(stderr, "limited %d count %d again %d worked %d\n", limited, count, again, worked);
+                std::exit(limited && count == c.expected && !again && vt::ThreadPool::ThreadCount() == count &&
+                                  worked
+                              ? 0
+                              : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    EXPECT_THROW(vt::LimitThreadPoolWorkers(0), vt::ArgumentOutOfRangeException);
 }
 
 TEST(ManualResetEventTest, StaysSetUntilReset) {
