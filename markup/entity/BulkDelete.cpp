@@ -76,6 +76,7 @@ std::string BulkDelete::Title(size_t count) const {
 
 void BulkDelete::Confirm(const Rows* rows) {
     if (!rows) throw vt::ArgumentNullException("rows");
+    if (rows->empty()) return; // nothing ticked: nothing to ask about
     Rows copy = *rows;
     auto dialog = DeleteConfirmation(Title(copy.size()), [this, copy](std::shared_ptr<Dialog> shown) {
         m_working(DeleteAsync(&copy, std::move(shown)));

@@ -260,9 +260,13 @@ void UiScene::CycleFocus(bool backwards) {
     while (!stack.empty()) {
         UiElement* element = stack.back();
         stack.pop_back();
-        // Nothing hidden takes focus: Tab skips inactive tab pages, collapsed content and parked elements.
+        // Nothing hidden takes focus: Tab skips inactive tab pages, collapsed content and parked elements,
+        // among them what a container's layout set aside at an empty rectangle (a bar's buttons at rest).
         if (!element->IsEffectivelyEnabled() || !element->IsEffectivelyShown()) continue;
-        if (element->IsFocusable()) focusables.push_back(element->shared_from_this());
+        const auto& bounds = element->Bounds();
+        if (element != interactive.get() && bounds.Width() <= 0 && bounds.Height() <= 0) continue;
+        if (element->IsFocusable() && bounds.Width() > 0 && bounds.Height() > 0)
+            focusables.push_back(element->shared_from_this());
         const auto& children = element->Children();
         for (auto i = children.size(); i-- > 0;)
             stack.push_back(children[i].get());

@@ -151,6 +151,8 @@ void FootStrip::Clear() {
 }
 
 void FootStrip::DeleteClicked() {
+    // Only the bulk bar shows Delete; at rest there is nothing ticked to delete.
+    if (!IsBulk()) return;
     DeleteInvoked.Raise();
     if (m_grid) BulkInvoked.Raise("delete", m_grid->TickedItems());
 }

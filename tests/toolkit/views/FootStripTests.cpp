@@ -5,6 +5,7 @@
 
 #include "vt/exception.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,3 +150,38 @@ TEST_F(FootStripTest, Golden) {
 }
 
 } // namespace
+
+// At rest the bulk bar's buttons are parked: Tab never lands on them (Enter there used to ask
+// "Delete 0 records?"), and a Delete raised with nothing ticked asks for nothing.
+TEST_F(FootStripTest, TabSkipsTheParkedBulkButtonsAtRest) {
+    strip->SetFootAction("Export");
+    Frame();
+    Frame();
+    std::vector<UiElement*> reached;
+    for (int i = 0; i < 12; ++i) {
+        scene->KeyDown({Key::Tab});
+        scene->KeyUp(Key::Tab);
+        Frame();
+        reached.push_back(scene->Focused().get());
+    }
+    EXPECT_TRUE(std::find(reached.begin(), reached.end(), strip->DeleteButton().get()) == reached.end());
+    EXPECT_TRUE(std::find(reached.begin(), reached.end(), strip->ClearButton().get()) == reached.end());
+    EXPECT_TRUE(std::find(reached.begin(), reached.end(), strip->FootAction().get()) != reached.end());
+    int deletes = 0;
+    strip->DeleteInvoked.Add([&] { ++deletes; });
+    strip->DeleteButton()->Clicked.Raise();
+    EXPECT_EQ(deletes, 0);
+
+    grid->SetTicked(grid->Items()[0], true);
+    Frame();
+    reached.clear();
+    for (int i = 0; i < 12; ++i) {
+        scene->KeyDown({Key::Tab});
+        scene->KeyUp(Key::Tab);
+        Frame();
+        reached.push_back(scene->Focused().get());
+    }
+    EXPECT_TRUE(std::find(reached.begin(), reached.end(), strip->DeleteButton().get()) != reached.end());
+    strip->DeleteButton()->Clicked.Raise();
+    EXPECT_EQ(deletes, 1);
+}
