@@ -4,6 +4,7 @@
 #include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Host/DialogFocus.h"
+#include "Toolkit/Host/ProgramCache.h"
 #include "Toolkit/Host/TextureUpload.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -179,24 +180,89 @@ struct FrameQuad {
     GLuint Program = 0;
     GLuint VertexArray = 0;
     GLuint Texture = 0;
+    // The program was loaded from the program cache, not compiled.
+    bool ProgramKept = false;
 };
 
-// Makes the quad in the current context.
-FrameQuad MakeFrameQuad() {
-    FrameQuad quad;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
-    quad.Program = glCreateProgram();
-    glAttachShader(quad.Program, vertex);
-    glAttachShader(quad.Program, fragment);
-    glLinkProgram(quad.Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+// Whether the context can give and take linked programs as binaries (core from GL 4.1, an extension
+// before), with at least one binary format.
+bool ProgramBinariesSupported() {
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
+// What a kept binary is valid for: this driver and these sources. The driver checks its binaries as
+// well; this keeps a binary of another driver or of other sources from being offered to it at all.
+std::string ProgramKey() {
+    std::string key;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        key += text != nullptr ? text : "";
+        key += '\n';
+    }
+    return key + VertexShader + FragmentShader;
+}
+
+// The program kept at cacheFile for this driver, linked; 0 when there is none or the driver refuses it.
+GLuint LoadKeptProgram(const std::string& cacheFile, const std::string& key) {
+    const auto binary = ProgramCache::Load(cacheFile, key);
+    if (!binary) return 0;
+    GLuint program = glCreateProgram();
+    glProgramBinary(program, GLenum(binary->Format), binary->Bytes.data(), GLsizei(binary->Bytes.size()));
     GLint linked = 0;
-    glGetProgramiv(quad.Program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(quad.Program);
-        throw vt::InvalidOperationException("The window's frame shader did not link.");
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    // A refused binary (another driver version, a format no longer offered) leaves an error behind.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+void KeepProgram(GLuint program, const std::string& cacheFile, const std::string& key) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || std::size_t(length) > ProgramCache::MaximumBytes) return;
+    ProgramCache::Binary binary;
+    binary.Bytes.resize(std::size_t(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.Bytes.data());
+    if (glGetError() != GL_NO_ERROR || written <= 0) return;
+    binary.Bytes.resize(std::size_t(written));
+    binary.Format = uint32_t(format);
+    // A cache: a start that cannot keep it compiles again next time.
+    (void)ProgramCache::Store(cacheFile, key, binary);
+}
+
+// Makes the quad in the current context. Its program comes from cacheFile when that holds one this
+// driver takes (compiling the sources is the larger part of the GL work before the first frame);
+// otherwise it is compiled and, where the driver gives binaries, kept there for the next start.
+FrameQuad MakeFrameQuad(const std::string& cacheFile) {
+    FrameQuad quad;
+    const bool binaries = !cacheFile.empty() && ProgramBinariesSupported();
+    const std::string key = binaries ? ProgramKey() : std::string();
+    if (binaries) quad.Program = LoadKeptProgram(cacheFile, key);
+    quad.ProgramKept = quad.Program != 0;
+    if (!quad.ProgramKept) {
+        GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
+        GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+        quad.Program = glCreateProgram();
+        glAttachShader(quad.Program, vertex);
+        glAttachShader(quad.Program, fragment);
+        if (binaries) glProgramParameteri(quad.Program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glLinkProgram(quad.Program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = 0;
+        glGetProgramiv(quad.Program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(quad.Program);
+            throw vt::InvalidOperationException("The window's frame shader did not link.");
+        }
+        if (binaries) KeepProgram(quad.Program, cacheFile, key);
     }
     glGenVertexArrays(1, &quad.VertexArray);
     glGenTextures(1, &quad.Texture);
@@ -301,7 +367,7 @@ void CreateSurface(HostState& state) {
 // A window prepared aside brings its quad made; otherwise it is made here.
 void Load(HostState& state) {
     if (!state.GlReady) {
-        state.Quad = MakeFrameQuad();
+        state.Quad = MakeFrameQuad(state.Options.FrameProgramCacheFile);
         state.GlReady = true;
     }
     CreateSurface(state);
@@ -380,6 +446,22 @@ void DrawAhead(HostState& state) {
     state.DrawnAhead = true;
 }
 
+// Readies the quad to show the texture over a framebuffer of width by height pixels.
+void BindQuad(HostState& state, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glUseProgram(state.Quad.Program);
+    glBindVertexArray(state.Quad.VertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
+}
+
+// Shows what the texture holds in the back buffer, as the last frame did.
+void ShowTexture(HostState& state, int width, int height) {
+    BindQuad(state, width, height);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 void Render(HostState& state, double dt) {
     if (!state.Surface || !state.GlReady) return;
     int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
@@ -389,12 +471,7 @@ void Render(HostState& state, double dt) {
         DrawScene(state, width, height, width > 0 ? float(fbWidth) / float(width) : 1.0f, dt);
     state.DrawnAhead = false;
 
-    glViewport(0, 0, fbWidth, fbHeight);
-    glDisable(GL_BLEND);
-    glUseProgram(state.Quad.Program);
-    glBindVertexArray(state.Quad.VertexArray);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
+    BindQuad(state, fbWidth, fbHeight);
     state.Upload.Upload(*state.Surface);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
@@ -620,6 +697,30 @@ void VantrelHost::HostWindow::SetSize(int32_t width, int32_t height) const {
     glfwSetWindowSize(HostOf(m_host).Window, width, height);
 }
 
+bool VantrelHost::HostWindow::FrameProgramKept() const {
+    return HostOf(m_host).Quad.ProgramKept;
+}
+
+std::vector<uint32_t> VantrelHost::HostWindow::ShownPixels() const {
+    HostState& state = HostOf(m_host);
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(state.Window, &width, &height);
+    if (width <= 0 || height <= 0 || !state.GlReady || !state.Surface) return {};
+    // The back buffer is undefined after a swap on most drivers: the frame the texture holds is shown
+    // into it again, as the last swap showed it, and read from there.
+    ShowTexture(state, width, height);
+    std::vector<uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL counts rows from the bottom.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top) * width, pixels.begin() + std::ptrdiff_t(top + 1) * width,
+                         pixels.begin() + std::ptrdiff_t(bottom) * width);
+    return pixels;
+}
+
 std::pair<int32_t, int32_t> VantrelHost::HostWindow::FramebufferSize() const {
     int width = 0, height = 0;
     glfwGetFramebufferSize(HostOf(m_host).Window, &width, &height);
@@ -790,7 +891,7 @@ VantrelHost::PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> option
             }
             glfwMakeContextCurrent(target->Window);
             try {
-                target->Quad = MakeFrameQuad();
+                target->Quad = MakeFrameQuad(copied->FrameProgramCacheFile);
             } catch (...) {
                 // Run makes it again and reports the failure there.
             }

@@ -15,6 +15,7 @@
 
 #include "TestElements.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -731,6 +732,107 @@ TEST(VantrelHostWindowTest, AWindowPreparedAsideShowsTheFrameDrawnWhileItWasBein
     EXPECT_EQ(sizes.front(), std::make_pair(240.0f, 160.0f));
     EXPECT_EQ(drawsAtSecondFrame, 1);
     EXPECT_TRUE(visibleAtSecondFrame);
+}
+
+// The GL program that shows the frames is kept between starts: the first start compiles it and keeps
+// it, the next loads it, and one whose kept file was damaged compiles it again. Each shows exactly the
+// frame the scene drew, read back from the window, whether prepared aside or opened in Run.
+TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    const auto folder = std::filesystem::temp_directory_path() / ("vantrel-kept-program-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const auto cacheFile = folder / "frame-program.bin";
+    // The frame's top left quarter differs from the rest: a frame shown upside down or shifted fails.
+    constexpr uint32_t Fill = 0xFF3574F0u, Corner = 0xFFE8A317u;
+    class Quarters : public Testing::Probe {
+    public:
+        void OnDraw(Gfx::Canvas& canvas) override {
+            Probe::OnDraw(canvas);
+            const auto b = Bounds();
+            canvas.DrawRect(Gfx::Rect::FromXYWH(b.Left, b.Top, b.Width() / 2, b.Height() / 2),
+                            Gfx::Paint(Gfx::Color(Corner), false));
+        }
+    };
+
+    struct Start {
+        bool Kept = false;
+        std::vector<uint32_t> Shown;
+        std::pair<int32_t, int32_t> Size;
+    };
+    const auto start = [&](bool aside) {
+        auto options = SmallWindow("Vantrel kept frame program");
+        options->FrameProgramCacheFile = cacheFile.string();
+        auto prepared = aside ? VantrelHost::PrepareWindowAside(options) : nullptr;
+        auto scene = std::make_shared<UiScene>();
+        auto root = std::make_shared<Quarters>();
+        root->Fill = Fill;
+        scene->SetRoot(root);
+        scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+        Start result;
+        std::optional<VantrelHost::HostWindow> window;
+        int frames = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto runOptions = std::make_shared<VantrelHostOptions>(*options);
+        runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+        runOptions->OnFrameSize = [&](float width, float height) {
+            root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+            // The second frame begins after the first was swapped: the window shows the first.
+            if (++frames == 2 && window) {
+                result.Kept = window->FrameProgramKept();
+                result.Shown = window->ShownPixels();
+                result.Size = window->FramebufferSize();
+                window->Close();
+            } else {
+                scene->RequestFrame();
+            }
+            if (window && std::chrono::steady_clock::now() > deadline) window->Close();
+        };
+        VantrelHost::Run(scene, runOptions, std::move(prepared));
+        return result;
+    };
+    const auto showsTheFrame = [&](const Start& s) {
+        const auto [width, height] = s.Size;
+        if (width != 240 || height != 160 || s.Shown.size() != std::size_t(width) * std::size_t(height)) return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (s.Shown[std::size_t(y) * std::size_t(width) + std::size_t(x)] !=
+                    (x < width / 2 && y < height / 2 ? Corner : Fill))
+                    return false;
+        return true;
+    };
+
+    Start compiled;
+    try {
+        compiled = start(false);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    EXPECT_FALSE(compiled.Kept);
+    EXPECT_TRUE(showsTheFrame(compiled));
+    if (!std::filesystem::exists(cacheFile)) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "This GL driver gives no program binaries to keep.";
+    }
+    for (bool aside : {false, true}) {
+        const auto kept = start(aside);
+        EXPECT_TRUE(kept.Kept) << (aside ? "prepared aside" : "opened in Run");
+        EXPECT_TRUE(showsTheFrame(kept)) << (aside ? "prepared aside" : "opened in Run");
+        EXPECT_EQ(kept.Shown, compiled.Shown);
+    }
+    // A damaged file is compiled past, and kept whole again.
+    {
+        std::fstream file(cacheFile, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(-12, std::ios::end);
+        file.write("damaged!", 8);
+    }
+    const auto recompiled = start(true);
+    EXPECT_FALSE(recompiled.Kept);
+    EXPECT_TRUE(showsTheFrame(recompiled));
+    EXPECT_TRUE(start(false).Kept);
+    std::filesystem::remove_all(folder);
 }
 
 #endif
