@@ -287,6 +287,8 @@ struct HostState {
     // The surface holds the first frame, drawn while the window was being made: the first pass of the
     // loop shows it as it is.
     bool DrawnAhead = false;
+    // The texture was made holding the surface's pixels: the next pass shows it without an upload.
+    bool TextureHoldsFrame = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
     std::shared_ptr<SilkClipboard> Clipboard;
@@ -361,7 +363,12 @@ void CreateSurface(HostState& state) {
     }
     state.Upload.Reset();
     glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // The frame drawn ahead goes into the texture as it is made; its first pass uploads nothing more.
+    state.TextureHoldsFrame = keep;
+    if (keep)
+        state.Upload.Define(*state.Surface);
+    else
+        TextureUpload::Allocate(fbWidth, fbHeight);
 }
 
 // A window prepared aside brings its quad made; otherwise it is made here.
@@ -443,6 +450,9 @@ void DrawAhead(HostState& state) {
     state.Surface = Gfx::Surface::MakeRaster(width, height, 1.0f);
     state.Surface->DrawInBands();
     DrawScene(state, width, height, 1.0f, 0);
+    // The bands draw what was recorded now, while the window is still being made, rather than when
+    // the first frame is uploaded.
+    state.Surface->Flush();
     state.DrawnAhead = true;
 }
 
@@ -472,7 +482,7 @@ void Render(HostState& state, double dt) {
     state.DrawnAhead = false;
 
     BindQuad(state, fbWidth, fbHeight);
-    state.Upload.Upload(*state.Surface);
+    if (!std::exchange(state.TextureHoldsFrame, false)) state.Upload.Upload(*state.Surface);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
     if (!state.Shown) Show(state);

@@ -736,7 +736,8 @@ TEST(VantrelHostWindowTest, AWindowPreparedAsideShowsTheFrameDrawnWhileItWasBein
 
 // The GL program that shows the frames is kept between starts: the first start compiles it and keeps
 // it, the next loads it, and one whose kept file was damaged compiles it again. Each shows exactly the
-// frame the scene drew, read back from the window, whether prepared aside or opened in Run.
+// frame the scene drew, read back from the window, whether prepared aside (its first frame drawn while
+// the window was being made) or opened in Run, and again after a resize.
 TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
     if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)
@@ -759,9 +760,10 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
 
     struct Start {
         bool Kept = false;
-        std::vector<uint32_t> Shown;
-        std::pair<int32_t, int32_t> Size;
+        std::vector<uint32_t> Shown, ShownResized;
+        std::pair<int32_t, int32_t> Size, SizeResized;
     };
+    // Reads the window back once its first frame is shown, then once a frame at a new size is.
     const auto start = [&](bool aside) {
         auto options = SmallWindow("Vantrel kept frame program");
         options->FrameProgramCacheFile = cacheFile.string();
@@ -773,35 +775,43 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
         scene->SetDispatcher(std::make_shared<FrameDispatcher>());
         Start result;
         std::optional<VantrelHost::HostWindow> window;
-        int frames = 0;
+        int frames = 0, framesResized = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         auto runOptions = std::make_shared<VantrelHostOptions>(*options);
         runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
         runOptions->OnFrameSize = [&](float width, float height) {
             root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
-            // The second frame begins after the first was swapped: the window shows the first.
-            if (++frames == 2 && window) {
+            scene->RequestFrame();
+            if (!window) return;
+            // A frame begins after the one before it was swapped: the window shows that one.
+            if (++frames == 2) {
                 result.Kept = window->FrameProgramKept();
                 result.Shown = window->ShownPixels();
                 result.Size = window->FramebufferSize();
+                window->SetSize(300, 190);
+            } else if (frames > 2 && width == 300 && height == 190 && ++framesResized == 2) {
+                result.ShownResized = window->ShownPixels();
+                result.SizeResized = window->FramebufferSize();
                 window->Close();
-            } else {
-                scene->RequestFrame();
             }
-            if (window && std::chrono::steady_clock::now() > deadline) window->Close();
+            if (std::chrono::steady_clock::now() > deadline) window->Close();
         };
         VantrelHost::Run(scene, runOptions, std::move(prepared));
         return result;
     };
-    const auto showsTheFrame = [&](const Start& s) {
-        const auto [width, height] = s.Size;
-        if (width != 240 || height != 160 || s.Shown.size() != std::size_t(width) * std::size_t(height)) return false;
+    const auto quarters = [&](const std::vector<uint32_t>& shown, std::pair<int32_t, int32_t> size,
+                              std::pair<int32_t, int32_t> expected) {
+        const auto [width, height] = size;
+        if (size != expected || shown.size() != std::size_t(width) * std::size_t(height)) return false;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (s.Shown[std::size_t(y) * std::size_t(width) + std::size_t(x)] !=
+                if (shown[std::size_t(y) * std::size_t(width) + std::size_t(x)] !=
                     (x < width / 2 && y < height / 2 ? Corner : Fill))
                     return false;
         return true;
+    };
+    const auto showsTheFrame = [&](const Start& s) {
+        return quarters(s.Shown, s.Size, {240, 160}) && quarters(s.ShownResized, s.SizeResized, {300, 190});
     };
 
     Start compiled;
