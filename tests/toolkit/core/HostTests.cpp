@@ -3,6 +3,7 @@
 #include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Host/ProgramCache.h"
 #include "Toolkit/Host/VantrelHost.h"
 
 #include "Gfx/Canvas.h"
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -764,9 +767,9 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
         std::pair<int32_t, int32_t> Size, SizeResized;
     };
     // Reads the window back once its first frame is shown, then once a frame at a new size is.
-    const auto start = [&](bool aside) {
+    const auto start = [&](bool aside, const std::filesystem::path& file) {
         auto options = SmallWindow("Vantrel kept frame program");
-        options->FrameProgramCacheFile = cacheFile.string();
+        options->FrameProgramCacheFile = file.string();
         auto prepared = aside ? VantrelHost::PrepareWindowAside(options) : nullptr;
         auto scene = std::make_shared<UiScene>();
         auto root = std::make_shared<Quarters>();
@@ -816,7 +819,7 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
 
     Start compiled;
     try {
-        compiled = start(false);
+        compiled = start(false, cacheFile);
     } catch (const vt::InvalidOperationException& e) {
         GTEST_SKIP() << "No window could be opened here: " << e.Message();
     }
@@ -827,7 +830,7 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
         GTEST_SKIP() << "This GL driver gives no program binaries to keep.";
     }
     for (bool aside : {false, true}) {
-        const auto kept = start(aside);
+        const auto kept = start(aside, cacheFile);
         EXPECT_TRUE(kept.Kept) << (aside ? "prepared aside" : "opened in Run");
         EXPECT_TRUE(showsTheFrame(kept)) << (aside ? "prepared aside" : "opened in Run");
         EXPECT_EQ(kept.Shown, compiled.Shown);
@@ -838,10 +841,44 @@ TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
         file.seekp(-12, std::ios::end);
         file.write("damaged!", 8);
     }
-    const auto recompiled = start(true);
+    const auto recompiled = start(true, cacheFile);
     EXPECT_FALSE(recompiled.Kept);
     EXPECT_TRUE(showsTheFrame(recompiled));
-    EXPECT_TRUE(start(false).Kept);
+    EXPECT_TRUE(start(false, cacheFile).Kept);
+
+    // A whole file for this driver whose binary the driver refuses (one its update no longer takes):
+    // the program is compiled, and what the driver gives now is kept over it.
+    std::string key;
+    {
+        std::ifstream in(cacheFile, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        uint32_t length = 0;
+        ASSERT_GT(bytes.size(), 12u);
+        std::memcpy(&length, bytes.data() + 8, sizeof length);
+        ASSERT_LE(12 + std::size_t(length), bytes.size());
+        key.assign(bytes.data() + 12, length);
+    }
+    const auto kept = ProgramCache::Load(cacheFile.string(), key);
+    ASSERT_TRUE(kept.has_value());
+    auto refused = *kept;
+    for (std::size_t i = 0; i < refused.Bytes.size(); ++i)
+        refused.Bytes[i] = uint8_t(i * 31 + 7);
+    ASSERT_TRUE(ProgramCache::Store(cacheFile.string(), key, refused));
+    const auto refusedStart = start(true, cacheFile);
+    EXPECT_FALSE(refusedStart.Kept);
+    EXPECT_TRUE(showsTheFrame(refusedStart));
+    EXPECT_NE(ProgramCache::Load(cacheFile.string(), key)->Bytes, refused.Bytes);
+    EXPECT_TRUE(start(false, cacheFile).Kept);
+
+    // A cache that cannot be written (its folder is a file) costs nothing but the keeping.
+    const auto blocker = folder / "not-a-folder";
+    std::ofstream(blocker) << "a file";
+    for (bool aside : {false, true}) {
+        const auto unkept = start(aside, blocker / "frame-program.bin");
+        EXPECT_FALSE(unkept.Kept);
+        EXPECT_TRUE(showsTheFrame(unkept)) << (aside ? "prepared aside" : "opened in Run");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
     std::filesystem::remove_all(folder);
 }
 
