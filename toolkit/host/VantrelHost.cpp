@@ -289,6 +289,8 @@ struct HostState {
     bool DrawnAhead = false;
     // The texture was made holding the surface's pixels: the next pass shows it without an upload.
     bool TextureHoldsFrame = false;
+    // The last frame shown was copied into the back buffer (CopyTexture), not drawn with the quad.
+    bool ShownByCopy = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
     std::shared_ptr<SilkClipboard> Clipboard;
@@ -466,8 +468,33 @@ void BindQuad(HostState& state, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
 }
 
+// Copies what the texture holds into the back buffer, turned upright on the way (a framebuffer blit):
+// false when the texture cannot be read as a framebuffer, and nothing was copied. Unlike the quad's
+// first draw this needs no program made ready: a driver that finishes a program's code when it is
+// first drawn with (Mesa's software one compiles its rasteriser then) copies at once.
+bool CopyTexture(HostState& state, int width, int height) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, state.Quad.Texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        // The texture's first row is the frame's top; the framebuffer's is its bottom.
+        glBlitFramebuffer(0, 0, state.Surface->Width(), state.Surface->Height(), 0, height, width, 0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return complete;
+}
+
 // Shows what the texture holds in the back buffer, as the last frame did.
 void ShowTexture(HostState& state, int width, int height) {
+    if (state.ShownByCopy && CopyTexture(state, width, height)) return;
     BindQuad(state, width, height);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -483,7 +510,10 @@ void Render(HostState& state, double dt) {
 
     BindQuad(state, fbWidth, fbHeight);
     if (!std::exchange(state.TextureHoldsFrame, false)) state.Upload.Upload(*state.Surface);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The first frame is copied, so that the window shows it without waiting for the driver to ready
+    // the quad's program; the frames after it draw the quad.
+    state.ShownByCopy = !state.Shown && CopyTexture(state, fbWidth, fbHeight);
+    if (!state.ShownByCopy) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
     if (!state.Shown) Show(state);
 }
