@@ -123,6 +123,10 @@ std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& mani
     options->Title = manifest.Title;
     options->Width = ZiverurAppComposition::WindowWidth;
     options->Height = ZiverurAppComposition::WindowHeight;
+    // The GL program that shows the frames is kept with the user's caches: the next start loads it
+    // instead of compiling it before its first frame.
+    if (const auto caches = vt::Environment::GetFolderPath(vt::Environment::SpecialFolder::Cache); !caches.empty())
+        options->FrameProgramCacheFile = vt::Path::Combine(caches, "vantrel", "frame-program.bin");
     options->OnFrameSize = [current](float width, float height) {
         if (auto target = current()) target->Resize(width, height);
     };

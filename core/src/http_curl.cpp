@@ -5,6 +5,7 @@
 #include "http_text.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -16,12 +17,89 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 namespace vt::http {
 
 namespace {
+
+// libcurl is opened with the first request rather than with the program: it and the libraries it brings
+// (its TLS, Kerberos, LDAP, SSH and IDN ones, a few dozen) were about half of what loading the program
+// cost before main, paid before the window could be made even where no request comes before the first
+// frame.
+struct CurlLibrary {
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_pause) easy_pause = nullptr;
+    decltype(&::curl_easy_reset) easy_reset = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_wait) multi_wait = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_version_info) version_info = nullptr;
+};
+
+CurlLibrary OpenCurl() {
+    void* handle = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl.so"})
+        if ((handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        throw HttpRequestException("The HTTP library (libcurl) could not be loaded: " +
+                                   std::string(why != nullptr ? why : "not found") + ".");
+    }
+    CurlLibrary library;
+    std::string missing;
+    const auto Find = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+        if (function == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    };
+    Find(library.easy_cleanup, "curl_easy_cleanup");
+    Find(library.easy_getinfo, "curl_easy_getinfo");
+    Find(library.easy_init, "curl_easy_init");
+    Find(library.easy_pause, "curl_easy_pause");
+    Find(library.easy_reset, "curl_easy_reset");
+    Find(library.easy_setopt, "curl_easy_setopt");
+    Find(library.easy_strerror, "curl_easy_strerror");
+    Find(library.global_init, "curl_global_init");
+    Find(library.multi_add_handle, "curl_multi_add_handle");
+    Find(library.multi_cleanup, "curl_multi_cleanup");
+    Find(library.multi_info_read, "curl_multi_info_read");
+    Find(library.multi_init, "curl_multi_init");
+    Find(library.multi_perform, "curl_multi_perform");
+    Find(library.multi_poll, "curl_multi_poll");
+    Find(library.multi_remove_handle, "curl_multi_remove_handle");
+    Find(library.multi_wait, "curl_multi_wait");
+    Find(library.multi_wakeup, "curl_multi_wakeup");
+    Find(library.slist_append, "curl_slist_append");
+    Find(library.slist_free_all, "curl_slist_free_all");
+    Find(library.version_info, "curl_version_info");
+    if (!missing.empty()) {
+        ::dlclose(handle);
+        throw HttpRequestException("The HTTP library (libcurl) lacks " + missing + ".");
+    }
+    // The library stays loaded for the rest of the process.
+    return library;
+}
+
+// Opened once; a failed opening is tried again by the next request.
+const CurlLibrary& Curl() {
+    static const CurlLibrary library = OpenCurl();
+    return library;
+}
 
 constexpr std::string_view SslFailure = "The SSL connection could not be established, see inner exception.";
 
@@ -61,8 +139,8 @@ struct EasyHandle {
 
     explicit EasyHandle(CURL* handle) : easy(handle) {}
     ~EasyHandle() {
-        curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        Curl().easy_cleanup(easy);
+        if (headerList) Curl().slist_free_all(headerList);
     }
     EasyHandle(const EasyHandle&) = delete;
     EasyHandle& operator=(const EasyHandle&) = delete;
@@ -95,7 +173,7 @@ public:
                 return handle;
             }
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = Curl().easy_init();
         if (!easy) return nullptr;
         return std::make_unique<EasyHandle>(easy);
     }
@@ -197,8 +275,8 @@ std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer);
 class CurlEngine {
 public:
     CurlEngine() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        m_multi = curl_multi_init();
+        Curl().global_init(CURL_GLOBAL_DEFAULT);
+        m_multi = Curl().multi_init();
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -208,12 +286,12 @@ public:
             m_stopping = true;
         }
         m_idle.notify_all();
-        curl_multi_wakeup(m_multi);
+        Curl().multi_wakeup(m_multi);
         m_thread.join();
         for (auto& [easy, transfer] : m_active)
-            curl_multi_remove_handle(m_multi, easy);
+            Curl().multi_remove_handle(m_multi, easy);
         m_active.clear();
-        curl_multi_cleanup(m_multi);
+        Curl().multi_cleanup(m_multi);
     }
 
     // Runs the command on the engine thread, soon.
@@ -225,7 +303,7 @@ public:
             parked = m_parked;
         }
         // A busy engine takes the command on its next pass without being woken.
-        if (parked == Parked::Polling) curl_multi_wakeup(m_multi);
+        if (parked == Parked::Polling) Curl().multi_wakeup(m_multi);
         else if (parked == Parked::Idle) m_idle.notify_one();
     }
 
@@ -277,7 +355,7 @@ private:
             }
             m_parked = Parked::Polling;
             lock.unlock();
-            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+            Curl().multi_poll(m_multi, nullptr, 0, 1000, nullptr);
             lock.lock();
             m_parked = Parked::No;
         }
@@ -287,9 +365,9 @@ private:
     // deferred. Only with m_drive held.
     void Pass() {
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        Curl().multi_perform(m_multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        while (CURLMsg* message = Curl().multi_info_read(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             auto found = m_active.find(message->easy_handle);
             if (found == m_active.end()) continue;
@@ -328,7 +406,7 @@ private:
             if (transfer->finished) break;
             auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
-            curl_multi_wait(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+            Curl().multi_wait(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
         }
         t_driving = false;
         const bool inFlight = !m_active.empty();
@@ -347,13 +425,13 @@ private:
         }
         transfer->active = true;
         m_active[transfer->easy] = transfer;
-        curl_multi_add_handle(m_multi, transfer->easy);
+        Curl().multi_add_handle(m_multi, transfer->easy);
     }
 
     void Detach(Transfer& transfer) {
         if (!transfer.active) return;
         transfer.active = false;
-        curl_multi_remove_handle(m_multi, transfer.easy);
+        Curl().multi_remove_handle(m_multi, transfer.easy);
         m_active.erase(transfer.easy);
     }
 
@@ -421,7 +499,7 @@ private:
     }
 
     static std::exception_ptr Failure(Transfer& transfer, CURLcode result) {
-        std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
+        std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : Curl().easy_strerror(result);
         std::string endpoint = transfer.uri.Host() + ":" + std::to_string(transfer.uri.Port());
         if (transfer.bodyRefusal) return transfer.bodyRefusal;
         if (result == CURLE_OPERATION_TIMEDOUT && transfer.timeLimit)
@@ -452,7 +530,7 @@ private:
                 std::make_exception_ptr(vt::IOException(detail))));
         case CURLE_PEER_FAILED_VERIFICATION: {
             long verifyResult = 0;
-            curl_easy_getinfo(transfer.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+            Curl().easy_getinfo(transfer.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
             std::string reason =
                 verifyResult != X509_V_OK ? X509_verify_cert_error_string(verifyResult) : detail;
             return std::make_exception_ptr(HttpRequestException(
@@ -541,79 +619,79 @@ private:
         // this transfer is set again.
         const bool kept = shape && handle.shape == shape;
         if (!kept) {
-            curl_easy_reset(easy);
+            Curl().easy_reset(easy);
             handle.shape.reset();
             SetSharedOptions(transfer, easy);
         }
         transfer.errorBuffer[0] = '\0';
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        if (ChecksPeer(transfer)) curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+        Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        Curl().easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        Curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        if (ChecksPeer(transfer)) Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
         if (transfer.timeLimit) {
             // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 transfer.timeLimit->Deadline - std::chrono::steady_clock::now());
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
+            Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
         } else if (kept) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L);
+            Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L);
         }
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
+        Curl().easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
         if (transfer.method != "HEAD" && (transfer.body || transfer.method == "POST")) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+            Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(transfer.body ? transfer.body->size() : 0));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body ? transfer.body->data() : "");
+            Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body ? transfer.body->data() : "");
         }
         SetHeaderList(transfer, handle);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle.headerList);
+        Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, handle.headerList);
         handle.shape = std::move(shape);
         return true;
     }
 
     // The options of a freshly reset handle that do not change with each transfer of its shape.
     static void SetSharedOptions(Transfer& transfer, CURL* easy) {
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        if (transfer.sentAgain) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        if (transfer.sentAgain) Curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects are followed here rather than by curl, to apply this client's rules to each hop.
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (transfer.extraTrustedCaFile) {
             // The extra file as CA bundle and the system's folder beside it: both are trusted, and since
             // curl pools connections by CA bundle, a connection trusted this way serves no other client.
-            curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraTrustedCaFile->c_str());
-            const char* systemFolder = curl_version_info(CURLVERSION_NOW)->capath;
-            curl_easy_setopt(easy, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
+            Curl().easy_setopt(easy, CURLOPT_CAINFO, transfer.extraTrustedCaFile->c_str());
+            const char* systemFolder = Curl().version_info(CURLVERSION_NOW)->capath;
+            Curl().easy_setopt(easy, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
         }
         if (transfer.customValidation && transfer.uri.Scheme() == "https") {
             // The custom check decides in the handshake, on the platform's verdict that it computes itself
             // (host name included, so a pinned certificate may carry another name); its connections serve
             // this transfer alone and resume no session, where no check would run. Without the hook (a
             // curl of another TLS library) the usual verification stays whole and the check never runs.
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
-            if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlEngine::OnSslContext) == CURLE_OK)
-                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+            Curl().easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+            if (Curl().easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlEngine::OnSslContext) == CURLE_OK)
+                Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+            Curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            Curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+            Curl().easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
         }
         // An empty proxy name turns off the proxies the environment would otherwise supply.
-        if (!transfer.useProxy) curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        if (ChecksPeer(transfer)) curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlEngine::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlEngine::OnBody);
+        if (!transfer.useProxy) Curl().easy_setopt(easy, CURLOPT_PROXY, "");
+        if (ChecksPeer(transfer)) Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
+        Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlEngine::OnHeader);
+        Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlEngine::OnBody);
 
         const std::string& method = transfer.method;
         if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (method == "GET" && !transfer.body) {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method != "POST") {
             // curl keeps its own copy of the name.
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
     }
 
@@ -644,11 +722,11 @@ private:
         if (!hasContentType) lines.append("Content-Type:", sizeof("Content-Type:"));
         lines.append("Expect:", sizeof("Expect:"));
         if (handle.headerList && lines == handle.headerLines) return;
-        if (handle.headerList) curl_slist_free_all(handle.headerList);
+        if (handle.headerList) Curl().slist_free_all(handle.headerList);
         handle.headerList = nullptr;
         for (size_t at = 0; at < lines.size();) {
             const char* line = lines.c_str() + at;
-            handle.headerList = curl_slist_append(handle.headerList, line);
+            handle.headerList = Curl().slist_append(handle.headerList, line);
             at += std::strlen(line) + 1;
         }
         handle.headerLines = lines;
@@ -713,7 +791,7 @@ private:
         if (transfer.uri.Scheme() != "https" || (!transfer.pinnedSha256 && !transfer.validation))
             return CURL_PREREQFUNC_OK;
         curl_tlssessioninfo* info = nullptr;
-        if (curl_easy_getinfo(transfer.easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+        if (Curl().easy_getinfo(transfer.easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
             info->backend != CURLSSLBACKEND_OPENSSL || !info->internals) {
             transfer.certificateRefusal = "The remote certificate could not be inspected.";
             return CURL_PREREQFUNC_ABORT;
@@ -872,7 +950,7 @@ public:
     void Resume(const std::weak_ptr<Transfer>& weak) {
         Post([weak] {
             auto transfer = weak.lock();
-            if (transfer && transfer->active) curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+            if (transfer && transfer->active) Curl().easy_pause(transfer->easy, CURLPAUSE_CONT);
         });
     }
 };

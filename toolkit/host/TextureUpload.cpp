@@ -8,6 +8,30 @@
 
 namespace Vantrel {
 
+namespace {
+
+// The texture takes the surface's BGRA bytes as they are. A sized GL_RGBA8 lets a driver store them in
+// RGBA order (Mesa does), and every upload then swaps each pixel's bytes; the unsized form lets it pick
+// the layout the data comes in, eight bits a channel as before, and copy the rows.
+constexpr GLint TextureFormat = GL_RGBA;
+
+} // namespace
+
+void TextureUpload::Allocate(int width, int height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
+void TextureUpload::Define(Gfx::Surface& surface) {
+    const auto pixels = surface.Pixels();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface.RowBytes() / 4));
+    glTexImage2D(GL_TEXTURE_2D, 0, TextureFormat, surface.Width(), surface.Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    m_uploaded.clear();
+    m_sentUnkept = true;
+}
+
 int32_t TextureUpload::Upload(Gfx::Surface& surface) {
     const auto pixels = surface.Pixels();
     const size_t stride = surface.RowBytes();

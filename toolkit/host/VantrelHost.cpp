@@ -4,6 +4,7 @@
 #include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Host/DialogFocus.h"
+#include "Toolkit/Host/ProgramCache.h"
 #include "Toolkit/Host/TextureUpload.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -179,24 +180,89 @@ struct FrameQuad {
     GLuint Program = 0;
     GLuint VertexArray = 0;
     GLuint Texture = 0;
+    // The program was loaded from the program cache, not compiled.
+    bool ProgramKept = false;
 };
 
-// Makes the quad in the current context.
-FrameQuad MakeFrameQuad() {
-    FrameQuad quad;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
-    quad.Program = glCreateProgram();
-    glAttachShader(quad.Program, vertex);
-    glAttachShader(quad.Program, fragment);
-    glLinkProgram(quad.Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+// Whether the context can give and take linked programs as binaries (core from GL 4.1, an extension
+// before), with at least one binary format.
+bool ProgramBinariesSupported() {
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
+// What a kept binary is valid for: this driver and these sources. The driver checks its binaries as
+// well; this keeps a binary of another driver or of other sources from being offered to it at all.
+std::string ProgramKey() {
+    std::string key;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        key += text != nullptr ? text : "";
+        key += '\n';
+    }
+    return key + VertexShader + FragmentShader;
+}
+
+// The program kept at cacheFile for this driver, linked; 0 when there is none or the driver refuses it.
+GLuint LoadKeptProgram(const std::string& cacheFile, const std::string& key) {
+    const auto binary = ProgramCache::Load(cacheFile, key);
+    if (!binary) return 0;
+    GLuint program = glCreateProgram();
+    glProgramBinary(program, GLenum(binary->Format), binary->Bytes.data(), GLsizei(binary->Bytes.size()));
     GLint linked = 0;
-    glGetProgramiv(quad.Program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(quad.Program);
-        throw vt::InvalidOperationException("The window's frame shader did not link.");
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    // A refused binary (another driver version, a format no longer offered) leaves an error behind.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+void KeepProgram(GLuint program, const std::string& cacheFile, const std::string& key) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || std::size_t(length) > ProgramCache::MaximumBytes) return;
+    ProgramCache::Binary binary;
+    binary.Bytes.resize(std::size_t(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(program, length, &written, &format, binary.Bytes.data());
+    if (glGetError() != GL_NO_ERROR || written <= 0) return;
+    binary.Bytes.resize(std::size_t(written));
+    binary.Format = uint32_t(format);
+    // A cache: a start that cannot keep it compiles again next time.
+    (void)ProgramCache::Store(cacheFile, key, binary);
+}
+
+// Makes the quad in the current context. Its program comes from cacheFile when that holds one this
+// driver takes (compiling the sources is the larger part of the GL work before the first frame);
+// otherwise it is compiled and, where the driver gives binaries, kept there for the next start.
+FrameQuad MakeFrameQuad(const std::string& cacheFile) {
+    FrameQuad quad;
+    const bool binaries = !cacheFile.empty() && ProgramBinariesSupported();
+    const std::string key = binaries ? ProgramKey() : std::string();
+    if (binaries) quad.Program = LoadKeptProgram(cacheFile, key);
+    quad.ProgramKept = quad.Program != 0;
+    if (!quad.ProgramKept) {
+        GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
+        GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+        quad.Program = glCreateProgram();
+        glAttachShader(quad.Program, vertex);
+        glAttachShader(quad.Program, fragment);
+        if (binaries) glProgramParameteri(quad.Program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glLinkProgram(quad.Program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = 0;
+        glGetProgramiv(quad.Program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(quad.Program);
+            throw vt::InvalidOperationException("The window's frame shader did not link.");
+        }
+        if (binaries) KeepProgram(quad.Program, cacheFile, key);
     }
     glGenVertexArrays(1, &quad.VertexArray);
     glGenTextures(1, &quad.Texture);
@@ -221,6 +287,10 @@ struct HostState {
     // The surface holds the first frame, drawn while the window was being made: the first pass of the
     // loop shows it as it is.
     bool DrawnAhead = false;
+    // The texture was made holding the surface's pixels: the next pass shows it without an upload.
+    bool TextureHoldsFrame = false;
+    // The last frame shown was copied into the back buffer (CopyTexture), not drawn with the quad.
+    bool ShownByCopy = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
     std::shared_ptr<SilkClipboard> Clipboard;
@@ -295,13 +365,18 @@ void CreateSurface(HostState& state) {
     }
     state.Upload.Reset();
     glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // The frame drawn ahead goes into the texture as it is made; its first pass uploads nothing more.
+    state.TextureHoldsFrame = keep;
+    if (keep)
+        state.Upload.Define(*state.Surface);
+    else
+        TextureUpload::Allocate(fbWidth, fbHeight);
 }
 
 // A window prepared aside brings its quad made; otherwise it is made here.
 void Load(HostState& state) {
     if (!state.GlReady) {
-        state.Quad = MakeFrameQuad();
+        state.Quad = MakeFrameQuad(state.Options.FrameProgramCacheFile);
         state.GlReady = true;
     }
     CreateSurface(state);
@@ -377,7 +452,51 @@ void DrawAhead(HostState& state) {
     state.Surface = Gfx::Surface::MakeRaster(width, height, 1.0f);
     state.Surface->DrawInBands();
     DrawScene(state, width, height, 1.0f, 0);
+    // The bands draw what was recorded now, while the window is still being made, rather than when
+    // the first frame is uploaded.
+    state.Surface->Flush();
     state.DrawnAhead = true;
+}
+
+// Readies the quad to show the texture over a framebuffer of width by height pixels.
+void BindQuad(HostState& state, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glUseProgram(state.Quad.Program);
+    glBindVertexArray(state.Quad.VertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
+}
+
+// Copies what the texture holds into the back buffer, turned upright on the way (a framebuffer blit):
+// false when the texture cannot be read as a framebuffer, and nothing was copied. Unlike the quad's
+// first draw this needs no program made ready: a driver that finishes a program's code when it is
+// first drawn with (Mesa's software one compiles its rasteriser then) copies at once.
+bool CopyTexture(HostState& state, int width, int height) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, state.Quad.Texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        // The texture's first row is the frame's top; the framebuffer's is its bottom.
+        glBlitFramebuffer(0, 0, state.Surface->Width(), state.Surface->Height(), 0, height, width, 0,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return complete;
+}
+
+// Shows what the texture holds in the back buffer, as the last frame did.
+void ShowTexture(HostState& state, int width, int height) {
+    if (state.ShownByCopy && CopyTexture(state, width, height)) return;
+    BindQuad(state, width, height);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void Render(HostState& state, double dt) {
@@ -389,14 +508,12 @@ void Render(HostState& state, double dt) {
         DrawScene(state, width, height, width > 0 ? float(fbWidth) / float(width) : 1.0f, dt);
     state.DrawnAhead = false;
 
-    glViewport(0, 0, fbWidth, fbHeight);
-    glDisable(GL_BLEND);
-    glUseProgram(state.Quad.Program);
-    glBindVertexArray(state.Quad.VertexArray);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
-    state.Upload.Upload(*state.Surface);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    BindQuad(state, fbWidth, fbHeight);
+    if (!std::exchange(state.TextureHoldsFrame, false)) state.Upload.Upload(*state.Surface);
+    // The first frame is copied, so that the window shows it without waiting for the driver to ready
+    // the quad's program; the frames after it draw the quad.
+    state.ShownByCopy = !state.Shown && CopyTexture(state, fbWidth, fbHeight);
+    if (!state.ShownByCopy) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
     if (!state.Shown) Show(state);
 }
@@ -620,6 +737,30 @@ void VantrelHost::HostWindow::SetSize(int32_t width, int32_t height) const {
     glfwSetWindowSize(HostOf(m_host).Window, width, height);
 }
 
+bool VantrelHost::HostWindow::FrameProgramKept() const {
+    return HostOf(m_host).Quad.ProgramKept;
+}
+
+std::vector<uint32_t> VantrelHost::HostWindow::ShownPixels() const {
+    HostState& state = HostOf(m_host);
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(state.Window, &width, &height);
+    if (width <= 0 || height <= 0 || !state.GlReady || !state.Surface) return {};
+    // The back buffer is undefined after a swap on most drivers: the frame the texture holds is shown
+    // into it again, as the last swap showed it, and read from there.
+    ShowTexture(state, width, height);
+    std::vector<uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL counts rows from the bottom.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top) * width, pixels.begin() + std::ptrdiff_t(top + 1) * width,
+                         pixels.begin() + std::ptrdiff_t(bottom) * width);
+    return pixels;
+}
+
 std::pair<int32_t, int32_t> VantrelHost::HostWindow::FramebufferSize() const {
     int width = 0, height = 0;
     glfwGetFramebufferSize(HostOf(m_host).Window, &width, &height);
@@ -790,7 +931,7 @@ VantrelHost::PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> option
             }
             glfwMakeContextCurrent(target->Window);
             try {
-                target->Quad = MakeFrameQuad();
+                target->Quad = MakeFrameQuad(copied->FrameProgramCacheFile);
             } catch (...) {
                 // Run makes it again and reports the failure there.
             }

@@ -3,6 +3,7 @@
 #include "Toolkit/Core/InputGuard.h"
 #include "Toolkit/Core/ShellFileDialogService.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Host/ProgramCache.h"
 #include "Toolkit/Host/VantrelHost.h"
 
 #include "Gfx/Canvas.h"
@@ -15,9 +16,12 @@
 
 #include "TestElements.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -731,6 +735,151 @@ TEST(VantrelHostWindowTest, AWindowPreparedAsideShowsTheFrameDrawnWhileItWasBein
     EXPECT_EQ(sizes.front(), std::make_pair(240.0f, 160.0f));
     EXPECT_EQ(drawsAtSecondFrame, 1);
     EXPECT_TRUE(visibleAtSecondFrame);
+}
+
+// The GL program that shows the frames is kept between starts: the first start compiles it and keeps
+// it, the next loads it, and one whose kept file was damaged compiles it again. Each shows exactly the
+// frame the scene drew, read back from the window, whether prepared aside (its first frame drawn while
+// the window was being made) or opened in Run, and again after a resize.
+TEST(VantrelHostWindowTest, AKeptFrameProgramShowsTheFrameAsACompiledOneDoes) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    const auto folder = std::filesystem::temp_directory_path() / ("vantrel-kept-program-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const auto cacheFile = folder / "frame-program.bin";
+    // The frame's top left quarter differs from the rest: a frame shown upside down or shifted fails.
+    constexpr uint32_t Fill = 0xFF3574F0u, Corner = 0xFFE8A317u;
+    class Quarters : public Testing::Probe {
+    public:
+        void OnDraw(Gfx::Canvas& canvas) override {
+            Probe::OnDraw(canvas);
+            const auto b = Bounds();
+            canvas.DrawRect(Gfx::Rect::FromXYWH(b.Left, b.Top, b.Width() / 2, b.Height() / 2),
+                            Gfx::Paint(Gfx::Color(Corner), false));
+        }
+    };
+
+    struct Start {
+        bool Kept = false;
+        std::vector<uint32_t> Shown, ShownResized;
+        std::pair<int32_t, int32_t> Size, SizeResized;
+    };
+    // Reads the window back once its first frame is shown, then once a frame at a new size is.
+    const auto start = [&](bool aside, const std::filesystem::path& file) {
+        auto options = SmallWindow("Vantrel kept frame program");
+        options->FrameProgramCacheFile = file.string();
+        auto prepared = aside ? VantrelHost::PrepareWindowAside(options) : nullptr;
+        auto scene = std::make_shared<UiScene>();
+        auto root = std::make_shared<Quarters>();
+        root->Fill = Fill;
+        scene->SetRoot(root);
+        scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+        Start result;
+        std::optional<VantrelHost::HostWindow> window;
+        int frames = 0, framesResized = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto runOptions = std::make_shared<VantrelHostOptions>(*options);
+        runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+        runOptions->OnFrameSize = [&](float width, float height) {
+            root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+            scene->RequestFrame();
+            if (!window) return;
+            // A frame begins after the one before it was swapped: the window shows that one.
+            if (++frames == 2) {
+                result.Kept = window->FrameProgramKept();
+                result.Shown = window->ShownPixels();
+                result.Size = window->FramebufferSize();
+                window->SetSize(300, 190);
+            } else if (frames > 2 && width == 300 && height == 190 && ++framesResized == 2) {
+                result.ShownResized = window->ShownPixels();
+                result.SizeResized = window->FramebufferSize();
+                window->Close();
+            }
+            if (std::chrono::steady_clock::now() > deadline) window->Close();
+        };
+        VantrelHost::Run(scene, runOptions, std::move(prepared));
+        return result;
+    };
+    const auto quarters = [&](const std::vector<uint32_t>& shown, std::pair<int32_t, int32_t> size,
+                              std::pair<int32_t, int32_t> expected) {
+        const auto [width, height] = size;
+        if (size != expected || shown.size() != std::size_t(width) * std::size_t(height)) return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown[std::size_t(y) * std::size_t(width) + std::size_t(x)] !=
+                    (x < width / 2 && y < height / 2 ? Corner : Fill))
+                    return false;
+        return true;
+    };
+    const auto showsTheFrame = [&](const Start& s) {
+        return quarters(s.Shown, s.Size, {240, 160}) && quarters(s.ShownResized, s.SizeResized, {300, 190});
+    };
+
+    Start compiled;
+    try {
+        compiled = start(false, cacheFile);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    EXPECT_FALSE(compiled.Kept);
+    EXPECT_TRUE(showsTheFrame(compiled));
+    if (!std::filesystem::exists(cacheFile)) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "This GL driver gives no program binaries to keep.";
+    }
+    for (bool aside : {false, true}) {
+        const auto kept = start(aside, cacheFile);
+        EXPECT_TRUE(kept.Kept) << (aside ? "prepared aside" : "opened in Run");
+        EXPECT_TRUE(showsTheFrame(kept)) << (aside ? "prepared aside" : "opened in Run");
+        EXPECT_EQ(kept.Shown, compiled.Shown);
+    }
+    // A damaged file is compiled past, and kept whole again.
+    {
+        std::fstream file(cacheFile, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(-12, std::ios::end);
+        file.write("damaged!", 8);
+    }
+    const auto recompiled = start(true, cacheFile);
+    EXPECT_FALSE(recompiled.Kept);
+    EXPECT_TRUE(showsTheFrame(recompiled));
+    EXPECT_TRUE(start(false, cacheFile).Kept);
+
+    // A whole file for this driver whose binary the driver refuses (one its update no longer takes):
+    // the program is compiled, and what the driver gives now is kept over it.
+    std::string key;
+    {
+        std::ifstream in(cacheFile, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        uint32_t length = 0;
+        ASSERT_GT(bytes.size(), 12u);
+        std::memcpy(&length, bytes.data() + 8, sizeof length);
+        ASSERT_LE(12 + std::size_t(length), bytes.size());
+        key.assign(bytes.data() + 12, length);
+    }
+    const auto kept = ProgramCache::Load(cacheFile.string(), key);
+    ASSERT_TRUE(kept.has_value());
+    auto refused = *kept;
+    for (std::size_t i = 0; i < refused.Bytes.size(); ++i)
+        refused.Bytes[i] = uint8_t(i * 31 + 7);
+    ASSERT_TRUE(ProgramCache::Store(cacheFile.string(), key, refused));
+    const auto refusedStart = start(true, cacheFile);
+    EXPECT_FALSE(refusedStart.Kept);
+    EXPECT_TRUE(showsTheFrame(refusedStart));
+    EXPECT_NE(ProgramCache::Load(cacheFile.string(), key)->Bytes, refused.Bytes);
+    EXPECT_TRUE(start(false, cacheFile).Kept);
+
+    // A cache that cannot be written (its folder is a file) costs nothing but the keeping.
+    const auto blocker = folder / "not-a-folder";
+    std::ofstream(blocker) << "a file";
+    for (bool aside : {false, true}) {
+        const auto unkept = start(aside, blocker / "frame-program.bin");
+        EXPECT_FALSE(unkept.Kept);
+        EXPECT_TRUE(showsTheFrame(unkept)) << (aside ? "prepared aside" : "opened in Run");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
+    std::filesystem::remove_all(folder);
 }
 
 #endif

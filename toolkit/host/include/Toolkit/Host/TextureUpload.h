@@ -21,6 +21,11 @@ public:
     // keeps no copy, so that a window's first frame (and each frame of a resize) waits for no more
     // than the sending; the upload after it sends every row again and keeps them.
     int32_t Upload(Gfx::Surface& surface);
+    // Makes the bound texture at the surface's size holding its pixels, in one call rather than one to
+    // make it and one to fill it: the first upload of a new texture, as Upload after Reset sends it.
+    void Define(Gfx::Surface& surface);
+    // Makes the bound texture width by height pixels, its content undefined until uploaded.
+    static void Allocate(int width, int height);
     // The texture was made again: the next upload sends everything.
     void Reset() {
         m_uploaded.clear();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vantrel {
 
@@ -39,6 +40,12 @@ public:
         std::pair<int32_t, int32_t> Size() const;
         void SetSize(int32_t width, int32_t height) const;
         std::pair<int32_t, int32_t> FramebufferSize() const;
+        // The GL program that shows the frames was loaded from FrameProgramCacheFile, not compiled.
+        bool FrameProgramKept() const;
+        // What the window shows (the last frame swapped), read back from GL row by row from the top, one
+        // 0xAARRGGBB value a device pixel: for tests. Only on the thread that runs the window, between
+        // frames (it draws into the back buffer).
+        std::vector<uint32_t> ShownPixels() const;
         // Delivers a key press or release (a GLFW key code) and a typed character exactly as the
         // window system's would arrive: for automation and tests.
         void InjectKey(int32_t glfwKey, bool pressed) const;
@@ -132,6 +139,9 @@ struct VantrelHostOptions {
     // Each fault of an input handler (a click, a key, a wheel step that failed); unset writes it to
     // standard error.
     InputGuard::FaultReporter OnInputFault;
+    // Where the window keeps the GL program that shows its frames, as the driver's binary, between
+    // starts: a start that finds one its driver takes skips compiling it. Empty: compiled every start.
+    std::string FrameProgramCacheFile;
 };
 
 } // namespace Vantrel
