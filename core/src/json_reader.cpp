@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -274,7 +275,7 @@ private:
             m_seenFew = 0;
             if (m_names.Names.size() > 64) m_seen.assign(m_names.Names.size(), false);
         }
-        return Binding(error, [&] { m_records->BeginRecord(index); });
+        return Binding(error, [&] { m_record = m_records->BeginRecord(index); });
     }
 
     // A member's name is matched here: the name after the last one found is compared first, since
@@ -309,15 +310,28 @@ private:
     // came whole, from the parts gathered here when it came in parts, copied nowhere.
     [[gnu::always_inline]] bool FieldText(string_view last, error_code& error, JsonValueKind kind) {
         m_fieldPending = false;
-        if (m_text.empty()) {
-            if (m_field < 0) return true;
-            return Binding(error, [&] { m_records->Text(m_field, m_fieldName, kind, {last.data(), last.size()}); });
+        if (m_field < 0) {
+            m_text.clear();
+            return true;
         }
+        if (m_text.empty()) return GiveText(error, kind, {last.data(), last.size()});
         m_text.append(last.data(), last.size());
-        const bool handed =
-            m_field < 0 || Binding(error, [&] { m_records->Text(m_field, m_fieldName, kind, m_text); });
+        const bool handed = GiveText(error, kind, m_text);
         m_text.clear();
         return handed;
+    }
+
+    // Read by the member's own reader where it has one that takes the text, else given to Text.
+    bool GiveText(error_code& error, JsonValueKind kind, std::string_view text) {
+        const auto member = static_cast<size_t>(m_field);
+        if (m_record && member < m_names.Readers.size() && m_names.Readers[member] &&
+            Handing([&] { return m_names.Readers[member](m_record, kind, text, m_names.Context); }))
+            return true;
+        if (m_failure) {
+            error = boost::json::error::exception;
+            return false;
+        }
+        return Binding(error, [&] { m_records->Text(m_field, m_fieldName, kind, text); });
     }
 
     // Whether the record's member was named before; it is now.
@@ -402,9 +416,13 @@ private:
         return true;
     }
 
+    // Whether the work was done (and, where it answers, what it answered); what it throws is kept.
     template <class Work> bool Handing(Work&& work) {
         try {
-            work();
+            if constexpr (std::is_same_v<decltype(work()), bool>)
+                return work();
+            else
+                work();
             return true;
         } catch (...) {
             m_failure = std::current_exception();
@@ -446,6 +464,7 @@ private:
     // and the members named so far when a repeat matters.
     RecordBinder* m_records = nullptr;
     RecordBinder::Members m_names;
+    void* m_record = nullptr;
     int m_field = -1;
     std::string_view m_fieldName;
     std::string m_fieldKey;

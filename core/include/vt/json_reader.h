@@ -50,12 +50,19 @@ public:
         bool IgnoreCase = false;
         // A member named twice in one element goes to Repeated (else its last value is bound over).
         bool RepeatsMatter = false;
+        // Optional, one for each name: reads a string's or a number's text straight into the member of
+        // the record BeginRecord gave, with `Context`, and says whether it did; where it did not (or
+        // there is none), the text goes to Text.
+        using TextReader = bool (*)(void* record, JsonValueKind kind, std::string_view text, const void* context);
+        std::span<const TextReader> Readers;
+        const void* Context = nullptr;
     };
     virtual ~RecordBinder() = default;
     // Asked once each time the array begins; the names must stay valid until it ends.
     virtual Members Names() = 0;
-    // The element at `index` is an object: a record begins, and ends with its object.
-    virtual void BeginRecord(int64_t index) = 0;
+    // The element at `index` is an object: a record begins, and ends with its object. The record the
+    // readers bind into, or null where they are not to (Text then takes every text).
+    virtual void* BeginRecord(int64_t index) = 0;
     virtual void EndRecord() = 0;
     // A name that is none of the members (its value is checked and let go), or a member named again.
     virtual void Unknown(std::string_view name) = 0;

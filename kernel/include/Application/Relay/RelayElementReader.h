@@ -10,6 +10,7 @@
 #include "vt/json_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Application::Relay {
@@ -87,18 +89,21 @@ private:
         if constexpr (BindsMembers) {
             // The names stay as they are for the program's life.
             const auto& names = vt::json::detail::WireNames<Item>(m_options->Naming);
+            static constexpr auto TextReaders = MakeTextReaders(std::make_index_sequence<StoredCount>{});
             return Members{.Names = std::span<const std::string>(names.data(), StoredCount),
                            .IgnoreCase = m_options->CaseInsensitiveNames,
-                           .RepeatsMatter = m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error};
+                           .RepeatsMatter = m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error,
+                           .Readers = TextReaders,
+                           .Context = m_options};
         } else {
             return {};
         }
     }
 
     // As the record reader begins a record: a fresh one at the list's end, its depth checked.
-    void BeginRecord(int64_t index) override {
+    void* BeginRecord(int64_t index) override {
         m_index = index;
-        if (m_failure) return;
+        if (m_failure) return nullptr;
         Guard([&] {
             if (!m_checkedDepth) {
                 // Every record of the list stands at the same depth.
@@ -107,6 +112,7 @@ private:
             }
             m_items.emplace_back();
         });
+        return m_failure ? nullptr : &m_items.back();
     }
     void EndRecord() override {}
 
@@ -161,6 +167,19 @@ private:
                 work(m_items.back().*pointer);
             });
         }
+    }
+
+    // Reads a text straight into the stored member at `Position` of a record, where its type reads texts
+    // itself; the parser calls it without going through Text.
+    template <size_t Position>
+    static bool ReadText(void* record, vt::json::JsonValueKind kind, std::string_view text, const void* options) {
+        auto pointer = boost::mp11::mp_at_c<Stored, Position>::pointer;
+        return vt::json::detail::ReadScalarText(static_cast<Item*>(record)->*pointer, kind, text,
+                                                *static_cast<const vt::json::SerializerOptions*>(options));
+    }
+    template <size_t... Positions>
+    static constexpr std::array<Members::TextReader, sizeof...(Positions)> MakeTextReaders(std::index_sequence<Positions...>) {
+        return {&ReadText<Positions>...};
     }
 
     template <class M> void ReadInto(M& member, std::string_view name, const vt::json::Value& value) {
