@@ -9,7 +9,9 @@
 #include "vt/culture.h"
 #include "vt/exception.h"
 #include "vt/format.h"
+#include "vt/json_bind.h"
 #include "vt/json_reader.h"
+#include "vt/json_writer.h"
 #include "vt/task_combinators.h"
 
 #include <fmt/format.h>
@@ -133,6 +135,18 @@ std::optional<RelayReply> TryReadReply(std::string_view body, vt::json::ElementS
     }
 }
 
+// The call's envelope as JSON text, written into room for a typical one from the start rather than
+// growing into it.
+std::string EnvelopeText(const RelayCall& call) {
+    constexpr size_t TypicalEnvelopeBytes = 512;
+    std::string room;
+    room.reserve(TypicalEnvelopeBytes);
+    const auto& options = RelayEnvelopeJson();
+    vt::json::Writer writer(options.ToWriterOptions(), std::move(room));
+    vt::json::Write(writer, call, options);
+    return writer.TakeOutput();
+}
+
 // Whether the call only reads, so that sending it twice does no more than sending it once: the
 // operations of a port named for reading (its name ends in "Queries" or "Reads") change nothing.
 bool IsRead(const RelayCall& call) {
@@ -148,8 +162,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
     // Building the request is the program's own work: its failures propagate.
     auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
                                                                    std::move(endpoint));
-    auto content =
-        std::make_shared<vt::http::ByteArrayContent>(vt::json::Serialize(call, RelayEnvelopeJson()));
+    auto content = std::make_shared<vt::http::ByteArrayContent>(EnvelopeText(call));
     content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/json", std::nullopt});
     request->SetContent(std::move(content));
     // The body is refused as it arrives once past the limit, not read whole first.

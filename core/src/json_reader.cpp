@@ -1,6 +1,7 @@
 #include "vt/json_reader.h"
 
 #include "vt/exception.h"
+#include "vt/json_value_bind.h"
 
 #include <boost/json/basic_parser_impl.hpp>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,8 @@ public:
         // An array whose elements go to the sink as they are read, and how many have gone.
         bool streamed = false;
         int64_t handedOver = 0;
+        // An element of the streamed array that the sink's binder takes member by member.
+        bool record = false;
     };
 
     DomBuilder() {
@@ -78,14 +82,19 @@ public:
     bool on_document_end(error_code&) { return true; }
 
     bool on_array_begin(error_code& error) {
-        if (m_tokens) return Token(error, [&] { m_tokens->StartArray(); }, +1);
         if (!Opening(false)) return true;
+        // The value of a name that is none of the record's members is only checked.
+        if (InRecord() && m_field < 0) {
+            Skip(Value::Null());
+            return true;
+        }
         const bool streamed = m_partial && m_partial->Sink && m_frames.size() == 1 && m_frames[0].isObject &&
                               m_member == Kind::Streamed;
         m_frames.push_back(Frame{false, m_values.size(), m_keys.size(), streamed});
         if (streamed && !Handing([&] {
                 m_partial->Sink->Begin();
-                m_tokens = m_partial->Sink->Tokens();
+                m_records = m_partial->Sink->Records();
+                if (m_records) m_names = m_records->Names();
             })) {
             error = boost::json::error::exception;
             return false;
@@ -94,10 +103,9 @@ public:
     }
 
     bool on_array_end(std::size_t, error_code& error) {
-        if (m_tokens && m_tokenDepth > 0) return Token(error, [&] { m_tokens->EndArray(); }, -1);
-        // The streamed array itself closes: its elements have all gone to the handler.
-        m_tokens = nullptr;
         if (m_skipping > 0) return Closing(error);
+        // The streamed array itself closes: its elements have all gone to the sink.
+        if (m_frames.back().streamed) m_records = nullptr;
         Frame frame = m_frames.back();
         m_frames.pop_back();
         auto first = m_values.begin() + static_cast<std::ptrdiff_t>(frame.valueStart);
@@ -107,15 +115,24 @@ public:
     }
 
     bool on_object_begin(error_code& error) {
-        if (m_tokens) return Token(error, [&] { m_tokens->StartObject(); }, +1);
         if (!Opening(true)) return true;
+        if (m_records && m_frames.back().streamed) return BeginRecord(error);
+        // The value of a name that is none of the record's members is only checked.
+        if (InRecord() && m_field < 0) {
+            Skip(Value::Null());
+            return true;
+        }
         m_frames.push_back(Frame{true, m_values.size(), m_keys.size()});
         return true;
     }
 
     bool on_object_end(std::size_t count, error_code& error) {
-        if (m_tokens) return Token(error, [&] { m_tokens->EndObject(); }, -1);
         if (m_skipping > 0) return Closing(error);
+        if (m_frames.back().record) {
+            m_frames.pop_back();
+            ++m_frames.back().handedOver;
+            return Binding(error, [&] { m_records->EndRecord(); });
+        }
         Frame frame = m_frames.back();
         m_frames.pop_back();
         std::vector<Member> members;
@@ -134,7 +151,7 @@ public:
     }
 
     bool on_string(string_view last, std::size_t, error_code& error) {
-        if (m_tokens) return TokenText(last, error, &TokenHandler::String);
+        if (InRecord()) return FieldText(last, error, JsonValueKind::String);
         auto text = TakeText(last);
         return !Scalar(error) || Push(Value::String(std::move(text)), error);
     }
@@ -145,15 +162,7 @@ public:
     }
 
     bool on_key(string_view last, std::size_t, error_code& error) {
-        if (m_tokens) {
-            // The handler is told that a name stays valid until the next name: one that stands whole in
-            // the text is handed on from there; one the parser unescaped into a buffer of its own, or
-            // gave in parts, is kept here.
-            if (m_text.empty() && InSource(last))
-                return Token(error, [&] { m_tokens->Key({last.data(), last.size()}); }, 0);
-            m_tokenKey = TakeText(last);
-            return Token(error, [&] { m_tokens->Key(m_tokenKey); }, 0);
-        }
+        if (InRecord()) return FieldName(last, error);
         auto key = TakeText(last);
         if (m_skipping > 0) return true;
         if (m_partial && m_frames.size() == 1) {
@@ -176,12 +185,10 @@ public:
     bool on_double(double, string_view last, error_code& error) { return PushNumber(last, error); }
 
     bool on_bool(bool value, error_code& error) {
-        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::Bool(value)); }, 0);
         return !Scalar(error) || Push(Value::Bool(value), error);
     }
 
     bool on_null(error_code& error) {
-        if (m_tokens) return Token(error, [&] { m_tokens->Scalar(Value::Null()); }, 0);
         return !Scalar(error) || Push(Value::Null(), error);
     }
 
@@ -196,7 +203,9 @@ public:
         for (size_t k = 0; k < m_frames.size(); ++k) {
             const Frame& frame = m_frames[k];
             bool inner = k + 1 < m_frames.size();
-            if (frame.isObject) {
+            if (frame.record) {
+                if (m_fieldNamed) AppendName(path, m_fieldName);
+            } else if (frame.isObject) {
                 size_t keyEnd = inner ? m_frames[k + 1].keyStart : m_keys.size();
                 if (keyEnd > frame.keyStart) AppendName(path, m_keys[keyEnd - 1]);
             } else {
@@ -214,7 +223,8 @@ public:
     Expected WhatIsExpected(int previous) const {
         if (m_frames.empty() || !m_frames.back().isObject) return Expected::Value;
         const Frame& frame = m_frames.back();
-        bool namePending = m_keys.size() - frame.keyStart > m_values.size() - frame.valueStart;
+        bool namePending = frame.record ? m_fieldPending
+                                        : m_keys.size() - frame.keyStart > m_values.size() - frame.valueStart;
         if (namePending) return previous == ':' ? Expected::Value : Expected::Colon;
         return previous == '{' || previous == ',' ? Expected::PropertyName : Expected::Value;
     }
@@ -246,19 +256,101 @@ private:
     }
 
     bool PushNumber(string_view last, error_code& error) {
-        if (m_tokens) return TokenText(last, error, &TokenHandler::Number);
+        if (InRecord()) return FieldText(last, error, JsonValueKind::Number);
         auto text = TakeText(last);
         return !Scalar(error) || Push(Value::FromCheckedNumberText(std::move(text)), error);
     }
 
-    // A string's or a number's text goes to the handler as it stands: from the parser's own buffer when
-    // it came whole, from the parts gathered here when it came in parts, copied nowhere.
-    bool TokenText(string_view last, error_code& error, void (TokenHandler::*give)(std::string_view)) {
-        if (m_text.empty()) return Token(error, [&] { (m_tokens->*give)({last.data(), last.size()}); }, 0);
+    // Reading the members of a record the sink's binder takes: its object is the innermost open, and
+    // no container that is only checked is open inside it.
+    bool InRecord() const { return m_records && m_skipping == 0 && m_frames.back().record; }
+
+    bool BeginRecord(error_code& error) {
+        const int64_t index = m_frames.back().handedOver;
+        m_frames.push_back(Frame{true, m_values.size(), m_keys.size(), false, 0, true});
+        m_field = -1;
+        m_fieldNamed = false;
+        m_fieldPending = false;
+        if (m_names.RepeatsMatter) {
+            m_seenFew = 0;
+            if (m_names.Names.size() > 64) m_seen.assign(m_names.Names.size(), false);
+        }
+        return Binding(error, [&] { m_record = m_records->BeginRecord(index); });
+    }
+
+    // A member's name is matched here: the name after the last one found is compared first, since
+    // members mostly come in their declared order. It stays valid until the next name, as the binder is
+    // told: one that stands whole in the text is handed on from there; one the parser unescaped into a
+    // buffer of its own, or gave in parts, is kept here.
+    bool FieldName(string_view last, error_code& error) {
+        if (m_text.empty() && InSource(last)) {
+            m_fieldName = {last.data(), last.size()};
+        } else {
+            m_fieldKey = TakeText(last);
+            m_fieldName = m_fieldKey;
+        }
+        m_fieldNamed = true;
+        m_fieldPending = true;
+        const auto& names = m_names.Names;
+        const size_t next = static_cast<size_t>(m_field + 1);
+        if (next < names.size() && names[next] == m_fieldName)
+            m_field = static_cast<int>(next);
+        else
+            m_field = detail::FindMember(names, m_fieldName, m_names.IgnoreCase);
+        if (m_field < 0) {
+            // The next name is looked for from the first member again.
+            return Binding(error, [&] { m_records->Unknown(m_fieldName); });
+        }
+        if (m_names.RepeatsMatter && Seen(static_cast<size_t>(m_field)))
+            return Binding(error, [&] { m_records->Repeated(m_field, m_fieldName); });
+        return true;
+    }
+
+    // A member's string or number goes to the binder as it stands: from the parser's own buffer when it
+    // came whole, from the parts gathered here when it came in parts, copied nowhere.
+    [[gnu::always_inline]] bool FieldText(string_view last, error_code& error, JsonValueKind kind) {
+        m_fieldPending = false;
+        if (m_field < 0) {
+            m_text.clear();
+            return true;
+        }
+        if (m_text.empty()) return GiveText(error, kind, {last.data(), last.size()});
         m_text.append(last.data(), last.size());
-        const bool handed = Token(error, [&] { (m_tokens->*give)(m_text); }, 0);
+        const bool handed = GiveText(error, kind, m_text);
         m_text.clear();
         return handed;
+    }
+
+    // Read by the member's own reader where it has one that takes the text, else given to Text.
+    bool GiveText(error_code& error, JsonValueKind kind, std::string_view text) {
+        const auto member = static_cast<size_t>(m_field);
+        if (m_record && member < m_names.Readers.size() && m_names.Readers[member] &&
+            Handing([&] { return m_names.Readers[member](m_record, kind, text, m_names.Context); }))
+            return true;
+        if (m_failure) {
+            error = boost::json::error::exception;
+            return false;
+        }
+        return Binding(error, [&] { m_records->Text(m_field, m_fieldName, kind, text); });
+    }
+
+    // Whether the record's member was named before; it is now.
+    bool Seen(size_t member) {
+        if (m_names.Names.size() <= 64) {
+            const uint64_t bit = uint64_t{1} << member;
+            const bool seen = (m_seenFew & bit) != 0;
+            m_seenFew |= bit;
+            return seen;
+        }
+        const bool seen = m_seen[member];
+        m_seen[member] = true;
+        return seen;
+    }
+
+    template <class Work> bool Binding(error_code& error, Work&& work) {
+        if (Handing(work)) return true;
+        error = boost::json::error::exception;
+        return false;
     }
 
     enum class Kind { Kept, Streamed, Dropped };
@@ -305,6 +397,12 @@ private:
 
     // A value read whole goes into its container, or to the sink when its array is streamed.
     bool Push(Value value, error_code& error) {
+        if (m_records && m_frames.back().record) {
+            // A member's value other than a string or a number, or the placeholder of one let go.
+            m_fieldPending = false;
+            if (m_field < 0) return true;
+            return Binding(error, [&] { m_records->Whole(m_field, m_fieldName, std::move(value)); });
+        }
         if (!m_frames.empty() && m_frames.back().streamed) {
             Frame& frame = m_frames.back();
             if (!Handing([&] { m_partial->Sink->Element(std::move(value), frame.handedOver); })) {
@@ -318,21 +416,13 @@ private:
         return true;
     }
 
-    // A token of the streamed array's elements goes to the handler; `nesting` is +1 for a container's
-    // start, -1 for its end. A token that leaves the array's own level finishes an element.
-    template <class Work> bool Token(error_code& error, Work&& work, int nesting) {
-        if (!Handing(work)) {
-            error = boost::json::error::exception;
-            return false;
-        }
-        m_tokenDepth += nesting;
-        if (m_tokenDepth == 0 && nesting <= 0) ++m_frames.back().handedOver;
-        return true;
-    }
-
+    // Whether the work was done (and, where it answers, what it answered); what it throws is kept.
     template <class Work> bool Handing(Work&& work) {
         try {
-            work();
+            if constexpr (std::is_same_v<decltype(work()), bool>)
+                return work();
+            else
+                work();
             return true;
         } catch (...) {
             m_failure = std::current_exception();
@@ -340,7 +430,7 @@ private:
         }
     }
 
-    static void AppendName(std::string& path, const std::string& name) {
+    static void AppendName(std::string& path, std::string_view name) {
         if (name.find_first_of(".' /\"[]()\t\n\r\f\b\\") == std::string::npos &&
             name.find("\xC2\x85") == std::string::npos && name.find("\xE2\x80\xA8") == std::string::npos &&
             name.find("\xE2\x80\xA9") == std::string::npos) {
@@ -360,19 +450,28 @@ private:
     std::vector<std::string> m_keys;
     std::vector<Frame> m_frames;
     std::string m_text;
-    // The text being parsed, and the last name handed to the token handler that does not stand whole
-    // in it.
+    // The text being parsed.
     std::string_view m_source;
-    std::string m_tokenKey;
     const PartialRead* m_partial = nullptr;
     Kind m_member = Kind::Kept;
     // How many containers deep reading is in one that is not kept, and what that one reads as.
     int m_skipping = 0;
     Value m_placeholder;
     std::exception_ptr m_failure;
-    // While the streamed array's sink takes tokens: its handler, and how deep reading is in the element.
-    TokenHandler* m_tokens = nullptr;
-    int m_tokenDepth = 0;
+    // While the streamed array's sink binds records: its binder and their members' names; in a record,
+    // the member being read (-1: none of them), its name as the text spells it (kept in m_fieldKey
+    // when it does not stand whole there), whether a name has been read and its value is still due,
+    // and the members named so far when a repeat matters.
+    RecordBinder* m_records = nullptr;
+    RecordBinder::Members m_names;
+    void* m_record = nullptr;
+    int m_field = -1;
+    std::string_view m_fieldName;
+    std::string m_fieldKey;
+    bool m_fieldNamed = false;
+    bool m_fieldPending = false;
+    uint64_t m_seenFew = 0;
+    std::vector<bool> m_seen;
 };
 
 struct Position {
@@ -499,49 +598,6 @@ Value ParseWith(std::string_view text, const ReaderOptions& options, const Parti
 
 Value Parse(std::string_view text, const ReaderOptions& options) {
     return ParseWith(text, options, nullptr);
-}
-
-void TokenTree::StartObject() {
-    m_open.push_back(Value::Object());
-}
-
-void TokenTree::StartArray() {
-    m_open.push_back(Value::Array());
-}
-
-void TokenTree::EndObject() {
-    Value done = std::move(m_open.back());
-    m_open.pop_back();
-    Place(std::move(done));
-}
-
-void TokenTree::EndArray() {
-    EndObject();
-}
-
-void TokenTree::Key(std::string_view name) {
-    m_keys.emplace_back(name);
-}
-
-void TokenTree::Scalar(Value value) {
-    Place(std::move(value));
-}
-
-void TokenTree::Place(Value value) {
-    if (m_open.empty()) {
-        m_done = std::move(value);
-    } else if (m_open.back().ValueKind() == JsonValueKind::Object) {
-        m_open.back().Add(std::move(m_keys.back()), std::move(value));
-        m_keys.pop_back();
-    } else {
-        m_open.back().Push(std::move(value));
-    }
-}
-
-Value TokenTree::Take() {
-    m_open.clear();
-    m_keys.clear();
-    return std::exchange(m_done, Value());
 }
 
 Value Parse(std::string_view text, const ReaderOptions& options, const PartialRead& partial) {

@@ -247,3 +247,137 @@ TEST(JsonReaderTests, APartialReadStillRefusesBadInputAndPassesOnTheSinksFailure
     sink.throwAt = 1;
     EXPECT_THROW(Parse(R"({"value":[1,2,3]})", {}, partial), std::runtime_error);
 }
+
+namespace {
+
+// Writes down what a record binder is told, one line each, and the elements that are not records.
+struct Binder final : vt::json::ElementSink, vt::json::RecordBinder {
+    std::vector<std::string> names = {"id", "name", "tags"};
+    bool repeatsMatter = false;
+    // Readers for the first members, given the record BeginRecord answers (this binder's lines) and
+    // `readPrefix` as their context; a record at an odd index is given none.
+    std::vector<Members::TextReader> readers;
+    std::string readPrefix = "read ";
+    std::vector<std::string> told;
+    void Begin() override { told.push_back("begin"); }
+    void Element(vt::json::Value element, int64_t index) override {
+        told.push_back(std::to_string(index) + " " + vt::json::Serialize(element));
+    }
+    vt::json::RecordBinder* Records() override { return this; }
+    Members Names() override {
+        return {.Names = names,
+                .IgnoreCase = true,
+                .RepeatsMatter = repeatsMatter,
+                .Readers = readers,
+                .Context = &readPrefix};
+    }
+    void* BeginRecord(int64_t index) override {
+        told.push_back("{" + std::to_string(index));
+        return readers.empty() || index % 2 == 1 ? nullptr : &told;
+    }
+    void EndRecord() override { told.push_back("}"); }
+    void Unknown(std::string_view name) override { told.push_back("unknown " + std::string(name)); }
+    void Repeated(int member, std::string_view name) override {
+        told.push_back("again " + std::to_string(member) + " " + std::string(name));
+    }
+    void Text(int member, std::string_view name, JsonValueKind kind, std::string_view text) override {
+        told.push_back(std::to_string(member) + " " + std::string(name) +
+                       (kind == JsonValueKind::String ? " s " : " n ") + std::string(text));
+    }
+    void Whole(int member, std::string_view name, vt::json::Value value) override {
+        told.push_back(std::to_string(member) + " " + std::string(name) + " = " + vt::json::Serialize(value));
+    }
+};
+
+} // namespace
+
+TEST(JsonReaderTests, AStreamedArrayOfRecordsIsBoundMemberByMember) {
+    Binder binder;
+    binder.repeatsMatter = true;
+    const vt::json::PartialRead partial{.Kept = KeptFault, .Streamed = "value", .Sink = &binder};
+    const std::string longText(5000, 'x');
+    auto read = Parse(R"({"value":[{"id":1,"NAME":"a\u00e9","odd":{"x":[1,{"id":2}]},"tags":["t",{"u":null}],)"
+                      R"("i\u0064":2.5,"name":")" + longText + R"("},7,[{"id":3}],{},{"tags":null,"x":true}],)"
+                      R"("fault":null})",
+                      {}, partial);
+    EXPECT_EQ(vt::json::Serialize(read), R"({"value":[],"fault":null})");
+    const std::vector<std::string> told = {"begin",
+                                           "{0",
+                                           "0 id n 1",
+                                           "1 NAME s a\xC3\xA9",
+                                           "unknown odd",
+                                           R"(2 tags = ["t",{"u":null}])",
+                                           "again 0 id",
+                                           "0 id n 2.5",
+                                           "again 1 name",
+                                           "1 name s " + longText,
+                                           "}",
+                                           "1 7",
+                                           R"(2 [{"id":3}])",
+                                           "{3",
+                                           "}",
+                                           "{4",
+                                           "2 tags = null",
+                                           "unknown x",
+                                           "}"};
+    EXPECT_EQ(binder.told, told);
+
+    // A fault inside a record names the element and the member it is in.
+    try {
+        Parse(R"({"value":[{"id":1},{"name":"n","tags":[1,}]}]})", {}, partial);
+        FAIL();
+    } catch (const vt::JsonException& error) {
+        EXPECT_EQ(error.Path(), "$.value[1].tags[1]");
+    }
+    try {
+        Parse(R"({"value":[{"id":1},{"id":x}]})", {}, partial);
+        FAIL();
+    } catch (const vt::JsonException& error) {
+        EXPECT_EQ(error.Path(), "$.value[1].id");
+    }
+}
+
+namespace {
+
+// Takes a text as it stands, declines "2.5" (it then goes to Text) and throws at "boom".
+bool ReadLine(void* record, JsonValueKind kind, std::string_view text, const void* context) {
+    if (text == "2.5") return false;
+    if (text == "boom") throw std::runtime_error("boom");
+    static_cast<std::vector<std::string>*>(record)->push_back(*static_cast<const std::string*>(context) +
+                                                              (kind == JsonValueKind::String ? "s " : "n ") +
+                                                              std::string(text));
+    return true;
+}
+
+} // namespace
+
+TEST(JsonReaderTests, AMembersReaderTakesItsTextStraightIntoTheRecord) {
+    Binder binder;
+    binder.readers = {&ReadLine, &ReadLine};
+    const vt::json::PartialRead partial{.Kept = KeptFault, .Streamed = "value", .Sink = &binder};
+    // Long enough, and escaped, to come from the parser in parts.
+    const std::string longText(5000, 'x');
+    Parse(R"({"value":[{"id":1,"NAME":"a\u00e9","skip":"\u0041)" + longText + R"(","tags":"t","id":2.5,)"
+          R"("n\u0061me":"\u0042)" + longText + R"(","id":null},{"id":3,"name":"b"},{}]})",
+          {}, partial);
+    const std::vector<std::string> told = {"begin",
+                                           "{0",
+                                           "read n 1",
+                                           "read s a\xC3\xA9",
+                                           "unknown skip",
+                                           "2 tags s t",
+                                           "0 id n 2.5",
+                                           "read s B" + longText,
+                                           "0 id = null",
+                                           "}",
+                                           "{1",
+                                           "0 id n 3",
+                                           "1 name s b",
+                                           "}",
+                                           "{2",
+                                           "}"};
+    EXPECT_EQ(binder.told, told);
+
+    // What a reader throws stops the reading and reaches the caller as it was thrown.
+    EXPECT_THROW(Parse(R"({"value":[{"id":"boom"},{"id":1,}]})", {}, partial), std::runtime_error);
+}

@@ -36,46 +36,41 @@ struct ReaderOptions {
 // than white space (or comments, when allowed) is an error.
 Value Parse(std::string_view text, const ReaderOptions& options = {});
 
-// The tokens of values as the parser reads them, for a caller that binds them to its own records
-// without a tree between: a container's start and end, a member's name before its value, and each
-// scalar whole (true, false or null as a Value of its kind; a string's text unescaped and a number's
-// text as String and Number give them). A member's name stays valid until the next name is given, and
-// a string's or a number's text for the call only; a handler that needs one longer keeps a copy.
-class TokenHandler {
+// Binds the elements of a streamed array that are objects member by member as the parser reads them,
+// with no tree of the element between: the parser matches each member's name against the binder's
+// names itself and hands over each named member's value, a string's or a number's text as it stands
+// (unescaped, valid for the call only), any other value as the tree it reads into. An element that is
+// not an object still goes to the sink's Element whole, in its place.
+class RecordBinder {
 public:
-    virtual ~TokenHandler() = default;
-    virtual void StartObject() = 0;
-    virtual void EndObject() = 0;
-    virtual void StartArray() = 0;
-    virtual void EndArray() = 0;
-    virtual void Key(std::string_view name) = 0;
-    virtual void Scalar(Value value) = 0;
-    // A handler that binds texts straight to its own values takes them here, without a Value made of
-    // each first; by default each is given to Scalar as a Value of its kind.
-    virtual void String(std::string_view text) { Scalar(Value::String(std::string(text))); }
-    virtual void Number(std::string_view text) { Scalar(Value::FromCheckedNumberText(std::string(text))); }
-};
-
-// Builds the tree of one value from its tokens: for the parts of a value a token handler does not bind
-// itself. Empty (Undefined) until a whole value has been given.
-class TokenTree final : public TokenHandler {
-public:
-    void StartObject() override;
-    void EndObject() override;
-    void StartArray() override;
-    void EndArray() override;
-    void Key(std::string_view name) override;
-    void Scalar(Value value) override;
-    // Whether a value has begun and not yet ended.
-    bool Open() const noexcept { return !m_open.empty(); }
-    // The finished value; the tree is empty again after.
-    Value Take();
-
-private:
-    void Place(Value value);
-    std::vector<Value> m_open;
-    std::vector<std::string> m_keys;
-    Value m_done;
+    struct Members {
+        // The members' names on the wire; a name is compared exactly first, then without regard to
+        // case when `IgnoreCase` is set.
+        std::span<const std::string> Names;
+        bool IgnoreCase = false;
+        // A member named twice in one element goes to Repeated (else its last value is bound over).
+        bool RepeatsMatter = false;
+        // Optional, one for each name: reads a string's or a number's text straight into the member of
+        // the record BeginRecord gave, with `Context`, and says whether it did; where it did not (or
+        // there is none), the text goes to Text.
+        using TextReader = bool (*)(void* record, JsonValueKind kind, std::string_view text, const void* context);
+        std::span<const TextReader> Readers;
+        const void* Context = nullptr;
+    };
+    virtual ~RecordBinder() = default;
+    // Asked once each time the array begins; the names must stay valid until it ends.
+    virtual Members Names() = 0;
+    // The element at `index` is an object: a record begins, and ends with its object. The record the
+    // readers bind into, or null where they are not to (Text then takes every text).
+    virtual void* BeginRecord(int64_t index) = 0;
+    virtual void EndRecord() = 0;
+    // A name that is none of the members (its value is checked and let go), or a member named again.
+    virtual void Unknown(std::string_view name) = 0;
+    virtual void Repeated(int member, std::string_view name) = 0;
+    // The value of member `member` (an index into Names), `name` as the text spells it: a string's
+    // (`kind` String) or a number's text, or any other value whole (true, false, null, a container).
+    virtual void Text(int member, std::string_view name, JsonValueKind kind, std::string_view text) = 0;
+    virtual void Whole(int member, std::string_view name, Value value) = 0;
 };
 
 // Takes the elements of one array of a document as they are read, so that the caller binds each one and
@@ -86,10 +81,9 @@ public:
     // The array begins (again, when its member is repeated).
     virtual void Begin() = 0;
     virtual void Element(Value element, int64_t index) = 0;
-    // A sink that binds tokens itself answers its handler: the elements then reach it as tokens, one
-    // element after the other, instead of through Element. An error of the text inside an element then
-    // names the element ("$.value[3]") rather than the member in it.
-    virtual TokenHandler* Tokens() { return nullptr; }
+    // A sink that binds records member by member answers its binder: the elements that are objects
+    // then reach the binder instead of Element.
+    virtual RecordBinder* Records() { return nullptr; }
 };
 
 // What to keep of a large document of which the caller wants only a part (a reply whose list runs to

@@ -101,6 +101,9 @@ TEST(RelayElementReader, BindsAListAsItIsReadExactlyAsFromTheWholeTree) {
         {R"([{"ref":"a"},7,{"ref":"b"}])", &skipping},
         {R"([null])", &skipping},
         {R"([[{"ref":"a"}]])", &skipping},
+        // A string or a number given to a member that is a record or a list.
+        {R"([{"ref":"a","parts":"x"}])", &skipping},
+        {R"([{"ref":"a","main":5}])", &skipping},
         // Names written with escapes, outside and inside a member that is a container: each failure names
         // the member it is in.
         {R"([{"r\u0065f":"a","m\u0061in":{"c\u006fde":"m"}}])", &strict},
@@ -144,6 +147,8 @@ TEST(RelayElementReader, ReadsEachKindOfTextAsTheWholeTreeReadsIt) {
         R"([{"ratio":1e999}])", R"([{"amount":1e40}])", R"([{"tone":"pale"}])", R"([{"tone":"1"}])",
         R"([{"tone":1}])", R"([{"day":"2026-02-30"}])", R"([{"id":"not-a-guid"}])", R"([{"text":5}])",
         R"([{"small":"x"}])", R"([{"label":7}])",
+        // A member that fails, with members read after it in its record and records after it.
+        R"([{"text":"a"},{"small":"x","text":"b","byte":1,"maybe":2.5},{"text":"c","small":1}])",
         // A text the parser unescaped, and one long enough to come in parts.
         R"([{"text":"a\u00e9\"b","label":"\u0041"}])", R"([{"text":")" + escaped + R"(\n","label":")" + escaped + R"("}])",
     };

@@ -9,13 +9,17 @@
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
-#include <bitset>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Application::Relay {
@@ -30,8 +34,8 @@ public:
 template <class T>
 requires(vt::json::detail::IsStdVector<T>::value ||
          vt::json::detail::IsTemplate<T, vt::ReadOnlyList>::value) class RelayElementReader<T> final
-    : public vt::json::ElementSink,
-      private vt::json::TokenHandler {
+    : private vt::json::RecordBinder,
+      public vt::json::ElementSink {
 public:
     explicit RelayElementReader(const vt::json::SerializerOptions& options) : m_options(&options) {}
 
@@ -39,26 +43,22 @@ public:
 
     void Begin() override {
         m_items.clear();
-        // A list reply holds a page of rows more often than one: the first growths are skipped.
-        m_items.reserve(16);
+        // A list reply mostly holds as many rows as the last one of its kind did (a page of them): room
+        // for that many, up to a bound, skips the growths on the way.
+        m_items.reserve(std::clamp<size_t>(LastCount.load(std::memory_order_relaxed), 16, MaxRoomAhead));
         m_failure = nullptr;
         m_began = true;
-        m_index = 0;
-        m_inRecord = false;
-        m_tree.Take();
     }
 
     // An element that does not fit fails the list with the reader's error, naming where it stopped; the
     // rest is still read through, since a fault later in the reply would win over it.
     void Element(vt::json::Value element, int64_t index) override {
         if (m_failure) return;
-        try {
+        Guard([&] {
             const vt::json::detail::Path root;
             const vt::json::detail::Path child{&root, {}, index, 1};
             m_items.push_back(vt::json::detail::ReadValue<Item>(element, *m_options, child));
-        } catch (...) {
-            m_failure = std::current_exception();
-        }
+        });
     }
 
     // The elements handed over, when `json` is the empty array left in their place.
@@ -66,117 +66,130 @@ public:
         if (!m_began || json.ValueKind() != vt::json::JsonValueKind::Array || json.GetArrayLength() != 0)
             return std::nullopt;
         if (m_failure) std::rethrow_exception(m_failure);
+        LastCount.store(m_items.size(), std::memory_order_relaxed);
         return T(std::move(m_items));
     }
 
 private:
     using Item = typename T::value_type;
-    // A record element is bound member by member as its tokens arrive, in its place in the list; a
-    // member that is itself an object or an array, and an element of any other kind, is gathered into
-    // its own small tree first and bound from that, as a whole reply's tree would be.
+    // A record element is bound member by member as the parser reads it, in its place in the list, as
+    // the record reader binds the members of its tree: a member that is itself an object or an array
+    // from the small tree the parser makes of it. An element of any other kind comes whole.
     static constexpr bool BindsMembers =
         vt::DescribedRecord<Item> && !vt::json::detail::HasConverter<Item>;
 
-    vt::json::TokenHandler* Tokens() override { return this; }
-
-    void StartObject() override {
-        if (m_failure) return;
-        if constexpr (BindsMembers) {
-            if (!m_inRecord && !m_tree.Open()) {
-                Guard([&] { StartRecord(); });
-                return;
-            }
-            KeepKey();
-        }
-        m_tree.StartObject();
-    }
-    void EndObject() override {
-        if (m_failure) return;
-        if constexpr (BindsMembers) {
-            if (m_inRecord && !m_tree.Open()) {
-                m_inRecord = false;
-                ++m_index;
-                return;
-            }
-        }
-        m_tree.EndObject();
-        Finished();
-    }
-    void StartArray() override {
-        if (m_failure) return;
-        if constexpr (BindsMembers) KeepKey();
-        m_tree.StartArray();
-    }
-    void EndArray() override {
-        if (m_failure) return;
-        m_tree.EndArray();
-        Finished();
-    }
-    void Key(std::string_view name) override {
-        if (m_failure) return;
-        if constexpr (BindsMembers) {
-            if (m_inRecord && !m_tree.Open()) {
-                Guard([&] { FindKey(name); });
-                return;
-            }
-        }
-        m_tree.Key(name);
-    }
-    void Scalar(vt::json::Value value) override {
-        if (m_failure) return;
-        if constexpr (BindsMembers) {
-            // A record's scalar member is bound as it comes, with no tree to pass through.
-            if (m_inRecord && !m_tree.Open()) {
-                Guard([&] {
-                    const vt::json::detail::Path root;
-                    const vt::json::detail::Path element{&root, {}, m_index, 1};
-                    BindMember(value, element);
-                });
-                return;
-            }
-        }
-        m_tree.Scalar(std::move(value));
-        Finished();
+    vt::json::RecordBinder* Records() override {
+        if constexpr (BindsMembers)
+            return this;
+        else
+            return nullptr;
     }
 
-    // A record's text member is bound from the parser's own text, copied once into the member; any
-    // other text is a Value, as a scalar is.
-    void String(std::string_view text) override { Text(vt::json::JsonValueKind::String, text); }
-    void Number(std::string_view text) override { Text(vt::json::JsonValueKind::Number, text); }
-
-    void Text(vt::json::JsonValueKind kind, std::string_view text) {
-        if (m_failure) return;
+    Members Names() override {
         if constexpr (BindsMembers) {
-            if (m_inRecord && !m_tree.Open()) {
-                Guard([&] { BindMemberText(kind, text); });
-                return;
-            }
+            // The names stay as they are for the program's life.
+            const auto& names = vt::json::detail::WireNames<Item>(m_options->Naming);
+            static constexpr auto TextReaders = MakeTextReaders(std::make_index_sequence<StoredCount>{});
+            return Members{.Names = std::span<const std::string>(names.data(), StoredCount),
+                           .IgnoreCase = m_options->CaseInsensitiveNames,
+                           .RepeatsMatter = m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error,
+                           .Readers = TextReaders,
+                           .Context = m_options};
+        } else {
+            return {};
         }
-        Scalar(TextValue(kind, text));
     }
 
-    static vt::json::Value TextValue(vt::json::JsonValueKind kind, std::string_view text) {
-        return kind == vt::json::JsonValueKind::String ? vt::json::Value::String(std::string(text))
-                                                       : vt::json::Value::FromCheckedNumberText(std::string(text));
-    }
-
-    // A value is whole: an element, or a member of the record being read.
-    void Finished() {
-        if (m_tree.Open()) return;
+    // As the record reader begins a record: a fresh one at the list's end, its depth checked.
+    void* BeginRecord(int64_t index) override {
+        m_index = index;
+        if (m_failure) return nullptr;
         Guard([&] {
-            const vt::json::detail::Path root;
-            const vt::json::detail::Path element{&root, {}, m_index, 1};
-            if constexpr (BindsMembers) {
-                if (m_inRecord) {
-                    BindMember(m_tree.Take(), element);
-                    return;
-                }
+            if (!m_checkedDepth) {
+                // Every record of the list stands at the same depth.
+                vt::json::detail::CheckDepth(*m_options, ElementPath());
+                m_checkedDepth = true;
             }
-            m_items.push_back(vt::json::detail::ReadValue<Item>(m_tree.Take(), *m_options, element));
-            ++m_index;
+            m_items.emplace_back();
+        });
+        return m_failure ? nullptr : &m_items.back();
+    }
+    void EndRecord() override {}
+
+    // The record reader's errors for an unknown or repeated name.
+    void Unknown(std::string_view name) override {
+        if (m_failure || m_options->SkipUnknownMembers) return;
+        Guard([&] { vt::json::detail::ThrowUnknownMember(name, vt::TypeName<Item>(), ElementPath()); });
+    }
+    void Repeated(int, std::string_view name) override {
+        if (m_failure) return;
+        Guard([&] { vt::json::detail::ThrowDuplicateMember(name, vt::TypeName<Item>(), ElementPath()); });
+    }
+
+    // The text of a stored member, read straight into the member where its type reads texts itself; as
+    // its Value, the way Whole reads one, where it does not (with the reader's errors).
+    void Text(int index, std::string_view name, vt::json::JsonValueKind kind, std::string_view text) override {
+        if (m_failure) return;
+        Guard([&] {
+            Member(index, [&](auto& member) {
+                if (vt::json::detail::ReadScalarText(member, kind, text, *m_options)) return;
+                ReadInto(member, name,
+                         kind == vt::json::JsonValueKind::String
+                             ? vt::json::Value::String(std::string(text))
+                             : vt::json::Value::FromCheckedNumberText(std::string(text)));
+            });
         });
     }
 
+    void Whole(int index, std::string_view name, vt::json::Value value) override {
+        if (m_failure) return;
+        Guard([&] {
+            Member(index, [&](auto& member) {
+                using Type = std::remove_cvref_t<decltype(member)>;
+                // true and false into a bool need no reader: nothing else is read as one.
+                if constexpr (std::is_same_v<Type, bool> && !vt::json::detail::HasConverter<bool>) {
+                    if (value.ValueKind() == vt::json::JsonValueKind::True ||
+                        value.ValueKind() == vt::json::JsonValueKind::False) {
+                        member = value.ValueKind() == vt::json::JsonValueKind::True;
+                        return;
+                    }
+                }
+                ReadInto(member, name, value);
+            });
+        });
+    }
+
+    // The stored member at `index` of the record being read, given to `work`.
+    template <class Work> void Member(int index, Work&& work) {
+        if constexpr (BindsMembers && StoredCount > 0) {
+            boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(index), [&](auto position) {
+                auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
+                work(m_items.back().*pointer);
+            });
+        }
+    }
+
+    // Reads a text straight into the stored member at `Position` of a record, where its type reads texts
+    // itself; the parser calls it without going through Text.
+    template <size_t Position>
+    static bool ReadText(void* record, vt::json::JsonValueKind kind, std::string_view text, const void* options) {
+        auto pointer = boost::mp11::mp_at_c<Stored, Position>::pointer;
+        return vt::json::detail::ReadScalarText(static_cast<Item*>(record)->*pointer, kind, text,
+                                                *static_cast<const vt::json::SerializerOptions*>(options));
+    }
+    template <size_t... Positions>
+    static constexpr std::array<Members::TextReader, sizeof...(Positions)> MakeTextReaders(std::index_sequence<Positions...>) {
+        return {&ReadText<Positions>...};
+    }
+
+    template <class M> void ReadInto(M& member, std::string_view name, const vt::json::Value& value) {
+        const vt::json::detail::Path root;
+        const vt::json::detail::Path element{&root, {}, m_index, 1};
+        const vt::json::detail::Path child{&element, name, -1, element.Depth + 1};
+        member = vt::json::detail::ReadValue<M>(value, *m_options, child);
+    }
+
+    // Errors are kept, not thrown: the rest of the reply is still read.
     template <class Work> void Guard(Work&& work) {
         try {
             work();
@@ -185,97 +198,14 @@ private:
         }
     }
 
-    // As the record reader begins a record: a fresh one at the list's end, its depth checked.
-    void StartRecord() {
-        if (!m_checkedDepth) {
-            // Every record of the list stands at the same depth.
-            const vt::json::detail::Path root;
-            const vt::json::detail::Path element{&root, {}, m_index, 1};
-            vt::json::detail::CheckDepth(*m_options, element);
-            m_checkedDepth = true;
-        }
-        // The names stay as they are for the reader's life: looked up once, not for every member.
-        if (!m_names) m_names = &vt::json::detail::WireNames<Item>(m_options->Naming);
-        m_items.emplace_back();
-        m_inRecord = true;
-        m_expected = 0;
-        m_checksRepeats = m_options->DuplicateNames == vt::json::DuplicateNameHandling::Error;
-        m_seen.reset();
-    }
-
-    // Which stored member the name is, with the record reader's errors for an unknown or repeated one;
-    // -1 for one that is skipped.
-    void FindKey(std::string_view name) {
-        m_key = name;
-        // Members mostly come in their declared order: the one after the last is compared first.
-        if (m_expected < static_cast<int>(StoredCount) && (*m_names)[static_cast<size_t>(m_expected)] == name) {
-            m_member = m_expected;
-        } else {
-            std::span<const std::string> storedNames(m_names->data(), StoredCount);
-            m_member = vt::json::detail::FindMember(storedNames, name, m_options->CaseInsensitiveNames);
-        }
-        m_expected = m_member + 1;
-        const auto element = [&](auto&& fail) {
-            const vt::json::detail::Path root;
-            fail(vt::json::detail::Path{&root, {}, m_index, 1});
-        };
-        if (m_member < 0) {
-            if (!m_options->SkipUnknownMembers)
-                element([&](const auto& at) { vt::json::detail::ThrowUnknownMember(m_key, vt::TypeName<Item>(), at); });
-            return;
-        }
-        if (m_checksRepeats) {
-            if (m_seen.test(static_cast<size_t>(m_member)))
-                element([&](const auto& at) { vt::json::detail::ThrowDuplicateMember(m_key, vt::TypeName<Item>(), at); });
-            m_seen.set(static_cast<size_t>(m_member));
-        }
-    }
-
-    // A member whose value is a container is bound once that closes, after the parser's name has gone:
-    // its name is copied first. A scalar member is bound while its name is still the parser's.
-    void KeepKey() {
-        if (!m_inRecord || m_tree.Open() || m_key.data() == m_keyCopy.data()) return;
-        m_keyCopy.assign(m_key);
-        m_key = m_keyCopy;
-    }
-
-    void BindMember(const vt::json::Value& value, const vt::json::detail::Path& element) {
-        if constexpr (BindsMembers && StoredCount > 0) {
-            if (m_member < 0) return;
-            const vt::json::detail::Path child{&element, m_key, -1, element.Depth + 1};
-            boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
-                auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
-                auto& member = m_items.back().*pointer;
-                using Member = std::remove_cvref_t<decltype(member)>;
-                // true and false into a bool need no reader: nothing else is read as one.
-                if constexpr (std::is_same_v<Member, bool> && !vt::json::detail::HasConverter<bool>) {
-                    if (value.ValueKind() == vt::json::JsonValueKind::True ||
-                        value.ValueKind() == vt::json::JsonValueKind::False) {
-                        member = value.ValueKind() == vt::json::JsonValueKind::True;
-                        return;
-                    }
-                }
-                member = vt::json::detail::ReadValue<Member>(value, *m_options, child);
-            });
-        }
-    }
-
-    // The text of a stored member, read straight into the member where its type reads texts itself; as
-    // its Value, the way BindMember reads one, where it does not (with the reader's errors).
-    void BindMemberText(vt::json::JsonValueKind kind, std::string_view text) {
-        if constexpr (BindsMembers && StoredCount > 0) {
-            if (m_member < 0) return;
-            boost::mp11::mp_with_index<StoredCount>(static_cast<size_t>(m_member), [&](auto position) {
-                auto pointer = boost::mp11::mp_at_c<Stored, decltype(position)::value>::pointer;
-                auto& member = m_items.back().*pointer;
-                if (vt::json::detail::ReadScalarText(member, kind, text, *m_options)) return;
-                const vt::json::detail::Path root;
-                const vt::json::detail::Path element{&root, {}, m_index, 1};
-                const vt::json::detail::Path child{&element, m_key, -1, element.Depth + 1};
-                member = vt::json::detail::ReadValue<std::remove_cvref_t<decltype(member)>>(TextValue(kind, text),
-                                                                                              *m_options, child);
-            });
-        }
+    // Where the record being read stands: "$[3]", as in the list read whole.
+    struct ElementAt {
+        vt::json::detail::Path root;
+        vt::json::detail::Path element;
+    };
+    const vt::json::detail::Path& ElementPath() {
+        m_path.element = vt::json::detail::Path{&m_path.root, {}, m_index, 1};
+        return m_path.element;
     }
 
     template <class R> struct StoredOf {
@@ -288,26 +218,17 @@ private:
     using Stored = typename StoredOf<Item>::type;
     static constexpr size_t StoredCount = boost::mp11::mp_size<Stored>::value;
 
+    static constexpr size_t MaxRoomAhead = 256;
+    inline static std::atomic<size_t> LastCount{0};
+
     const vt::json::SerializerOptions* m_options;
     std::vector<Item> m_items;
     std::exception_ptr m_failure;
     bool m_began = false;
-
-    // Reading tokens: the element's index, whether a record is being read (the list's last item), its
-    // member and the one its next name most likely is, and the tree of a value being gathered.
+    // The record being read: its index in the list, and whether the list's depth has been checked.
     int64_t m_index = 0;
-    bool m_inRecord = false;
     bool m_checkedDepth = false;
-    int m_member = -1;
-    int m_expected = 0;
-    const std::vector<std::string>* m_names = nullptr;
-    // The member's name: the parser's own until its value is a container, then m_keyCopy.
-    std::string_view m_key;
-    std::string m_keyCopy;
-    // The stored members the record has named so far, when a repeated name is an error.
-    bool m_checksRepeats = false;
-    std::bitset<(StoredCount > 0 ? StoredCount : 1)> m_seen;
-    vt::json::TokenTree m_tree;
+    ElementAt m_path;
 };
 
 } // namespace Vantrel::Application::Relay
