@@ -156,6 +156,96 @@ TEST(AccountingRelay, TheDashboardIsAnsweredAgainOnceTheBookHasMovedOn) {
                                     [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-LATE"; }));
 }
 
+// What the dashboard shows of its period's journal (the net income, the entries out of balance, the
+// newest entries) is added up once and kept with the month: after each write to the month, the
+// period's and the one before it, the dashboard is what a relay that never answered before reads, and
+// its newest entries are those of the month's journal, latest date first and of one date in the
+// journal's order.
+TEST(AccountingRelay, TheDashboardsPeriodFollowsEveryWriteToItsJournal) {
+    Book book;
+    const auto& wire = AccountingRelayJson().Options();
+    const vt::DateOnly first(book.today.Year(), book.today.Month(), 1);
+    const auto kindOf = [](const vt::DateOnly& at) {
+        return "acc.journal:" + std::to_string(at.Year()) + "-" + (at.Month() < 10 ? "0" : "") +
+               std::to_string(at.Month());
+    };
+    const auto labelOf = [](const vt::DateOnly& at) { return Dashboard::AccountingPeriod::For(at).Label; };
+    const auto dashboard = [&](AccountingRelay& relay, const vt::DateOnly& month) {
+        return Answer(relay.Call("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                 vt::json::Parse("{\"asAt\":" + vt::json::Serialize(book.today, wire) +
+                                                 ",\"period\":{\"label\":\"" + labelOf(month) + "\"}}")));
+    };
+    // The snapshot and the period's net income as the dashboard reads it when the user picks the period.
+    const auto both = [&](AccountingRelay& relay, const vt::DateOnly& month) {
+        return dashboard(relay, month) + "\n" +
+               Answer(relay.Call("IDashboardQueries", "RebindPeriodAsync",
+                                 DashboardQueriesRelayClient::Contract::RebindPeriodAsync,
+                                 vt::json::Parse("{\"period\":{\"label\":\"" + labelOf(month) + "\"}}")));
+    };
+    const auto fresh = [&](const vt::DateOnly& month) {
+        AccountingRelay relay{book.store};
+        return both(relay, month);
+    };
+    const auto entry = [](std::string id, const vt::DateOnly& on, const char* amount, const char* cash) {
+        return Ledger::JournalEntry{
+            .Id = std::move(id),
+            .Date = on,
+            .Description = "Fuel card",
+            .Postings = vt::ReadOnlyList<Ledger::Posting>(
+                {Ledger::Posting{.AccountCode = "5-5100",
+                                 .AccountName = "Fuel",
+                                 .Amount = vt::Decimal::ParseInvariant(amount)},
+                 Ledger::Posting{.AccountCode = "1-1010",
+                                 .AccountName = "Operating account",
+                                 .Amount = vt::Decimal::ParseInvariant(cash)}})};
+    };
+    const auto put = [&](const Ledger::JournalEntry& e) {
+        book.store.Write([&](InstallStore::Session& s) { s.Put(kindOf(e.Date), e.Id, vt::json::Serialize(e, wire)); });
+    };
+    // Both periods read before any write, so that what is kept of them is what each write must move on.
+    const auto previous = first.AddMonths(-1);
+    for (const auto& month : {first, previous})
+        EXPECT_EQ(both(book.accounting, month), fresh(month)) << labelOf(month);
+
+    // More entries than the dashboard lists, on two days and out of date order, one out of balance.
+    for (int i = 0; i < 16; ++i)
+        put(entry("JE-T" + std::to_string(10 + i), i % 3 == 0 ? first : book.today, "20.25", i == 7 ? "-20" : "-20.25"));
+    EXPECT_EQ(both(book.accounting, first), fresh(first)) << "entries added";
+    const auto snapshot =
+        vt::json::Read<Dashboard::DashboardSnapshot>(vt::json::Parse(dashboard(book.accounting, first)), wire);
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Unbalanced,
+                                    [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-T17"; }));
+    auto journal = vt::json::Read<std::vector<Ledger::JournalEntry>>(
+        vt::json::Parse(Answer(book.accounting.Call(
+            "IJournalQueries", "MonthAsync", JournalQueriesRelayClient::Contract::MonthAsync,
+            vt::json::Parse("{\"month\":\"" + labelOf(first) + "\"}")))),
+        wire);
+    std::ranges::stable_sort(journal, [](const auto& a, const auto& b) { return b.Date < a.Date; });
+    ASSERT_GE(journal.size(), 12u);
+    ASSERT_EQ(snapshot.Activity.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(snapshot.Activity[i].Key, journal[i].Id) << i;
+
+    // Reversed through the relay, on a day of the period before: both periods move on.
+    const auto reversed = Answer(book.accounting.Call(
+        "IJournalCommands", "ReverseAsync", JournalCommandsRelayClient::Contract::ReverseAsync,
+        vt::json::Parse("{\"entryId\":\"JE-T11\",\"month\":\"" + labelOf(first) +
+                        "\",\"on\":" + vt::json::Serialize(previous, wire) + "}")));
+    EXPECT_NE(reversed.find("\"reversalOf\":\"JE-T11\""), std::string::npos) << reversed;
+    for (const auto& month : {first, previous})
+        EXPECT_EQ(both(book.accounting, month), fresh(month)) << "reversed: " << labelOf(month);
+
+    // Changed and taken away in the store by any other path.
+    put(entry("JE-T17", book.today, "20.25", "-20.25"));
+    EXPECT_EQ(both(book.accounting, first), fresh(first)) << "mended";
+    book.store.Write([&](InstallStore::Session& s) {
+        s.Remove(kindOf(first), "JE-T12");
+        s.Remove(kindOf(first), "JE-T13");
+    });
+    EXPECT_EQ(both(book.accounting, first), fresh(first)) << "removed";
+    EXPECT_EQ(dashboard(book.accounting, first).find("JE-T13"), std::string::npos);
+}
+
 // A draft whose unit price has more decimals than the book's currency, whose quantity has more than the
 // book keeps, or whose amounts reach 10^21, is refused with a sentence and keeps nothing, as a payment
 // is; one in whole cents is taken, however small its line comes to.
