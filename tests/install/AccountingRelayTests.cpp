@@ -156,6 +156,159 @@ TEST(AccountingRelay, TheDashboardIsAnsweredAgainOnceTheBookHasMovedOn) {
                                     [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-LATE"; }));
 }
 
+// The dashboard's two reads of a period through a relay, beside what a relay that never answered before
+// reads of it, and entries written straight to the store.
+struct DashboardReads {
+    Book& book;
+    const vt::json::SerializerOptions& wire = AccountingRelayJson().Options();
+
+    static std::string KindOf(const vt::DateOnly& at) {
+        return "acc.journal:" + std::to_string(at.Year()) + "-" + (at.Month() < 10 ? "0" : "") +
+               std::to_string(at.Month());
+    }
+    static std::string LabelOf(const vt::DateOnly& at) { return Dashboard::AccountingPeriod::For(at).Label; }
+    std::string Snapshot(AccountingRelay& relay, const vt::DateOnly& month) const {
+        return Answer(relay.Call("IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
+                                 vt::json::Parse("{\"asAt\":" + vt::json::Serialize(book.today, wire) +
+                                                 ",\"period\":{\"label\":\"" + LabelOf(month) + "\"}}")));
+    }
+    // The snapshot and the period's net income as the dashboard reads it when the user picks the period.
+    std::string Both(AccountingRelay& relay, const vt::DateOnly& month) const {
+        return Snapshot(relay, month) + "\n" +
+               Answer(relay.Call("IDashboardQueries", "RebindPeriodAsync",
+                                 DashboardQueriesRelayClient::Contract::RebindPeriodAsync,
+                                 vt::json::Parse("{\"period\":{\"label\":\"" + LabelOf(month) + "\"}}")));
+    }
+    std::string Both(const vt::DateOnly& month) const { return Both(book.accounting, month); }
+    std::string Fresh(const vt::DateOnly& month) const {
+        AccountingRelay relay{book.store};
+        return Both(relay, month);
+    }
+    static Ledger::JournalEntry Entry(std::string id, const vt::DateOnly& on, const char* amount, const char* cash) {
+        return Ledger::JournalEntry{
+            .Id = std::move(id),
+            .Date = on,
+            .Description = "Fuel card",
+            .Postings = vt::ReadOnlyList<Ledger::Posting>(
+                {Ledger::Posting{.AccountCode = "5-5100",
+                                 .AccountName = "Fuel",
+                                 .Amount = vt::Decimal::ParseInvariant(amount)},
+                 Ledger::Posting{.AccountCode = "1-1010",
+                                 .AccountName = "Operating account",
+                                 .Amount = vt::Decimal::ParseInvariant(cash)}})};
+    }
+    // The entries in one write.
+    void Put(std::initializer_list<Ledger::JournalEntry> entries) const {
+        book.store.Write([&](InstallStore::Session& s) {
+            for (const auto& e : entries)
+                s.Put(KindOf(e.Date), e.Id, vt::json::Serialize(e, wire));
+        });
+    }
+};
+
+// What the dashboard shows of its period's journal (the net income, the entries out of balance, the
+// newest entries) is added up once and kept with the month: after each write to the month, the
+// period's and the one before it, the dashboard is what a relay that never answered before reads, and
+// its newest entries are those of the month's journal, latest date first and of one date in the
+// journal's order.
+TEST(AccountingRelay, TheDashboardsPeriodFollowsEveryWriteToItsJournal) {
+    Book book;
+    const DashboardReads reads{book};
+    const auto& wire = reads.wire;
+    const vt::DateOnly first(book.today.Year(), book.today.Month(), 1);
+    // Both periods read before any write, so that what is kept of them is what each write must move on.
+    const auto previous = first.AddMonths(-1);
+    for (const auto& month : {first, previous})
+        EXPECT_EQ(reads.Both(month), reads.Fresh(month)) << DashboardReads::LabelOf(month);
+
+    // More entries than the dashboard lists, on two days and out of date order, one out of balance.
+    for (int i = 0; i < 16; ++i)
+        reads.Put({DashboardReads::Entry("JE-T" + std::to_string(10 + i), i % 3 == 0 ? first : book.today, "20.25",
+                                         i == 7 ? "-20" : "-20.25")});
+    EXPECT_EQ(reads.Both(first), reads.Fresh(first)) << "entries added";
+    const auto snapshot =
+        vt::json::Read<Dashboard::DashboardSnapshot>(vt::json::Parse(reads.Snapshot(book.accounting, first)), wire);
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Unbalanced,
+                                    [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-T17"; }));
+    auto journal = vt::json::Read<std::vector<Ledger::JournalEntry>>(
+        vt::json::Parse(Answer(book.accounting.Call(
+            "IJournalQueries", "MonthAsync", JournalQueriesRelayClient::Contract::MonthAsync,
+            vt::json::Parse("{\"month\":\"" + DashboardReads::LabelOf(first) + "\"}")))),
+        wire);
+    std::ranges::stable_sort(journal, [](const auto& a, const auto& b) { return b.Date < a.Date; });
+    ASSERT_GE(journal.size(), 12u);
+    ASSERT_EQ(snapshot.Activity.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(snapshot.Activity[i].Key, journal[i].Id) << i;
+
+    // Reversed through the relay, on a day of the period before: both periods move on.
+    const auto reversed = Answer(book.accounting.Call(
+        "IJournalCommands", "ReverseAsync", JournalCommandsRelayClient::Contract::ReverseAsync,
+        vt::json::Parse("{\"entryId\":\"JE-T11\",\"month\":\"" + DashboardReads::LabelOf(first) +
+                        "\",\"on\":" + vt::json::Serialize(previous, wire) + "}")));
+    EXPECT_NE(reversed.find("\"reversalOf\":\"JE-T11\""), std::string::npos) << reversed;
+    for (const auto& month : {first, previous})
+        EXPECT_EQ(reads.Both(month), reads.Fresh(month)) << "reversed: " << DashboardReads::LabelOf(month);
+
+    // Changed and taken away in the store by any other path.
+    reads.Put({DashboardReads::Entry("JE-T17", book.today, "20.25", "-20.25")});
+    EXPECT_EQ(reads.Both(first), reads.Fresh(first)) << "mended";
+    book.store.Write([&](InstallStore::Session& s) {
+        s.Remove(DashboardReads::KindOf(first), "JE-T12");
+        s.Remove(DashboardReads::KindOf(first), "JE-T13");
+    });
+    EXPECT_EQ(reads.Both(first), reads.Fresh(first)) << "removed";
+    EXPECT_EQ(reads.Snapshot(book.accounting, first).find("JE-T13"), std::string::npos);
+}
+
+// What is kept of each month follows writes to months around the periods read: one write to the last
+// month of a year and the first of the next, one to a month after the day the dashboard is read at, one
+// to a month before the book's first. Each period's dashboard is what a relay that never answered
+// before reads, and a second install's book, read beside it in the same process, shows none of it.
+TEST(AccountingRelay, TheDashboardFollowsWritesAcrossMonthsAndYearsAndKeepsEachBookApart) {
+    Book book, other;
+    const DashboardReads reads{book}, otherReads{other};
+    const vt::DateOnly january(book.today.Year(), 1, 1);
+    const vt::DateOnly current(book.today.Year(), book.today.Month(), 1);
+    const auto december = january.AddMonths(-1);
+    const auto later = current.AddMonths(2);
+    // January's cash flow reaches back into the year before; December is that year's last period.
+    const std::vector<vt::DateOnly> periods{january, december, current, later};
+    const auto followed = [&](const char* what) {
+        for (const auto& month : periods) {
+            EXPECT_EQ(reads.Both(month), reads.Fresh(month)) << what << ": " << DashboardReads::LabelOf(month);
+            EXPECT_EQ(otherReads.Both(month), otherReads.Fresh(month))
+                << what << ", the other book: " << DashboardReads::LabelOf(month);
+        }
+    };
+    followed("before any write");
+    const auto otherBefore = otherReads.Both(current);
+
+    reads.Put({DashboardReads::Entry("JE-YEAR-END", december.AddMonths(1).AddDays(-1), "310.40", "-310.40"),
+               DashboardReads::Entry("JE-NEW-YEAR", january, "77.15", "-70")});
+    followed("a write to two months across the year");
+    const auto snapshot = vt::json::Read<Dashboard::DashboardSnapshot>(
+        vt::json::Parse(reads.Snapshot(book.accounting, january)), reads.wire);
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Unbalanced,
+                                    [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-NEW-YEAR"; }));
+    EXPECT_FALSE(std::ranges::any_of(snapshot.Activity,
+                                     [](const Dashboard::ActivityEntry& e) { return e.Key == "JE-YEAR-END"; }));
+
+    const auto unmoved = reads.Both(current);
+    reads.Put({DashboardReads::Entry("JE-AHEAD", later.AddDays(3), "45", "-45")});
+    followed("a write after the day");
+    EXPECT_EQ(reads.Both(current), unmoved);
+    EXPECT_NE(reads.Both(later).find("JE-AHEAD"), std::string::npos);
+
+    reads.Put({DashboardReads::Entry("JE-LONG-AGO", january.AddMonths(-30), "12", "-12")});
+    followed("a write before the book's first month");
+
+    for (const auto key : {"JE-YEAR-END", "JE-NEW-YEAR", "JE-AHEAD"})
+        for (const auto& month : periods)
+            EXPECT_EQ(otherReads.Both(month).find(key), std::string::npos) << key;
+    EXPECT_EQ(otherReads.Both(current), otherBefore);
+}
+
 // A draft whose unit price has more decimals than the book's currency, whose quantity has more than the
 // book keeps, or whose amounts reach 10^21, is refused with a sentence and keeps nothing, as a payment
 // is; one in whole cents is taken, however small its line comes to.

@@ -121,15 +121,11 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
     return movement;
 }
 
-// The net income of entries already read: what their postings move on income and expense accounts.
-vt::Decimal NetIncomeOf(const Session& session, const std::vector<JournalEntry>& entries) {
+// The net income of what postings moved on each account: their movement on income and expense accounts.
+vt::Decimal NetIncomeOf(const Session& session, const std::map<std::string, vt::Decimal, std::less<>>& movement) {
     std::map<std::string, AccountKind, std::less<>> kinds;
     for (const auto& account : Readable<Account>(session, StoreKind<App::Ledger::Account>))
         kinds.emplace(account.Code, account.Kind);
-    std::map<std::string, vt::Decimal, std::less<>> movement;
-    for (const auto& entry : entries)
-        for (const auto& posting : entry.Postings)
-            movement[posting.AccountCode] += posting.Amount;
     vt::Decimal net;
     for (const auto& [code, amount] : movement) {
         const auto kind = kinds.find(code);
@@ -138,10 +134,6 @@ vt::Decimal NetIncomeOf(const Session& session, const std::vector<JournalEntry>&
             net -= amount;
     }
     return net;
-}
-
-vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {
-    return NetIncomeOf(session, EntriesOfMonth(session, month));
 }
 
 class BookReadsPort final : public App::BookReadsHandler, BookContext {
@@ -180,7 +172,15 @@ public:
     struct Month {
         std::map<vt::DateOnly, Day> Days;
         vt::Decimal CashIn, CashOut;
+        // What the month's postings move on each account, added up in the store's order.
+        std::map<std::string, vt::Decimal, std::less<>> Movement;
+        // The entries that do not balance, in the store's order.
+        std::vector<UnbalancedEntry> Unbalanced;
+        // The newest entries by date (of one date, in the store's order), as many as the dashboard shows.
+        std::vector<ActivityEntry> Newest;
     };
+    // The most recent entries the dashboard lists.
+    static constexpr size_t ActivityShown = 12;
     struct Document {
         std::string Number;
         std::string OrganizationId;
@@ -282,8 +282,10 @@ private:
     static Month Add(const std::vector<JournalEntry>& entries) {
         Month month;
         for (const auto& entry : entries) {
+            if (!entry.IsBalanced()) month.Unbalanced.push_back({entry.Id, entry.OutBy()});
             auto& day = month.Days[entry.Date];
             for (const auto& posting : entry.Postings) {
+                month.Movement[posting.AccountCode] += posting.Amount;
                 if (posting.AccountCode.starts_with("1-10")) {
                     day.Cash += posting.Amount;
                     if (posting.Amount > vt::Decimal())
@@ -295,6 +297,20 @@ private:
                 if (posting.AccountCode == Codes::Payable) day.Payable -= posting.Amount;
             }
         }
+        // The newest first, by the entry's date (the store keeps them in the order they were made).
+        std::vector<const JournalEntry*> newest;
+        for (const auto& entry : entries)
+            newest.push_back(&entry);
+        const auto shown = std::min(newest.size(), ActivityShown);
+        std::ranges::partial_sort(newest, newest.begin() + static_cast<std::ptrdiff_t>(shown),
+                                  [](const JournalEntry* a, const JournalEntry* b) {
+                                      return b->Date < a->Date || (a->Date == b->Date && a < b);
+                                  });
+        for (auto at = newest.begin(); at != newest.begin() + static_cast<std::ptrdiff_t>(shown); ++at)
+            month.Newest.push_back(ActivityEntry{.Key = (*at)->Id,
+                                                 .When = DayText((*at)->Date),
+                                                 .Description = (*at)->Description,
+                                                 .Source = {"Journal", (*at)->Id}});
         return month;
     }
 
@@ -317,8 +333,10 @@ public:
 
     RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
         return m_store.Read([&](Session& session) {
-            return ProfitAndLoss{.Period = period,
-                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
+            const auto month = MonthOrRefuse(period.Label);
+            return m_book.With(m_store, session, [&](const DashboardBook::View& book) {
+                return ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, book.MonthOf(month).Movement)};
+            });
         });
     }
 
@@ -337,6 +355,8 @@ private:
             vt::Decimal cash, receivable, payable;
             std::vector<CashflowMonth> cashflow;
             std::vector<AttentionItem> attention;
+            std::vector<UnbalancedEntry> unbalanced;
+            std::vector<ActivityEntry> activity;
             const auto names = OrganisationNames(session);
             m_book.With(m_store, session, [&](const DashboardBook::View& book) {
                 for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
@@ -351,6 +371,11 @@ private:
                     const auto& totals = book.MonthOf(at);
                     cashflow.push_back(CashflowMonth{.Label = PeriodLabel(at), .In = totals.CashIn, .Out = totals.CashOut});
                 }
+                const auto& shown = book.MonthOf(month);
+                snapshot.ProfitAndLoss =
+                    ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, shown.Movement)};
+                unbalanced = shown.Unbalanced;
+                activity = shown.Newest;
                 for (const auto& [key, invoice] : book.Invoices)
                     // Every overdue invoice: the dashboard says how many it has no room for.
                     if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
@@ -373,25 +398,6 @@ private:
             });
             snapshot.Balances =
                 Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
-            const auto entries = EntriesOfMonth(session, month);
-            snapshot.ProfitAndLoss =
-                ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, entries)};
-            std::vector<UnbalancedEntry> unbalanced;
-            std::vector<ActivityEntry> activity;
-            for (const auto& entry : entries)
-                if (!entry.IsBalanced()) unbalanced.push_back({entry.Id, entry.OutBy()});
-            // The newest first, by the entry's date (the store keeps them in the order they were made).
-            std::vector<const JournalEntry*> newest;
-            for (const auto& entry : entries)
-                newest.push_back(&entry);
-            std::ranges::stable_sort(newest, [](const JournalEntry* a, const JournalEntry* b) {
-                return b->Date < a->Date;
-            });
-            for (auto at = newest.begin(); at != newest.end() && activity.size() < 12; ++at)
-                activity.push_back(ActivityEntry{.Key = (*at)->Id,
-                                                 .When = DayText((*at)->Date),
-                                                 .Description = (*at)->Description,
-                                                 .Source = {"Journal", (*at)->Id}});
             for (const auto& reconciliation :
                  Readable<Reconciliation>(session, StoreKind<App::Books::Reconciliation>))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
