@@ -30,10 +30,19 @@ void AccountingHostedModule::ComposeBooks() {
 }
 
 vt::Task<> AccountingHostedModule::RereadDashboardAsync() {
+    // The snapshot is read for the book's current period, as the load reads it, so that the trend and
+    // the activity stay what they were; a period picked since keeps its net income, read again beside it.
+    const auto& listed = m_app.Dashboard->Periods()->Items();
+    const auto current = listed.empty() ? AccountingPeriod::For(m_today) : AccountingPeriod{listed[0]};
     const auto selected = m_app.Dashboard->Periods()->SelectedItem();
-    const auto period = selected ? AccountingPeriod{*selected} : AccountingPeriod::For(m_today);
     const auto load = m_loads;
-    auto snapshot = co_await m_useCases->Dashboard->LoadAsync(m_today, period);
+    auto snapshot = co_await m_useCases->Dashboard->LoadAsync(m_today, current);
+    if (selected && *selected != current.Label) {
+        // Named, not a temporary of the awaited call: GCC 12 frees such a temporary twice in a coroutine.
+        const AccountingPeriod picked{*selected};
+        auto profit = co_await m_useCases->Dashboard->RebindPeriodAsync(picked);
+        snapshot.ProfitAndLoss = std::move(profit);
+    }
     co_await FrameSwitchAwaitable(m_dispatcher);
     // A load begun meanwhile shows the book itself.
     if (load == m_loads) m_app.Dashboard->Show(snapshot);

@@ -320,8 +320,9 @@ TEST(DashboardPageTests, ClicksNavigateARefusalIsAWarningAndAFailureIsSilent) {
 }
 
 struct BookReads final : Application::IBookReads {
+    std::vector<AccountingPeriod> Listed;
     vt::Task<vt::ReadOnlyList<AccountingPeriod>> PeriodsAsync(vt::CancellationToken) override {
-        return vt::FromResult(vt::ReadOnlyList<AccountingPeriod>());
+        return vt::FromResult(vt::ReadOnlyList<AccountingPeriod>(Listed));
     }
     vt::Task<vt::ReadOnlyList<std::string>> ReconciliationIdsAsync(vt::CancellationToken) override {
         return vt::FromResult(vt::ReadOnlyList<std::string>());
@@ -343,7 +344,9 @@ struct DashboardQueries final : Application::IDashboardQueries {
         if (Cash) snapshot.Balances.CashOnHand = *Cash;
         return vt::FromResult(snapshot);
     }
+    std::vector<std::string> Rebound;
     vt::Task<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period, vt::CancellationToken) override {
+        Rebound.push_back(period.Label);
         if (Fails)
             return vt::Task<ProfitAndLoss>::FromException(
                 std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
@@ -351,14 +354,22 @@ struct DashboardQueries final : Application::IDashboardQueries {
     }
 };
 
+// The accounting module over the given dashboard queries and book, every other port a stand-in.
+std::shared_ptr<AccountingHostedModule> ModuleOver(std::shared_ptr<DashboardQueries> reads,
+                                                   std::shared_ptr<Host> host = std::make_shared<Host>(),
+                                                   std::shared_ptr<BookReads> book = std::make_shared<BookReads>()) {
+    auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
+    useCases->Book = std::move(book);
+    useCases->Dashboard = std::move(reads);
+    return std::make_shared<AccountingHostedModule>(useCases, std::move(host),
+                                                    std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today),
+                                                    NoPermissions());
+}
+
 TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     auto reads = std::make_shared<DashboardQueries>();
     auto notices = std::make_shared<Host>();
-    auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
-    useCases->Book = std::make_shared<BookReads>();
-    useCases->Dashboard = reads;
-    auto accounting = std::make_shared<AccountingHostedModule>(
-        useCases, notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
+    auto accounting = ModuleOver(reads, notices);
     ASSERT_EQ(accounting->AccountingRoot()->CurrentPage(), accounting->Dashboard());
     accounting->LoadAsync().GetResult();
     // A book without periods is read for today's month.
@@ -390,12 +401,7 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
 // shown read nothing, and a dashboard with no figures yet waits for the load.
 TEST(DashboardModuleTests, ShownAgainTheDashboardReadsTheBookAgain) {
     auto reads = std::make_shared<DashboardQueries>();
-    auto useCases = std::make_shared<AccountingUseCases>(EveryPort());
-    useCases->Book = std::make_shared<BookReads>();
-    useCases->Dashboard = reads;
-    auto accounting = std::make_shared<AccountingHostedModule>(
-        useCases, std::make_shared<Host>(), std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today),
-        NoPermissions());
+    auto accounting = ModuleOver(reads);
     const auto& shell = accounting->AccountingRoot();
     ShellOnScreen screen(shell);
     screen.Frames(2);
@@ -430,6 +436,52 @@ TEST(DashboardModuleTests, ShownAgainTheDashboardReadsTheBookAgain) {
     EXPECT_EQ(reads->Periods.size(), 4u);
     EXPECT_EQ(cash(), "49,410.50") << "the module mounted again reads it again";
     EXPECT_EQ(reads->Periods.back(), "Dec 2026") << "for the period the dashboard shows";
+}
+
+// A period picked on the dashboard rebinds its net income only; shown again, the dashboard reads the
+// book for the current period as the load did, so the trend and the activity stay the current period's,
+// and the picked period's net income is read again beside it rather than lost or swapped for the
+// current one.
+TEST(DashboardModuleTests, ShownAgainAfterAPeriodWasPickedItKeepsThatPeriodsNetIncomeAndTheCurrentTrend) {
+    auto reads = std::make_shared<DashboardQueries>();
+    auto book = std::make_shared<BookReads>();
+    book->Listed = {AccountingPeriod{"Dec 2026"}, AccountingPeriod{"Nov 2026"}};
+    auto accounting = ModuleOver(reads, std::make_shared<Host>(), book);
+    const auto& shell = accounting->AccountingRoot();
+    ShellOnScreen screen(shell);
+    accounting->LoadAsync().GetResult();
+    screen.Frames(3);
+    const auto& dashboard = accounting->Dashboard();
+    const auto netIncome = [&] {
+        return dashboard->Tiles()[3]->Value()->Text() + " · " + dashboard->Tiles()[3]->Caption()->Text();
+    };
+    ASSERT_EQ(netIncome(), "8,450.75 · Dec 2026 · accrual basis");
+
+    dashboard->Periods()->SetSelectedIndex(1);
+    screen.Frames(2);
+    ASSERT_EQ(reads->Rebound, std::vector<std::string>{"Nov 2026"});
+    ASSERT_EQ(netIncome(), "77.00 · Nov 2026 · accrual basis");
+
+    const auto loads = reads->Periods.size();
+    shell->ShowPage(accounting->Reports());
+    screen.Frames(2);
+    shell->ShowPage(dashboard);
+    screen.Frames(3);
+    ASSERT_EQ(reads->Periods.size(), loads + 1) << "shown again, it reads the book again";
+    EXPECT_EQ(reads->Periods.back(), "Dec 2026") << "the snapshot is the current period's";
+    EXPECT_EQ(reads->Rebound, (std::vector<std::string>{"Nov 2026", "Nov 2026"}));
+    EXPECT_EQ(netIncome(), "77.00 · Nov 2026 · accrual basis");
+    EXPECT_EQ(*dashboard->Periods()->SelectedItem(), "Nov 2026");
+
+    // Back on the current period, a showing reads nothing beside the snapshot.
+    dashboard->Periods()->SetSelectedIndex(0);
+    screen.Frames(2);
+    shell->ShowPage(accounting->Reports());
+    screen.Frames(2);
+    shell->ShowPage(dashboard);
+    screen.Frames(3);
+    EXPECT_EQ(reads->Rebound.size(), 3u);
+    EXPECT_EQ(reads->Periods.back(), "Dec 2026");
 }
 
 TEST(DashboardGoldenTests, TheDashboardInBothThemes) {
