@@ -37,15 +37,27 @@ vt::Task<> AccountingHostedModule::RereadDashboardAsync() {
     const auto selected = m_app.Dashboard->Periods()->SelectedItem();
     const auto load = m_loads;
     auto snapshot = co_await m_useCases->Dashboard->LoadAsync(m_today, current);
+    std::optional<std::string> unread;
     if (selected && *selected != current.Label) {
         // Named, not a temporary of the awaited call: GCC 12 frees such a temporary twice in a coroutine.
         const AccountingPeriod picked{*selected};
-        auto profit = co_await m_useCases->Dashboard->RebindPeriodAsync(picked);
-        snapshot.ProfitAndLoss = std::move(profit);
+        try {
+            auto profit = co_await m_useCases->Dashboard->RebindPeriodAsync(picked);
+            snapshot.ProfitAndLoss = std::move(profit);
+        } catch (const std::exception& e) {
+            unread = e.what();
+        }
     }
     co_await FrameSwitchAwaitable(m_dispatcher);
     // A load begun meanwhile shows the book itself.
-    if (load == m_loads) m_app.Dashboard->Show(snapshot);
+    if (load != m_loads) co_return;
+    // The net income read here is the period picked when the read began: when another was picked
+    // meanwhile (its own read shows it), or it could not be read, the tile keeps what it shows.
+    const bool repicked = m_app.Dashboard->Periods()->SelectedItem() != selected;
+    if ((repicked || unread) && m_app.Dashboard->Snapshot())
+        snapshot.ProfitAndLoss = m_app.Dashboard->Snapshot()->ProfitAndLoss;
+    m_app.Dashboard->Show(snapshot);
+    if (unread && !repicked) m_host->Notify("Could not read " + *selected + ": " + *unread, 3);
 }
 
 vt::Task<> AccountingHostedModule::RebindAsync(AccountingPeriod period) {

@@ -334,9 +334,12 @@ struct DashboardQueries final : Application::IDashboardQueries {
     bool Fails = false;
     // The cash on hand the book holds now, when not the snapshot's own.
     std::optional<vt::Decimal> Cash;
+    // Set, the next read waits until the test answers it.
+    std::optional<vt::TaskCompletionSource<DashboardSnapshot>> Held;
     vt::Task<DashboardSnapshot> LoadAsync(vt::DateOnly, AccountingPeriod period,
                                           vt::CancellationToken) override {
         Periods.push_back(period.Label);
+        if (Held) return Held->Task();
         if (Fails)
             return vt::Task<DashboardSnapshot>::FromException(
                 std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
@@ -345,9 +348,10 @@ struct DashboardQueries final : Application::IDashboardQueries {
         return vt::FromResult(snapshot);
     }
     std::vector<std::string> Rebound;
+    bool RebindFails = false;
     vt::Task<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period, vt::CancellationToken) override {
         Rebound.push_back(period.Label);
-        if (Fails)
+        if (Fails || RebindFails)
             return vt::Task<ProfitAndLoss>::FromException(
                 std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
         return vt::FromResult(ProfitAndLoss{period, Money("77")});
@@ -482,6 +486,60 @@ TEST(DashboardModuleTests, ShownAgainAfterAPeriodWasPickedItKeepsThatPeriodsNetI
     screen.Frames(3);
     EXPECT_EQ(reads->Rebound.size(), 3u);
     EXPECT_EQ(reads->Periods.back(), "Dec 2026");
+}
+
+// Shown again while a period is picked, the dashboard's balances follow the book even when the
+// picked period's net income cannot be read: the tile keeps the figure it shows and the notice says
+// why. A period picked while that read is under way is not overwritten by the one picked before it.
+TEST(DashboardModuleTests, ShownAgainAFailedOrOvertakenReadOfThePickedPeriodKeepsTheTile) {
+    auto reads = std::make_shared<DashboardQueries>();
+    auto notices = std::make_shared<Host>();
+    auto book = std::make_shared<BookReads>();
+    book->Listed = {AccountingPeriod{"Dec 2026"}, AccountingPeriod{"Nov 2026"}, AccountingPeriod{"Oct 2026"}};
+    auto accounting = ModuleOver(reads, notices, book);
+    const auto& shell = accounting->AccountingRoot();
+    ShellOnScreen screen(shell);
+    accounting->LoadAsync().GetResult();
+    screen.Frames(3);
+    const auto& dashboard = accounting->Dashboard();
+    const auto tile = [&](int i) { return dashboard->Tiles()[i]->Value()->Text(); };
+    const auto caption = [&] { return dashboard->Tiles()[3]->Caption()->Text(); };
+    const auto showAgain = [&] {
+        shell->ShowPage(accounting->Reports());
+        screen.Frames(2);
+        shell->ShowPage(dashboard);
+    };
+    dashboard->Periods()->SetSelectedIndex(1);
+    screen.Frames(2);
+    ASSERT_EQ(caption(), "Nov 2026 · accrual basis");
+
+    reads->Cash = Money("1000");
+    reads->RebindFails = true;
+    showAgain();
+    screen.Frames(3);
+    EXPECT_EQ(tile(0), "1,000.00") << "the balances are read again all the same";
+    EXPECT_EQ(tile(3) + " · " + caption(), "77.00 · Nov 2026 · accrual basis");
+    ASSERT_FALSE(notices->Notices.empty());
+    EXPECT_EQ(notices->Notices.back().first, "Could not read Nov 2026: The book is locked.");
+
+    // Oct is picked while the reread for Nov is under way, and its own read lands first: the reread
+    // shows the book's balances and leaves the tile on Oct.
+    reads->RebindFails = false;
+    reads->Held.emplace();
+    showAgain();
+    screen.Frames(2);
+    ASSERT_EQ(reads->Periods.back(), "Dec 2026") << "the reread is under way";
+    dashboard->Periods()->SetSelectedIndex(2);
+    screen.Frames(2);
+    ASSERT_EQ(caption(), "Oct 2026 · accrual basis");
+    auto held = Snapshot();
+    held.Balances.CashOnHand = Money("2000");
+    reads->Held->TrySetResult(held);
+    reads->Held.reset();
+    screen.Frames(3);
+    EXPECT_EQ(tile(0), "2,000.00");
+    EXPECT_EQ(caption(), "Oct 2026 · accrual basis");
+    EXPECT_EQ(*dashboard->Periods()->SelectedItem(), "Oct 2026");
 }
 
 TEST(DashboardGoldenTests, TheDashboardInBothThemes) {
