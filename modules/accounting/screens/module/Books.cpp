@@ -61,15 +61,20 @@ vt::Task<> AccountingHostedModule::RereadDashboardAsync() {
 }
 
 vt::Task<> AccountingHostedModule::RebindAsync(AccountingPeriod period) {
+    const auto rebind = ++m_rebinds;
     std::optional<std::string> failed;
     try {
         auto profit = co_await m_useCases->Dashboard->RebindPeriodAsync(period);
         co_await FrameSwitchAwaitable(m_dispatcher);
+        // An answer for a period picked before the one picked since would cover it.
+        if (rebind != m_rebinds) co_return;
         m_app.Dashboard->ShowNetIncome(profit);
     } catch (const std::exception& e) {
         failed = e.what();
     }
-    if (failed) m_host->Notify("Could not read " + period.Label + ": " + *failed, 3);
+    if (!failed) co_return;
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (rebind == m_rebinds) m_host->Notify("Could not read " + period.Label + ": " + *failed, 3);
 }
 
 } // namespace Vantrel::Accounting::Presentation

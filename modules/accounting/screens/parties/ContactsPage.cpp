@@ -131,7 +131,8 @@ void ContactsPage::Act(const std::string& action, const Contact& contact) {
 }
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
+    const auto ticket = StartRead();
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation), ticket);
 }
 
 vt::Task<> ContactsPage::BindDetailAsync() {

@@ -172,7 +172,8 @@ void OrganizationsPage::Act(const std::string& action, const Organization& organ
 }
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
+    const auto ticket = StartRead();
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation), ticket);
 }
 
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {

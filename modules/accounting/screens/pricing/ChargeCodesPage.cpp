@@ -112,7 +112,8 @@ void ChargeCodesPage::Act(const std::string& action, const ChargeCode& code) {
 }
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
+    const auto ticket = StartRead();
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation), ticket);
 }
 
 vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {

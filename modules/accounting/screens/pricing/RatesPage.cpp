@@ -121,7 +121,8 @@ void RatesPage::Act(const std::string& action, const Tariff& tariff) {
 }
 
 vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
+    const auto ticket = StartRead();
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation), ticket);
 }
 
 } // namespace Vantrel::Accounting::Presentation

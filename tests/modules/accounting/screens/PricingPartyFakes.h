@@ -17,6 +17,9 @@
 #include "vt/culture.h"
 #include "vt/date_only.h"
 
+#include <gtest/gtest.h>
+
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +50,11 @@ struct CodeBook final : Application::IChargeCodeQueries, Application::IChargeCod
     // When set, the account choices fail with it.
     std::optional<std::string> ChoicesFailure;
 
+    // Set, each roster read waits until the test answers it, in any order.
+    bool HoldRosters = false;
+    std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<ChargeCode>>> HeldRosters;
     vt::Task<vt::ReadOnlyList<ChargeCode>> RosterAsync(std::string, vt::CancellationToken) override {
+        if (HoldRosters) return HeldRosters.emplace_back().Task();
         return vt::FromResult(vt::ReadOnlyList<ChargeCode>(Codes));
     }
     vt::Task<vt::ReadOnlyList<Account>> AccountChoicesAsync(AccountKind kind,
@@ -73,7 +80,11 @@ struct RateBook final : Application::IRateQueries, Application::IRateCommands {
     std::vector<Tariff> Tariffs;
     std::vector<std::string> Calls;
     std::optional<std::string> Refusal;
+    // Set, each roster read waits until the test answers it, in any order.
+    bool HoldRosters = false;
+    std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<Tariff>>> HeldRosters;
     vt::Task<vt::ReadOnlyList<Tariff>> RosterAsync(std::string, vt::CancellationToken) override {
+        if (HoldRosters) return HeldRosters.emplace_back().Task();
         return vt::FromResult(vt::ReadOnlyList<Tariff>(Tariffs));
     }
     vt::Task<RateOutcome> SaveNewVersionAsync(std::string tariffId, std::optional<vt::DateOnly> from,
@@ -140,8 +151,12 @@ struct OrganizationBook final : Application::IOrganizationQueries, Application::
     std::vector<PartyShown> Asked;
     std::vector<Organization> Saved;
     std::vector<std::string> Archived;
+    // Set, each roster read waits until the test answers it, in any order.
+    bool HoldRosters = false;
+    std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<Organization>>> HeldRosters;
     vt::Task<vt::ReadOnlyList<Organization>> RosterAsync(std::string, PartyShown shown,
                                                          vt::CancellationToken) override {
+        if (HoldRosters) return HeldRosters.emplace_back().Task();
         Asked.push_back(shown);
         return vt::FromResult(vt::ReadOnlyList<Organization>(Rows));
     }
@@ -171,8 +186,12 @@ struct PeopleBook final : Application::IContactQueries, Application::IContactCom
     std::vector<std::pair<Contact, std::vector<ContactLink>>> Saved;
     std::vector<std::string> Archived;
     std::optional<std::string> Refusal;
+    // Set, each roster read waits until the test answers it, in any order.
+    bool HoldRosters = false;
+    std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<Contact>>> HeldRosters;
     vt::Task<vt::ReadOnlyList<Contact>> RosterAsync(std::string, PartyShown shown,
                                                     vt::CancellationToken) override {
+        if (HoldRosters) return HeldRosters.emplace_back().Task();
         Asked.push_back(shown);
         std::vector<Contact> rows;
         for (const auto& person : People)
@@ -212,6 +231,23 @@ inline ContactDetail Person(std::string id, std::string name, std::vector<Contac
     contact.ActsForCount = static_cast<int32_t>(links.size());
     contact.IsArchived = archived;
     return ContactDetail{contact, vt::ReadOnlyList<ContactLink>(std::move(links))};
+}
+
+// Two reads of a roster under way at once whose answers come back the other way round: the page
+// shows the rows of the read begun last.
+template <class Page, class Book, class Row>
+void ExpectTheNewestOfOverlappingReadsShown(Page& page, Book& book, Row older, Row newer) {
+    book.HoldRosters = true;
+    auto first = page.RequeryAsync();
+    auto second = page.RequeryAsync();
+    ASSERT_EQ(book.HeldRosters.size(), 2u);
+    book.HeldRosters[1].TrySetResult(vt::ReadOnlyList<Row>({newer}));
+    second.GetResult();
+    book.HeldRosters[0].TrySetResult(vt::ReadOnlyList<Row>({older}));
+    first.GetResult();
+    book.HoldRosters = false;
+    ASSERT_EQ(page.Rows().size(), 1u);
+    EXPECT_EQ(page.Rows()[0].Id, newer.Id);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "vt/text.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace Vantrel::Accounting::Presentation {
@@ -349,8 +350,12 @@ struct DashboardQueries final : Application::IDashboardQueries {
     }
     std::vector<std::string> Rebound;
     bool RebindFails = false;
+    // Set, each read of a period waits until the test answers it, in any order.
+    bool HoldRebinds = false;
+    std::deque<vt::TaskCompletionSource<ProfitAndLoss>> HeldRebinds;
     vt::Task<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period, vt::CancellationToken) override {
         Rebound.push_back(period.Label);
+        if (HoldRebinds) return HeldRebinds.emplace_back().Task();
         if (Fails || RebindFails)
             return vt::Task<ProfitAndLoss>::FromException(
                 std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
@@ -540,6 +545,38 @@ TEST(DashboardModuleTests, ShownAgainAFailedOrOvertakenReadOfThePickedPeriodKeep
     EXPECT_EQ(tile(0), "2,000.00");
     EXPECT_EQ(caption(), "Oct 2026 · accrual basis");
     EXPECT_EQ(*dashboard->Periods()->SelectedItem(), "Oct 2026");
+}
+
+// Two periods picked one after the other whose answers come back the other way round: the tile shows
+// the period picked last, and the earlier pick's failure says nothing.
+TEST(DashboardModuleTests, ThePeriodPickedLastIsShownWhicheverAnswerComesFirst) {
+    for (bool earlierFails : {false, true}) {
+        auto reads = std::make_shared<DashboardQueries>();
+        auto notices = std::make_shared<Host>();
+        auto book = std::make_shared<BookReads>();
+        book->Listed = {AccountingPeriod{"Dec 2026"}, AccountingPeriod{"Nov 2026"}, AccountingPeriod{"Oct 2026"}};
+        auto accounting = ModuleOver(reads, notices, book);
+        ShellOnScreen screen(accounting->AccountingRoot());
+        accounting->LoadAsync().GetResult();
+        screen.Frames(3);
+        const auto& dashboard = accounting->Dashboard();
+        reads->HoldRebinds = true;
+        dashboard->Periods()->SetSelectedIndex(1);
+        dashboard->Periods()->SetSelectedIndex(2);
+        ASSERT_EQ(reads->HeldRebinds.size(), 2u);
+        reads->HeldRebinds[1].TrySetResult(ProfitAndLoss{AccountingPeriod{"Oct 2026"}, Money("10")});
+        screen.Frames(2);
+        if (earlierFails)
+            reads->HeldRebinds[0].TrySetException(
+                std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
+        else
+            reads->HeldRebinds[0].TrySetResult(ProfitAndLoss{AccountingPeriod{"Nov 2026"}, Money("20")});
+        screen.Frames(3);
+        EXPECT_EQ(dashboard->Tiles()[3]->Value()->Text() + " · " + dashboard->Tiles()[3]->Caption()->Text(),
+                  "10.00 · Oct 2026 · accrual basis")
+            << earlierFails;
+        EXPECT_TRUE(notices->Notices.empty()) << earlierFails;
+    }
 }
 
 TEST(DashboardGoldenTests, TheDashboardInBothThemes) {

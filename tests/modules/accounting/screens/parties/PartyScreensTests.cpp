@@ -82,6 +82,14 @@ TEST(OrganizationsPageTests, ABalanceKeepsArchiveInertAndTheSameNameIsSelectedAg
     EXPECT_EQ(o.Page->Selected()->Id, "org-7");
 }
 
+// A search typed while the last one is still read: the answer to the earlier one, come back later,
+// does not cover the rows of the later.
+TEST(OrganizationsPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    Organizations o;
+    ExpectTheNewestOfOverlappingReadsShown(*o.Page, *o.Book, Org("org-old", "Harbor Fuel"),
+                                           Org("org-new", "Pacific Coast Freight"));
+}
+
 TEST(OrganizationEditorTests, StatusRolesAndWidthsOfTheEditor) {
     auto book = std::make_shared<OrganizationBook>();
     auto host = std::make_shared<Host>();
@@ -165,6 +173,14 @@ TEST(ContactsPageTests, LinksCountsAndTheArchivedPerson) {
         page->Filters()->Segments()->SetSelectedIndex(segment);
         EXPECT_EQ(page->Shown(), shown);
     }
+}
+
+TEST(ContactsPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    auto book = std::make_shared<PeopleBook>();
+    auto page = std::make_shared<ContactsPage>(Vantrel::Testing::TestControls(), book, book,
+                                               std::make_shared<Host>(), Carried());
+    ExpectTheNewestOfOverlappingReadsShown(*page, *book, Person("c-old", "Renee Castillo", {}).Contact,
+                                           Person("c-new", "Marco Diaz", {}).Contact);
 }
 
 TEST(ContactEditorTests, ASaveSendsTheLoadedLinksWhoseRowsRemainUnchanged) {

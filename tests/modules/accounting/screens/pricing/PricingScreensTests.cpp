@@ -60,6 +60,14 @@ TEST(ChargeCodesPageTests, CountsAndFootNameTheCodesThatCarryOnlyOneAccount) {
     EXPECT_EQ(ChargeCodesPage::Plural(1250), "1,250 codes");
 }
 
+// A search typed while the last one is still read: the answer to the earlier one, come back later,
+// does not cover the rows of the later.
+TEST(ChargeCodesPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    Codes c;
+    ExpectTheNewestOfOverlappingReadsShown(*c.Page, *c.Book, Code("cc-old", "DRY-100-STD", "4000", "5000"),
+                                           Code("cc-new", "FSC-200-PCT", "4100", "5100"));
+}
+
 TEST(ChargeCodesPageTests, TheBladeRetiresOnlyAnActiveCodeAndSaysSo) {
     Codes c;
     c.Book->Codes = {Code("cc-1", "DRY-100-STD", "4000", "5000"),
@@ -217,6 +225,13 @@ TEST(RatesPageTests, TheRateInForceTodayAndWhereItComesFrom) {
     EXPECT_FALSE(r.Action("endDate").Enabled);
     EXPECT_EQ(r.Page->Sections().front().Pairs[2].Value, "none");
     EXPECT_EQ(r.Page->ProvenanceText(), "No tariff is in force on this date.");
+}
+
+TEST(RatesPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    Rates r;
+    const auto version = Version(vt::DateOnly(2026, 1, 1), std::nullopt, "400", "move");
+    ExpectTheNewestOfOverlappingReadsShown(*r.Page, *r.Book, TariffOf("t-old", "DRY-100", std::nullopt, {version}),
+                                           TariffOf("t-new", "FSC-200", std::nullopt, {version}));
 }
 
 TEST(TariffVersionDialogTests, ANewVersionStartsFromThePredecessorsUnitAndSendsWhatWasTyped) {

@@ -279,6 +279,8 @@ private:
     AccountingApp m_app;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     uint64_t m_loads = 0;
+    // Each period picked on the dashboard; only the latest pick's net income is shown.
+    uint64_t m_rebinds = 0;
     std::set<const UiElement*> m_refiltered;
     std::set<std::string> m_reversing;
     std::shared_ptr<TariffVersionDialog> m_versionDialog;
