@@ -109,6 +109,7 @@ vt::Task<> ListPage::RequeryAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token) {
+    const auto read = ++self->m_reads;
     Rows rows;
     std::optional<std::string> notice;
     std::exception_ptr failure;
@@ -139,6 +140,9 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
         }
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    // An earlier read that answers after a later one (begun after a delete or a save, say) would show
+    // the rows as they were before it.
+    if (read != self->m_reads) co_return;
     if (failure) {
         // The rows shown stay and the reload fails with its exception, but an empty list says what
         // went wrong where its rows would be, never that there are none.

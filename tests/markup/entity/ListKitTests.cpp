@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,9 @@ struct Ports {
     std::function<void()> readFault;
     std::vector<Box> boxes;
     std::optional<std::string> refusal;
+    // Set, each read of the list waits until the test answers it, in any order.
+    bool hold = false;
+    std::deque<vt::TaskCompletionSource<std::vector<Box>>> held;
 };
 
 class BoxQueries {
@@ -46,6 +50,7 @@ public:
     vt::Task<std::vector<Box>> ListAsync(vt::CancellationToken) {
         if (m_ports.fault) m_ports.fault();
         if (m_ports.readFault) m_ports.readFault();
+        if (m_ports.hold) co_return co_await m_ports.held.emplace_back().Task();
         co_return m_ports.boxes;
     }
 
@@ -295,6 +300,33 @@ TEST_F(ListKit, ADeleteDoneIsSaidAsDoneWhenTheListCannotBeReadAgain) {
         EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), note);
         ASSERT_EQ(page->View()->List()->Items().size(), 1u);
         EXPECT_EQ(page->View()->List()->Items().front()->As<Box>().Code, "B-2");
+    }
+}
+
+// A read begun before a delete that answers after the read the delete began: the rows stay as the
+// later read found them (the deleted box does not come back), and the earlier read's failure says
+// nothing where the later one succeeded.
+TEST_F(ListKit, AnEarlierReadThatAnswersLateDoesNotCoverALaterOne) {
+    for (bool earlierFails : {false, true}) {
+        ports.boxes = {{"B-1"}, {"B-2"}};
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        ports.hold = true;
+        auto earlier = page->RequeryAsync();
+        auto later = page->RequeryAsync();
+        ASSERT_EQ(ports.held.size(), 2u);
+        ports.held[1].TrySetResult(std::vector<Box>{{"B-2"}});
+        later.GetResult();
+        if (earlierFails)
+            ports.held[0].TrySetException(std::make_exception_ptr(std::runtime_error("failed")));
+        else
+            ports.held[0].TrySetResult(std::vector<Box>{{"B-1"}, {"B-2"}});
+        EXPECT_NO_THROW(earlier.GetResult()) << earlierFails;
+        ASSERT_EQ(page->View()->List()->Items().size(), 1u) << earlierFails;
+        EXPECT_EQ(page->View()->List()->Items().front()->As<Box>().Code, "B-2");
+        EXPECT_NE(Empty(*page), "The install broke.") << earlierFails;
+        ports.hold = false;
+        ports.held.clear();
     }
 }
 

@@ -80,6 +80,7 @@ vt::Task<> ServiceAreaPage::RequeryAsync(vt::CancellationToken cancellation) {
 
 vt::Task<> ServiceAreaPage::Requery(std::shared_ptr<ServiceAreaPage> self,
                                     vt::CancellationToken cancellation) {
+    const auto read = ++self->m_reads;
     auto listing = ServiceAreaListing::Empty(ServiceAreaPanel::NoDatabase);
     std::vector<Application::Place> ports;
     std::vector<ServiceAreaAnchor> anchors;
@@ -110,6 +111,9 @@ vt::Task<> ServiceAreaPage::Requery(std::shared_ptr<ServiceAreaPage> self,
     }
     co_await self->m_map->RequeryAsync(cancellation);
     co_await FrameSwitchAwaitable(self->m_frame);
+    // An earlier read that answers after a later one (begun after a rule was added, say) would show
+    // the area as it was before it.
+    if (read != self->m_reads) co_return;
 
     self->m_listing = listing;
     if (self->m_citySource) {

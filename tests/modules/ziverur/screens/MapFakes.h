@@ -145,7 +145,11 @@ public:
     int SearchCalls = 0;
 
     // Queries.
+    // Set, each read of the listing waits until the test answers it, in any order.
+    bool HoldLists = false;
+    Pending<Listing> Lists;
     vt::Task<Listing> ListAsync(vt::CancellationToken) override {
+        if (HoldLists) return Lists.Next();
         return vt::Task<Listing>::FromResult(ListAnswer);
     }
     vt::Task<Preview> PreviewAsync(Rule rule, vt::CancellationToken) override {

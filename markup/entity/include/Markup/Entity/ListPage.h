@@ -198,6 +198,8 @@ private:
     Rows m_deletedUnread;
     // Seconds until typed search text filters the list; none when nothing is typed since.
     std::optional<float> m_searchDue;
+    // Each read of the rows begun; only the latest one's answer is shown.
+    uint64_t m_reads = 0;
 };
 
 } // namespace Vantrel::Markup

@@ -76,7 +76,10 @@ protected:
             task.GetResult();
         work.clear();
     }
-    ~ServiceAreaTest() override { area->Previews.CancelUnsettled(); }
+    ~ServiceAreaTest() override {
+        area->Previews.CancelUnsettled();
+        area->Lists.CancelUnsettled();
+    }
 };
 
 TEST(ServiceAreaRuleRowTest, Cells) {
@@ -225,6 +228,23 @@ TEST_F(ServiceAreaTest, RemoveAsksWithTheCitiesItTakesAndRemovesThatRule) {
     panel.RemoveDialog()->Buttons().front()->Clicked.Raise();
     Finish();
     EXPECT_EQ(area->Commands, (std::vector<std::string>{"remove " + MarketRule().Id()}));
+}
+
+// A read of the area begun before a rule was added that answers after the read the add began: the
+// rules stay as the later read found them.
+TEST_F(ServiceAreaTest, AnEarlierReadThatAnswersLateDoesNotCoverALaterOne) {
+    auto page = Page();
+    area->HoldLists = true;
+    auto earlier = page->RequeryAsync();
+    auto later = page->RequeryAsync();
+    ASSERT_EQ(area->Lists.Calls.size(), 2u);
+    auto added = ServiceAreaListing::Empty(std::nullopt);
+    added.Rules = vt::ReadOnlyList<ServiceAreaRule>({MarketRule()});
+    area->Lists.Calls[1].TrySetResult(added);
+    later.GetResult();
+    area->Lists.Calls[0].TrySetResult(ServiceAreaListing::Empty(std::nullopt));
+    earlier.GetResult();
+    EXPECT_EQ(page->Panel()->RulesGrid()->Items().size(), 1u);
 }
 
 TEST_F(ServiceAreaTest, ACityPickedOnTheMapOffersTheActionThatFitsIt) {

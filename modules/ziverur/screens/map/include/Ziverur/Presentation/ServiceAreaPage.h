@@ -77,6 +77,8 @@ private:
     std::shared_ptr<WorldCityFeatures> m_citySource;
     std::shared_ptr<FrameDispatcher> m_frame;
     Application::ServiceAreaListing m_listing = Application::ServiceAreaListing::Empty(std::nullopt);
+    // Each read of the listing begun; only the latest one's answer is shown.
+    uint64_t m_reads = 0;
 };
 
 } // namespace Vantrel::Ziverur::Presentation
