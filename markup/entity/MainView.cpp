@@ -104,8 +104,9 @@ MainView::MainView(std::shared_ptr<const MainViewContract> contract, std::shared
     m_foot->SetShowDelete(c.Ticks.DeleteOffered());
     m_foot->SetSelectedSum([this](const Rows& ticked) { return m_records->TickedSum(ticked).value_or(std::string()); });
     m_foot->SetDeleteEligible([this](const ViewItem& row) { return m_records->CanBulk(row, "delete"); });
+    // The foot over the list raises Delete as a bulk action with the ticked rows (it is given the list
+    // below), so its DeleteInvoked is not passed on as well: that asked for every delete twice.
     m_foot->BulkInvoked.Add([this](const std::string& name, const Rows& rows) { BulkInvoked.Raise(name, rows); });
-    m_foot->DeleteInvoked.Add([this] { BulkInvoked.Raise(std::string("delete"), m_list->TickedItems()); });
     if (c.FootAction) {
         const auto& action = *c.FootAction;
         const IconGlyph glyph = IconGlyphNames::TryParse(action.Glyph).value_or(IconGlyph::None);

@@ -301,6 +301,10 @@ TEST_F(MainViewTest, HeaderCreateActionAndFootAction) {
     view->Foot()->SetActions()[0].Button->Clicked.Raise();
     EXPECT_EQ(foot, 1);
     EXPECT_EQ(bulk, Lines{"mark-paid"});
+    // One click on the bulk bar's Delete asks once (two confirmations stacked, the second left open
+    // after the first deleted the rows, would delete them again).
+    view->Foot()->DeleteButton()->OnClick();
+    EXPECT_EQ(bulk, (Lines{"mark-paid", "delete"}));
     EXPECT_EQ(MainView::Slug("  Mark  Paid "), "mark-paid");
     EXPECT_EQ(MainView::SectionLabel("Charges", 3, [](const std::string&) { return std::string(); }), "Charges");
 }
