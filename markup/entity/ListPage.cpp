@@ -60,6 +60,12 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecord
     });
     if (m_texts.NoticeBar)
         m_selectionToken = m_view->List()->SelectionChanged.Add([this](const ViewItem&) { ShowNotice(); });
+    // A refusal stays said while its row stays picked: the list read again lets go of the row for a
+    // moment and picks it again; another row picked lets the refusal go.
+    m_refusedToken = m_view->List()->SelectionChanged.Add([this](const ViewItem& row) {
+        if (m_refused && row && ReferenceOf(row) != m_refused->first) m_refused.reset();
+        SayRefusal();
+    });
     // The list filters as the user types, once the typing pauses, as the boards do; Enter filters at
     // once (the view's own answer, which runs first). Either way an empty list says why it is empty.
     const auto& search = m_view->Strip()->Search();
@@ -89,6 +95,7 @@ void ListPage::RefuseUnreadCells(std::string_view noun) const {
 ListPage::~ListPage() {
     m_view->Frame()->ActionInvoked.Remove(m_actionToken);
     m_view->List()->SelectionChanged.Remove(m_selectionToken);
+    m_view->List()->SelectionChanged.Remove(m_refusedToken);
     m_view->Frame()->PrimaryInvoked.Remove(m_primaryToken);
     m_view->List()->RowActivated.Remove(m_activateToken);
     m_view->Strip()->Search()->TextChanged.Remove(m_typedToken);
@@ -164,7 +171,12 @@ void ListPage::Show(const Rows* rows) {
             primary->SetIsEnabled(m_hasQueries &&
                                   !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
+    SayRefusal();
     Shown();
+}
+
+void ListPage::SayRefusal() {
+    if (m_refused) m_view->Frame()->ShowRuleNote(m_refused->second);
 }
 
 std::string ListPage::EmptyMessage() const {
@@ -319,6 +331,16 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
     co_await FrameSwitchAwaitable(self->m_frame);
     if (dialog) dialog->Close();
     if (refusal) {
+        // Said on the refused row's blade: a row deleted from its tick, with nothing picked, would
+        // otherwise be refused where nothing shows it.
+        self->m_refused.reset();
+        if (!self->m_view->Selected() || self->ReferenceOf(self->m_view->Selected()) != self->ReferenceOf(row))
+            for (const auto& item : self->m_view->List()->Items())
+                if (self->ReferenceOf(item) == self->ReferenceOf(row)) {
+                    self->m_view->List()->SetSelectedItem(item);
+                    break;
+                }
+        self->m_refused.emplace(self->ReferenceOf(row), *refusal);
         self->m_view->Frame()->ShowRuleNote(refusal);
         if (failure) std::rethrow_exception(failure);
         co_return;

@@ -330,4 +330,34 @@ TEST_F(ListKit, AnEarlierReadThatAnswersLateDoesNotCoverALaterOne) {
     }
 }
 
+// A delete refused for a row that is not picked (deleted from its tick, as a bulk delete does) picks
+// the row, so that its blade says why where the user can read it; the list read again keeps saying it,
+// and picking another row lets it go.
+TEST_F(ListKit, ARefusedDeleteIsSaidOnTheRowsBladeUntilAnotherRowIsPicked) {
+    ports.boxes = {{"B-1"}, {"B-2"}};
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    ASSERT_EQ(page->SelectedRow(), nullptr);
+    auto second = page->View()->List()->Items()[1];
+    ports.fault = Throws("refused");
+    EXPECT_NO_THROW(page->DeleteAsync(second, nullptr).GetResult());
+    ports.fault = nullptr;
+    const auto note = [&] {
+        const auto& shown = page->View()->Frame()->RuleNote();
+        return shown && shown->IsVisible() ? shown->Text() : std::string("(none)");
+    };
+    ASSERT_NE(page->SelectedRow(), nullptr);
+    EXPECT_EQ(page->SelectedRow()->As<Box>().Code, "B-2");
+    EXPECT_EQ(note(), "Boxes in use stay.");
+
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->SelectedRow()->As<Box>().Code, "B-2");
+    EXPECT_EQ(note(), "Boxes in use stay.") << "the list read again still says why";
+
+    page->View()->List()->SetSelectedItem(page->View()->List()->Items()[0]);
+    EXPECT_EQ(note(), "(none)");
+    page->View()->List()->SetSelectedItem(page->View()->List()->Items()[1]);
+    EXPECT_EQ(note(), "(none)") << "picked again later, the row's blade is its own again";
+}
+
 } // namespace

@@ -200,6 +200,11 @@ private:
     std::optional<float> m_searchDue;
     // Each read of the rows begun; only the latest one's answer is shown.
     uint64_t m_reads = 0;
+    // The last delete refused: the reference of the row it named and why, said on that row's blade
+    // (selected for it) until another row is picked, the list's reads in between included.
+    std::optional<std::pair<std::string, std::string>> m_refused;
+    vt::EventToken m_refusedToken;
+    void SayRefusal();
 };
 
 } // namespace Vantrel::Markup
