@@ -333,15 +333,15 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
     if (refusal) {
         // Said on the refused row's blade: a row deleted from its tick, with nothing picked, would
         // otherwise be refused where nothing shows it.
+        const auto reference = self->ReferenceOf(row);
         self->m_refused.reset();
-        if (!self->m_view->Selected() || self->ReferenceOf(self->m_view->Selected()) != self->ReferenceOf(row))
-            for (const auto& item : self->m_view->List()->Items())
-                if (self->ReferenceOf(item) == self->ReferenceOf(row)) {
-                    self->m_view->List()->SetSelectedItem(item);
-                    break;
-                }
-        self->m_refused.emplace(self->ReferenceOf(row), *refusal);
-        self->m_view->Frame()->ShowRuleNote(refusal);
+        for (const auto& item : self->m_view->List()->Items())
+            if (self->ReferenceOf(item) == reference) {
+                self->m_view->List()->SetSelectedItem(item);
+                break;
+            }
+        self->m_refused.emplace(reference, *refusal);
+        self->SayRefusal();
         if (failure) std::rethrow_exception(failure);
         co_return;
     }

@@ -225,9 +225,8 @@ void BillsPage::Act(const std::string& action, const BillSummary& bill) {
 }
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    const auto ticket = StartRead();
     const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
-    co_await ShowWhenRead(m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation), ticket);
+    co_await ShowWhenRead(m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation));
 }
 
 vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {

@@ -131,8 +131,7 @@ void ContactsPage::Act(const std::string& action, const Contact& contact) {
 }
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    const auto ticket = StartRead();
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation), ticket);
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
 }
 
 vt::Task<> ContactsPage::BindDetailAsync() {

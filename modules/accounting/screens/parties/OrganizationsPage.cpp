@@ -172,8 +172,7 @@ void OrganizationsPage::Act(const std::string& action, const Organization& organ
 }
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    const auto ticket = StartRead();
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation), ticket);
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation));
 }
 
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {

@@ -112,8 +112,7 @@ void ChargeCodesPage::Act(const std::string& action, const ChargeCode& code) {
 }
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    const auto ticket = StartRead();
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation), ticket);
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
 }
 
 vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {

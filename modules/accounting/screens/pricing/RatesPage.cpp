@@ -121,8 +121,7 @@ void RatesPage::Act(const std::string& action, const Tariff& tariff) {
 }
 
 vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    const auto ticket = StartRead();
-    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation), ticket);
+    co_await ShowWhenRead(m_queries->RosterAsync(m_filters->Search()->Text(), cancellation));
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -101,9 +101,7 @@ void OffsetsPage::Act(const std::string& action, const OffsettablePair& pair) {
 
 vt::Task<> OffsetsPage::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
-    const auto ticket = StartRead();
-    co_await ShowWhenRead(m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation),
-                          ticket);
+    co_await ShowWhenRead(m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation));
 }
 
 } // namespace Vantrel::Accounting::Presentation

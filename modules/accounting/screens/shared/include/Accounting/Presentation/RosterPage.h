@@ -86,10 +86,10 @@ protected:
         Layout();
     }
 
-    // Shows the rows the read answers, on the page's frame thread, the page kept alive meanwhile. Given
-    // the ticket the read started under, an older answer arriving after a later read began is dropped.
-    vt::Task<> ShowWhenRead(vt::Task<vt::ReadOnlyList<Row>> read,
-                            std::optional<uint64_t> ticket = std::nullopt) {
+    // Shows the rows the read answers, on the page's frame thread, the page kept alive meanwhile. Each
+    // read takes a ticket as it starts, so an older answer arriving after a later read began is dropped.
+    vt::Task<> ShowWhenRead(vt::Task<vt::ReadOnlyList<Row>> read) {
+        const auto ticket = StartRead();
         return ShowRead(std::static_pointer_cast<RosterPage>(shared_from_this()), std::move(read), ticket);
     }
 
@@ -107,10 +107,10 @@ protected:
 
 private:
     static vt::Task<> ShowRead(std::shared_ptr<RosterPage> self, vt::Task<vt::ReadOnlyList<Row>> read,
-                               std::optional<uint64_t> ticket) {
+                               uint64_t ticket) {
         auto rows = co_await read;
         co_await FrameSwitchAwaitable(self->Dispatcher());
-        if (ticket && !self->IsLatestRead(*ticket)) co_return;
+        if (!self->IsLatestRead(ticket)) co_return;
         self->Show(std::move(rows));
     }
 };
