@@ -323,7 +323,11 @@ void YardPage::Pick(std::optional<std::string> positionId) {
     int32_t row = 1;
     for (auto& [label, value] : pairs) {
         m_details->Add(LabelOf(TextRole::Meta, label), row, 0);
-        m_details->Add(LabelOf(TextRole::Detail, value), row, 1);
+        // A value cut at the pane's edge (the storage line says the rate is not drawn) reads whole
+        // on hover.
+        auto shown = LabelOf(TextRole::Detail, value);
+        shown->SetTooltip(value);
+        m_details->Add(shown, row, 1);
         ++row;
     }
 }
@@ -338,7 +342,7 @@ std::vector<std::pair<std::string, std::string>> YardPage::PairsOf(const YardTil
     if (tile.DaysInPosition) {
         const int32_t days = *tile.DaysInPosition;
         storage = vt::ToString(days, {}, vt::CultureInfo::InvariantCulture()) + " " + (days == 1 ? "day" : "days") +
-                  " in position";
+                  " in position \u00B7 rate not drawn (AB#3328)";
     }
     return {{"Position", tile.Position}, {"Unit", *tile.Unit},    {"Detail", tile.Detail},
             {"Yard", yardName},          {"Gated in", GatedInText(tile.GatedInAt)}, {"Storage", storage}};

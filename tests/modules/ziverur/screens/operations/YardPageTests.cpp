@@ -95,6 +95,8 @@ protected:
 TEST_F(YardPageTest, ShowsTheBlocksOfOneYardWithoutAPicker) {
     auto page = Loaded(MakeBoard(Harbour, {Harbour}));
     EXPECT_FALSE(page->Picker()->IsVisible());
+    // The board is no map, and its note says so whatever it shows.
+    EXPECT_EQ(page->GeographicNote()->Title(), "Geographic view not drawn");
     EXPECT_EQ(page->HeaderText()->Text(), page->Board()->Header());
     EXPECT_EQ(Captions(*page),
               (std::vector<std::string>{"BLOCK A \u2014 IMPORT LOADED   6 positions \u00B7 2 occupied",
@@ -130,7 +132,7 @@ TEST_F(YardPageTest, PickingATileShowsItsDetailsAndMarksItsCard) {
     EXPECT_EQ(pairs[4].first, "Gated in");
     EXPECT_EQ(pairs[4].second, vt::ToString(page->Picked()->GatedInAt->ToLocalTime(),
                                             "d MMM yyyy \u00B7 HH:mm", vt::CultureInfo::InvariantCulture()));
-    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Storage", "4 days in position"}));
+    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Storage", "4 days in position \u00B7 rate not drawn (AB#3328)"}));
 
     page->Pick("Z-99");
     EXPECT_FALSE(page->Picked());
@@ -141,10 +143,11 @@ TEST_F(YardPageTest, StorageSaysDayOnlyForOne) {
     const struct {
         int32_t Days;
         const char* Text;
-    } cases[] = {{0, "0 days in position"}, {1, "1 day in position"}, {2, "2 days in position"}, {31, "31 days in position"}};
+    } cases[] = {{0, "0 days"}, {1, "1 day"}, {2, "2 days"}, {31, "31 days"}};
+    // The storage rate is not drawn, and the line says so after the days.
     for (const auto& c : cases) {
         auto pairs = YardPage::PairsOf(Unit(YardBlock::B, 1, "TGHU0000001", c.Days), "Harbour yard");
-        EXPECT_EQ(pairs.back().second, std::string(c.Text)) << c.Days;
+        EXPECT_EQ(pairs.back().second, std::string(c.Text) + " in position \u00B7 rate not drawn (AB#3328)") << c.Days;
     }
 }
 

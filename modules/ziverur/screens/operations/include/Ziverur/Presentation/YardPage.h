@@ -37,7 +37,7 @@ public:
     static constexpr const char* Title = "Yard";
     static constexpr const char* NoYard = "No yard exists yet. A yard is its own record; none is created for you.";
     static constexpr const char* PickPrompt = "Pick a position to read it.";
-    static constexpr const char* GeographicTitle = "Shown by block and position";
+    static constexpr const char* GeographicTitle = "Geographic view not drawn";
     static constexpr float TileWidth = 148;
     static constexpr float TileHeight = 66;
 
