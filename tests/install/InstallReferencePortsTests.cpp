@@ -209,13 +209,17 @@ TEST_F(InstallReferencePorts, LanesRatesAndTariffsHoldTogether) {
         Pick(lanes.ListAsync({}).GetResult(), [](const LaneRow& row) { return row.Lane.Code == "LGB-OC"; });
     EXPECT_EQ(oc.ActiveRates, 1);
     ASSERT_TRUE(oc.Origin && oc.Port);
-    // The demo's lanes out of Long Beach end in the zones their drayage rates price: none reads
-    // "terminal gone" or unpriced, and none counts as terminal to terminal.
-    for (const auto& [code, zone] : {std::pair{"LGB-IE", "zone-ie"}, std::pair{"LGB-LA", "zone-la"}}) {
+    // The demo's lanes out of Long Beach end in the zones their drayage rates price: each row names
+    // its zone as the zone is named, none reads "terminal gone" or unpriced, and none counts as
+    // terminal to terminal.
+    for (const auto& [code, zone, name] : {std::tuple{"LGB-IE", "zone-ie", "Inland Empire"},
+                                           std::tuple{"LGB-LA", "zone-la", "LA basin"}}) {
         const auto row = Pick(lanes.ListAsync({}).GetResult(),
                               [&](const LaneRow& r) { return r.Lane.Code == std::string(code); });
         EXPECT_EQ(row.Lane.DestinationKind, LaneDestinationKind::Zone) << code;
-        EXPECT_EQ(row.DestinationName(), zone) << code;
+        EXPECT_EQ(row.Lane.DestinationRef, zone) << code;
+        ASSERT_TRUE(row.DestinationZone) << code;
+        EXPECT_EQ(row.DestinationName(), name) << code;
         EXPECT_GE(row.ActiveRates, 1) << code;
         EXPECT_EQ(row.Lane.ServiceType(), "SD") << code;
     }

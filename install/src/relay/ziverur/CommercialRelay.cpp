@@ -105,16 +105,18 @@ public:
             const auto terminals = ById<Terminal>(session);
             const auto places = ById<Place>(session);
             const auto tariffs = ById<Tariff>(session);
+            const auto zones = ById<Zone>(session);
             const auto rates = All<Rate>(session);
             std::vector<LaneRow> rows;
-            for (const auto& lane : All<Lane>(session))
+            for (const auto& lane : All<Lane>(session)) {
+                const bool toZone = lane.DestinationKind == LaneDestinationKind::Zone;
                 rows.push_back(LaneRow{.Lane = lane,
                                        .Origin = Find(terminals, lane.OriginTerminalId),
-                                       .Destination = lane.DestinationKind == LaneDestinationKind::Facility
-                                                          ? Find(terminals, lane.DestinationRef)
-                                                          : std::nullopt,
+                                       .Destination = toZone ? std::nullopt : Find(terminals, lane.DestinationRef),
+                                       .DestinationZone = toZone ? Find(zones, lane.DestinationRef) : std::nullopt,
                                        .Port = Find(places, lane.PortLocode),
                                        .ActiveRates = ActiveRates(lane, rates, tariffs, today)});
+            }
             return vt::ReadOnlyList<LaneRow>(std::move(rows));
         });
     }

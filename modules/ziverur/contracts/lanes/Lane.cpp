@@ -25,8 +25,8 @@ std::string LaneRow::OriginName() const {
 }
 
 std::string LaneRow::DestinationName() const {
-    // A zone has no record of its own on the client: its identifier is its name.
-    if (Lane.DestinationKind == LaneDestinationKind::Zone) return Lane.DestinationRef;
+    if (Lane.DestinationKind == LaneDestinationKind::Zone)
+        return DestinationZone && !DestinationZone->Name.empty() ? DestinationZone->Name : Lane.DestinationRef;
     if (Destination) return Destination->Name;
     return TerminalGone;
 }

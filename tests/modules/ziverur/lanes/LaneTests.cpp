@@ -95,9 +95,18 @@ TEST(LaneRow, OriginAndDestinationNames) {
          "ICTF"},
         // A facility lane without a destination never shows a dash, even with an empty reference.
         {"facility lane without destination", {.Lane = FacilityLane("", "")}, "\u2014", "terminal gone"},
+        // Without its zone record a zone lane names the zone by its reference.
         {"zone lane ignores a destination terminal",
          {.Lane = zoneLane, .Origin = At("T1", "Pier T"), .Destination = At("T2", "ICTF")},
          "Pier T",
+         "Inland Empire"},
+        {"zone lane names its zone",
+         {.Lane = zoneLane, .DestinationZone = Zone{.Id = "Inland Empire", .Name = "IE warehouses"}},
+         "terminal gone",
+         "IE warehouses"},
+        {"zone lane whose zone has no name",
+         {.Lane = zoneLane, .DestinationZone = Zone{.Id = "Inland Empire"}},
+         "terminal gone",
          "Inland Empire"},
     };
     for (const auto& c : cases) {
@@ -110,7 +119,7 @@ TEST(LaneRow, OriginAndDestinationNames) {
 TEST(LaneRow, WireFormWritesNamesAndDefaultsActiveRates) {
     const LaneRow row{.Lane = FacilityLane("", "T2"), .ActiveRates = 2};
     const auto json = Write(row);
-    EXPECT_NE(json.find(R"("origin":null,"destination":null,"port":null,"activeRates":2,)"
+    EXPECT_NE(json.find(R"("origin":null,"destination":null,"destinationZone":null,"port":null,"activeRates":2,)"
                         R"("originName":"\u2014","destinationName":"terminal gone"})"),
               std::string::npos)
         << json;

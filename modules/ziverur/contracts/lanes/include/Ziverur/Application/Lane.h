@@ -6,6 +6,7 @@
 
 #include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/Zone.h"
 
 #include "vt/enum.h"
 #include "vt/record.h"
@@ -60,6 +61,8 @@ struct LaneRow {
     std::optional<Terminal> Origin;
     // Null for a zone lane or when the destination terminal is gone.
     std::optional<Terminal> Destination;
+    // A zone lane's zone; null for a facility lane or when the zone is gone.
+    std::optional<Zone> DestinationZone;
     std::optional<Place> Port;
     // Active rates that price the lane; 0 for an unpriced lane.
     int32_t ActiveRates = 0;
@@ -67,10 +70,12 @@ struct LaneRow {
     // The origin terminal's name; "—" for a lane with no origin, "terminal gone" for one whose origin
     // terminal the install no longer has.
     std::string OriginName() const;
-    // A zone lane's DestinationRef; otherwise the destination terminal's name, or "terminal gone".
+    // A zone lane's zone name (its DestinationRef while the zone is unknown or unnamed); otherwise the
+    // destination terminal's name, or "terminal gone".
     std::string DestinationName() const;
 };
-VT_RECORD(LaneRow, "Vantrel.Ziverur.Application.LaneRow", (Lane, Origin, Destination, Port, ActiveRates),
+VT_RECORD(LaneRow, "Vantrel.Ziverur.Application.LaneRow",
+          (Lane, Origin, Destination, DestinationZone, Port, ActiveRates),
           (OriginName, DestinationName))
 
 } // namespace Vantrel::Ziverur::Application
