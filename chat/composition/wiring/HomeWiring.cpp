@@ -7,6 +7,7 @@
 #include "Chat/Runtime/Application/ConnectionProbeService.h"
 #include "Chat/Runtime/Application/HomeService.h"
 #include "Chat/Runtime/Application/RunService.h"
+#include "Chat/Runtime/Application/RunnerRegistry.h"
 #include "Chat/Workspace/Presentation/ChatHomeContent.h"
 #include "Chat/Workspace/Presentation/ChatHomePage.h"
 #include "Chat/Workspace/Presentation/ChatPanel.h"
@@ -42,14 +43,20 @@ vt::ReadOnlyList<std::string> ModelsOf(const Presentation::ChatPanel& pane) {
 struct HomeSnapshot {
     Application::HomeColumns Columns;
     Application::HomeAway Away;
+    vt::ReadOnlyList<Storage::RunnerData> Runners = vt::ReadOnlyList<Storage::RunnerData>::Empty();
 };
 
-// The columns, and the away runs unless the last ones are kept.
+// The columns, the runners, and the away runs unless the last ones are kept.
 vt::Task<HomeSnapshot> ReadSnapshotAsync(std::shared_ptr<Application::HomeService> home,
+                                         std::shared_ptr<Storage::IChatStore> store,
                                          std::optional<Application::HomeAway> kept, std::optional<vt::DateTime> since) {
     HomeSnapshot snapshot;
     auto columns = home->ColumnsAsync();
     snapshot.Columns = co_await columns;
+    if (store) {
+        auto runners = store->ListRunnersAsync();
+        snapshot.Runners = co_await runners;
+    }
     if (kept) {
         snapshot.Away = std::move(*kept);
     } else {
@@ -197,28 +204,37 @@ vt::Task<> HomeWiring::RefreshContentAsync(bool away) {
     auto state = m_state.lock();
     if (!state) co_return;
     auto home = state->Home;
+    auto store = state->Store;
     auto dispatcher = state->Dispatcher;
     const auto since = state->LastOpenedBefore;
     const auto last = m_lastAway;
     state.reset();
     // Named tasks, not temporaries, are awaited: the read runs on the pool and nothing here waits for
     // the frame thread.
-    auto read = vt::Run([home, since, last, away] { return ReadSnapshotAsync(home, away ? std::nullopt : last, since); });
+    auto read = vt::Run([home, store, since, last, away] {
+        return ReadSnapshotAsync(home, store, away ? std::nullopt : last, since);
+    });
     auto onPool = read.ConfigureAwait(false);
     HomeSnapshot snapshot = co_await onPool;
     // The page is filled on the frame thread; this task does not wait for it.
     std::weak_ptr<HomeWiring> weak = self;
     dispatcher->Post([weak, snapshot = std::move(snapshot)] {
-        if (auto wiring = weak.lock()) wiring->Apply(snapshot.Columns, snapshot.Away);
+        if (auto wiring = weak.lock()) wiring->Apply(snapshot.Columns, snapshot.Away, snapshot.Runners);
     });
 }
 
-void HomeWiring::Apply(const Application::HomeColumns& columns, const Application::HomeAway& away) {
+void HomeWiring::Apply(const Application::HomeColumns& columns, const Application::HomeAway& away,
+                       const vt::ReadOnlyList<Storage::RunnerData>& runners) {
     auto state = m_state.lock();
     if (!state) return;
     m_lastAway = away;
     auto& page = *state->HomePage;
     Presentation::ChatHomeContent::Apply(page, columns, away);
+    // The runner line names a runner the runs page shows up, or counts the ones it lists.
+    std::shared_ptr<Application::RunnerRegistry> registry = state->Runners;
+    Presentation::ChatHomeContent::ApplyRunners(page, runners, [registry](const std::string& id) {
+        return registry ? registry->HealthOf(id).Status : Storage::RunnerStatus::Unknown;
+    });
     page.AgentScope()->SetText(m_chosenAgentId ? columns.AgentLabel(*m_chosenAgentId) : std::string("No agent"));
     page.Layout();
 }

@@ -76,4 +76,18 @@ void ChatHomeContent::Apply(ChatHomePage& page, const HomeColumns& columns, cons
     page.RebuildContent();
 }
 
+void ChatHomeContent::ApplyRunners(ChatHomePage& page, const vt::ReadOnlyList<Storage::RunnerData>& runners,
+                                   const std::function<Storage::RunnerStatus(const std::string&)>& statusOf) {
+    page.RunnerOnline = false;
+    page.RunnerName.clear();
+    page.RunnersListed = static_cast<int32_t>(runners.size());
+    for (const auto& runner : runners) {
+        if (!statusOf || statusOf(runner.Id) != Storage::RunnerStatus::Up) continue;
+        page.RunnerOnline = true;
+        page.RunnerName = runner.DisplayName.empty() ? runner.Id : runner.DisplayName;
+        break;
+    }
+    page.ApplyRunner();
+}
+
 } // namespace Vantrel::Chat::Presentation

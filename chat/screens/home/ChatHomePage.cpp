@@ -372,8 +372,15 @@ void ChatHomePage::ShowAttachments(int32_t count) {
 }
 
 void ChatHomePage::ApplyRunner() {
-    m_runnerLabel->SetText(RunnerOnline && !RunnerName.empty() ? RunnerName : std::string("No runner"));
-    SetOnPage(m_setUpLink, !RunnerOnline);
+    std::string text = "No runner";
+    if (RunnerOnline && !RunnerName.empty())
+        text = RunnerName;
+    else if (!RunnerOnline && RunnersListed == 1)
+        text = "1 runner \u00B7 not up";
+    else if (!RunnerOnline && RunnersListed > 1)
+        text = std::to_string(RunnersListed) + " runners \u00B7 none up";
+    m_runnerLabel->SetText(text);
+    SetOnPage(m_setUpLink, !RunnerOnline && RunnersListed <= 0);
 }
 
 void ChatHomePage::ApplyContentChrome() {

@@ -293,6 +293,44 @@ TEST_F(ChatHomePageTest, ScopesAttachmentsAndTheRunnerLine) {
               scene->Theme().Colors.TextDisabled);
 }
 
+// The runner line follows the runners the workspace lists: it names the first one up, counts them
+// while none is, and offers to set one up only when there is none at all.
+TEST_F(ChatHomePageTest, TheRunnerLineSaysWhatTheRunsPageLists) {
+    using Storage::RunnerData;
+    using Storage::RunnerStatus;
+    const RunnerData local{.Id = "local", .DisplayName = "This machine"};
+    const RunnerData overnight{.Id = "overnight", .DisplayName = "Overnight box"};
+    const RunnerData unnamed{.Id = "runner-7"};
+    struct Case {
+        const char* what;
+        std::vector<RunnerData> runners;
+        std::map<std::string, RunnerStatus> status;
+        const char* label;
+        bool online;
+        bool setUp;
+    };
+    const Case cases[] = {
+        {"no runner at all", {}, {}, "No runner", false, true},
+        {"one runner never reached", {local}, {}, "1 runner \u00B7 not up", false, false},
+        {"two runners, one down", {local, overnight}, {{"local", RunnerStatus::Down}},
+         "2 runners \u00B7 none up", false, false},
+        {"the first one up is named", {local, overnight},
+         {{"local", RunnerStatus::Down}, {"overnight", RunnerStatus::Up}}, "Overnight box", true, false},
+        {"a runner without a name goes by its id", {unnamed}, {{"runner-7", RunnerStatus::Up}}, "runner-7", true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatHomeContent::ApplyRunners(*page, vt::ReadOnlyList<RunnerData>(c.runners), [&](const std::string& id) {
+            const auto found = c.status.find(id);
+            return found == c.status.end() ? RunnerStatus::Unknown : found->second;
+        });
+        EXPECT_EQ(page->RunnerLabel()->Text(), c.label);
+        EXPECT_EQ(page->RunnerOnline, c.online);
+        EXPECT_EQ(page->IsOnPage(*page->SetUpLink()), c.setUp);
+    }
+}
+
 // The runner line sits at the right of the title's line, goes under the title when the two would
 // meet, and there drops the runner's name when even that line is too narrow for both.
 TEST_F(ChatHomePageTest, TheRunnerLineMovesUnderTheTitleAndThenDropsTheName) {

@@ -8,6 +8,7 @@
 #include "Chat/Workspace/Composition/ChatAppComposition.h"
 
 #include "Chat/Runtime/Application/HomeService.h"
+#include "Chat/Data/Storage/RunnerData.h"
 #include "Chat/Workspace/Presentation/AttachmentPicker.h"
 
 #include "vt/task.h"
@@ -57,7 +58,8 @@ public:
 private:
     explicit HomeWiring(std::weak_ptr<ChatAppState> state) : m_state(std::move(state)) {}
     void Subscribe();
-    void Apply(const Application::HomeColumns& columns, const Application::HomeAway& away);
+    void Apply(const Application::HomeColumns& columns, const Application::HomeAway& away,
+               const vt::ReadOnlyList<Storage::RunnerData>& runners);
 
     std::weak_ptr<ChatAppState> m_state;
     std::vector<Presentation::AttachmentPicker::Picked> m_attachments;

@@ -5,6 +5,10 @@
 
 #include "Chat/Runtime/Application/HomeService.h"
 #include "Chat/Workspace/Presentation/ChatHomePage.h"
+#include "Chat/Data/Storage/RunnerData.h"
+
+#include <functional>
+#include <string>
 
 namespace Vantrel::Chat::Presentation {
 
@@ -16,6 +20,10 @@ public:
     static ChatHomeAwayRun AwayRun(const Storage::AgentRunData& run, const Application::RunLookups& lookups);
     // Replaces the page's lists and options with the columns and the away runs and rebuilds it.
     static void Apply(ChatHomePage& page, const Application::HomeColumns& columns, const Application::HomeAway& away);
+    // The runner line from the runners the workspace lists and what is known of each: the first one
+    // up is named; otherwise the line counts them. The page is not laid out.
+    static void ApplyRunners(ChatHomePage& page, const vt::ReadOnlyList<Storage::RunnerData>& runners,
+                             const std::function<Storage::RunnerStatus(const std::string&)>& statusOf);
 };
 
 } // namespace Vantrel::Chat::Presentation

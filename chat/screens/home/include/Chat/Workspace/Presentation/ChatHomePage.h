@@ -139,6 +139,9 @@ public:
     std::function<std::vector<std::string>()> ModelOptions;
     std::string RunnerName;
     bool RunnerOnline = false;
+    // How many runners the workspace lists. With none up the label counts them rather than saying
+    // there is none, and there is nothing to set up.
+    int32_t RunnersListed = 0;
 
     bool DictateVisible() const { return m_dictateVisible; }
     void SetDictateVisible(bool value) { m_dictateVisible = value; }
