@@ -63,7 +63,9 @@ AccountCard::AccountCard(ChatAccountRow row) : m_row(std::move(row)) {
 }
 
 std::string AccountCard::ChipText() const {
-    if (m_selected) return "editing";
+    // The account being edited may be the active one: the chip says both, so some card always shows
+    // which account the chats use.
+    if (m_selected) return m_row.IsActive ? "active \u00b7 editing" : "editing";
     return m_row.IsActive ? "active" : std::string();
 }
 

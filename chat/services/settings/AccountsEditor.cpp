@@ -193,10 +193,14 @@ std::string AccountsEditor::PresetIdFor(std::string_view baseUrl) {
 std::string AccountsEditor::Detail(const Account& account) {
     std::vector<std::string> parts;
     // The address as typed would show a user name and password written into it: those never show.
+    // An account with no address (the built-in one before the install names its own) starts with what
+    // it does say, not with a separator.
+    std::string address;
     if (auto uri = vt::Uri::TryCreate(account.BaseUrl, vt::UriKind::Absolute))
-        parts.push_back(uri->Host());
+        address = uri->Host();
     else
-        parts.push_back(RedactUserInfo(account.BaseUrl));
+        address = RedactUserInfo(account.BaseUrl);
+    if (!vt::text::IsNullOrWhiteSpace(address)) parts.push_back(std::move(address));
     if (account.Id == Zozir) parts.push_back("pinned cert");
     parts.push_back(account.Capabilities.AgentMode ? "agent mode" : "plain chat");
     if (account.Capabilities.Tools) parts.push_back("tools");

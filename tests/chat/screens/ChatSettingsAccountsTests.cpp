@@ -93,6 +93,21 @@ TEST_F(ChatSettingsAccountsTest, CardsSelectByIdAndOnlyRemovableAccountsCanBeRem
     EXPECT_EQ(removed, std::vector<std::string>{"lab"});
 }
 
+TEST_F(ChatSettingsAccountsTest, SomeCardAlwaysSaysWhichAccountIsActive) {
+    const auto& cards = page->AccountCards();
+    ASSERT_EQ(cards.size(), 2u);
+    // The active account being edited says both; another account being edited leaves the active
+    // card saying it is active.
+    page->SetSelectedAccountId("zozir");
+    page->ApplySelection();
+    EXPECT_EQ(cards[0]->ChipText(), "active \u00b7 editing");
+    EXPECT_EQ(cards[1]->ChipText(), "");
+    page->SetSelectedAccountId("lab");
+    page->ApplySelection();
+    EXPECT_EQ(cards[0]->ChipText(), "active");
+    EXPECT_EQ(cards[1]->ChipText(), "editing");
+}
+
 TEST_F(ChatSettingsAccountsTest, PickingAPresetRaisesOnlyForANewIdAndFollowsThePicker) {
     page->SetMode(AccountEditorMode::Create);
     Frame();

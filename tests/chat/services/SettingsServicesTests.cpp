@@ -286,6 +286,13 @@ TEST_F(AccountsEditorTest, PresetsKindsAndDetails) {
     ProviderAccount account{.Id = "x", .BaseUrl = "not an address"};
     account.Capabilities = {.AgentMode = true, .Tools = true, .InlineImages = true};
     EXPECT_EQ(AccountsEditor::Detail(account), "not an address \u00B7 agent mode \u00B7 tools \u00B7 images");
+    // An account without an address (the built-in one while the install names none) begins with what
+    // it does say, never with a separator.
+    for (const char* address : {"", "   "}) {
+        ProviderAccount bare{.Id = std::string(ProviderAccount::ZozirId), .BaseUrl = address};
+        bare.Capabilities = {.AgentMode = true};
+        EXPECT_EQ(AccountsEditor::Detail(bare), "pinned cert \u00B7 agent mode") << '"' << address << '"';
+    }
 }
 
 } // namespace
