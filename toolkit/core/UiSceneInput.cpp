@@ -104,7 +104,19 @@ void UiScene::PointerDown(const PointerEvent& e) {
     }
 
     auto target = FindHit(point);
-    if (target && !target->IsEffectivelyEnabled()) return;
+    if (target && !target->IsEffectivelyEnabled()) {
+        // A press on a disabled control does nothing, but it says why at once where the control says
+        // it (its tooltip), instead of leaving the press unanswered until the pointer rests.
+        if (target->Tooltip() && !target->Tooltip()->empty()) {
+            if (target != m_hovered) UpdateHover(point);
+            if (target == m_hovered) {
+                m_tooltip.Restart();
+                m_tooltip.Advance(TooltipState::Delay, target.get());
+                RequestFrame();
+            }
+        }
+        return;
+    }
 
     const PopupEntry* owner = nullptr;
     if (target) {

@@ -334,6 +334,33 @@ TEST_F(SceneFixture, TooltipShowsAfterTheDwellAndNotAgainAfterAClick) {
     EXPECT_TRUE(scene->IsTooltipShowing());
 }
 
+// A press on a disabled control reaches nothing, but its tooltip (why it is disabled) shows at once,
+// whether or not the pointer rested on it first; a press on an enabled one still hides the tooltip.
+TEST_F(SceneFixture, APressOnADisabledControlShowsItsTooltipAtOnce) {
+    auto off = Child(root, "off", {0, 0, 50, 50});
+    off->SetTooltip("Built in \u00b7 cannot be removed");
+    off->SetIsEnabled(false);
+    auto on = Child(root, "on", {60, 0, 110, 50});
+    on->SetTooltip("Remove account");
+    Frame();
+    Click(10, 10);
+    EXPECT_TRUE(scene->IsTooltipShowing());
+    Frame(0.05f);
+    EXPECT_NEAR(scene->TooltipAlpha(), 0.5f, 1e-4f);
+    for (const auto& line : log)
+        EXPECT_NE(line.rfind("off:", 0), 0u) << "the disabled control saw " << line;
+
+    scene->PointerMove({70, 10});
+    Frame(0.7f);
+    ASSERT_TRUE(scene->IsTooltipShowing());
+    Click(70, 10);
+    EXPECT_FALSE(scene->IsTooltipShowing());
+    // Pressed again without resting first, the disabled one still answers.
+    scene->PointerMove({10, 10});
+    Click(10, 10);
+    EXPECT_TRUE(scene->IsTooltipShowing());
+}
+
 TEST_F(SceneFixture, HoverFollowsThePointerAndSetsTheCursorOnChange) {
     auto cursor = std::make_shared<RecordingCursor>();
     scene->SetCursorService(cursor);
