@@ -6,11 +6,13 @@
 //
 // The run is filed under the workflow it runs (given here) and the chat session it belongs to (given
 // when it starts), each kept in its own member of the run record, and under the project given in
-// ProjectId (none: the run belongs to no project).
+// ProjectId (none: the run belongs to no project). The run itself is written by the agent run recorder,
+// as every run of the run history is.
 
 #include "Chat/Runtime/Agents/IWorkflowRunSink.h"
 #include "Chat/Data/Storage/AgentRunData.h"
 #include "Chat/Data/Storage/IChatStore.h"
+#include "Chat/Runtime/Storage/AgentRunRecorder.h"
 
 #include "vt/clock.h"
 
@@ -44,17 +46,11 @@ public:
                         std::optional<std::string> summary, vt::CancellationToken cancellation) override;
 
     // The run as last saved; absent before the start.
-    const std::optional<Vantrel::Chat::Storage::AgentRunData>& Run() const { return m_run; }
+    const std::optional<Vantrel::Chat::Storage::AgentRunData>& Run() const { return m_runs.Current(); }
 
 private:
-    vt::Task<> CompleteTaskAsync(std::string name, vt::CancellationToken cancellation);
-    vt::Task<> SaveAsync(vt::CancellationToken cancellation);
-
-    std::shared_ptr<Vantrel::Chat::Storage::IChatStore> m_store;
     std::optional<std::string> m_workflowId;
-    const vt::TimeProvider& m_clock;
-    std::optional<Vantrel::Chat::Storage::AgentRunData> m_run;
-    std::vector<Vantrel::Chat::Storage::AgentRunTask> m_tasks;
+    Vantrel::Chat::Storage::AgentRunRecorder m_runs;
 };
 
 } // namespace Vantrel::Chat::Application
