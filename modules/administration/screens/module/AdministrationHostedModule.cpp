@@ -7,6 +7,7 @@
 #include "Settings/SettingDefinition.h"
 #include "Settings/SettingsSchema.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/exception.h"
@@ -79,6 +80,14 @@ std::shared_ptr<UiElement> AdministrationHostedModule::Shell() const {
 
 vt::Task<> AdministrationHostedModule::LoadAsync(vt::CancellationToken cancellation) {
     return m_app->OpenAsync(cancellation);
+}
+
+void AdministrationHostedModule::ShowHostSettings(std::function<void()> open) {
+    auto page = std::dynamic_pointer_cast<Vantrel::StubPage>(m_app->PageFor("Settings"));
+    if (!page || !open) return;
+    page->Text()->SetText(std::string(SettingsElsewhereText));
+    page->SetAction(std::string(OpenSettingsText), std::move(open));
+    page->Layout();
 }
 
 void AdministrationSettings::Contribute(Vantrel::Settings::SettingsSchema& schema) {

@@ -171,6 +171,26 @@ TEST(AdministrationAppTests, WithoutAPlatformOnlySettingsRemains) {
     EXPECT_TRUE(std::dynamic_pointer_cast<StubPage>(composed.Shell().CurrentPage()));
 }
 
+TEST(AdministrationAppTests, TheSettingsRowPointsToTheHostsSettingsOnceTheHostHasThem) {
+    Composed composed;
+    auto settings = std::dynamic_pointer_cast<StubPage>(composed.App().PageFor("Settings"));
+    ASSERT_TRUE(settings);
+    // Without a host surface the row says it waits for one, and offers nothing to press.
+    EXPECT_NE(settings->Text()->Text().find("Waiting on the host"), std::string::npos);
+    EXPECT_FALSE(settings->Action());
+    int opened = 0;
+    composed.Module->ShowHostSettings([&] { ++opened; });
+    EXPECT_EQ(composed.Module->SettingsSection(), "Administration");
+    EXPECT_EQ(settings->Text()->Text(), AdministrationHostedModule::SettingsElsewhereText);
+    ASSERT_TRUE(settings->Action());
+    settings->Action()->Clicked.Raise();
+    EXPECT_EQ(opened, 1);
+    // The sentence stays once the platform has been read and the rail rebuilt.
+    composed.Module->LoadAsync().GetResult();
+    EXPECT_EQ(std::dynamic_pointer_cast<StubPage>(composed.App().PageFor("Settings")), settings);
+    EXPECT_EQ(settings->Text()->Text(), AdministrationHostedModule::SettingsElsewhereText);
+}
+
 TEST(AdministrationAppTests, AnOpenSessionShowsTheEditionsRailEnvironmentsAndSecurity) {
     Composed composed;
     composed.Module->LoadAsync().GetResult();

@@ -4,6 +4,7 @@
 // opens the session. Its registration adds the module for one edition with its settings.
 
 #include "Administration/Presentation/AdministrationApp.h"
+#include "Application/Screens/IHostSettingsSection.h"
 #include "Application/Screens/IHostedModule.h"
 #include "Settings/ISettingsContributor.h"
 
@@ -15,9 +16,15 @@
 
 namespace Vantrel::Administration {
 
-class AdministrationHostedModule final : public Vantrel::Application::IHostedModule {
+class AdministrationHostedModule final : public Vantrel::Application::IHostedModule,
+                                         public Vantrel::Application::IHostSettingsSection {
 public:
     static constexpr std::string_view FullName = "Vantrel.Administration.AdministrationHostedModule";
+    // The Settings row's sentence once the host has a Settings surface, and its button.
+    static constexpr std::string_view SettingsElsewhereText =
+        "Administration's settings are on the app's Settings page, under Administration: the platform URL, "
+        "the edition the platform reports, and how often the open section reads the platform again.";
+    static constexpr std::string_view OpenSettingsText = "Open Settings";
 
     // Every service is required (ArgumentNullException naming it). Reads the edition's shell document
     // and composes the app; the dispatcher brings the app's work back to the frame thread.
@@ -35,6 +42,9 @@ public:
     IconGlyph Glyph() const override;
     std::shared_ptr<UiElement> Shell() const override;
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
+
+    std::string SettingsSection() const override { return "Administration"; }
+    void ShowHostSettings(std::function<void()> open) override;
 
     const std::shared_ptr<AdministrationApp>& App() const { return m_app; }
     // Why the shell document did not load; none when it loaded or is absent.
