@@ -8,7 +8,7 @@
 #include "Desktop/IHostSettingsStore.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/ModuleLinks.h"
-#include "Desktop/ModuleStubs/IAcceleratorSource.h"
+#include "Desktop/WindowQuit.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
@@ -208,14 +208,24 @@ std::shared_ptr<VantrelHostOptions>
 ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
                                    std::function<std::shared_ptr<ZiverurApp>()> app) {
     if (!app) throw vt::ArgumentNullException("app");
-    return WindowOptions(manifest, std::move(app));
+    auto options = WindowOptions(manifest, app);
+    // The window, once open, is what Control+Q closes.
+    options->OnLoad = [app](const VantrelHost::HostWindow& window) {
+        if (auto shown = app(); shown && shown->Host()) shown->Host()->SetCloseWindow([window] { window.Close(); });
+    };
+    return options;
 }
 
 std::shared_ptr<VantrelHostOptions>
 ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
                                    std::function<std::shared_ptr<ZiverurStartup>()> startup) {
     if (!startup) throw vt::ArgumentNullException("startup");
-    return WindowOptions(manifest, std::move(startup));
+    auto options = WindowOptions(manifest, startup);
+    // The window, once open, is what Control+Q closes, on the start screen and in the app.
+    options->OnLoad = [startup](const VantrelHost::HostWindow& window) {
+        if (auto current = startup()) current->SetCloseWindow([window] { window.Close(); });
+    };
+    return options;
 }
 
 vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManifest& manifest,
@@ -312,11 +322,14 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
             if (auto shell = weakHome.lock()) shell->ReportDispatchError(error);
         });
         std::weak_ptr<ZiverurHostShell> weakHost = host;
-        scene->SetAcceleratorHandler([weakHost](const KeyEvent& e) {
+        std::weak_ptr<UiScene> weakScene = scene;
+        scene->SetAcceleratorHandler([weakHost, weakScene](const KeyEvent& e) {
             auto shell = weakHost.lock();
+            if (shell && WindowQuit::IsQuitKey(e)) {
+                shell->RequestQuit(weakScene.lock());
+                return true;
+            }
             if (!shell || shell->IsSettingsMounted()) return false;
-            if (auto source = std::dynamic_pointer_cast<ModuleStubs::IAcceleratorSource>(shell->Mounted()))
-                return source->HandleAccelerator(e);
             return shell->Mounted() && shell->Mounted()->HandleShortcut(e);
         });
         // A module's notice belongs to the module the window shows as it is told.

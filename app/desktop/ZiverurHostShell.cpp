@@ -1,5 +1,7 @@
 #include "Desktop/ZiverurHostShell.h"
 
+#include "Desktop/WindowQuit.h"
+
 #include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/ModuleShell.h"
@@ -236,6 +238,15 @@ void ZiverurHostShell::Layout() {
     const float width = Bounds().Right - Bounds().Left;
     Rows()[1] = GridLength::Pixel(m_notice->IsOpen() ? m_notice->MeasuredHeight(width) : 0);
     Grid::Layout();
+}
+
+void ZiverurHostShell::RequestQuit(std::shared_ptr<UiScene> scene) {
+    // Every module's shell, shown or not: an editor left open in a module the rail moved away from
+    // still holds what was typed into it.
+    std::vector<std::shared_ptr<UiElement>> roots{shared_from_this()};
+    for (const auto& module : m_modules)
+        if (module) roots.push_back(module->Shell());
+    WindowQuit::Request(scene ? scene : Scene(), roots, m_closeWindow);
 }
 
 } // namespace Vantrel::Desktop

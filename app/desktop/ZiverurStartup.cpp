@@ -1,9 +1,12 @@
 #include "Desktop/ZiverurStartup.h"
 
+#include "Desktop/WindowQuit.h"
+
 #include "Desktop/AppBarWiring.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/StartScreen.h"
+#include "Desktop/WindowQuit.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Toolkit/Controls/AppBar.h"
 #include "Desktop/Identity/MsalSignInSession.h"
@@ -113,6 +116,7 @@ ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOpt
 void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app, StartFunction start) {
     m_app = std::move(app);
     m_makeStart = std::move(start);
+    HandCloseToApp();
     // No install flow wires this app's bar: the profile's saved install and sign-in name the company
     // and the user, as a start through the flow does, and the theme chosen there is the profile's too.
     if (!m_app || !m_app->Host()) return;
@@ -172,7 +176,7 @@ void ZiverurStartup::LeaveDirectApp() {
     m_scene->SetDispatcher(m_startDispatcher);
     m_scene->SetClearColor(std::nullopt);
     m_scene->SetOnDispatchError({});
-    m_scene->SetAcceleratorHandler({});
+    UseStartKeys();
     AttachStart(m_makeStart(m_scene));
     app->Dispose();
     if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
@@ -209,6 +213,7 @@ void ZiverurStartup::Open() {
         if (!app) throw vt::InvalidOperationException("The composition gave no app.");
         AppBarWiring::Attach(app, m_start, m_options);
         m_app = std::move(app);
+        HandCloseToApp();
         if (m_lastWidth > 0) m_app->Resize(m_lastWidth, m_lastHeight);
     } catch (...) {
         const auto failure = std::current_exception();
@@ -245,7 +250,33 @@ void ZiverurStartup::RestoreStartScreen() {
     m_scene->SetClearColor(std::nullopt);
     m_scene->SetDispatcher(m_startDispatcher);
     m_scene->SetOnDispatchError({});
-    m_scene->SetAcceleratorHandler({});
+    UseStartKeys();
+}
+
+void ZiverurStartup::UseStartKeys() {
+    if (!m_closeWindow) {
+        m_scene->SetAcceleratorHandler({});
+        return;
+    }
+    std::weak_ptr<ZiverurStartup> weak = weak_from_this();
+    m_scene->SetAcceleratorHandler([weak](const KeyEvent& e) {
+        if (!WindowQuit::IsQuitKey(e)) return false;
+        // Nothing on the start screen is left unsaved.
+        if (auto self = weak.lock(); self && self->m_closeWindow) self->m_closeWindow();
+        return true;
+    });
+}
+
+void ZiverurStartup::HandCloseToApp() {
+    if (m_app && m_app->Host()) m_app->Host()->SetCloseWindow(m_closeWindow);
+}
+
+void ZiverurStartup::SetCloseWindow(std::function<void()> close) {
+    m_closeWindow = std::move(close);
+    if (m_app)
+        HandCloseToApp();
+    else
+        UseStartKeys();
 }
 
 std::string ZiverurStartup::StartScreenMessage() const {

@@ -12,6 +12,7 @@
 #include "vt/event.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,12 @@ public:
     // A snapshot of the rail's captions and glyphs.
     std::vector<RailEntry> RailEntries() const;
 
+    // What closes the window the host is shown in; none while it is in none.
+    void SetCloseWindow(std::function<void()> close) { m_closeWindow = std::move(close); }
+    // Quits (Control+Q): closes the window, asking first, over the scene (the host's own when none is
+    // given), when an editor of any module holds unsaved changes (WindowQuit).
+    void RequestQuit(std::shared_ptr<UiScene> scene = nullptr);
+
 private:
     void Mount(const std::shared_ptr<Vantrel::Application::IHostedModule>& module);
     void MountSettings();
@@ -111,6 +118,7 @@ private:
     std::shared_ptr<Separator> m_divider;
     std::shared_ptr<StatusBar> m_footer;
     std::vector<vt::Subscription> m_subscriptions;
+    std::function<void()> m_closeWindow;
 
     // The footer's cache: which module and destination it names, or that it says "Settings".
     const Vantrel::Application::IHostedModule* m_footerModule = nullptr;

@@ -87,6 +87,9 @@ public:
     void Resize(float width, float height);
     // The failure the start screen shows after a composition failed; empty otherwise.
     std::string StartScreenMessage() const;
+    // What closes the window, once it is open: Control+Q closes it on the start screen, and the app's
+    // host is given it (it asks first when an editor holds unsaved changes).
+    void SetCloseWindow(std::function<void()> close);
 
     // The install flow a direct road's sign-out brings up, over the scene.
     using StartFunction = std::function<std::shared_ptr<InstallStart>(std::shared_ptr<UiScene>)>;
@@ -107,6 +110,10 @@ public:
 private:
     // Puts the start screen, its dispatcher and no app handlers back on the scene.
     void RestoreStartScreen();
+    // The start screen's keys: Control+Q closes the window, once there is one to close.
+    void UseStartKeys();
+    // The app just composed or handed over is given what closes the window.
+    void HandCloseToApp();
     // The direct road's app is taken down after a sign-out and the start flow takes its place.
     void LeaveDirectApp();
 
@@ -125,6 +132,7 @@ private:
     vt::Subscription m_changed;
     float m_lastWidth = 0;
     float m_lastHeight = 0;
+    std::function<void()> m_closeWindow;
 };
 
 } // namespace Vantrel::Desktop

@@ -2,8 +2,15 @@
 
 #include "FrameIdle.h"
 
+#include "Desktop/WindowQuit.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurStartup.h"
+#include "Markup/CarriedContracts.h"
+#include "Markup/Entity/RecordEditorPage.h"
+#include "Markup/Entity/RecordFormFrame.h"
+#include "TestSupport/TestControls.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Host/VantrelHost.h"
@@ -13,6 +20,7 @@
 #include "Toolkit/Controls/AppBar.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "vt/exception.h"
@@ -41,6 +49,40 @@ TEST(StartGateTest, DecidesInOrder) {
     } catch (const vt::ArgumentNullException& e) {
         EXPECT_EQ(e.ParamName(), "namesDataApi");
     }
+}
+
+// An editor over a one-field form whose save stores at once.
+class NoteEditor final : public Markup::RecordEditorPage {
+public:
+    explicit NoteEditor(const Markup::CarriedContracts& contracts)
+        : RecordEditorPage(contracts, Spec{.FormFile = "notes.form.json", .ViewFile = "notes.view.json",
+                                           .Noun = "note"}) {}
+    static std::shared_ptr<NoteEditor> Create(const Markup::CarriedContracts& contracts) {
+        return Make<NoteEditor>(contracts);
+    }
+    vt::Task<> SaveAsync(vt::CancellationToken) override {
+        SaveStored();
+        co_return;
+    }
+};
+
+TEST(WindowQuitTest, TheQuitKeyIsControlOrSuperWithQAlone) {
+    using M = KeyModifiers;
+    const struct {
+        Key key;
+        KeyModifiers modifiers;
+        bool quits;
+    } cases[] = {{Key::Q, M::Control, true},          {Key::Q, M::Super, true},
+                 {Key::Q, M::None, false},            {Key::Q, M::Control | M::Shift, false},
+                 {Key::Q, M::Control | M::Alt, false}, {Key::W, M::Control, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowQuit::IsQuitKey(KeyEvent{.Key = c.key, .Modifiers = c.modifiers}), c.quits)
+            << vt::EnumName(c.key) << " " << static_cast<int32_t>(c.modifiers);
+    EXPECT_EQ(WindowQuit::AskText({"invoice"}),
+              "The invoice you are editing holds changes that are not saved. Quitting throws them away; nothing "
+              "of them has been written.");
+    EXPECT_EQ(WindowQuit::AskText({"invoice", "lane", "contact"}).substr(0, 61),
+              "The invoice, the lane and the contact you are editing hold ch");
 }
 
 class StartupTest : public ::testing::Test {
@@ -153,6 +195,67 @@ TEST_F(StartupTest, StartScreenRoadOpensAndClosesTheApp) {
     EXPECT_NE(startup->App(), app);
     Testing::WaitIdleDraining(startup->App());
     startup->CloseApp();
+}
+
+// Control+Q closes the window on the start screen and in the app; where an editor holds changes not
+// saved, the app asks first, and only Quit closes it.
+TEST_F(StartupTest, ControlQQuitsAskingFirstWhereAnEditorHoldsUnsavedChanges) {
+    const KeyEvent quit{.Key = Key::Q, .Modifiers = KeyModifiers::Control};
+    auto startup = StartScreenRoad();
+    // No window yet: nothing to close, and the start screen keeps no keys.
+    EXPECT_FALSE(startup->Scene()->AcceleratorHandler());
+    int closed = 0;
+    startup->SetCloseWindow([&] { ++closed; });
+    startup->Scene()->KeyDown(quit);
+    EXPECT_EQ(closed, 1) << "the start screen holds nothing unsaved";
+    startup->Scene()->KeyDown(KeyEvent{.Key = Key::Q, .Modifiers = KeyModifiers::Control | KeyModifiers::Shift});
+    EXPECT_EQ(closed, 1);
+
+    startup->Open();
+    auto app = startup->App();
+    ASSERT_TRUE(app);
+    Testing::WaitIdleDraining(app);
+    startup->Scene()->KeyDown(quit);
+    EXPECT_EQ(closed, 2) << "nothing is unsaved in the app either";
+
+    // An editor with an unsaved change, in a module's shell.
+    std::filesystem::create_directories(m_temp / "contracts" / "notes");
+    std::ofstream(m_temp / "contracts" / "notes" / "notes.form.json", std::ios::binary)
+        << R"({"label":"Note","subline":"One line","tabs":[{"label":"General","sections":[{"label":"Main",)"
+           R"("fields":[{"key":"text","label":"Text","control":"TextBox","width":150}]}]}]})";
+    std::ofstream(m_temp / "contracts" / "notes" / "notes.view.json", std::ios::binary)
+        << R"({"entity":"note","plural":"Notes"})";
+    const Markup::CarriedContracts contracts("notes", std::vector<std::string>{"notes.form.json", "notes.view.json"},
+                                             m_temp.Path().string(), {}, Vantrel::Testing::TestControls());
+    auto editor = NoteEditor::Create(contracts);
+    auto shell = app->Host()->Modules().back()->Shell();
+    shell->Children().Add(editor);
+    editor->Form()->Frame()->ShowDirty(true);
+    const auto dialogs = startup->Scene()->Dialogs().size();
+    startup->Scene()->KeyDown(quit);
+    EXPECT_EQ(closed, 2) << "unsaved work is asked about before the window closes";
+    ASSERT_EQ(startup->Scene()->Dialogs().size(), dialogs + 1);
+    auto box = std::dynamic_pointer_cast<Dialog>(startup->Scene()->Dialogs().back().Element);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Title(), WindowQuit::AskTitle);
+    // Cancel, the default, keeps the window and the change.
+    ASSERT_EQ(box->Buttons().size(), 2u);
+    EXPECT_EQ(box->Buttons().back()->Text(), "Cancel");
+    box->Buttons().back()->Clicked.Raise();
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(editor->Form()->Frame()->IsDirty());
+    startup->Scene()->KeyDown(quit);
+    box = std::dynamic_pointer_cast<Dialog>(startup->Scene()->Dialogs().back().Element);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Buttons().front()->Text(), WindowQuit::QuitText);
+    box->Buttons().front()->Clicked.Raise();
+    EXPECT_EQ(closed, 3);
+
+    shell->Children().Remove(editor);
+    startup->CloseApp();
+    // The start screen again: Control+Q still closes the window.
+    startup->Scene()->KeyDown(quit);
+    EXPECT_EQ(closed, 4);
 }
 
 TEST_F(StartupTest, FailedCompositionBringsTheStartScreenBack) {
