@@ -5,8 +5,8 @@
 //     frame that shows the orders list with its rows (the orders page is on screen, as after a restart
 //     on it); the time until all nineteen have finished is reported beside it;
 //   - a frame of the orders list scrolled one wheel step.
-// The pages not built yet load as the desktop's stand-ins do: each reads its port's list over the
-// relay (the containers list binds its 2,000 rows), without a page to show them.
+// The pages off screen load as they do in the program: each reads its port's list over the relay (the
+// containers list binds its 2,000 rows) while the orders page is the one shown.
 
 #include "GridScroll.h"
 #include "SceneFrames.h"

@@ -21,8 +21,7 @@
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
-#include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/IAcceleratorSource.h"
+#include "Desktop/ProfileEnvironmentMemory.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
@@ -38,8 +37,6 @@
 #include "vt/timespan.h"
 
 namespace Vantrel::Desktop {
-
-using namespace ModuleStubs;
 
 namespace {
 

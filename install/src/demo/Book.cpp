@@ -119,7 +119,7 @@ void AddParties(Session& session) {
         std::vector<Zv::OrganizationRole> roles;
         if (party.Customer) roles.push_back(Zv::OrganizationRole::Customer);
         if (party.Vendor) roles.push_back(Zv::OrganizationRole::Vendor);
-        PutShared(session, "organization", party.Id,
+        PutShared(session, StoreKind<Zv::OrganizationSummary>, party.Id,
                   Zv::OrganizationSummary{.Id = party.Id,
                                           .Name = party.Name,
                                           .Address = {.Line1 = "100 Commerce Way",
@@ -168,7 +168,7 @@ void AddBookContacts(Session& session) {
             const auto* name = People[static_cast<size_t>(n % People.size())];
             const auto id = "ct-acc-" + std::to_string(100 + n);
             const bool primary = k == 0;
-            PutShared(session, "contact", id,
+            PutShared(session, StoreKind<Zv::ContactRecord>, id,
                       Zv::ContactRecord{
                           .Contact = {.Id = id,
                                       .Name = name,

@@ -298,7 +298,7 @@ private:
 
     // Line ids are each one line's; lines belong to a stored booking or quote.
     void Lines() {
-        for (const auto& [key, json] : m_stored.Of("bookingLine"))
+        for (const auto& [key, json] : m_stored.Of(R::StoreKind<Z::BookingContainer>))
             if (!m_lines.contains(key)) m_unreadableLinesOf.insert(key.substr(0, key.rfind(':')));
         for (const auto& [key, line] : m_lines) {
             const auto id = line.Id();

@@ -96,7 +96,7 @@ public:
             shared.TradingName = text(organization.TradingName);
             shared.TaxId = text(organization.TaxId);
             shared.Phone = text(organization.Phone);
-            PutShared(session, "organization", id, shared);
+            PutShared(session, StoreKind<Z::OrganizationSummary>, id, shared);
             Put(session, StoreKind<PartyExtras>, id,
                 PartyExtras{.Status = organization.Status,
                             .Roles = vt::ReadOnlyList<PartyRole>(std::move(roles)),
@@ -114,7 +114,7 @@ public:
             auto shared = *SharedOf<Zv::OrganizationSummary>(session, StoreKind<Z::OrganizationSummary>,
                                                              organizationId);
             shared.Status = Zv::OrganizationStatus::Inactive;
-            PutShared(session, "organization", organizationId, shared);
+            PutShared(session, StoreKind<Z::OrganizationSummary>, organizationId, shared);
             auto archived = OrganizationRules::ApplyStatus(organisation, PartyStatus::Inactive);
             Put(session, StoreKind<PartyExtras>, organizationId,
                 PartyExtras{.Status = PartyStatus::Inactive,
@@ -245,7 +245,7 @@ public:
                                                                          .IsArchived = contact.IsArchived},
                                            .ActsFor =
                                                vt::ReadOnlyList<Zv::ContactAffiliation>(std::move(actsFor))};
-            PutShared(session, "contact", id, record);
+            PutShared(session, StoreKind<Z::ContactRecord>, id, record);
             Put(session, StoreKind<ContactExtras>, id,
                 ContactExtras{.Title = contact.Title, .Mobile = contact.Mobile});
             return ContactOutcome{.Saved = DetailOf(session, record, true)};
@@ -256,7 +256,7 @@ public:
         m_store.Write([&](Session& session) {
             auto record = RequireContact(session, id);
             record.Contact.IsArchived = true;
-            PutShared(session, "contact", id, record);
+            PutShared(session, StoreKind<Z::ContactRecord>, id, record);
         });
     }
 };

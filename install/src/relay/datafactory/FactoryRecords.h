@@ -5,6 +5,7 @@
 // the install's clock finish the runs whose time is up.
 
 #include "Install/InstallStore.h"
+#include "relay/StoreKind.h"
 
 #include "DataFactory/Application/Alert.h"
 #include "DataFactory/Application/DataFactoryRelayJson.h"
@@ -26,11 +27,20 @@
 #include <string_view>
 #include <vector>
 
+namespace Vantrel::Install::Relay {
+
+// The data-factory records kept under a kind of their own type.
+template <>
+inline constexpr std::string_view StoreKind<Vantrel::DataFactory::Application::PipelineSummary> = "df.pipeline";
+template <> inline constexpr std::string_view StoreKind<Vantrel::DataFactory::Application::Alert> = "df.alert";
+
+} // namespace Vantrel::Install::Relay
+
 namespace Vantrel::Install::Relay::Factory {
 
 using Session = InstallStore::Session;
 
-inline constexpr std::string_view Pipelines = "df.pipeline";
+inline constexpr std::string_view Pipelines = StoreKind<Vantrel::DataFactory::Application::PipelineSummary>;
 inline constexpr std::string_view Details = "df.pipeline-detail";
 inline constexpr std::string_view Graphs = "df.graph";
 // The pipelines with unpublished changes, kept under their id.
@@ -51,7 +61,7 @@ inline constexpr std::string_view Snippets = "df.snippet";
 inline constexpr std::string_view Runs = "df.run";
 // The run a running run will be when its time is up, under the same id.
 inline constexpr std::string_view Plans = "df.run-plan";
-inline constexpr std::string_view Alerts = "df.alert";
+inline constexpr std::string_view Alerts = StoreKind<Vantrel::DataFactory::Application::Alert>;
 // A linked service's health when tested: "reachable", or the reason it is not.
 inline constexpr std::string_view Reachability = "df.reach";
 

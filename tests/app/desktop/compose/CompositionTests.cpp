@@ -22,8 +22,6 @@
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
-#include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/IAcceleratorSource.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
@@ -62,7 +60,6 @@
 namespace Vantrel::Desktop {
 namespace {
 
-using namespace ModuleStubs;
 using Accounting::Application::Hosting::IAccountingHostServices;
 using Application::Relay::RelayClient;
 using testing::Module;

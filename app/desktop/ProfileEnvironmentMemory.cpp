@@ -1,12 +1,11 @@
-// ---- The profile's memory of the administration module's environment ----
-#include "Desktop/ModuleStubs/AdministrationStub.h"
+#include "Desktop/ProfileEnvironmentMemory.h"
 
 #include "Desktop/HostSettingKeys.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"
 
-namespace Vantrel::Desktop::ModuleStubs {
+namespace Vantrel::Desktop {
 
 ProfileEnvironmentMemory::ProfileEnvironmentMemory(std::shared_ptr<IHostSettingsStore> settings)
     : m_settings(std::move(settings)) {
@@ -26,4 +25,4 @@ void ProfileEnvironmentMemory::Remember(std::string_view name) {
     m_settings->Set(SettingKey, name);
 }
 
-} // namespace Vantrel::Desktop::ModuleStubs
+} // namespace Vantrel::Desktop

@@ -1,6 +1,6 @@
 #pragma once
 
-// ---- The host's side of the administration module: where it remembers the environment it showed ----
+// The host's side of the administration module: where it remembers the environment it showed.
 
 #include "Administration/Application/AdministrationSeams.h"
 #include "Desktop/CompositionContext.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace Vantrel::Desktop::ModuleStubs {
+namespace Vantrel::Desktop {
 
 // Keeps the administration module's last environment in the profile's "host.administration.lastEnvironment".
 class ProfileEnvironmentMemory final : public Administration::Application::IEnvironmentMemory {
@@ -28,4 +28,4 @@ private:
     std::shared_ptr<IHostSettingsStore> m_settings;
 };
 
-} // namespace Vantrel::Desktop::ModuleStubs
+} // namespace Vantrel::Desktop
