@@ -569,6 +569,20 @@ TEST_F(AccountingEndToEnd, AnInvoiceIsSentToTheRecipientItWasSavedWith) {
     EXPECT_EQ(unpicked.Created->SendsTo, std::nullopt);
     EXPECT_EQ(sentTo(unpicked.Created->Summary.Number), primaryEmail.value_or("accounts@bayline.example"));
 
+    // A recipient archived after the draft was saved is not passed over for another address: the send
+    // is refused, saying why, and the invoice stays a draft.
+    const auto leaving = person("Quentin Ross", "quentin.ross@bayline.example", customer, false);
+    const auto kept = draft(leaving);
+    ASSERT_TRUE(kept.Created);
+    contacts.ArchiveAsync(leaving).GetResult();
+    const auto refusedSend = invoices.SendAsync(kept.Created->Summary.Number, "").GetResult();
+    ASSERT_TRUE(refusedSend.Outcome);
+    EXPECT_FALSE(refusedSend.Outcome->Accepted);
+    EXPECT_EQ(refusedSend.Outcome->Detail, "The recipient picked for " + kept.Created->Summary.Number +
+                                               " cannot take it: Quentin Ross is archived; pick another recipient.");
+    EXPECT_EQ(InvoiceQueriesRelayClient(relay).OpenAsync(kept.Created->Summary.Number).GetResult().Summary.Status,
+              InvoiceStatus::Draft);
+
     struct Case {
         std::string Contact;
         std::string Sentence;
