@@ -349,6 +349,12 @@ std::shared_ptr<UiElement> CollectionTab::Editor(const std::shared_ptr<int32_t>&
         if (*index < 0 || static_cast<size_t>(*index) >= m_rows.size()) return;
         m_rows[static_cast<size_t>(*index)][key] = std::move(text);
         m_views[static_cast<size_t>(*index)].Snapshot = m_rows[static_cast<size_t>(*index)];
+        // The refused value is retyped: what was said of it no longer stands under the lines.
+        // Said before the edit is told, so that a host that finds the new value wrong too marks it again.
+        if (!m_markedCell.expired() && m_markedAt == std::pair<int32_t, std::string>(*index, key)) {
+            ClearCellMark();
+            CellMarkCleared.Raise();
+        }
         Edited(*index);
     };
     const auto& edit = *column.Edit;
@@ -599,7 +605,18 @@ bool CollectionTab::Allows(const std::optional<RecordFormRowAction>& act, int32_
     if (!act) throw vt::ArgumentNullException("act");
     if (index < 0 || static_cast<size_t>(index) >= m_rows.size()) return false;
     const Row& row = m_rows[static_cast<size_t>(index)];
-    if (act->Enabled && !act->Enabled->Holds(ValueIn(row, act->Enabled->Driver))) return false;
+    if (act->Enabled) {
+        auto value = ValueIn(row, act->Enabled->Driver);
+        // A row that holds nothing for the value compared (one just added) is read as its cell shows it,
+        // so that an act is never shut by a value the table says the row has.
+        if (!Present(value) && act->Enabled->Value && Derive)
+            for (const auto& column : m_contract->Columns)
+                if (column.Key == act->Enabled->Driver) {
+                    if (auto shown = Derive(row, index, column)) value = std::move(shown);
+                    break;
+                }
+        if (!act->Enabled->Holds(value)) return false;
+    }
     return ActEnabled ? ActEnabled(*act, row) : true;
 }
 

@@ -202,7 +202,8 @@ void RecordEditorPage::RefuseFields(std::vector<RecordForm::FieldRefusal> refusa
 void RecordEditorPage::RefuseCell(const std::string& tabLabel, int32_t row, const std::string& column,
                                   std::string sentence, bool canSave) {
     m_form->ShowCellRefusal(tabLabel, row, column, sentence);
-    m_fieldRefusal.reset();
+    // Said at the cell, it goes from the footer too once the cell is retyped.
+    m_fieldRefusal = sentence;
     ShowRefusal(std::move(sentence), canSave);
 }
 

@@ -281,6 +281,12 @@ void RecordForm::WireCollections() {
             return self ? self->ValueOf(key) : std::nullopt;
         };
         std::weak_ptr<CollectionTab> weakTab = tab;
+        tab->CellMarkCleared.Add([weak, weakTab] {
+            auto self = weak.lock();
+            if (!self || self->m_markedTab.lock() != weakTab.lock()) return;
+            self->m_markedTab.reset();
+            if (self->m_refused.empty()) self->RefusalsCleared.Raise();
+        });
         for (const auto& act : tab->Contract().HeaderActs)
             if (act.Enabled)
                 if (auto driver = Control(act.Enabled->Driver))

@@ -355,9 +355,24 @@ TEST_F(AccountingEndToEnd, ReconcilesLastMonthByItsProposals) {
     for (const auto& proposal : ReconcileQueriesRelayClient(relay).ProposalsAsync(ids[0]).GetResult())
         reconciliation = ReconcileRules::Accept(reconciliation, proposal);
     EXPECT_TRUE(reconciliation.CanFinish()) << reconciliation.FinishLabel();
+    EXPECT_FALSE(reconciliation.IsFinished);
     EXPECT_EQ(finish.FinishAsync(ids[0], ReconcileRules::Matches(reconciliation)).GetResult(), std::nullopt);
     EXPECT_EQ(finish.FinishAsync(ids[0], ReconcileRules::Matches(reconciliation)).GetResult(),
               "Reconciliation " + ids[0] + " is already finished.");
+    // Finished, it reads so, with its matches as they were finished and nothing more to match; a finish
+    // sent with a line undone is refused and changes none of it.
+    const auto finished = ReconcileQueriesRelayClient(relay).OpenAsync(ids[0]).GetResult();
+    EXPECT_TRUE(finished.IsFinished);
+    EXPECT_TRUE(finished.CanFinish());
+    EXPECT_EQ(ReconcileRules::Matches(finished).size(), ReconcileRules::Matches(reconciliation).size());
+    EXPECT_TRUE(ReconcileQueriesRelayClient(relay).ProposalsAsync(ids[0]).GetResult().empty());
+    ASSERT_FALSE(finished.Lines.empty());
+    const auto undone = ReconcileRules::Undo(finished, finished.Lines[0].Id);
+    EXPECT_EQ(finish.FinishAsync(ids[0], ReconcileRules::Matches(undone)).GetResult(),
+              "Reconciliation " + ids[0] + " is already finished.");
+    const auto again = ReconcileQueriesRelayClient(relay).OpenAsync(ids[0]).GetResult();
+    EXPECT_TRUE(again.IsFinished);
+    EXPECT_EQ(again.Lines[0].MatchedEntryId, finished.Lines[0].MatchedEntryId);
 }
 
 TEST_F(AccountingEndToEnd, AnInvoiceGoesFromDraftToPaidAndAnotherIsVoided) {
@@ -380,10 +395,11 @@ TEST_F(AccountingEndToEnd, AnInvoiceGoesFromDraftToPaidAndAnotherIsVoided) {
     ASSERT_TRUE(updated.Created);
     EXPECT_EQ(updated.Created->Summary.Amount, vt::Decimal(1500));
     EXPECT_EQ(updated.Created->Summary.Due, today.AddDays(10));
-    // Sent with no address given, it goes to the customer's address on file.
+    // Sent with no address given and no recipient picked, it goes to the customer's primary contact, as
+    // the editor shows it.
     const auto sent = invoices.SendAsync(number, "").GetResult();
     ASSERT_TRUE(sent.Outcome && sent.Outcome->Accepted) << sent.Outcome->Detail.value_or("");
-    EXPECT_EQ(sent.Invoice->Delivery->To, "accounts@mesa.example");
+    EXPECT_EQ(sent.Invoice->Delivery->To, "priya.raman@mesa.example");
     EXPECT_EQ(sent.Invoice->Summary.Status, InvoiceStatus::Sent);
     EXPECT_EQ(invoices
                   .UpdateDraftAsync(number, "org-cust-mesa", today,
@@ -460,6 +476,125 @@ TEST_F(AccountingEndToEnd, BillsAreApprovedAndPaidInAPayRun) {
     EXPECT_EQ(
         bills.CommitPayRunAsync(vt::ReadOnlyList<std::string>({withDocument->Number})).GetResult().Refusal,
         "Bill " + withDocument->Number + " is not approved for payment.");
+}
+
+// A credit note is not paid out by a pay run, which says what the book does with it; the bills beside
+// it are not paid either.
+TEST_F(AccountingEndToEnd, APayRunRefusesACreditNoteAndSaysWhatBecomesOfIt) {
+    const auto relay = Client();
+    const auto roster = BillQueriesRelayClient(relay).RosterAsync(std::nullopt, "").GetResult();
+    const auto credit = std::ranges::find_if(roster, [](const BillSummary& b) {
+        return b.Kind == BillKind::Credit && (b.Status == BillStatus::Approved || b.Status == BillStatus::Scheduled);
+    });
+    ASSERT_NE(credit, roster.end());
+    const auto bill = std::ranges::find_if(roster, [&](const BillSummary& b) {
+        return b.Kind != BillKind::Credit && b.Vendor == credit->Vendor &&
+               (b.Status == BillStatus::Approved || b.Status == BillStatus::Scheduled);
+    });
+    std::vector<std::string> numbers{credit->Number};
+    if (bill != roster.end()) numbers.insert(numbers.begin(), bill->Number);
+    const auto run = BillCommandsRelayClient(relay)
+                         .CommitPayRunAsync(vt::ReadOnlyList<std::string>(std::move(numbers)))
+                         .GetResult();
+    EXPECT_FALSE(run.Number);
+    EXPECT_EQ(run.Refusal,
+              "Credit note " + credit->Number + " is not paid out; it is taken off what is owed to the vendor.");
+    if (bill != roster.end()) {
+        const auto still = BillQueriesRelayClient(relay).RosterAsync(std::nullopt, bill->Number).GetResult();
+        ASSERT_EQ(still.size(), 1u);
+        EXPECT_EQ(still[0].Status, bill->Status);
+    }
+}
+
+// What the editor shows as an invoice's recipient is where it goes: the contact it was saved with, else
+// the customer's primary contact, and a contact that cannot take the customer's invoices is refused.
+TEST_F(AccountingEndToEnd, AnInvoiceIsSentToTheRecipientItWasSavedWith) {
+    const auto relay = Client();
+    const std::string customer = "org-cust-bayline";
+    ContactCommandsRelayClient contacts(relay);
+    auto person = [&](const std::string& name, const std::string& email, const std::string& organisation,
+                      bool primary) {
+        const auto kept = contacts
+                              .SaveAsync(Contact{.Id = "", .Name = name, .Email = email},
+                                         vt::ReadOnlyList<ContactLink>({ContactLink{organisation, "", "Accounts", primary}}))
+                              .GetResult();
+        EXPECT_TRUE(kept.Saved) << kept.Refusal.value_or("");
+        return kept.Saved ? kept.Saved->Contact.Id : std::string();
+    };
+    const auto clerk = person("Nadia Brooks", "nadia.brooks@bayline.example", customer, false);
+    const auto mute = person("Omar Quinn", "", customer, false);
+    const auto elsewhere = person("Pia Lund", "pia.lund@mesa.example", "org-cust-mesa", false);
+    // The primary contact, as the editor finds it among the customer's contacts.
+    std::optional<std::string> primaryEmail;
+    for (const auto& detail : ContactQueriesRelayClient(relay).ForOrganizationAsync(customer).GetResult())
+        if (std::ranges::any_of(detail.Links, [&](const ContactLink& l) { return l.OrganizationId == customer && l.IsPrimary; })) {
+            if (!detail.Contact.IsArchived && !detail.Contact.Email.empty()) primaryEmail = detail.Contact.Email;
+            break;
+        }
+
+    InvoiceCommandsRelayClient invoices(relay);
+    const vt::ReadOnlyList<DocumentLine> lines({Line("L1", Dec("1"), Dec("250"))});
+    auto draft = [&](std::optional<std::string> to) {
+        return invoices.CreateDraftToAsync(customer, std::move(to), Today(), lines, std::nullopt).GetResult();
+    };
+    auto sentTo = [&](const std::string& number) {
+        const auto sent = invoices.SendAsync(number, "").GetResult();
+        EXPECT_TRUE(sent.Outcome && sent.Outcome->Accepted)
+            << (sent.Outcome ? sent.Outcome->Detail.value_or("") : std::string());
+        return sent.Invoice && sent.Invoice->Delivery ? sent.Invoice->Delivery->To : std::string();
+    };
+
+    const auto picked = draft(clerk);
+    ASSERT_TRUE(picked.Created) << picked.Refusal.value_or("");
+    const auto number = picked.Created->Summary.Number;
+    EXPECT_EQ(picked.Created->SendsTo, clerk);
+    EXPECT_EQ(InvoiceQueriesRelayClient(relay).OpenAsync(number).GetResult().SendsTo, clerk);
+    // An older client's save, which names no recipient, keeps the one the draft has.
+    ASSERT_TRUE(invoices.UpdateDraftAsync(number, customer, Today(), lines, std::nullopt).GetResult().Created);
+    EXPECT_EQ(InvoiceQueriesRelayClient(relay).OpenAsync(number).GetResult().SendsTo, clerk);
+    EXPECT_EQ(sentTo(number), "nadia.brooks@bayline.example");
+
+    // So does a bulk send.
+    const auto bulk = draft(clerk);
+    ASSERT_TRUE(bulk.Created);
+    const auto each = invoices.SendEachAsync(vt::ReadOnlyList<std::string>({bulk.Created->Summary.Number})).GetResult();
+    EXPECT_EQ(each.Sent.size(), 1u);
+    const auto bulkSent = InvoiceQueriesRelayClient(relay).OpenAsync(bulk.Created->Summary.Number).GetResult();
+    ASSERT_TRUE(bulkSent.Delivery);
+    EXPECT_EQ(bulkSent.Delivery->To, "nadia.brooks@bayline.example");
+
+    // Nothing picked: the primary contact the editor shows, else the address on file.
+    const auto unpicked = draft(std::nullopt);
+    ASSERT_TRUE(unpicked.Created);
+    EXPECT_EQ(unpicked.Created->SendsTo, std::nullopt);
+    EXPECT_EQ(sentTo(unpicked.Created->Summary.Number), primaryEmail.value_or("accounts@bayline.example"));
+
+    // A recipient archived after the draft was saved is not passed over for another address: the send
+    // is refused, saying why, and the invoice stays a draft.
+    const auto leaving = person("Quentin Ross", "quentin.ross@bayline.example", customer, false);
+    const auto kept = draft(leaving);
+    ASSERT_TRUE(kept.Created);
+    contacts.ArchiveAsync(leaving).GetResult();
+    const auto refusedSend = invoices.SendAsync(kept.Created->Summary.Number, "").GetResult();
+    ASSERT_TRUE(refusedSend.Outcome);
+    EXPECT_FALSE(refusedSend.Outcome->Accepted);
+    EXPECT_EQ(refusedSend.Outcome->Detail, "The recipient picked for " + kept.Created->Summary.Number +
+                                               " cannot take it: Quentin Ross is archived; pick another recipient.");
+    EXPECT_EQ(InvoiceQueriesRelayClient(relay).OpenAsync(kept.Created->Summary.Number).GetResult().Summary.Status,
+              InvoiceStatus::Draft);
+
+    struct Case {
+        std::string Contact;
+        std::string Sentence;
+    };
+    for (const auto& [contact, sentence] :
+         {Case{elsewhere, "Pia Lund does not act for this customer; pick one of its contacts."},
+          Case{mute, "Omar Quinn has no e-mail address; add one to the contact or pick another recipient."},
+          Case{"con-none", "No contact con-none is in the book; pick the recipient again."}}) {
+        const auto refused = draft(contact);
+        EXPECT_FALSE(refused.Created);
+        EXPECT_EQ(refused.Refusal, sentence);
+    }
 }
 
 TEST_F(AccountingEndToEnd, OrganisationsContactsAccountsAndTheBookAreKept) {

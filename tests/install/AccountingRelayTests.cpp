@@ -345,6 +345,41 @@ TEST(AccountingRelay, ADraftPricedFinerThanACentOrPastTheBooksAmountsIsRefused) 
     }
 }
 
+// A line finer than a cent is kept with the amount the book counts for it, so that the stored lines
+// add up to what the invoice comes to; its quantity and price stay as they were typed.
+TEST(AccountingRelay, AStoredLineHoldsTheAmountTheBookCounts) {
+    Book book;
+    struct Case {
+        const char* Quantity;
+        const char* Price;
+        const char* Stored;
+    };
+    for (const auto& [quantity, price, stored] :
+         {Case{"0.001", "1.00", "0"}, Case{"3", "12.35", "37.05"}, Case{"0.5", "0.01", "0.01"},
+          Case{"2.5", "0.03", "0.08"}}) {
+        const auto answer = vt::json::Parse(book.accounting.Call(
+            "IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+            vt::json::Parse(R"({"customerId":"org-cust-mesa","issued":")" +
+                            vt::ToString(book.today, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture()) +
+                            R"(","lines":[{"id":"L1","description":"Haul","quantity":)" + quantity +
+                            R"(,"unitPrice":)" + price + R"(}],"due":null})")));
+        const auto& created = answer.GetProperty("value").GetProperty("created");
+        const auto number = created.GetProperty("summary").GetProperty("number").GetString();
+        const auto json = book.store.Read(
+            [&](InstallStore::Session& s) { return s.Get("acc.invoice", number); });
+        ASSERT_TRUE(json) << number;
+        const auto kept = vt::json::Parse(*json);
+        const auto& line = kept.GetProperty("lines")[0];
+        SCOPED_TRACE(std::string(quantity) + " x " + price);
+        EXPECT_EQ(vt::Decimal::ParseInvariant(vt::json::Serialize(line.GetProperty("amount"))),
+                  vt::Decimal::ParseInvariant(stored));
+        EXPECT_EQ(vt::Decimal::ParseInvariant(vt::json::Serialize(line.GetProperty("quantity"))),
+                  vt::Decimal::ParseInvariant(quantity));
+        EXPECT_EQ(vt::Decimal::ParseInvariant(vt::json::Serialize(created.GetProperty("summary").GetProperty("amount"))),
+                  vt::Decimal::ParseInvariant(stored));
+    }
+}
+
 TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
     Book book;
     for (const char* month : {"August 2026", "aug 2026", "2026-08", ""})

@@ -492,6 +492,43 @@ TEST_F(InstallFactory, ADatasetWrittenAgainClearsItsStaleAlertAndASucceededRunIt
     EXPECT_TRUE(cleared);
 }
 
+// An alert that a dataset is stale says when that came about: never before the dataset's last write,
+// from the demo's history on and as the history moves on.
+TEST_F(InstallFactory, AStaleAlertIsNeverRaisedBeforeItsDatasetWasLastWritten) {
+    for (int step = 0; step < 10; ++step) {
+        const auto all = alerts.ListAsync({}).GetResult();
+        for (const auto& dataset : datasets.ListAsync({}).GetResult()) {
+            if (!dataset.LastWrite) continue;
+            for (const auto& alert : all)
+                if (alert.Target == dataset.Id && !alert.Cleared && alert.Title == dataset.Id + " is stale")
+                    EXPECT_GE(alert.Raised, *dataset.LastWrite) << alert.Id << " at step " << step;
+        }
+        Later(step % 3 == 2 ? 240 : 20);
+        monitoring.RunsAsync({}).GetResult();
+    }
+}
+
+// A cancelled run says nothing of whether its pipeline works: the pipeline stands as its last run to
+// succeed or fail left it, failing while that failure's alert fires, as the alerts say.
+TEST_F(InstallFactory, ACancelledRunLeavesItsPipelineWhereItsLastOutcomeDid) {
+    const std::string id = "bench-flow-500";
+    int cancelled = 0;
+    for (int attempt = 0; attempt < 80 && cancelled < 2; ++attempt) {
+        const auto run = starter.StartAsync(id, "Manual", {}).GetResult();
+        Later();
+        const auto finished = monitoring.RunAsync(run.Id, {}).GetResult();
+        ASSERT_TRUE(finished);
+        if (finished->State != RunState::Cancelled) continue;
+        ++cancelled;
+        const auto all = alerts.ListAsync({}).GetResult();
+        const bool failing = std::ranges::any_of(
+            all, [&](const Alert& a) { return a.Target == id && a.Title == id + " failed" && !a.Cleared; });
+        EXPECT_EQ(Pipeline(id).State, failing ? PipelineState::Failed : PipelineState::Succeeded)
+            << run.Id << (failing ? " after a failure" : " after a success");
+    }
+    EXPECT_EQ(cancelled, 2);
+}
+
 TEST_F(InstallFactory, AnOlderStoresAlertOfEachFailedRunIsFoldedIntoOneWhenItsPipelineRunsAgain) {
     // A store written before kept one alert per failed run, so one pipeline stood twice in the list.
     store.Write([&](InstallStore::Session& s) {

@@ -169,6 +169,54 @@ TEST(CollectionTab, TextsTheHostDerivesFollowTheLinesEdits) {
     EXPECT_EQ(Texts(tab, 1), (Lines{"-"}));
 }
 
+// An act's condition on a value a row does not hold yet (a line just added) reads the row as its cell
+// shows it; a row that holds the value is read by it.
+TEST(CollectionTab, AnActsConditionReadsAnAddedRowAsItsCellShowsIt) {
+    CollectionTab tab("Trips", Collection(R"("columns":[
+        {"key":"type","label":"Trip","width":"120px"},
+        {"key":"status","label":"Status","width":"90px"}],
+        "rowActions":[{"act":"remove","label":"Remove","enabledWhen":"status == 'Pending'"}])"),
+                      Vantrel::Testing::TestControls().get(), true);
+    tab.Show({{{"type", "Pull"}, {"status", std::nullopt}}, {{"type", "Drop"}, {"status", "Completed"}}});
+    const auto remove = tab.RemoveAction();
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(tab.Allows(remove, 0)) << "without a host's text the row holds nothing to compare";
+    tab.Derive = [](const Row& row, int32_t, const RecordFormCollectionColumn& column) -> std::optional<std::string> {
+        if (column.Key != "status") return std::nullopt;
+        return CollectionTab::Present(CollectionTab::ValueIn(row, "status")).value_or("Pending");
+    };
+    EXPECT_TRUE(tab.Allows(remove, 0));
+    EXPECT_FALSE(tab.Allows(remove, 1));
+}
+
+// The sentence under the lines is about the cell marked: retyping that cell takes it away (and says so
+// once), an edit of another cell leaves it.
+TEST(CollectionTab, RetypingTheMarkedCellTakesItsSentenceAway) {
+    CollectionTab tab("Charges", Collection(Columns), Vantrel::Testing::TestControls().get(), true);
+    tab.Show({{{"code", "THC"}, {"amount", "1"}}, {{"code", "BAD"}, {"amount", "2"}}});
+    int cleared = 0;
+    tab.CellMarkCleared.Add([&] { ++cleared; });
+    ASSERT_TRUE(tab.MarkCell(1, "code", "Line 2: BAD is no charge code."));
+    EXPECT_TRUE(tab.CellRefusalText()->IsVisible());
+    auto cell = [&](int32_t row, int32_t column) {
+        for (const auto& child : tab.Table()->Children().Items())
+            if (child->GridRow() == row + 1 && child->GridColumn() == column)
+                return std::dynamic_pointer_cast<TextBox>(child);
+        return std::shared_ptr<TextBox>();
+    };
+    ASSERT_TRUE(cell(0, 0) && cell(1, 0) && cell(1, 1));
+    cell(0, 0)->SetText("THD");
+    cell(1, 1)->SetText("3");
+    EXPECT_TRUE(tab.CellRefusalText()->IsVisible());
+    EXPECT_EQ(cleared, 0);
+    cell(1, 0)->SetText("FSC");
+    EXPECT_FALSE(tab.CellRefusalText()->IsVisible());
+    EXPECT_FALSE(tab.MarkedCell());
+    EXPECT_EQ(cleared, 1);
+    cell(1, 0)->SetText("FSD");
+    EXPECT_EQ(cleared, 1);
+}
+
 TEST(CollectionTab, ANewRecordOfALinkedCollectionWaits) {
     CollectionTab tab(
         "Stops", Collection(Columns + R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"}])"),

@@ -10,6 +10,8 @@
 
 #include "vt/culture.h"
 #include "vt/format.h"
+#include "vt/json_reader.h"
+#include "vt/json_writer.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -352,7 +354,8 @@ App::Documents::InvoiceDetail InvoiceDetailOf(const BookDocument& invoice, std::
         line.ChargeCode.reset();
     return {.Summary = InvoiceSummaryOf(invoice, std::move(customerName)),
             .Lines = vt::ReadOnlyList<App::Settlement::DocumentLine>(std::move(lines)),
-            .Delivery = invoice.Delivery};
+            .Delivery = invoice.Delivery,
+            .SendsTo = invoice.SendsTo};
 }
 
 App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const BookDocument& invoice) {
@@ -459,12 +462,30 @@ vt::DateOnly DueFor(const Session& session, std::string_view customerId, const v
     return issued.AddDays(30);
 }
 
+namespace {
+
+// A document as the store keeps it: each line's amount is the one the book counts, rounded to the cent,
+// so that a stored document's lines add up to its amount. The amount is read back from the quantity and
+// price, never from what is stored.
+std::string StoredText(const BookDocument& document) {
+    auto json = vt::json::Parse(Out(document));
+    if (auto* lines = json.TryGetProperty("lines"); lines && lines->ValueKind() == vt::json::JsonValueKind::Array) {
+        size_t index = 0;
+        for (auto& line : lines->EnumerateArray())
+            if (index < document.Lines.size() && line.ValueKind() == vt::json::JsonValueKind::Object)
+                line.Set("amount", vt::json::Value::Number(Out(Cents(document.Lines[index++].Amount()))));
+    }
+    return vt::json::Serialize(json, Wire().ToWriterOptions());
+}
+
+} // namespace
+
 void KeepInvoice(Session& session, const BookDocument& invoice) {
-    Put(session, BookDocument::Invoices, invoice.Number, invoice);
+    KeepDocument(session, invoice, false);
 }
 
 void KeepDocument(Session& session, const BookDocument& document, bool bill) {
-    Put(session, bill ? BookDocument::Bills : BookDocument::Invoices, document.Number, document);
+    session.Put(bill ? BookDocument::Bills : BookDocument::Invoices, document.Number, StoredText(document));
 }
 
 BookDocument Issue(Session& session, BookDocument invoice) {

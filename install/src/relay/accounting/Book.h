@@ -169,6 +169,9 @@ struct BookDocument {
     vt::ReadOnlyList<DocumentLine> Lines = vt::ReadOnlyList<DocumentLine>::Empty();
     vt::ReadOnlyList<Allocation> Allocations = vt::ReadOnlyList<Allocation>::Empty();
     std::optional<App::Documents::InvoiceDelivery> Delivery;
+    // An invoice's recipient as the draft was saved: the id of the contact it is sent to; none for the
+    // customer's primary contact.
+    std::optional<std::string> SendsTo;
     std::optional<std::string> SourceModule;
     std::optional<std::string> SourceKey;
     // The journal entry that posted it, once it has been posted.
@@ -184,7 +187,7 @@ struct BookDocument {
 };
 VT_RECORD(BookDocument, "Vantrel.Install.Accounting.BookDocument",
           (Number, OrganizationId, Issued, Due, Status, Kind, HasDocument, Lines, Allocations, Delivery,
-           SourceModule, SourceKey, EntryId, EntryMonth),
+           SendsTo, SourceModule, SourceKey, EntryId, EntryMonth),
           ())
 
 // What accounting keeps of an organisation beyond the ziverur record it shares.

@@ -515,9 +515,11 @@ private:
     }
 };
 
+// The reconciliation as the book holds it, finished when its finish was kept.
 Reconciliation RequireReconciliation(const Session& session, std::string_view id) {
     auto reconciliation = Get<Reconciliation>(session, StoreKind<App::Books::Reconciliation>, id);
     if (!reconciliation) Missing("No reconciliation " + std::string(id) + " is in the book.");
+    reconciliation->IsFinished = session.Get(Kinds::Reconciled, id).has_value();
     return std::move(*reconciliation);
 }
 
@@ -540,6 +542,8 @@ public:
     RelayAnswer<vt::ReadOnlyList<MatchProposal>> ProposalsAsync(std::string id) override {
         return m_store.Read([&](Session& session) {
             const auto reconciliation = RequireReconciliation(session, id);
+            // A finished reconciliation takes no more matches.
+            if (reconciliation.IsFinished) return vt::ReadOnlyList<MatchProposal>::Empty();
             std::vector<std::string> taken;
             for (const auto& line : reconciliation.Lines)
                 if (line.MatchedEntryId) taken.push_back(*line.MatchedEntryId);
@@ -580,7 +584,7 @@ public:
                                                         vt::ReadOnlyList<BankLineMatch> matches) override {
         return m_store.Write([&](Session& session) -> std::optional<std::string> {
             auto reconciliation = RequireReconciliation(session, id);
-            if (session.Get(Kinds::Reconciled, id)) return "Reconciliation " + id + " is already finished.";
+            if (reconciliation.IsFinished) return "Reconciliation " + id + " is already finished.";
             std::vector<BankLine> lines(reconciliation.Lines.begin(), reconciliation.Lines.end());
             for (auto& line : lines)
                 line.MatchedEntryId.reset();
@@ -607,6 +611,7 @@ public:
             if (!reconciliation.CanFinish())
                 return "The matched lines leave " + Money(vt::Decimal::Abs(reconciliation.Difference())) +
                        " unexplained; a reconciliation finishes at a difference of nil.";
+            reconciliation.IsFinished = true;
             Put(session, StoreKind<App::Books::Reconciliation>, id, reconciliation);
             session.Put(Kinds::Reconciled, id, "true");
             return std::nullopt;

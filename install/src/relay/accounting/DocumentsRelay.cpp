@@ -6,6 +6,7 @@
 #include "relay/accounting/Serve.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
+#include "Ziverur/Application/ContactSummary.h"
 
 #include <algorithm>
 #include <mutex>
@@ -280,6 +281,72 @@ vt::ReadOnlyList<DocumentLine> Identified(const vt::ReadOnlyList<DocumentLine>& 
     return vt::ReadOnlyList<DocumentLine>(std::move(kept));
 }
 
+// The contacts acting for an organisation, in the order the book keeps them (the order the invoice
+// editor is given them in).
+std::vector<Z::ContactRecord> ContactsFor(const Session& session, std::string_view organisationId) {
+    std::vector<Z::ContactRecord> contacts;
+    for (const auto& [key, json] : session.List(StoreKind<Z::ContactRecord>))
+        if (auto record = Shared<Z::ContactRecord>(json))
+            if (std::ranges::any_of(record->ActsFor, [&](const Z::ContactAffiliation& at) {
+                    return at.OrganizationId == organisationId;
+                }))
+                contacts.push_back(std::move(*record));
+    return contacts;
+}
+
+// Why a contact cannot be the recipient of the customer's invoices; none when it can.
+std::optional<std::string> RecipientRefusal(const Session& session, std::string_view customerId,
+                                            std::string_view contactId) {
+    const auto json = session.Get(StoreKind<Z::ContactRecord>, contactId);
+    const auto record = json ? Shared<Z::ContactRecord>(*json) : std::nullopt;
+    if (!record) return "No contact " + std::string(contactId) + " is in the book; pick the recipient again.";
+    const auto& contact = record->Contact;
+    if (contact.IsArchived) return contact.Name + " is archived; pick another recipient.";
+    if (vt::text::Trim(contact.Email).empty())
+        return contact.Name + " has no e-mail address; add one to the contact or pick another recipient.";
+    if (std::ranges::none_of(record->ActsFor, [&](const Z::ContactAffiliation& at) {
+            return at.OrganizationId == customerId;
+        }))
+        return contact.Name + " does not act for this customer; pick one of its contacts.";
+    return std::nullopt;
+}
+
+// The recipient a draft is kept with: none for a blank pick (the customer's primary contact).
+std::optional<std::string> PickedRecipient(const std::optional<std::string>& sendsTo) {
+    if (!sendsTo) return std::nullopt;
+    const auto id = vt::text::Trim(*sendsTo);
+    if (id.empty()) return std::nullopt;
+    return std::string(id);
+}
+
+// Where an invoice sent with no address given goes: the contact it was saved with; else the customer's
+// primary contact, as the editor shows it; else the customer's address on file. The address, or the
+// sentence saying why there is none.
+struct Destination {
+    std::string Address;
+    std::optional<std::string> Refusal;
+};
+Destination DestinationOf(const Session& session, const BookDocument& invoice) {
+    if (invoice.SendsTo) {
+        if (auto refusal = RecipientRefusal(session, invoice.OrganizationId, *invoice.SendsTo))
+            return {.Refusal = "The recipient picked for " + invoice.Number + " cannot take it: " + *refusal};
+        const auto record = Shared<Z::ContactRecord>(*session.Get(StoreKind<Z::ContactRecord>, *invoice.SendsTo));
+        return {.Address = std::string(vt::text::Trim(record->Contact.Email))};
+    }
+    for (const auto& record : ContactsFor(session, invoice.OrganizationId)) {
+        const bool primary = std::ranges::any_of(record.ActsFor, [&](const Z::ContactAffiliation& at) {
+            return at.OrganizationId == invoice.OrganizationId && at.IsPrimary;
+        });
+        if (!primary) continue;
+        if (!record.Contact.IsArchived && !vt::text::Trim(record.Contact.Email).empty())
+            return {.Address = std::string(vt::text::Trim(record.Contact.Email))};
+        break;
+    }
+    if (const auto extras = Get<PartyExtras>(session, StoreKind<PartyExtras>, invoice.OrganizationId))
+        return {.Address = std::string(vt::text::Trim(extras->Email))};
+    return {};
+}
+
 class InvoiceCommandsPort final : public App::InvoiceCommandsHandler, BookContext {
 public:
     using BookContext::BookContext;
@@ -287,30 +354,65 @@ public:
     RelayAnswer<InvoiceCreateOutcome> CreateDraftAsync(std::string customerId, vt::DateOnly issued,
                                                        vt::ReadOnlyList<DocumentLine> lines,
                                                        std::optional<vt::DateOnly> due) override {
+        return Create(customerId, std::nullopt, issued, lines, due);
+    }
+
+    RelayAnswer<InvoiceCreateOutcome> CreateDraftToAsync(std::string customerId, std::optional<std::string> sendsTo,
+                                                         vt::DateOnly issued, vt::ReadOnlyList<DocumentLine> lines,
+                                                         std::optional<vt::DateOnly> due) override {
+        return Create(customerId, PickedRecipient(sendsTo), issued, lines, due);
+    }
+
+    // A draft saved without a recipient keeps the one it was saved with before, if its customer is the same.
+    RelayAnswer<InvoiceCreateOutcome> UpdateDraftAsync(std::string number, std::string customerId,
+                                                       vt::DateOnly issued,
+                                                       vt::ReadOnlyList<DocumentLine> lines,
+                                                       std::optional<vt::DateOnly> due) override {
+        return Update(number, customerId, std::nullopt, true, issued, lines, due);
+    }
+
+    RelayAnswer<InvoiceCreateOutcome> UpdateDraftToAsync(std::string number, std::string customerId,
+                                                         std::optional<std::string> sendsTo, vt::DateOnly issued,
+                                                         vt::ReadOnlyList<DocumentLine> lines,
+                                                         std::optional<vt::DateOnly> due) override {
+        return Update(number, customerId, PickedRecipient(sendsTo), false, issued, lines, due);
+    }
+
+    InvoiceCreateOutcome Create(const std::string& customerId, const std::optional<std::string>& sendsTo,
+                                const vt::DateOnly& issued, const vt::ReadOnlyList<DocumentLine>& lines,
+                                const std::optional<vt::DateOnly>& due) {
         return m_store.Write([&](Session& session) {
             if (auto refusal = DraftRefusal(session, customerId, lines))
                 return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (sendsTo)
+                if (auto refusal = RecipientRefusal(session, customerId, *sendsTo))
+                    return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
             BookDocument invoice{.Number = NextNumber(session, "INV-", 1000, BookDocument::Invoices),
                                  .OrganizationId = customerId,
                                  .Issued = issued,
                                  .Due = DueFor(session, customerId, issued, due),
                                  .Status = static_cast<int32_t>(InvoiceStatus::Draft),
-                                 .Lines = Identified(lines)};
+                                 .Lines = Identified(lines),
+                                 .SendsTo = sendsTo};
             KeepInvoice(session, invoice);
             return InvoiceCreateOutcome{.Created = InvoiceDetailOf(session, invoice)};
         });
     }
 
-    RelayAnswer<InvoiceCreateOutcome> UpdateDraftAsync(std::string number, std::string customerId,
-                                                       vt::DateOnly issued,
-                                                       vt::ReadOnlyList<DocumentLine> lines,
-                                                       std::optional<vt::DateOnly> due) override {
+    InvoiceCreateOutcome Update(const std::string& number, const std::string& customerId,
+                                const std::optional<std::string>& sendsTo, bool keepRecipient,
+                                const vt::DateOnly& issued, const vt::ReadOnlyList<DocumentLine>& lines,
+                                const std::optional<vt::DateOnly>& due) {
         return m_store.Write([&](Session& session) {
             auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::EditState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) return InvoiceCreateOutcome{.Refusal = state.Why};
             if (auto refusal = DraftRefusal(session, customerId, lines))
                 return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (sendsTo)
+                if (auto refusal = RecipientRefusal(session, customerId, *sendsTo))
+                    return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (!keepRecipient || invoice.OrganizationId != customerId) invoice.SendsTo = sendsTo;
             invoice.OrganizationId = customerId;
             invoice.Issued = issued;
             invoice.Due = DueFor(session, customerId, issued, due);
@@ -441,11 +543,13 @@ private:
         };
         const auto state = InvoiceRules::SendState(InvoiceSummaryOf(invoice, ""));
         if (!state.Allowed) return refused(*state.Why);
-        // With no address given the invoice goes to the customer's address on file.
-        auto address = vt::text::Trim(toAddress);
-        if (address.empty())
-            if (const auto extras = Get<PartyExtras>(session, StoreKind<PartyExtras>, invoice.OrganizationId))
-                address = vt::text::Trim(extras->Email);
+        // With no address given the invoice goes to its recipient (Destination above).
+        std::string address(vt::text::Trim(toAddress));
+        if (address.empty()) {
+            auto destination = DestinationOf(session, invoice);
+            if (destination.Refusal) return refused(std::move(*destination.Refusal));
+            address = std::move(destination.Address);
+        }
         if (address.empty())
             return refused(
                 "No e-mail address is on file for this customer; add one to the organisation or type one.");
@@ -540,7 +644,7 @@ public:
                 if (bill.Kind == BillKind::Credit)
                     return PayRunOutcome{.Refusal =
                                              "Credit note " + number +
-                                             " is not paid out; offset it against the vendor's bills."};
+                                             " is not paid out; it is taken off what is owed to the vendor."};
                 byVendor[bill.OrganizationId].push_back(std::move(bill));
             }
             const auto run = NextNumber(session, "PR-", 100, Kinds::PayRun);

@@ -125,9 +125,15 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
             if (isStale && stale) {
                 if (alert.Id != key) continue;
                 firing = true;
-                // Written since, yet still stale: the alert names the last write it has now.
-                if (alert.Why != why) {
+                // Written since, yet still stale: the alert names the last write it has now, and was
+                // raised when that write grew stale, never before it.
+                const bool rewritten = written && *dataset.LastWrite > alert.Raised;
+                if (alert.Why != why || rewritten) {
                     alert.Why = why;
+                    if (rewritten) {
+                        alert.Raised = dataset.LastWrite->Add(vt::TimeSpan(2 * cadence->Ticks()));
+                        if (alert.Raised > now) alert.Raised = now;
+                    }
                     Put(session, Alerts, key, alert);
                     changed = true;
                 }
@@ -154,6 +160,18 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
     return changed;
 }
 
+// Where a pipeline stands once a run of it ends. A cancelled run decides nothing about it: the pipeline
+// stands where its last run to succeed or fail left it, failing while that failure's alert fires (as
+// the alerts and the home page say), else succeeded.
+PipelineState Outcome(const Session& session, const RunSummary& run) {
+    if (run.State == RunState::Failed) return PipelineState::Failed;
+    if (run.State == RunState::Cancelled)
+        if (const auto alert = Get<Alert>(session, Alerts, "alert-" + run.PipelineId + "-failed");
+            alert && !alert->Cleared)
+            return PipelineState::Failed;
+    return PipelineState::Succeeded;
+}
+
 // A finished run's marks on its pipeline, the datasets it wrote and, when it failed, an alert.
 void Finish(Session& session, const RunSummary& run) {
     if (auto pipeline = Get<PipelineSummary>(session, Pipelines, run.PipelineId)) {
@@ -162,8 +180,7 @@ void Finish(Session& session, const RunSummary& run) {
         if (trigger && !trigger->Enabled)
             pipeline->State = PipelineState::Paused;
         else if (pipeline->State != PipelineState::Paused)
-            pipeline->State =
-                run.State == RunState::Failed ? PipelineState::Failed : PipelineState::Succeeded;
+            pipeline->State = Outcome(session, run);
         pipeline->LastRunAt = run.Started;
         std::vector<vt::TimeSpan> durations{*run.Duration()};
         for (const auto& kept : pipeline->LastTenDurations)

@@ -138,7 +138,9 @@ void ReconcilePage::ClearRows() {
 
 void ReconcilePage::Rebuild() {
     const auto& reconciliation = *m_reconciliation;
-    m_subtitle->SetText(reconciliation.AccountCode + " \u00B7 " + reconciliation.Period);
+    const bool finished = reconciliation.IsFinished;
+    m_subtitle->SetText(reconciliation.AccountCode + " \u00B7 " + reconciliation.Period +
+                        (finished ? " \u00B7 finished" : ""));
     // The row whose action has the keyboard keeps it across the rebuild, so that matching line after
     // line by the keyboard never starts over from the top.
     const auto scene = Scene();
@@ -150,7 +152,8 @@ void ReconcilePage::Rebuild() {
     m_heading->SetText("This statement has no bank lines.");
     m_heading->SetIsVisible(reconciliation.Lines.empty());
     m_explanation->SetIsVisible(false);
-    m_abandon->SetIsEnabled(true);
+    // A finished reconciliation is kept as the install holds it: there is nothing left to abandon.
+    m_abandon->SetIsEnabled(!finished);
     for (const auto& line : reconciliation.Lines) {
         // Text runs its spaces together: the parts of a line are set apart by dots.
         auto text = AccountingText::Day(line.Date, "d MMM") + " \u00B7 " + line.Description + " \u00B7 " +
@@ -168,6 +171,9 @@ void ReconcilePage::Rebuild() {
         // A statement line is read, not pressed: it is text in the body's own colour, never a
         // disabled control's faint one.
         auto label = TextOf(TextRole::Body, std::move(text), &ColorTokens::Text);
+        // Its matches are committed: no line offers what the install would refuse.
+        action->SetIsVisible(!finished);
+        action->SetIsEnabled(!finished);
         const size_t row = m_rows.size();
         action->Clicked.Add([this, row] { Act(row); });
         m_lines->Children().Add(label);
@@ -175,13 +181,16 @@ void ReconcilePage::Rebuild() {
         m_rows.emplace_back(std::move(label), std::move(action));
     }
     const bool allowed = Allowed();
-    m_finish->SetText(FinishLabel(reconciliation));
-    m_finish->SetIsEnabled(allowed && reconciliation.CanFinish());
-    m_finish->SetTooltip(allowed ? std::nullopt
-                                 : std::optional<std::string>(AccountingPermissions::Refusal(
-                                       AccountingActions::FinishReconciliation)));
-    m_status->SetText(reconciliation.CanFinish() ? "Everything is explained."
-                                                 : Unexplained(reconciliation) + " still unexplained");
+    m_finish->SetText(finished ? "Finished" : FinishLabel(reconciliation));
+    m_finish->SetIsEnabled(!finished && allowed && reconciliation.CanFinish());
+    m_finish->SetTooltip(allowed || finished ? std::nullopt
+                                             : std::optional<std::string>(AccountingPermissions::Refusal(
+                                                   AccountingActions::FinishReconciliation)));
+    if (finished)
+        m_status->SetText(reconciliation.AccountCode + " is reconciled for " + reconciliation.Period + ".");
+    else
+        m_status->SetText(reconciliation.CanFinish() ? "Everything is explained."
+                                                     : Unexplained(reconciliation) + " still unexplained");
     Layout();
     if (focusedRow && *focusedRow < m_rows.size()) {
         const auto& action = m_rows[*focusedRow].second;
@@ -193,7 +202,7 @@ void ReconcilePage::Rebuild() {
 }
 
 void ReconcilePage::Act(size_t row) {
-    if (!m_reconciliation || row >= m_reconciliation->Lines.size()) return;
+    if (!m_reconciliation || m_reconciliation->IsFinished || row >= m_reconciliation->Lines.size()) return;
     const auto& line = m_reconciliation->Lines[row];
     if (line.MatchedEntryId) {
         m_reconciliation = ReconcileRules::Undo(*m_reconciliation, line.Id);
@@ -204,12 +213,16 @@ void ReconcilePage::Act(size_t row) {
 }
 
 vt::Task<> ReconcilePage::FinishAsync() {
-    if (!m_reconciliation) co_return;
+    if (!m_reconciliation || m_reconciliation->IsFinished) co_return;
     const auto finishing = *m_reconciliation;
     auto request = m_commands->FinishAsync(finishing.Id, ReconcileRules::Matches(finishing));
     const auto refusal = co_await std::move(request);
     if (refusal) {
         m_host->Notify(*refusal, 2);
+        // The install may hold it otherwise than the page does (finished elsewhere): it is read again,
+        // and what the install holds finished replaces the page's matches.
+        co_await FrameSwitchAwaitable(m_dispatcher);
+        Refused.Raise();
         co_return;
     }
     m_host->Notify(finishing.AccountCode + " reconciled for " + finishing.Period + ".", 1);

@@ -29,7 +29,8 @@ const BillSummary* BillOf(const ViewItem& item) {
     return RowOf<BillSummary>(item);
 }
 
-// What a pay run can pay: an approved or scheduled bill or expense; a credit note is offset instead.
+// What a pay run can pay: an approved or scheduled bill or expense; a credit note is taken off what is
+// owed to its vendor instead, and is never paid out.
 bool Payable(const BillSummary& bill) {
     return (bill.Status == BillStatus::Approved || bill.Status == BillStatus::Scheduled) &&
            bill.Kind != BillKind::Credit;
@@ -277,9 +278,15 @@ vt::Task<> BillsPage::CommitPayRunAsync() {
         m_host->Notify(*outcome->Refusal, 2);
         co_return;
     }
+    // The install pays each vendor once: as many bank lines as vendors.
+    std::set<std::string> vendors;
+    for (const auto& bill : bills)
+        vendors.insert(bill.Vendor);
     m_host->Notify("Pay run " + outcome->Number.value_or("") + " committed \u2014 " + AccountingText::Money(amount) +
                        " paid for " + Markup::CountOf(static_cast<int64_t>(bills.size()), "bill", "bills") +
-                       ", one bank line.",
+                       (vendors.size() <= 1 ? std::string(", one bank line.")
+                                            : ", " + std::to_string(vendors.size()) +
+                                                  " bank lines, one for each vendor."),
                    1);
     // The paid bills leave the next run at once, whatever the read after this one meets.
     m_grid->ClearTicks();

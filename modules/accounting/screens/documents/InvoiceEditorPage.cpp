@@ -335,6 +335,8 @@ vt::Task<> InvoiceEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 void InvoiceEditorPage::Fill(const std::optional<InvoiceDetail>& detail) {
     const InvoiceSummary* summary = detail ? &detail->Summary : nullptr;
     const std::string customer = summary ? summary->Customer : std::string();
+    m_storedRecipient = detail ? detail->SendsTo : std::nullopt;
+    m_storedRecipientCustomer = customer;
     Form()->SetValue("customerId", customer.empty() ? std::nullopt : std::optional<std::string>(customer));
     Issued()->SetSelectedDate(summary ? summary->Issued : m_today);
     Terms()->SetSelectedIndex(TermsIndex(customer));
@@ -379,15 +381,20 @@ vt::Task<> InvoiceEditorPage::LoadRecipientsAsync(std::string customerId) {
     if (!m_recipients.IsLatest(generation)) co_return;
     std::vector<LookupRow> rows;
     std::optional<std::string> primary;
+    bool storedOffered = false;
     for (const auto& detail : contacts) {
         const auto& contact = detail.Contact;
-        if (!contact.IsArchived && !contact.Email.empty())
+        if (!contact.IsArchived && !contact.Email.empty()) {
             rows.push_back(TextRow(
                 contact.Id, {{"contactId", contact.Id}, {"name", contact.Name}, {"email", contact.Email}}));
+            storedOffered = storedOffered || contact.Id == m_storedRecipient;
+        }
         if (!primary)
             for (const auto& link : detail.Links)
                 if (link.OrganizationId == customerId && link.IsPrimary) primary = contact.Id;
     }
+    // The invoice's own recipient, while its customer is the one it was saved for.
+    if (storedOffered && customerId == m_storedRecipientCustomer) primary = m_storedRecipient;
     FillLookup("sendsTo", std::move(rows));
     auto box = SendsTo();
     if (!box) co_return;
@@ -420,11 +427,12 @@ vt::Task<> InvoiceEditorPage::SaveAsync(vt::CancellationToken token) {
     const auto due = Due()->SelectedDate();
     // Two awaits, never one in each arm of a conditional: the compiler destroys such a result twice.
     InvoiceCreateOutcome outcome;
+    const auto recipient = PickedRecipient();
     if (m_invoice)
-        outcome = co_await m_invoiceCommands->UpdateDraftAsync(m_invoice->Number, customer, issued, lines,
-                                                               due, token);
+        outcome = co_await m_invoiceCommands->UpdateDraftToAsync(m_invoice->Number, customer, recipient, issued,
+                                                                 lines, due, token);
     else
-        outcome = co_await m_invoiceCommands->CreateDraftAsync(customer, issued, lines, due, token);
+        outcome = co_await m_invoiceCommands->CreateDraftToAsync(customer, recipient, issued, lines, due, token);
     co_await FrameSwitchAwaitable(Frame());
     if (outcome.Refusal)
         Refused(*outcome.Refusal);
@@ -438,10 +446,19 @@ bool InvoiceEditorPage::RefuseWithoutCustomer(const std::string& customer) {
     return true;
 }
 
+std::optional<std::string> InvoiceEditorPage::PickedRecipient() const {
+    auto id = SelectedId("sendsTo");
+    if (vt::text::Trim(id).empty()) return std::nullopt;
+    return id;
+}
+
 void InvoiceEditorPage::Refused(const std::string& refusal) {
     // The install no longer holds the customer picked: that is said at the customer field, on its tab.
     if (refusal.starts_with("No organisation ") || refusal.starts_with("An invoice needs a customer"))
         RefuseFields({{"customerId", refusal}});
+    else if (refusal.ends_with("recipient again.") || refusal.ends_with("another recipient.") ||
+             refusal.ends_with("pick one of its contacts."))
+        RefuseFields({{"sendsTo", refusal}});
     else
         SaveRefused(refusal);
 }
@@ -458,8 +475,8 @@ vt::Task<bool> InvoiceEditorPage::StoreBeforeSendAsync(vt::CancellationToken tok
     const auto customer = SelectedId("customerId");
     if (RefuseWithoutCustomer(customer)) co_return false;
     const auto issued = Issued()->SelectedDate().value_or(m_today);
-    auto outcome = co_await m_invoiceCommands->UpdateDraftAsync(
-        m_invoice->Number, customer, issued,
+    auto outcome = co_await m_invoiceCommands->UpdateDraftToAsync(
+        m_invoice->Number, customer, PickedRecipient(), issued,
         vt::ReadOnlyList<Application::Settlement::DocumentLine>(std::move(reading.Lines)),
         Due()->SelectedDate(), token);
     co_await FrameSwitchAwaitable(Frame());

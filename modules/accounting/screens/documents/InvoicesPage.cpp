@@ -88,7 +88,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<Markup::ControlRegistry> controls, st
         vt::Decimal sum;
         for (const auto& item : items)
             if (const auto* invoice = InvoiceOf(item)) sum = sum + invoice->Outstanding;
-        return AccountingText::Whole(sum) + " outstanding";
+        return AccountingText::Money(sum) + " outstanding";
     });
     m_foot->SetShowDelete(true);
     m_foot->SetDeleteEligible([](const ViewItem& item) {
@@ -160,14 +160,31 @@ void InvoicesPage::BindBand() {
         vt::Decimal sum;
         for (const auto& row : m_rows)
             if (m_ticked.contains(row.Number)) sum = sum + row.Outstanding;
-        m_foot->SetText(std::to_string(m_ticked.size()) + " selected \u00b7 " + AccountingText::Whole(sum) +
+        m_foot->SetText(std::to_string(m_ticked.size()) + " selected \u00b7 " + AccountingText::Money(sum) +
                         " outstanding");
         m_foot->SetSelectedCount(static_cast<int32_t>(m_ticked.size()));
         return;
     }
-    m_foot->SetText(AccountingText::Whole(m_totals->Outstanding) + " outstanding \u00b7 " +
-                    std::to_string(m_totals->OverdueCount) + " overdue (" +
-                    AccountingText::Whole(m_totals->OverdueValue) + ")");
+    // The book's totals while every invoice is listed; a search or a status shows a part of it, and the
+    // figures are then those of the invoices listed, as the book counts them (what sent invoices leave
+    // open, and those of them past due).
+    auto totals = *m_totals;
+    const bool part =
+        !vt::text::Trim(m_filters->Search()->Text()).empty() || m_filters->Segments()->SelectedIndex() > 0;
+    if (part) {
+        totals = {};
+        for (const auto& row : m_rows) {
+            if (row.Status != InvoiceStatus::Sent) continue;
+            totals.Outstanding = totals.Outstanding + row.Outstanding;
+            if (row.Due < m_today && row.Outstanding > vt::Decimal()) {
+                totals.OverdueCount += 1;
+                totals.OverdueValue = totals.OverdueValue + row.Outstanding;
+            }
+        }
+    }
+    m_foot->SetText(AccountingText::Money(totals.Outstanding) + " outstanding \u00b7 " +
+                    std::to_string(totals.OverdueCount) + " overdue (" +
+                    AccountingText::Money(totals.OverdueValue) + ")");
     m_foot->SetSelectedCount(0);
 }
 
@@ -305,7 +322,7 @@ vt::Task<std::optional<std::string>> InvoicesPage::RecordPaymentAsync(InvoiceSum
     // it twice).
     RaiseWorking(ReadAgainAfter("The payment of " + AccountingText::Money(amount) + " against " +
                                     detail->Summary.Number + " was recorded",
-                                RetotalAsync()));
+                                RequeryAsync()));
     co_return std::nullopt;
 }
 
@@ -334,8 +351,9 @@ vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
     // The row takes the install's answer: a sent invoice listed as a draft would offer Send again.
     co_await FrameSwitchAwaitable(Dispatcher());
     Take(*result.Invoice);
+    // The list is read again, not only its totals: a sent invoice leaves a list of drafts.
     if (sent)
-        co_await ReadAgainAfter("Invoice " + invoice.Number + " was sent", RetotalAsync());
+        co_await ReadAgainAfter("Invoice " + invoice.Number + " was sent", RequeryAsync());
     else
         co_await RetotalAsync();
 }
@@ -354,7 +372,7 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
     if (result.Refusal)
         co_await RetotalAsync();
     else
-        co_await ReadAgainAfter("Invoice " + invoice.Number + " was voided", RetotalAsync());
+        co_await ReadAgainAfter("Invoice " + invoice.Number + " was voided", RequeryAsync());
 }
 
 namespace {

@@ -21,6 +21,7 @@ void AccountingHostedModule::ComposeBooks() {
     m_app.Reconcile->SetPermissions(m_permissions);
     m_app.Reconcile->Finished.Add(
         [this] { Track(ReadAgainAfter("The reconciliation was finished", LoadAsync(), "book")); });
+    m_app.Reconcile->Refused.Add([this] { Track(LoadAsync()); });
     m_pages["Reconcile"] = m_app.Reconcile;
     m_app.Reports = std::make_shared<ReportsPage>(m_useCases->Reports, m_host);
     m_app.Reports->SetFrame(m_dispatcher);

@@ -152,8 +152,9 @@ vt::Task<> AccountingHostedModule::ReadAndShowAsync(vt::CancellationToken cancel
     if (month && newest) m_app.Journal->SetMonths(periods);
     if (month && Takes(m_app.Journal, journalTicket)) m_app.Journal->Show(std::move(*month), false);
     // A reload must not throw away matches the user made and has not finished; the next load after
-    // Finish or Abandon shows the install's reconciliation again.
-    if (newest && reconciliation && !m_app.Reconcile->HasUnfinishedMatches())
+    // Finish or Abandon shows the install's reconciliation again. One the install holds finished takes
+    // no more matches: it is shown as the install holds it, whatever the page held.
+    if (newest && reconciliation && (reconciliation->IsFinished || !m_app.Reconcile->HasUnfinishedMatches()))
         m_app.Reconcile->Show(*reconciliation, proposals);
     if (newest && report) {
         m_app.Reports->SetPeriods(periods);

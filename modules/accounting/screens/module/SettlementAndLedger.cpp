@@ -38,12 +38,12 @@ void AccountingHostedModule::ComposeSettlement() {
     m_app.SendPayments->SetFrame(m_dispatcher);
 
     m_app.Offsets->ComposeRequested.Add([this] {
-        std::vector<std::string> ids;
+        std::vector<OffsetComposer::Choice> organizations;
         for (const auto& pair : m_app.Offsets->Rows())
-            if (pair.CanOffset()) ids.push_back(pair.OrganizationId);
+            if (pair.CanOffset()) organizations.push_back({pair.OrganizationId, pair.Name});
         const auto chosen = m_app.Offsets->Selected();
-        m_app.OffsetComposer->SetOrganizations(
-            ids, chosen ? std::optional<std::string>(chosen->OrganizationId) : std::nullopt);
+        m_app.OffsetComposer->SetOrganizationChoices(
+            organizations, chosen ? std::optional<std::string>(chosen->OrganizationId) : std::nullopt);
         m_app.Shell->ShowPage(m_app.OffsetComposer);
     });
     m_app.OffsetComposer->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });

@@ -55,7 +55,7 @@ OffsetComposer::OffsetComposer(std::shared_ptr<IAccountingHostServices> host)
     m_picker->SetPlaceholder("Organization");
     m_picker->SelectionChanged.Add([this](int32_t) {
         if (m_filling) return;
-        if (auto chosen = m_picker->SelectedItem()) Working.Raise(LoadAsync(*chosen));
+        if (auto chosen = OrganizationId(); !chosen.empty()) Working.Raise(LoadAsync(chosen));
     });
     m_fundAll->Clicked.Add([this] { FundAll(); });
     m_applyAll->Clicked.Add([this] { ApplyAll(); });
@@ -75,13 +75,29 @@ void OffsetComposer::SetSource(std::shared_ptr<Application::ISettlementStoreRead
 }
 
 std::string OffsetComposer::OrganizationId() const {
-    return m_picker->SelectedItem().value_or("");
+    const auto index = m_picker->SelectedIndex();
+    if (index < 0 || static_cast<size_t>(index) >= m_organizationIds.size()) return {};
+    return m_organizationIds[static_cast<size_t>(index)];
 }
 
 void OffsetComposer::SetOrganizations(const std::vector<std::string>& ids,
                                       const std::optional<std::string>& chosen) {
+    std::vector<Choice> choices;
+    for (const auto& id : ids)
+        choices.push_back({id, id});
+    SetOrganizationChoices(choices, chosen);
+}
+
+void OffsetComposer::SetOrganizationChoices(const std::vector<Choice>& organizations,
+                                            const std::optional<std::string>& chosen) {
     m_filling = true;
-    m_picker->Items() = ids;
+    m_organizationIds.clear();
+    m_picker->Items().clear();
+    for (const auto& organization : organizations) {
+        m_organizationIds.push_back(organization.Id);
+        m_picker->Items().push_back(organization.Name.empty() ? organization.Id : organization.Name);
+    }
+    const auto& ids = m_organizationIds;
     const auto found = chosen ? std::ranges::find(ids, *chosen) : ids.end();
     m_picker->SetSelectedIndex(found == ids.end() ? -1 : static_cast<int32_t>(found - ids.begin()));
     m_filling = false;

@@ -64,11 +64,17 @@ void OffsetsPage::Show(vt::ReadOnlyList<OffsettablePair> rows) {
         Markup::EmptySentence("organizations", m_filters->Search()->Text(), std::nullopt,
                                  "No organization holds both roles with open documents."));
     m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
+    // The rows are every organisation with anything open; those that hold both roles are the ones
+    // with something open on each side.
     vt::Decimal offsettable;
-    for (const auto& row : m_rows)
-        offsettable = offsettable + row.Offsettable();
+    int64_t both = 0;
+    for (const auto& row : m_rows) {
+        // A side that owes nothing (a vendor whose credit notes leave it owing the firm) offsets nothing.
+        if (row.CanOffset()) offsettable = offsettable + row.Offsettable();
+        if (row.Receivable > vt::Decimal() && row.Payable > vt::Decimal()) ++both;
+    }
     m_foot->SetText(Markup::FootLine(
-        {Markup::CountOf(count, "organization holds both roles", "organizations hold both roles"),
+        {Markup::CountOf(both, "organization holds both roles", "organizations hold both roles"),
          AccountingText::Money(offsettable) + " offsettable"}));
     Recounted("Offsets");
 }

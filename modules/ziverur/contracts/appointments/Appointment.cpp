@@ -47,7 +47,9 @@ std::string Appointments::WindowLabel(vt::TimeOnly start) {
 }
 
 std::string AppointmentRules::Missed(const Appointment& appointment) {
-    return "Missed \u2014 no out-gate by " + Clock(appointment.End()) + ".";
+    // A pickup leaves the terminal by its out-gate; an empty return comes in by its in-gate.
+    const char* gate = appointment.Kind == AppointmentKind::EmptyReturn ? "in-gate" : "out-gate";
+    return "Missed \u2014 no " + std::string(gate) + " by " + Clock(appointment.End()) + ".";
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -129,7 +129,7 @@ TEST(BooksWire, RecordsRoundTripAndComputedMembersAreComputedAgain) {
         R"({"id":"R1","accountCode":"1200","period":"Aug 2026","statementBalance":100.00,"lines":[)"
         R"({"id":"a","date":"2026-08-03","description":"Deposit","amount":60,"matchedEntryId":"J1","isMatched":true},)"
         R"({"id":"b","date":"2026-08-04","description":"Fee","amount":-2.5,"matchedEntryId":null,"isMatched":false}],)"
-        R"("matched":60,"difference":40.00,"canFinish":false,"finishLabel":"Finish \u00B7 40.00 out"})";
+        R"("isFinished":false,"matched":60,"difference":40.00,"canFinish":false,"finishLabel":"Finish \u00B7 40.00 out"})";
     EXPECT_EQ(RoundTrip<Reconciliation>(reconciliation), reconciliation);
     auto read =
         FromWire<Reconciliation>(R"({"statementBalance":10,"lines":[],"difference":3,"canFinish":false})");

@@ -161,7 +161,7 @@ TEST(DocumentsWire, RecordsRoundTripByteForByte) {
                              R"("amount":37.035,"chargeCodeId":"FSC","accountCode":"4000","chargeCode":"FSC-BASE"})";
     const std::string detail = R"({"summary":)" + summary + R"(,"lines":[)" + line +
                                R"(],"delivery":{"at":"2025-03-11T08:30:00+01:00","to":"ap@acme.test",)"
-                               R"("accepted":true,"detail":"queued"}})";
+                               R"("accepted":true,"detail":"queued"},"sendsTo":"CON-4"})";
     EXPECT_EQ(RoundTrip<InvoiceDetail>(detail), detail);
     const std::string texts[] = {
         R"({"outstanding":1250.00,"overdueCount":2,"overdueValue":300.00})",

@@ -148,7 +148,7 @@ const std::string Summary =
     R"({"number":"INV-7","customer":"ORG-1","issued":"2025-03-10","due":"2025-04-09",)"
     R"("amount":37.035,"outstanding":37.035,"status":0,"customerName":"Acme",)"
     R"("customerLabel":"Acme"})";
-const std::string Detail = R"({"summary":)" + Summary + R"(,"lines":[)" + Line + R"(],"delivery":null})";
+const std::string Detail = R"({"summary":)" + Summary + R"(,"lines":[)" + Line + R"(],"delivery":null,"sendsTo":null})";
 const std::string Organisation =
     R"({"id":"ORG-1","name":"Acme","status":0,"address":{"line1":"","line2":"",)"
     R"("city":"","state":"","postalCode":"","country":"","latitude":"","longitude":"",)"
@@ -291,6 +291,20 @@ std::vector<Operation> Operations() {
              return c.Get<IInvoiceCommands>()->UpdateDraftAsync(
                  "INV-7", "ORG-1", issued, vt::ReadOnlyList<DocumentLine>::Empty(), vt::DateOnly(2025, 4, 9));
          })},
+        {"IInvoiceCommands", "CreateDraftToAsync", InvoiceCommandsRelayClient::Contract::CreateDraftToAsync,
+         R"({"customerId":"ORG-1","sendsTo":"CON-4","issued":"2025-03-10","lines":[)" + Line + R"(],"due":null})",
+         R"({"created":)" + Detail + R"(,"refusal":null})", Gives<InvoiceCreateOutcome>([issued](Clients& c) {
+             return c.Get<IInvoiceCommands>()->CreateDraftToAsync(
+                 "ORG-1", std::string("CON-4"), issued, vt::ReadOnlyList<DocumentLine>{SampleLine()}, std::nullopt);
+         })},
+        {"IInvoiceCommands", "UpdateDraftToAsync", InvoiceCommandsRelayClient::Contract::UpdateDraftToAsync,
+         R"({"number":"INV-7","customerId":"ORG-1","sendsTo":null,"issued":"2025-03-10","lines":[],"due":"2025-04-09"})",
+         R"({"created":null,"refusal":"Only a draft can be edited."})",
+         Gives<InvoiceCreateOutcome>([issued](Clients& c) {
+             return c.Get<IInvoiceCommands>()->UpdateDraftToAsync("INV-7", "ORG-1", std::nullopt, issued,
+                                                                  vt::ReadOnlyList<DocumentLine>::Empty(),
+                                                                  vt::DateOnly(2025, 4, 9));
+         })},
         {"IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
          R"({"number":"INV-7","toAddress":"ap@acme.test"})",
          R"({"invoice":)" + Detail + R"(,"outcome":{"accepted":true,"detail":null}})",
@@ -374,7 +388,7 @@ std::vector<Operation> Operations() {
                  "R1", vt::ReadOnlyList<BankLineMatch>{BankLineMatch{"a", "J1"}});
          })},
         {"IReconcileQueries", "OpenAsync", ReconcileQueriesRelayClient::Contract::OpenAsync, R"({"id":"R1"})",
-         R"({"id":"R1","accountCode":"1200","period":"Aug 2026","statementBalance":0,"lines":[],"matched":0,)"
+         R"({"id":"R1","accountCode":"1200","period":"Aug 2026","statementBalance":0,"lines":[],"isFinished":true,"matched":0,)"
          R"("difference":0,"canFinish":true,"finishLabel":"Finish"})",
          Gives<Reconciliation>([](Clients& c) { return c.Get<IReconcileQueries>()->OpenAsync("R1"); })},
         {"IReconcileQueries", "ProposalsAsync", ReconcileQueriesRelayClient::Contract::ProposalsAsync,
@@ -432,7 +446,7 @@ std::vector<Operation> Operations() {
 
 TEST(AccountingPorts, EveryOperationIsOneCallWithItsArgumentsAndContract) {
     auto operations = Operations();
-    ASSERT_EQ(operations.size(), 53u);
+    ASSERT_EQ(operations.size(), 55u);
     Clients clients;
     for (const auto& op : operations) {
         SCOPED_TRACE(std::string(op.port) + "." + op.name);
@@ -452,7 +466,7 @@ TEST(AccountingPorts, EveryOperationIsOneCallWithItsArgumentsAndContract) {
         // The answer is read into the result type and writes back to the same bytes.
         EXPECT_EQ(result, op.reply);
     }
-    EXPECT_EQ(clients.relay.Transport->Calls().size(), 53u);
+    EXPECT_EQ(clients.relay.Transport->Calls().size(), 55u);
 }
 
 // The one operation beyond the catalogue: the store reads' open documents of one organisation, which the

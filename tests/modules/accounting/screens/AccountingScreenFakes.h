@@ -90,6 +90,8 @@ struct Queries final : Application::IInvoiceQueries {
     std::vector<InvoiceSummary> Rows;
     std::vector<Organization> Customers;
     std::optional<InvoiceDelivery> Delivery;
+    // The recipient an opened invoice was saved with.
+    std::optional<std::string> SendsTo;
     InvoiceTotals Totals{Money("1234.5"), 1, Money("100")};
     // What the list's read fails with, when it fails.
     std::exception_ptr RosterFailure;
@@ -113,6 +115,7 @@ struct Queries final : Application::IInvoiceQueries {
                                          std::string("acc-cc-dray"), std::nullopt}}),
                                      std::nullopt};
                 detail.Delivery = Delivery;
+                detail.SendsTo = SendsTo;
                 return vt::FromResult(detail);
             }
         throw vt::InvalidOperationException("No invoice " + number);
@@ -129,6 +132,8 @@ struct Commands final : Application::IInvoiceCommands {
         vt::DateOnly Issued;
         std::vector<DocumentLine> Lines;
         std::optional<vt::DateOnly> Due;
+        // The recipient picked, for a save that names one.
+        std::optional<std::string> SendsTo;
     };
     std::vector<Draft> Drafts;
     std::vector<std::string> Calls;
@@ -156,6 +161,23 @@ struct Commands final : Application::IInvoiceCommands {
                                                     vt::CancellationToken) override {
         Calls.push_back("update " + number);
         Drafts.push_back({number, customer, issued, {lines.begin(), lines.end()}, due});
+        return vt::FromResult(InvoiceCreateOutcome{std::nullopt, DraftRefusal});
+    }
+    vt::Task<InvoiceCreateOutcome> CreateDraftToAsync(std::string customer, std::optional<std::string> sendsTo,
+                                                      vt::DateOnly issued, vt::ReadOnlyList<DocumentLine> lines,
+                                                      std::optional<vt::DateOnly> due,
+                                                      vt::CancellationToken) override {
+        Calls.push_back("create");
+        Drafts.push_back({std::nullopt, customer, issued, {lines.begin(), lines.end()}, due, sendsTo});
+        return vt::FromResult(InvoiceCreateOutcome{std::nullopt, DraftRefusal});
+    }
+    vt::Task<InvoiceCreateOutcome> UpdateDraftToAsync(std::string number, std::string customer,
+                                                      std::optional<std::string> sendsTo, vt::DateOnly issued,
+                                                      vt::ReadOnlyList<DocumentLine> lines,
+                                                      std::optional<vt::DateOnly> due,
+                                                      vt::CancellationToken) override {
+        Calls.push_back("update " + number);
+        Drafts.push_back({number, customer, issued, {lines.begin(), lines.end()}, due, sendsTo});
         return vt::FromResult(InvoiceCreateOutcome{std::nullopt, DraftRefusal});
     }
     vt::Task<InvoiceSendResult> SendAsync(std::string number, std::string, vt::CancellationToken) override {

@@ -91,6 +91,15 @@ TEST(Appointments, WindowsEndTwoHoursLaterAndWrapPastMidnight) {
     }
 }
 
+// An empty return misses its in-gate, a pickup its out-gate.
+TEST(Appointments, AMissedEmptyReturnNamesItsInGate) {
+    auto appointment = Sample("A-1", At(6));
+    appointment.Kind = AppointmentKind::EmptyReturn;
+    EXPECT_EQ(AppointmentRules::Missed(appointment), "Missed \u2014 no in-gate by 08:00.");
+    appointment.Kind = AppointmentKind::ImportPickup;
+    EXPECT_EQ(AppointmentRules::Missed(appointment), "Missed \u2014 no out-gate by 08:00.");
+}
+
 TEST(Appointments, LabelsAndNotes) {
     EXPECT_EQ(Appointments::Label(AppointmentKind::ImportPickup), "Import pickup");
     EXPECT_EQ(Appointments::Label(AppointmentKind::EmptyReturn), "Empty return");

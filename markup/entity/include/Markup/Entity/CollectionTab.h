@@ -82,6 +82,9 @@ public:
     vt::Event<std::string, int32_t> ActRequested;
     vt::Event<std::shared_ptr<RecordForm>, int32_t> DialogOpening;
     vt::Event<bool> RuleChanged;
+    // Raised when the person edits the marked cell: its mark and sentence go with the value they were
+    // about.
+    vt::Event<> CellMarkCleared;
 
     std::function<std::optional<std::string>(const std::string&)> RecordValue;
     std::function<bool(const RecordFormHeaderAct&)> HeaderActEnabled;

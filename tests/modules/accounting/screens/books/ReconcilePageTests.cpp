@@ -136,6 +136,35 @@ TEST(ReconcilePageTests, FinishSendsThePageMatchesAndARefusalLeavesThePageAsItWa
     EXPECT_FALSE(r.Page->HasUnfinishedMatches());
 }
 
+// The statement of 300 as the install holds it once finished: both lines that explain it matched.
+Reconciliation FinishedStatement() {
+    auto finished = Statement();
+    finished.Lines = ReconcileRules::Accept(finished, Proposals()[0]).Lines;
+    finished.IsFinished = true;
+    return finished;
+}
+
+TEST(ReconcilePageTests, AFinishedReconciliationOffersNothingTheInstallWouldRefuse) {
+    Reconciling r;
+    r.Page->Show(FinishedStatement(), vt::ReadOnlyList<MatchProposal>::Empty());
+    EXPECT_EQ(r.Page->Subtitle()->Text(), "1-1100 \u00B7 Nov 2026 \u00B7 finished");
+    EXPECT_EQ(r.Page->Status()->Text(), "1-1100 is reconciled for Nov 2026.");
+    EXPECT_EQ(r.Page->FinishButton()->Text(), "Finished");
+    EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
+    EXPECT_FALSE(r.Page->AbandonButton()->IsEnabled());
+    ASSERT_EQ(r.Page->Rows().size(), 3u);
+    for (const auto& [label, action] : r.Page->Rows()) {
+        EXPECT_FALSE(action->IsVisible()) << label->Text();
+        EXPECT_FALSE(action->IsEnabled()) << label->Text();
+    }
+    // Nothing a row or Finish does reaches the install or changes the page.
+    r.Page->Act(0);
+    r.Page->FinishAsync().GetResult();
+    EXPECT_TRUE(r.Writes->Finished.empty());
+    EXPECT_FALSE(r.Page->HasUnfinishedMatches());
+    EXPECT_NE(r.Label(0).find("matched"), std::string::npos);
+}
+
 TEST(ReconcilePageTests, AbandonAsksFirstAndADeclinedAbandonKeepsTheMatches) {
     Reconciling r;
     r.Page->Show(Statement(), Proposals());
@@ -330,6 +359,27 @@ TEST(ReconcileModuleTests, AReloadLeavesUnfinishedMatchesAloneAndShowsTheInstall
     m.Accounting->LoadAsync().GetResult();
     EXPECT_EQ(m.Reads->Opened, 3);
     EXPECT_EQ(page.Shown()->Id, "rec-1");
+}
+
+// Finished elsewhere while the page held matches of its own: the refusal reads the install again and
+// the page shows the reconciliation finished, and keeps showing it so after any reload.
+TEST(ReconcileModuleTests, ARefusedFinishShowsTheReconciliationAsTheInstallHoldsIt) {
+    Module m;
+    auto& page = *m.Accounting->Reconcile();
+    page.Act(0);
+    ASSERT_TRUE(page.HasUnfinishedMatches());
+    m.Reads->Open = FinishedStatement();
+    m.Writes->Refusal = "Reconciliation rec-1 is already finished.";
+    page.FinishAsync().GetResult();
+    m.Accounting->Work().WhenIdleAsync().GetResult();
+    ASSERT_TRUE(page.Shown());
+    EXPECT_TRUE(page.Shown()->IsFinished);
+    EXPECT_FALSE(page.HasUnfinishedMatches());
+    EXPECT_EQ(page.Status()->Text(), "1-1100 is reconciled for Nov 2026.");
+    EXPECT_NE(page.Rows()[0].first->Text().find("matched"), std::string::npos);
+    EXPECT_FALSE(page.Rows()[0].second->IsVisible());
+    m.Accounting->LoadAsync().GetResult();
+    EXPECT_TRUE(page.Shown()->IsFinished);
 }
 
 TEST(ReconcileGoldenTests, TheReconcilePageInBothThemes) {

@@ -272,6 +272,22 @@ TEST(BillsPageTests, APayRunAsksForWhatIsLeftOnEachBill) {
     EXPECT_EQ(b.Notices->Notices.back().first, "Pay run PR-100 committed \u2014 2,400.00 paid for 2 bills, one bank line.");
 }
 
+// The install pays each vendor once: a run over two vendors' bills says it made two bank lines.
+TEST(BillsPageTests, APayRunOverTwoVendorsSaysItMadeABankLineForEach) {
+    Bills b;
+    auto other = Bill("B-2", "600", BillStatus::Approved, true);
+    other.Vendor = "org-8";
+    other.VendorName = "Pacific Tire";
+    b.Reads->Rows = {Bill("B-1", "400", BillStatus::Approved, true), other,
+                     Bill("B-3", "100", BillStatus::Scheduled, true)};
+    b.Load();
+    for (const auto& item : b.Page->GridView()->Items())
+        b.Page->GridView()->SetTicked(item, true);
+    b.Page->CommitPayRunAsync().GetResult();
+    EXPECT_EQ(b.Notices->Notices.back().first,
+              "Pay run PR-100 committed \u2014 1,100.00 paid for 3 bills, 2 bank lines, one for each vendor.");
+}
+
 // Each roster answer is held until the test settles it.
 struct HeldBills final : Application::IBillQueries {
     std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<BillSummary>>> Held;

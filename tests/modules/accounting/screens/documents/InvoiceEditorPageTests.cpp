@@ -149,6 +149,39 @@ TEST(InvoiceEditorPageTests, AStoredInvoiceFillsTheFormCleanAndItsPrimaryContact
     EXPECT_FALSE(page.Form()->Frame()->IsDirty());
 }
 
+// The recipient a draft was saved with is the one it shows, not the primary contact, and the one picked
+// is what a save sends; a new invoice saves the primary contact it shows.
+TEST(InvoiceEditorPageTests, TheRecipientPickedIsSavedAndShownAgain) {
+    Editor e;
+    const auto people = vt::ReadOnlyList<ContactDetail>(
+        {Person("c-1", "ella@pcf.example", "org-1", true), Person("c-3", "seb@pcf.example", "org-1", false)});
+    e.Reads->Rows = {Invoice("INV-9", "1794", "1794", InvoiceStatus::Draft)};
+    e.Reads->SendsTo = "c-3";
+    auto& page = e.Open(e.Reads->Rows[0]);
+    ASSERT_EQ(e.People->Asked.size(), 1u);
+    e.People->Asked[0].second.TrySetResult(people);
+    e.Run();
+    EXPECT_EQ(page.SendsTo()->SelectedId(), std::optional<std::string>("c-3"));
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+    page.SaveAsync().GetResult();
+    ASSERT_EQ(e.Writes->Drafts.size(), 1u);
+    EXPECT_EQ(e.Writes->Drafts[0].SendsTo, std::optional<std::string>("c-3"));
+    page.SendsTo()->SetSelectedId(std::string("c-1"));
+    page.SaveAsync().GetResult();
+    EXPECT_EQ(e.Writes->Drafts.back().SendsTo, std::optional<std::string>("c-1"));
+
+    auto& fresh = e.Open(std::nullopt);
+    fresh.Customer()->SetSelectedIndex(0);
+    e.Run();
+    ASSERT_EQ(e.People->Asked.size(), 2u);
+    e.People->Asked[1].second.TrySetResult(people);
+    e.Run();
+    EXPECT_EQ(fresh.SendsTo()->SelectedId(), std::optional<std::string>("c-1"));
+    fresh.SaveAsync().GetResult();
+    EXPECT_EQ(e.Writes->Calls.back(), "create");
+    EXPECT_EQ(e.Writes->Drafts.back().SendsTo, std::optional<std::string>("c-1"));
+}
+
 TEST(InvoiceEditorPageTests, TheDueDateFollowsTermsAndIssueDateUnlessSetByHand) {
     Editor e;
     auto& page = e.Open(std::nullopt);

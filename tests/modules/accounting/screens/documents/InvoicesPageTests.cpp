@@ -78,12 +78,12 @@ TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
     EXPECT_EQ(f.Cell(0, "status"), "Overdue");
     EXPECT_EQ(f.Cell(1, "status"), "Sent");
     EXPECT_EQ(f.Cell(0, "issued"), "1 Dec");
-    EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,234.50 outstanding \u00b7 1 overdue (100.00)");
     f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], true);
-    EXPECT_EQ(f.Page->Foot()->Text(), "1 selected \u00b7 80 outstanding");
-    EXPECT_EQ(f.Page->Foot()->CountText(), "1 selected \u00b7 80 outstanding");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1 selected \u00b7 80.00 outstanding");
+    EXPECT_EQ(f.Page->Foot()->CountText(), "1 selected \u00b7 80.00 outstanding");
     f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], false);
-    EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,234.50 outstanding \u00b7 1 overdue (100.00)");
 
     f.Reads->Rows = {f.Reads->Rows[0]};
     f.Load();
@@ -91,6 +91,42 @@ TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
     f.Reads->Rows.assign(1234, Invoice("INV-9", "1", "1", InvoiceStatus::Draft));
     f.Load();
     EXPECT_EQ(f.Page->CountText(), "1,234 invoices");
+}
+
+// A search or a status lists a part of the book: the band then adds up the invoices listed, in cents, as
+// the book counts them (what sent invoices leave open, and those past due), never the whole book's.
+TEST(InvoicesPageTests, TheBandOfASearchedListAddsUpTheInvoicesListed) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-1", "1000", "400.25", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 17)),
+                     Invoice("INV-2", "50", "50", InvoiceStatus::Draft),
+                     Invoice("INV-3", "80", "80.10", InvoiceStatus::Sent)};
+    f.Reads->Totals = InvoiceTotals{Money("78303.4"), 9, Money("1200")};
+    f.Load();
+    EXPECT_EQ(f.Page->Foot()->Text(), "78,303.40 outstanding \u00b7 9 overdue (1,200.00)");
+    f.Page->Filters()->Search()->SetText("Pacific");
+    f.Load();
+    EXPECT_EQ(f.Page->Foot()->Text(), "480.35 outstanding \u00b7 1 overdue (400.25)");
+    f.Page->Filters()->Search()->SetText("");
+    f.Page->Filters()->Segments()->SetSelectedIndex(1);
+    f.Reads->Rows = {Invoice("INV-2", "50", "50", InvoiceStatus::Draft)};
+    f.Load();
+    EXPECT_EQ(f.Page->Foot()->Text(), "0.00 outstanding \u00b7 0 overdue (0.00)");
+}
+
+// A draft sent from a list of drafts leaves it at once: the list is read again, not only its totals.
+TEST(InvoicesPageTests, ASentDraftLeavesTheListOfDrafts) {
+    Fixture f;
+    f.Page->Filters()->Segments()->SetSelectedIndex(1);
+    f.Reads->Rows = {Invoice("INV-7", "100", "100", InvoiceStatus::Draft)};
+    f.Load();
+    ASSERT_EQ(f.Page->CountText(), "1 invoice");
+    f.Writes->SentInvoice = InvoiceDetail{Invoice("INV-7", "100", "100", InvoiceStatus::Sent),
+                                          vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt};
+    // The install's answer to the list's read after the send: no draft left.
+    f.Reads->Rows.clear();
+    f.Page->SendAsync(Invoice("INV-7", "100", "100", InvoiceStatus::Draft)).GetResult();
+    EXPECT_EQ(f.Page->CountText(), "0 invoices");
+    EXPECT_TRUE(f.Page->GridView()->Items().empty());
 }
 
 TEST(InvoicesPageTests, TheEmptyListSaysWhyAndBlankSearchesCountAsNone) {
@@ -133,6 +169,7 @@ TEST(InvoicesPageTests, RecordPaymentAsksAndThePaymentIsHeldWhileItRunsAndTheRow
 
     auto part = Invoice("INV-1", "100", "15", InvoiceStatus::Sent);
     f.Reads->Totals = InvoiceTotals{Money("1194.5"), 0, Money("0")};
+    f.Reads->Rows = {part};
     f.Writes->Payments[0].TrySetResult(InvoiceDetail{part, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
     EXPECT_EQ(paying.GetResult(), std::nullopt);
     EXPECT_FALSE(f.Page->Paying("INV-1"));
@@ -141,7 +178,7 @@ TEST(InvoicesPageTests, RecordPaymentAsksAndThePaymentIsHeldWhileItRunsAndTheRow
     ASSERT_FALSE(f.Notices->Notices.empty());
     EXPECT_EQ(f.Notices->Notices.back().first,
               "Payment of 25.00 recorded against INV-1, now Sent. Its receipt is listed under Receive payments.");
-    EXPECT_EQ(f.Page->Foot()->Text(), "1,195 outstanding \u00b7 0 overdue (0)");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,194.50 outstanding \u00b7 0 overdue (0.00)");
 }
 
 TEST(InvoicesPageTests, ARefusedPaymentSaysWhyAndReleasesTheAction) {
@@ -235,6 +272,8 @@ TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment)
     ASSERT_TRUE(f.Page->Select("INV-4"));
     f.Writes->VoidAnswer.Invoice = InvoiceDetail{Invoice("INV-4", "100", "100", InvoiceStatus::Void),
                                                  vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt};
+    // The install's list once the void is stored, which the page reads again.
+    f.Reads->Rows = {f.Writes->VoidAnswer.Invoice->Summary};
     f.Page->Invoke("void");
     for (auto& task : f.Work)
         task.GetResult();

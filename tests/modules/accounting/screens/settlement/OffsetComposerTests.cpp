@@ -49,6 +49,22 @@ struct Composing {
     }
 };
 
+// The picker names each organisation as people know it; what it picks is still the organisation's id.
+TEST(OffsetComposerTests, ThePickerShowsNamesAndPicksIds) {
+    Composing c;
+    c.Composer->SetOrganizationChoices({{"org-1", "Coastline Logistics"}, {"org-2", ""}}, std::string("org-1"));
+    c.Run();
+    EXPECT_EQ(c.Composer->Picker()->Items(), (std::vector<std::string>{"Coastline Logistics", "org-2"}));
+    EXPECT_EQ(c.Composer->Picker()->DisplayedText(), "Coastline Logistics");
+    EXPECT_EQ(c.Composer->OrganizationId(), "org-1");
+    EXPECT_EQ(c.Documents->Asked, std::vector<std::string>{"org-1"});
+    c.Composer->Picker()->SetSelectedIndex(1);
+    c.Run();
+    EXPECT_EQ(c.Composer->OrganizationId(), "org-2");
+    EXPECT_EQ(c.Documents->Asked, (std::vector<std::string>{"org-1", "org-2"}));
+    EXPECT_EQ(c.Composer->Build("OFF-1").OrganizationId, "org-2");
+}
+
 TEST(OffsetComposerTests, AnEmptyComposerShowsNothingAvailableAndRefusesToPost) {
     Composing c;
     EXPECT_EQ(c.Composer->Summary()->Text(),

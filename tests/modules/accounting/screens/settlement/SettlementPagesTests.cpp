@@ -115,7 +115,8 @@ TEST(SettlementPagesTests, AnOrganizationThatCannotOffsetOffersTheComposerDisabl
     auto page = std::make_shared<OffsetsPage>(Vantrel::Testing::TestControls(), queries);
     page->RequeryAsync().GetResult();
     EXPECT_EQ(page->CountText(), "2 organizations");
-    EXPECT_EQ(page->Foot()->Text(), "2 organizations hold both roles \u00b7 320.00 offsettable");
+    // Of the organisations with anything open, only one has something open on both sides.
+    EXPECT_EQ(page->Foot()->Text(), "1 organization holds both roles \u00b7 320.00 offsettable");
     int composed = 0;
     page->ComposeRequested.Add([&] { ++composed; });
 
@@ -134,6 +135,31 @@ TEST(SettlementPagesTests, AnOrganizationThatCannotOffsetOffersTheComposerDisabl
     EXPECT_EQ(composed, 1);
     page->RequeryAsync().GetResult();
     EXPECT_EQ(page->Selected()->OrganizationId, "org-1");
+}
+
+// The footer counts the organisations that hold both roles with something open on each, however many the
+// list shows: a customer or a vendor alone, or one whose credit notes leave nothing owed, is not one.
+TEST(SettlementPagesTests, TheFooterCountsOnlyOrganisationsOwedAndOwingBothWays) {
+    auto queries = std::make_shared<SettlementQueries>();
+    auto page = std::make_shared<OffsetsPage>(Vantrel::Testing::TestControls(), queries);
+    struct Case {
+        std::vector<OffsettablePair> Pairs;
+        const char* Foot;
+    };
+    const Case cases[] = {
+        {{}, "0 organizations hold both roles \u00b7 0.00 offsettable"},
+        {{OffsettablePair{"v", "Harbor Plaza", Money("0"), Money("-520")},
+          OffsettablePair{"c", "Bayline", Money("75"), Money("0")}},
+         "0 organizations hold both roles \u00b7 0.00 offsettable"},
+        {{OffsettablePair{"a", "Coastline", Money("10"), Money("5")},
+          OffsettablePair{"b", "Portside", Money("1"), Money("2")},
+          OffsettablePair{"c", "Bayline", Money("75"), Money("0")}},
+         "2 organizations hold both roles \u00b7 6.00 offsettable"}};
+    for (const auto& c : cases) {
+        queries->Pairs = c.Pairs;
+        page->RequeryAsync().GetResult();
+        EXPECT_EQ(page->Foot()->Text(), c.Foot);
+    }
 }
 
 } // namespace

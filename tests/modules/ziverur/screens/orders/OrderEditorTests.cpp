@@ -272,6 +272,25 @@ TEST_F(OrderEditorTest, SavingSendsOnlyTheTripsThatChanged) {
     EXPECT_EQ(closed, std::vector<bool>{true});
 }
 
+// A trip is added with its kind and both its ends, never as "— → —"; one added can be removed again
+// until it is done.
+TEST_F(OrderEditorTest, AnAddedTripNeedsItsKindAndEndsAndCanBeRemoved) {
+    auto page = Loaded();
+    auto tab = page->TripsTab();
+    const auto before = tab->Values().size();
+    tab->PressAdd();
+    ASSERT_TRUE(tab->DialogForm());
+    EXPECT_EQ(tab->DialogRule(), std::optional<std::string>("Trip is required."));
+    tab->CommitDialog();
+    EXPECT_EQ(tab->Values().size(), before);
+    tab->CloseDialog();
+
+    auto rows = tab->Values();
+    rows.push_back(Row{{"seq", "4"}, {"type", "Empty return"}, {"from", "terminal:T1"}, {"to", "yard:Y1"}});
+    tab->Show(rows);
+    EXPECT_TRUE(tab->Allows(tab->RemoveAction(), static_cast<int32_t>(rows.size() - 1)));
+}
+
 TEST_F(OrderEditorTest, WithoutATripStoreTripsAreReadOnlyAndNoTripChangesAreSent) {
     auto page = Loaded(AnOrder(), false);
     EXPECT_EQ(page->TripsTab()->AddRefusal(), OrderEditorPage::NoTripStore);

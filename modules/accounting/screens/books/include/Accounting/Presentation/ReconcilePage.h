@@ -35,6 +35,8 @@ public:
                   std::shared_ptr<IAccountingHostServices> host);
 
     vt::Event<> Finished;
+    // The install refused Finish: the module reads the reconciliation again.
+    vt::Event<> Refused;
 
     void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
 
@@ -42,7 +44,8 @@ public:
     // matches are compared with.
     void Show(const Reconciliation& reconciliation, const vt::ReadOnlyList<MatchProposal>& proposals);
     void ShowNothingOpen();
-    // True while the matches on the page differ from those the install last gave it.
+    // True while the matches on the page differ from those the install last gave it (never on a
+    // finished reconciliation, whose matches are the install's).
     bool HasUnfinishedMatches() const;
     vt::Task<> FinishAsync();
     vt::Task<> AbandonAsync();

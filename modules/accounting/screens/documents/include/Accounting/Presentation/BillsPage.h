@@ -34,7 +34,7 @@ public:
         "Attach the bill document first \u2014 an approval says someone read it.";
     static constexpr const char* NotApproved = "A bill is scheduled once it is approved.";
     static constexpr const char* NothingTicked =
-        "Tick the approved bills to pay, then commit the pay run: it pays them in one bank line.";
+        "Tick the approved bills to pay, then commit the pay run: it pays each vendor's bills in one bank line.";
     static constexpr const char* PayRunConfirm = "Commit pay run";
 
     BillsPage(std::shared_ptr<Markup::ControlRegistry> controls, std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,

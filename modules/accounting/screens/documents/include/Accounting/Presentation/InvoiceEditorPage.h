@@ -109,8 +109,10 @@ private:
     // A draft without a customer is refused at the customer field, on its tab, before anything is
     // sent: true then.
     bool RefuseWithoutCustomer(const std::string& customer);
-    // The install's refusal of a save: said at the customer field when it is about the customer, else
-    // in the footer.
+    // The recipient picked on the form, none when nothing is picked.
+    std::optional<std::string> PickedRecipient() const;
+    // The install's refusal of a save: said at the customer field when it is about the customer, at the
+    // recipient field when it is about the recipient, else in the footer.
     void Refused(const std::string& refusal);
     const vt::CultureInfo& Culture() const;
 
@@ -128,6 +130,10 @@ private:
     std::shared_ptr<Markup::CollectionTab> m_lines;
     std::vector<Markup::RecordFormFrame::Command> m_commands;
     LatestLookup m_recipients;
+    // The recipient the stored invoice was saved with, and the customer it was saved for: the recipients'
+    // lookup picks it while that customer is picked, else the customer's primary contact.
+    std::optional<std::string> m_storedRecipient;
+    std::string m_storedRecipientCustomer;
     // Raised while the page writes the controls, so that their change events start no flow.
     bool m_loading = false;
     // Whether the keyboard was on the refused cell at the last frame.

@@ -57,6 +57,12 @@ public:
     // The organisations offered by the picker; the chosen one (when offered) is selected and its
     // lines are loaded.
     void SetOrganizations(const std::vector<std::string>& ids, const std::optional<std::string>& chosen);
+    // The same, each organisation shown by its name (its id where the name is empty).
+    struct Choice {
+        std::string Id;
+        std::string Name;
+    };
+    void SetOrganizationChoices(const std::vector<Choice>& organizations, const std::optional<std::string>& chosen);
     // Reads the organisation's open lines. Of loads that overlap only the last one started shows.
     vt::Task<> LoadAsync(std::string organizationId);
     void SetLines(std::vector<OffsetLine> receivable, std::vector<OffsetLine> cost);
@@ -104,6 +110,8 @@ private:
     std::shared_ptr<Application::ISettlementStoreReads> m_documents;
     std::shared_ptr<Application::IBillQueries> m_bills;
     std::shared_ptr<ComboBox> m_picker;
+    // The ids of the picker's items, item by item: the picker shows the names.
+    std::vector<std::string> m_organizationIds;
     std::shared_ptr<TextBlock> m_receivableHeading;
     std::shared_ptr<TextBlock> m_costHeading;
     std::shared_ptr<TextBlock> m_summary;

@@ -60,7 +60,8 @@ class AppointmentRules final {
 public:
     AppointmentRules() = delete;
 
-    // Shown in place of the kind label: "Missed — no out-gate by 10:00.".
+    // Shown in place of the kind label: "Missed — no out-gate by 10:00." for a pickup, "no in-gate" for an
+    // empty return, which comes into the terminal rather than out of it.
     static std::string Missed(const Appointment& appointment);
 };
 

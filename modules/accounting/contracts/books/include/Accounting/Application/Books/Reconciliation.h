@@ -48,6 +48,9 @@ struct Reconciliation {
     std::string Period;
     vt::Decimal StatementBalance;
     vt::ReadOnlyList<BankLine> Lines;
+    // Set after construction: the install holds it finished, its matches committed; nothing on it can
+    // be matched or undone any more.
+    bool IsFinished = false;
 
     // The sum of the matched lines' amounts.
     vt::Decimal Matched() const;
@@ -59,7 +62,8 @@ struct Reconciliation {
     std::string FinishLabel() const;
 };
 VT_RECORD(Reconciliation, "Vantrel.Accounting.Application.Books.Reconciliation",
-          (Id, AccountCode, Period, StatementBalance, Lines), (Matched, Difference, CanFinish, FinishLabel))
+          (Id, AccountCode, Period, StatementBalance, Lines, IsFinished),
+          (Matched, Difference, CanFinish, FinishLabel))
 
 // One match, in the form in which finishing sends it.
 struct BankLineMatch {

@@ -68,9 +68,12 @@ struct InvoiceDetail {
     vt::ReadOnlyList<DocumentLine> Lines;
     // Set after construction: the invoice's last delivery.
     std::optional<InvoiceDelivery> Delivery;
+    // Set after construction: the id of the contact the invoice is sent to, as the draft was saved with
+    // it; none when it goes to the customer's primary contact.
+    std::optional<std::string> SendsTo;
 };
-VT_RECORD(InvoiceDetail, "Vantrel.Accounting.Application.Documents.InvoiceDetail", (Summary, Lines, Delivery),
-          ())
+VT_RECORD(InvoiceDetail, "Vantrel.Accounting.Application.Documents.InvoiceDetail",
+          (Summary, Lines, Delivery, SendsTo), ())
 
 // Figures over all invoices.
 struct InvoiceTotals {
