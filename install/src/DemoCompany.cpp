@@ -1,11 +1,13 @@
 #include "Install/DemoCompany.h"
 
 #include "demo/Demo.h"
+#include "relay/FreshIds.h"
 #include "relay/accounting/Book.h"
 #include "relay/chat/ChatStoreRelay.h"
 #include "relay/communications/CommunicationsRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
 #include "relay/ziverur/BookingLines.h"
+#include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -371,8 +373,11 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         Demo::AddCharges(session, today, made);
         Demo::AddQuotes(session, today, made);
         Demo::AddBook(session, today, made);
-        // The lines above are numbered within their bookings: the line sequence goes on from them.
+        // The lines above are numbered within their bookings, and the charge lines within their
+        // records: the sequences go on from them, as every counter goes on from the numbers seeded.
         Relay::MendLineIds(session);
+        Relay::MendChargeIds(session);
+        Relay::ReachCounters(session);
     });
 }
 

@@ -4,8 +4,11 @@
 #include "Install/KeptTiles.h"
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
+#include "relay/FreshIds.h"
+#include "relay/accounting/Book.h"
 #include "relay/chat/ChatStoreRelay.h"
 #include "relay/ziverur/BookingLines.h"
+#include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 #include "relay/RelayKit.h"
 
@@ -72,6 +75,17 @@ std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects)
         // The demo once wrote its lanes to the Inland Empire and the LA basin as facility lanes to a
         // city, which named no terminal and no zone: they end in the zones their rates price.
         {DemoZoneLanes, &DemoCompany::Steps::EndLanesInTheirZones},
+        // The counters the install numbers its records from were passed by records numbered apart from
+        // them (the demo numbered each order's charge lines from 1, a counter shared by every order gave
+        // the next new line the id of a stored one, and the order could never be saved again): each goes
+        // on from every number stored, and charge lines, and an invoice's or a bill's lines, that came to
+        // share an id keep it on the first of them in key order, the others given ids of their own.
+        {Ids,
+         [](Session& session) {
+             Relay::ReachCounters(session);
+             Relay::MendChargeIds(session);
+             Relay::Accounting::MendDocumentLineIds(session);
+         }},
     };
 }
 

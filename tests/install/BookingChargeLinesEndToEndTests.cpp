@@ -2,6 +2,7 @@
 // its payee is refused, and the lines that moved on to an order stay the order's.
 // Each test ends with the store's check (TestSupport/InstallSession.h).
 
+#include "ChargeLines.h"
 #include "TempDirectory.h"
 #include "TestSupport/InstallSession.h"
 
@@ -35,19 +36,6 @@ protected:
     static std::vector<Charge> ChargesOf(const std::shared_ptr<RelayClient>& relay, const std::string& ref) {
         const auto charges = BookingQueriesRelayClient(relay).ChargesAsync(ref, {}).GetResult();
         return {charges.begin(), charges.end()};
-    }
-    static ChargeLineInput InputOf(const Charge& charge) {
-        return ChargeLineInput{.Id = charge.Id,
-                               .ChargeCodeId = charge.ChargeCodeId,
-                               .Description = charge.Description,
-                               .Qty = charge.Qty,
-                               .Unit = charge.Unit,
-                               .Rate = charge.Rate,
-                               .Direction = charge.Direction,
-                               .PayeeId = charge.PayeeId,
-                               .Scope = charge.Scope,
-                               .ContainerLineId = charge.ContainerLineId,
-                               .Provenance = charge.Provenance};
     }
     // The booking as its editor saves it: its lines unchanged, and the charge lines given.
     static BookingSave Save(const std::shared_ptr<RelayClient>& relay, const Booking& booking,

@@ -16,6 +16,7 @@
 #include "Chat/Data/Storage/ChatSessionData.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/Order.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,59 @@ TEST_F(StoreChecks, EachKindOfDamageIsFoundAndNamed) {
              s.Put("quote", "Q-4100", quote);
          },
          {"The quote counter stands at 7 while quote 'Q-4100' is stored"}},
+        {"a charge line given the id of another line of its order",
+         [](Session& s) {
+             auto charge = *R::Readable<Z::Charge>(First(s, "charge").first, First(s, "charge").second);
+             charge.Line = 99;
+             R::Keep(s, R::LineKey(charge.OwnerRef, 99), charge);
+         },
+         {" and charge line '", "0099' share the id ", "; a save that sends both is refused as sending one line twice"}},
+        {"the charge counter behind a line's id",
+         [](Session& s) { s.Execute("UPDATE sequences SET value = 0 WHERE name = 'charge'"); },
+         {"The charge counter stands at 0 while charge line '"}},
+        {"two lines of an invoice sharing an id",
+         [](Session& s) {
+             for (const auto& [key, json] : s.List(BookDocument::Invoices)) {
+                 auto invoice = Book<BookDocument>(s, BookDocument::Invoices, key);
+                 if (invoice.Lines.size() < 2) continue;
+                 std::vector<A::Settlement::DocumentLine> lines(invoice.Lines.begin(), invoice.Lines.end());
+                 lines[1].Id = lines[0].Id;
+                 invoice.Lines = vt::ReadOnlyList<A::Settlement::DocumentLine>(std::move(lines));
+                 R::Accounting::Put(s, BookDocument::Invoices, key, invoice);
+                 return;
+             }
+             throw std::runtime_error("the demo has no invoice of two lines");
+         },
+         {"Line 1 and line 2 share the id L1; an allocation naming it on invoice INV-"}},
+        {"two receipts' allocations sharing an id",
+         [](Session& s) {
+             const auto receipts = s.List("acc.receipt");
+             ASSERT_GE(receipts.size(), 2u);
+             const auto first = Book<A::Settlement::Receipt>(s, "acc.receipt", receipts[0].first);
+             auto second = Book<A::Settlement::Receipt>(s, "acc.receipt", receipts[1].first);
+             std::vector<A::Settlement::Allocation> allocations(second.Allocations.begin(), second.Allocations.end());
+             allocations[0].Id = first.Allocations[0].Id;
+             second.Allocations = vt::ReadOnlyList<A::Settlement::Allocation>(std::move(allocations));
+             R::Accounting::Put(s, "acc.receipt", receipts[1].first, second);
+         },
+         {"An allocation of RCT-", " share the allocation id RCT-"}},
+        {"a journal entry kept under two months",
+         [](Session& s) {
+             const auto kind = JournalKindOf(s);
+             const auto [key, json] = First(s, kind);
+             s.Put("acc.journal:1999-01", key, json);
+         },
+         {"is kept under acc.journal:1999-01 and acc.journal:"}},
+        {"a zone and a rate kept under other ids than their own",
+         [](Session& s) {
+             s.Put("zone", "zone-900", First(s, "zone").second);
+             s.Put("rate", "R-9999", First(s, "rate").second);
+         },
+         {"The stored zone 'zone-900' is kept under another key than its own",
+          "The stored rate 'R-9999' is kept under another key than its own"}},
+        {"a message numbered where the message counter has not reached",
+         [](Session& s) { s.Put("message", "msg-999999", First(s, "message").second); },
+         {"The message counter stands at ", " while message 'msg-999999' is stored"}},
         {"a reversed receipt whose allocation still settles its invoice",
          [](Session& s) {
              const auto [key, json] = First(s, "acc.receipt");

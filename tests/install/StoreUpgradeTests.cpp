@@ -378,7 +378,7 @@ TEST(StoreUpgrade, TheStepsKeepTheNumbersStoresWereLeftAt) {
     std::vector<int32_t> numbers;
     for (const auto& step : StoreUpgrades::All())
         numbers.push_back(step.Version);
-    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
     EXPECT_EQ(numbers.back(), StoreUpgrades::Latest);
     EXPECT_THROW(StoreUpgrades::Only({StoreUpgrades::CatalogueTables, 6}), std::invalid_argument);
 }

@@ -31,8 +31,9 @@ inline constexpr int32_t TripsByOrder = 17;
 inline constexpr int32_t TileTables = 18;
 inline constexpr int32_t LineIds = 19;
 inline constexpr int32_t DemoZoneLanes = 20;
+inline constexpr int32_t Ids = 21;
 // The last step: a store past it was made by a newer build.
-inline constexpr int32_t Latest = DemoZoneLanes;
+inline constexpr int32_t Latest = Ids;
 
 // Every step in order, for the install's accounts by their subjects in order: the first is given the
 // chat records a store kept before they were each user's (the install's default first account where

@@ -53,6 +53,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <optional>
@@ -178,6 +179,7 @@ public:
         Orders();
         Book();
         Settlements();
+        Ids();
         Chat();
         Tiles();
         Counters();
@@ -259,37 +261,45 @@ private:
         m_quotes = Decode<Z::Quote>();
         m_quoteLines = Decode<Z::QuoteContainer>();
         m_trips = Decode<Z::Trip>();
-        (void)Decode<Z::Appointment>();
+        const auto appointments = Decode<Z::Appointment>();
         (void)Decode<Z::CatalogueTerminal>();
-        (void)Decode<Z::Charge>();
+        m_charges = Decode<Z::Charge>();
         (void)Decode<Z::ChargeCodeSummary>();
         (void)Decode<Z::ContactRecord>();
         (void)Decode<Z::EquipmentUnit>();
         (void)Decode<Z::IsoCountry>();
-        (void)Decode<Z::Lane>();
+        const auto lanes = Decode<Z::Lane>();
         (void)Decode<Z::LineChoice>();
         (void)Decode<Z::LineTerminal>();
         (void)Decode<Z::LocodeEntry>();
-        (void)Decode<Z::OrganizationSummary>();
+        const auto organisations = Decode<Z::OrganizationSummary>();
         (void)Decode<Z::PartyContact>();
         (void)Decode<Z::Place>();
         (void)Decode<Z::PostalCity>();
-        (void)Decode<Z::Rate>();
+        const auto rates = Decode<Z::Rate>();
         (void)Decode<Z::ServiceAreaCity>();
         (void)Decode<Z::ServiceAreaRule>();
         (void)Decode<Z::ShippingLine>();
-        (void)Decode<Z::Tariff>();
-        (void)Decode<Z::Terminal>();
-        (void)Decode<Z::Yard>();
+        const auto tariffs = Decode<Z::Tariff>();
+        const auto terminals = Decode<Z::Terminal>();
+        const auto yards = Decode<Z::Yard>();
         (void)Decode<Z::YardPosition>();
         (void)Decode<Z::ZiverurDriver>();
-        (void)Decode<Z::Zone>();
+        const auto zones = Decode<Z::Zone>();
         (void)Decode<Z::ZoneMembership>();
         Keyed("booking", m_bookings, [](const Z::Booking& b) { return b.Ref; });
         Keyed("order", m_orders, [](const Z::Order& o) { return o.Ref; });
         Keyed("container", m_containers, [](const Z::Container& c) { return c.Num; });
         Keyed("quote", m_quotes, [](const Z::Quote& q) { return q.Ref; });
         Keyed("trip", m_trips, [](const Z::Trip& t) { return t.Ref; });
+        Keyed("appointment", appointments, [](const Z::Appointment& a) { return a.Ref; });
+        Keyed("lane", lanes, [](const Z::Lane& l) { return l.Code; });
+        Keyed("organization", organisations, [](const Z::OrganizationSummary& o) { return o.Id; });
+        Keyed("rate", rates, [](const Z::Rate& r) { return r.Id; });
+        Keyed("tariff", tariffs, [](const Z::Tariff& t) { return t.Id; });
+        Keyed("terminal", terminals, [](const Z::Terminal& t) { return t.Id; });
+        Keyed("yard", yards, [](const Z::Yard& y) { return y.Id; });
+        Keyed("zone", zones, [](const Z::Zone& z) { return z.Id; });
         Keyed("bookingLine", m_lines,
               [](const Z::BookingContainer& l) { return R::LineKey(l.BookingRef, l.Seq); });
         Keyed("quoteLine", m_quoteLines,
@@ -498,9 +508,9 @@ private:
     }
 
     void Settlements() {
-        const auto receipts = Decode<A::Settlement::Receipt>();
-        const auto payments = Decode<A::Settlement::Payment>();
-        const auto offsets = Decode<A::Settlement::Offset>();
+        const auto& receipts = m_receipts = Decode<A::Settlement::Receipt>();
+        const auto& payments = m_payments = Decode<A::Settlement::Payment>();
+        const auto& offsets = m_offsets = Decode<A::Settlement::Offset>();
         Keyed("acc.receipt", receipts, [](const auto& s) { return s.Id; });
         Keyed("acc.payment", payments, [](const auto& s) { return s.Id; });
         Keyed("acc.offset", offsets, [](const auto& s) { return s.Id; });
@@ -581,6 +591,68 @@ private:
                     " does not read as an entry.");
             }
         }
+    }
+
+    // Each id held by more than one holder, said once: the holders, "share the", what the id is, the id,
+    // and what sharing it breaks.
+    void Once(const std::map<std::string, std::vector<std::string>>& holders, const std::string& what,
+              const std::string& breaks) {
+        for (const auto& [id, named] : holders)
+            if (named.size() > 1) {
+                auto sentence = Listing(named) + " share the " + what + " " + id + "; " + breaks;
+                sentence.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence.front())));
+                Say(std::move(sentence));
+            }
+    }
+
+    // The ids records carry beside their keys are each one record's: charge lines' across every owner,
+    // the lines' of each invoice and bill, the allocations' of every settlement and of each document,
+    // and the journal entries' across the months they are kept under.
+    void Ids() {
+        std::map<std::string, std::vector<std::string>> charges;
+        for (const auto& [key, charge] : m_charges) {
+            if (charge.Id.empty())
+                Say("Charge line '" + key + "' has an empty id, which no save can name.");
+            else
+                charges[charge.Id].push_back("charge line '" + key + "'");
+        }
+        Once(charges, "id",
+             "a save that sends both is refused as sending one line twice, so the record that holds them is "
+             "never saved again.");
+        for (const auto* documents : {&m_invoices, &m_bills})
+            for (const auto& [key, document] : *documents) {
+                const std::string what = documents == &m_bills ? "bill " : "invoice ";
+                std::map<std::string, std::vector<std::string>> lines, allocations;
+                for (size_t i = 0; i < document.Lines.size(); ++i)
+                    lines[document.Lines[i].Id].push_back("line " + std::to_string(i + 1));
+                for (const auto& allocation : document.Allocations)
+                    allocations[allocation.Id].push_back("an allocation of " + allocation.SettlementId);
+                Once(lines, "id", "an allocation naming it on " + what + key + " could be set against either.");
+                Once(allocations, "id", "on " + what + key + " one of them cannot be told from the other.");
+            }
+        std::map<std::string, std::vector<std::string>> made;
+        const auto hold = [&](const std::string& settlement, const auto& allocations) {
+            for (const auto& allocation : allocations)
+                made[allocation.Id].push_back("an allocation of " + settlement);
+        };
+        for (const auto& [key, receipt] : m_receipts)
+            hold(key, receipt.Allocations);
+        for (const auto& [key, payment] : m_payments)
+            hold(key, payment.Allocations);
+        for (const auto& [key, offset] : m_offsets) {
+            hold(key, offset.Funding);
+            hold(key, offset.Applied);
+        }
+        Once(made, "allocation id", "the documents they settle cannot tell which settlement holds which.");
+        std::map<std::string, std::vector<std::string>> entries;
+        for (const auto& [kind, records] : m_stored.Kinds)
+            if (kind.starts_with("acc.journal:"))
+                for (const auto& [key, json] : records)
+                    entries[key].push_back(kind);
+        for (const auto& [id, kinds] : entries)
+            if (kinds.size() > 1)
+                Say("Journal entry " + id + " is kept under " + Listing(kinds) +
+                    "; what names it (a document, a settlement, a reversal) could mean either.");
     }
 
     template <class T>
@@ -721,6 +793,16 @@ private:
             Say("The line counter stands at " + std::to_string(m_stored.Sequence(R::LineSequence)) +
                 " while line id " + highestId +
                 " is stored; the next new line could be given an id a line holds already.");
+        // The charge counter against the number every charge line's id ends in.
+        for (const auto& [key, charge] : m_charges) {
+            const auto colon = charge.Id.rfind(':');
+            const auto number =
+                colon == std::string::npos ? std::nullopt : Numbered(charge.Id.substr(colon + 1), "", 0);
+            if (number && *number > m_stored.Sequence("charge"))
+                Say("The charge counter stands at " + std::to_string(m_stored.Sequence("charge")) +
+                    " while charge line '" + key + "' holds the id " + charge.Id +
+                    "; the next new line of its record could be given that id.");
+        }
         // The counters whose next number is taken as it comes; the invoice, receipt, payment and pay run
         // numbers and the bookings', orders' and trips' references pass over a number held already, so a
         // record numbered ahead of them is no fault.
@@ -738,6 +820,8 @@ private:
             {"zone", "zone", "zone-", 0},
             {"organization", "organization", "org-line-", 0},
             {"driverOrganization", "organization", "org-drv-", 0},
+            {"message", "message", "msg-", 0},
+            {"df.run", "df.run", "run-", 0},
             {"acc.number:OFF-", "acc.offset", "OFF-", 100},
             {"acc.number:cc-", "acc.chargeCode", "cc-", 100},
             {"acc.number:org-acc-", "organization", "org-acc-", 100},
@@ -772,6 +856,10 @@ private:
     std::map<std::string, Z::Quote, std::less<>> m_quotes;
     std::map<std::string, Z::QuoteContainer, std::less<>> m_quoteLines;
     std::map<std::string, Z::Trip, std::less<>> m_trips;
+    std::map<std::string, Z::Charge, std::less<>> m_charges;
+    std::map<std::string, A::Settlement::Receipt, std::less<>> m_receipts;
+    std::map<std::string, A::Settlement::Payment, std::less<>> m_payments;
+    std::map<std::string, A::Settlement::Offset, std::less<>> m_offsets;
     // The keys of the lines that hold each line id.
     std::map<std::string, std::vector<std::string>> m_lineKeys;
     // The bookings with a line that does not read.

@@ -24,7 +24,13 @@
 // - the tile store's held counts per owner equal its rows, each tile counted as its key and its text,
 //   and what is kept stays within the bounds (all of an owner's tiles but its newest, all tiles but the
 //   newest);
-// - every counter that makes numbers and ids stands at or above every number it made that is stored.
+// - every id a record carries beside its key is that record's alone: charge lines' ids across every
+//   owner, each invoice's and bill's line ids and allocation ids, every settlement's allocation ids, and
+//   journal entry ids across the months they are kept under; and each keyed record (bookings, orders,
+//   trips, appointments, rates, tariffs, terminals, yards, zones, lanes, organisations, settlements,
+//   documents, accounts) is kept under its own id, so no two of a kind hold one;
+// - every counter that makes numbers and ids stands at or above every number it made that is stored
+//   (the charge counter at or above the number every charge line's id ends in).
 
 #include <cstdint>
 #include <filesystem>

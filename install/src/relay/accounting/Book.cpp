@@ -1,5 +1,7 @@
 #include "relay/accounting/Book.h"
 
+#include "relay/FreshIds.h"
+
 #include "relay/Amounts.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace Vantrel::Install::Relay::Accounting {
 
@@ -272,10 +275,13 @@ std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::
 }
 
 std::string NextNumber(Session& session, std::string_view series, int64_t base, std::string_view heldUnder) {
-    for (;;) {
-        auto number = std::string(series) + std::to_string(base + session.Next("acc.number:" + std::string(series)));
-        if (heldUnder.empty() || !session.Get(heldUnder, number)) return number;
-    }
+    const auto sequence = "acc.number:" + std::string(series);
+    // A series the install counts passes over every number its records hold, whatever the caller names.
+    for (const auto& counter : AllCounters())
+        if (counter.Sequence == sequence && counter.Base == base) return NewId(session, counter);
+    return FreshId(
+        session, sequence, [&](int64_t n) { return std::string(series) + std::to_string(base + n); },
+        [&](const std::string& number) { return !heldUnder.empty() && session.Get(heldUnder, number); });
 }
 
 std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session) {
@@ -486,6 +492,36 @@ void KeepInvoice(Session& session, const BookDocument& invoice) {
 
 void KeepDocument(Session& session, const BookDocument& document, bool bill) {
     session.Put(bill ? BookDocument::Bills : BookDocument::Invoices, document.Number, StoredText(document));
+}
+
+vt::ReadOnlyList<DocumentLine> IdentifiedLines(const vt::ReadOnlyList<DocumentLine>& lines) {
+    std::vector<DocumentLine> kept(lines.begin(), lines.end());
+    std::vector<std::string> ids;
+    for (const auto& line : kept)
+        ids.push_back(line.Id);
+    std::set<std::string, std::less<>> held(ids.begin(), ids.end());
+    int64_t next = 0;
+    for (const auto at : Repeats(ids)) {
+        auto& line = kept[at];
+        do
+            line.Id = "L" + std::to_string(++next);
+        while (held.contains(line.Id));
+        held.insert(line.Id);
+    }
+    return vt::ReadOnlyList<DocumentLine>(std::move(kept));
+}
+
+void MendDocumentLineIds(Session& session) {
+    for (const bool bills : {false, true})
+        for (const auto& [key, json] : session.List(bills ? BookDocument::Bills : BookDocument::Invoices)) {
+            auto document = Relay::Readable<BookDocument>(bills ? BookDocument::Bills : BookDocument::Invoices, key, json,
+                                                   Wire());
+            if (!document) continue;
+            auto lines = IdentifiedLines(document->Lines);
+            if (std::ranges::equal(lines, document->Lines, {}, &DocumentLine::Id, &DocumentLine::Id)) continue;
+            document->Lines = std::move(lines);
+            Put(session, bills ? BookDocument::Bills : BookDocument::Invoices, key, *document);
+        }
 }
 
 BookDocument Issue(Session& session, BookDocument invoice) {

@@ -60,6 +60,9 @@ inline constexpr std::string_view PayRun = "acc.payRun";
 inline constexpr std::string_view SettlementEntry = "acc.settlementEntry";
 // A finished reconciliation, under its id.
 inline constexpr std::string_view Reconciled = "acc.reconciled";
+// The offset a post made, under the id its sender named the post by (the offsets composer names each
+// post once, so that one sent again after a failure is refused rather than posted twice).
+inline constexpr std::string_view OffsetPost = "acc.offsetPost";
 } // namespace Kinds
 
 // The account codes the install posts its own entries to.
@@ -268,7 +271,8 @@ std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::
 
 // The next number of a numbered series ("INV-" 1001, 1002, ...), allocated inside the transaction. Given
 // the kind the series' records are kept under, a number a record of that kind holds already (the demo
-// numbers the invoices of its orders after the orders) is passed over, never written over.
+// numbers the invoices of its orders after the orders) is passed over, never written over; a series the
+// install counts (relay/FreshIds.h) passes over the numbers its own kinds hold without being told.
 std::string NextNumber(Session& session, std::string_view series, int64_t base, std::string_view heldUnder = {});
 
 // The organisations by id with their display names (the ziverur organisation records).
@@ -325,6 +329,13 @@ vt::DateOnly DueFor(const Session& session, std::string_view customerId, const v
                     const std::optional<vt::DateOnly>& due);
 // Keeps an invoice; a draft stays unposted.
 void KeepInvoice(Session& session, const BookDocument& invoice);
+
+// The lines as a document keeps them: a line with no id, or with one an earlier line of the document
+// holds, is given one no line of it holds ("L" and a number), so that an allocation names one line.
+vt::ReadOnlyList<DocumentLine> IdentifiedLines(const vt::ReadOnlyList<DocumentLine>& lines);
+// Gives the lines of stored invoices and bills that share an id within their document ids of their own,
+// the first of them keeping it (and the allocations that name it).
+void MendDocumentLineIds(Session& session);
 // Sends a draft or sent invoice: a draft is posted on its issue date and becomes sent.
 BookDocument Issue(Session& session, BookDocument invoice);
 

@@ -267,18 +267,11 @@ private:
     OpenDocuments m_open;
 };
 
-// The lines as the draft keeps them: a line new to it (no id yet) is given one no other line of it
-// holds, so that a payment set against one line is never taken for another.
+// The lines as the draft keeps them: a line new to it (no id yet), or one sent with the id of a line
+// before it, is given one no other line of it holds, so that a payment set against one line is never
+// taken for another.
 vt::ReadOnlyList<DocumentLine> Identified(const vt::ReadOnlyList<DocumentLine>& lines) {
-    std::vector<DocumentLine> kept(lines.begin(), lines.end());
-    int next = 0;
-    for (auto& line : kept) {
-        if (!line.Id.empty()) continue;
-        do
-            line.Id = "L" + std::to_string(++next);
-        while (std::ranges::any_of(kept, [&](const DocumentLine& other) { return &other != &line && other.Id == line.Id; }));
-    }
-    return vt::ReadOnlyList<DocumentLine>(std::move(kept));
+    return IdentifiedLines(lines);
 }
 
 // The contacts acting for an organisation, in the order the book keeps them (the order the invoice

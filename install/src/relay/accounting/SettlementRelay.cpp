@@ -82,12 +82,21 @@ public:
     RelayAnswer<SettlementOutcome<Offset>> OffsetAsync(Offset offset) override {
         using Outcome = SettlementOutcome<Offset>;
         return m_store.Write([&](Session& session) {
-            auto id = vt::text::Trim(offset.Id);
-            if (!id.empty() && session.Get(StoreKind<App::Settlement::Offset>, id))
-                return Outcome{.Refusal = "Offset " + id + " has already been posted; an offset posts once."};
+            // The id sent names the post; the offset is numbered in the book's series. A post named as
+            // one made before (or as an offset, which an older build numbered by the name sent) is that
+            // post sent again.
+            const auto post = std::string(vt::text::Trim(offset.Id));
+            if (!post.empty()) {
+                std::optional<std::string> made;
+                if (session.Get(StoreKind<App::Settlement::Offset>, post)) made = post;
+                else if (const auto json = session.Get(Kinds::OffsetPost, post))
+                    made = vt::json::Deserialize<std::string>(*json, Wire());
+                if (made)
+                    return Outcome{.Refusal = "Offset " + *made + " has already been posted; an offset posts once."};
+            }
             if (!session.Get(StoreKind<Z::OrganizationSummary>, offset.OrganizationId))
                 return Outcome{.Refusal = "No organisation " + offset.OrganizationId + " is in the book."};
-            if (id.empty()) id = NextNumber(session, "OFF-", 100);
+            const auto id = NextNumber(session, "OFF-", 100);
             size_t counter = 0;
             offset.Id = id;
             offset.IsReversed = false;
@@ -112,6 +121,7 @@ public:
                             {Codes::Payable, amount},
                             {Codes::Settlement, -amount}});
             Put(session, StoreKind<App::Settlement::Offset>, id, offset);
+            if (!post.empty()) session.Put(Kinds::OffsetPost, post, Out(id));
             return Outcome{.Saved = offset};
         });
     }

@@ -9,6 +9,7 @@
 #include "Install/Serving/Communications/Application/MessageStoreHandler.h"
 #include "Install/Serving/Communications/Application/SettingsCommandsHandler.h"
 #include "Install/Serving/Communications/Application/SettingsStoreHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/communications/CommunicationsRecords.h"
 #include "relay/RelayKit.h"
 
@@ -156,7 +157,7 @@ public:
                 channelId = channels.front().Id;
             }
             const auto settings = SettingsOf(session);
-            Message message{.Id = CommunicationsRecords::MessageId(session.Next("message")),
+            Message message{.Id = NewId(session, Counters::Messages),
                             .Module = outgoing.Module,
                             .To = outgoing.To,
                             .Subject = outgoing.Subject,

@@ -1,3 +1,4 @@
+#include "relay/FreshIds.h"
 #include "relay/datafactory/FactoryRecords.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ using namespace Vantrel::DataFactory::Application;
 namespace {
 
 constexpr size_t KeptDurations = 10;
-
-std::string RunId(int64_t number) {
-    char id[24];
-    std::snprintf(id, sizeof id, "run-%06lld", static_cast<long long>(number));
-    return id;
-}
 
 int64_t NumberOf(std::string_view runId) {
     return runId.size() > 4 ? std::strtoll(std::string(runId.substr(4)).c_str(), nullptr, 10) : 0;
@@ -221,7 +216,7 @@ RunSummary StartRun(Session& session, const std::string& pipelineId, const std::
                     vt::DateTimeOffset now, int32_t reused) {
     const auto graph = Get<PipelineGraph>(session, Graphs, pipelineId);
     const auto total = graph ? static_cast<int32_t>(std::max<size_t>(graph->Nodes.size(), 1)) : 1;
-    RunSummary run{.Id = RunId(session.Next("df.run")),
+    RunSummary run{.Id = NewId(session, Counters::FactoryRuns),
                    .PipelineId = pipelineId,
                    .State = RunState::Running,
                    .Started = now,

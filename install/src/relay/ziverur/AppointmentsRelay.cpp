@@ -4,6 +4,7 @@
 
 #include "Install/Serving/Ziverur/Application/AppointmentBoardHandler.h"
 #include "Install/Serving/Ziverur/Application/AppointmentCommandsHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
 
@@ -210,7 +211,7 @@ public:
                 return AppointmentRequested{.Refusal = "Container " + num + " already has appointment " +
                                                        open->Ref + " on " + DayText(open->Date) +
                                                        "; move that one instead."};
-            Appointment appointment{.Ref = "APT-" + std::to_string(7000 + session.Next("appointment")),
+            Appointment appointment{.Ref = NewId(session, Counters::Appointments),
                                     .TerminalId = terminalId,
                                     .Date = date,
                                     .Window = window,

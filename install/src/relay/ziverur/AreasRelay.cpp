@@ -8,6 +8,7 @@
 #include "Install/Serving/Ziverur/Application/ServiceAreaQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/ZoneQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
@@ -692,7 +693,7 @@ public:
         const std::set<std::string, std::less<>> wanted(codes.begin(), codes.end());
         return m_store.Write([&](Session& session) -> Result {
             if (create) {
-                zone.Id = "zone-" + std::to_string(session.Next("zone"));
+                zone.Id = NewId(session, Counters::Zones);
                 zone.Created = m_relay.Today();
             } else {
                 auto stored = One<Zone>(session, zone.Id);
@@ -733,7 +734,10 @@ public:
                     Keep(session, MembershipKey(membership), membership);
                 }
             Keep(session, zone.Id, zone);
-            Keep(session, zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
+            Keep(session,
+                 FreshId(
+                     session, "zoneEdit", [&](int64_t n) { return zone.Id + ":" + std::to_string(n); },
+                     [&](const std::string& key) { return session.Get(StoreKind<ZoneEdit>, key).has_value(); }),
                  ZoneEdit{.ZoneId = zone.Id,
                           .EffFrom = effFrom,
                           .Codes = vt::ReadOnlyList<std::string>(codes),

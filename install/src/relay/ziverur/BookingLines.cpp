@@ -1,5 +1,7 @@
 #include "relay/ziverur/BookingLines.h"
 
+#include "relay/FreshIds.h"
+
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/Order.h"
@@ -13,26 +15,13 @@ using Vantrel::Ziverur::Application::BookingContainer;
 using Vantrel::Ziverur::Application::Charge;
 using Vantrel::Ziverur::Application::Order;
 
-std::optional<int64_t> LineNumber(std::string_view id) {
-    const auto at = id.rfind(":L");
-    if (at == std::string_view::npos) return std::nullopt;
-    const auto digits = id.substr(at + 2);
-    // Up to 18 digits, so the number always fits.
-    if (digits.empty() || digits.size() > 18 || digits.front() == '0') return std::nullopt;
-    int64_t number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
+std::optional<int64_t> LineNumber(std::string_view id) { return NumberAfter(id, ":L"); }
 
 std::string NewLineId(Session& session, std::string_view bookingRef,
                       const std::function<bool(const std::string&)>& taken) {
-    for (;;) {
-        auto id = std::string(bookingRef) + ":L" + std::to_string(session.Next(LineSequence));
-        if (!taken(id)) return id;
-    }
+    return FreshId(
+        session, LineSequence, [&](int64_t n) { return std::string(bookingRef) + ":L" + std::to_string(n); },
+        taken);
 }
 
 void MendLineIds(Session& session) {
@@ -55,11 +44,12 @@ void MendLineIds(Session& session) {
     for (const auto& charge : All<Charge>(session))
         hold(charge.ContainerLineId);
     session.Reach(LineSequence, highest);
-    std::set<std::string> seen;
-    for (auto& [key, line] : lines) {
-        const auto id = line.Id();
-        // A line of an empty id is one no order can carry: it is given one too.
-        if (!id.empty() && seen.insert(id).second) continue;
+    std::vector<std::string> ids;
+    for (const auto& [key, line] : lines)
+        ids.push_back(line.Id());
+    // A line of an empty id is one no order can carry: it is given one too.
+    for (const auto at : Repeats(ids)) {
+        auto& [key, line] = lines[at];
         line.LineId = NewLineId(session, line.BookingRef,
                                 [&](const std::string& candidate) { return held.contains(candidate); });
         held.insert(*line.LineId);

@@ -1,5 +1,6 @@
 // Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
 
+#include "relay/FreshIds.h"
 #include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
@@ -32,10 +33,7 @@ namespace Vantrel::Install::Relay {
 
 std::string NewBookingRef(Session& session) {
     // A booking given its reference by hand may hold the next number already: that one is passed over.
-    for (;;) {
-        auto ref = "B-" + std::to_string(20000 + session.Next("booking"));
-        if (!session.Get(StoreKind<Z::Booking>, ref)) return ref;
-    }
+    return NewId(session, Counters::Bookings);
 }
 
 namespace {

@@ -10,6 +10,9 @@
 #include "Ziverur/Application/ChargeLineInput.h"
 #include "Ziverur/Application/PartyContact.h"
 
+#include <functional>
+#include <string>
+
 namespace Vantrel::Install::Relay {
 
 namespace Z = Vantrel::Ziverur::Application;
@@ -40,5 +43,18 @@ vt::ReadOnlyList<Z::Charge> OwnedCharges(InstallStore& store, Z::ChargeOwnerKind
                                          const std::string& ref);
 // Removes the record's own charges.
 void RemoveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
+
+// The sequence new charge lines' ids are numbered from.
+inline constexpr std::string_view ChargeSequence = "charge";
+// A new charge line's id for its owner: the owner's reference, ":" and the charge sequence's next number,
+// passing over every id a stored line of the owner holds and every one `taken` says is held (by a line of
+// the same save).
+std::string NewChargeId(Session& session, std::string_view ownerRef,
+                        const std::function<bool(const std::string&)>& taken);
+// Brings the stored charge lines and the charge sequence into agreement: the sequence stands at or above
+// every number a line's id carries, and lines that share an id (the demo numbered each record's lines
+// from 1 apart from the sequence, so a new line could once be given the id of a stored one) keep it on
+// the first of them in key order, each other given an id of its own.
+void MendChargeIds(Session& session);
 
 } // namespace Vantrel::Install::Relay

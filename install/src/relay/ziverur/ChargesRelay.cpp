@@ -3,6 +3,7 @@
 
 #include "Install/Serving/Ziverur/Application/ChargeRatingHandler.h"
 #include "Install/Serving/Ziverur/Application/ChargedRecordQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace Vantrel::Install::Relay {
 
@@ -43,6 +45,37 @@ void KeepCharge(Session& session, const Charge& charge) {
 void RemoveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref) {
     for (const auto& charge : ChargesOwnedBy(session, kind, ref))
         Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
+}
+
+std::string NewChargeId(Session& session, std::string_view ownerRef,
+                        const std::function<bool(const std::string&)>& taken) {
+    std::set<std::string, std::less<>> held;
+    for (auto& charge : AllUnder<Charge>(session, ownerRef))
+        held.insert(std::move(charge.Id));
+    return FreshId(
+        session, ChargeSequence, [&](int64_t n) { return std::string(ownerRef) + ":" + std::to_string(n); },
+        [&](const std::string& id) { return held.contains(id) || taken(id); });
+}
+
+void MendChargeIds(Session& session) {
+    std::vector<std::pair<std::string, Charge>> charges;
+    for (const auto& [key, json] : session.List(StoreKind<Charge>))
+        if (auto charge = Readable<Charge>(key, json)) charges.emplace_back(key, std::move(*charge));
+    int64_t highest = 0;
+    std::set<std::string, std::less<>> held;
+    std::vector<std::string> ids;
+    for (const auto& [key, charge] : charges) {
+        held.insert(charge.Id);
+        ids.push_back(charge.Id);
+        if (const auto number = NumberAfter(charge.Id, ":")) highest = std::max(highest, *number);
+    }
+    session.Reach(ChargeSequence, highest);
+    for (const auto at : Repeats(ids)) {
+        auto& [key, charge] = charges[at];
+        charge.Id = NewChargeId(session, charge.OwnerRef, [&](const std::string& id) { return held.contains(id); });
+        held.insert(charge.Id);
+        Keep(session, key, charge);
+    }
 }
 
 namespace {
@@ -77,15 +110,26 @@ void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
     for (const auto& charge : stored)
         if (charge.State == ChargeState::Pending)
             Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
+    // The ids of the stored lines and of the lines this save keeps: a new line takes none of them.
+    std::set<std::string, std::less<>> held, sent;
+    for (const auto& charge : stored)
+        held.insert(charge.Id);
     for (const auto& input : lines) {
         auto prior = input.Id
                          ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
                          : stored.end();
+        if (prior != stored.end() && !sent.insert(prior->Id).second)
+            throw Refused("The charge line " + prior->Id + " is sent twice; reopen the " +
+                          (kind == ChargeOwnerKind::Quote ? "quote" : "booking") + " and save it again.");
         if (prior != stored.end() && prior->State == ChargeState::Invoiced) continue;
         // A line kept before the places were held to the book's is saved again as it stands.
         if (prior == stored.end() || prior->Qty != input.Qty || prior->Rate != input.Rate) CheckChargePlaces(input);
         const int32_t line = prior != stored.end() ? prior->Line : next++;
-        KeepCharge(session, Charge{.Id = std::string(ref) + ":" + std::to_string(line),
+        auto id = prior != stored.end()
+                      ? prior->Id
+                      : NewChargeId(session, ref, [&](const std::string& candidate) { return held.contains(candidate); });
+        held.insert(id);
+        KeepCharge(session, Charge{.Id = std::move(id),
                                    .OwnerKind = kind,
                                    .OwnerRef = std::string(ref),
                                    .Line = line,
@@ -108,13 +152,15 @@ void MoveCharges(Session& session, ChargeOwnerKind fromKind, std::string_view fr
                  std::string_view toRef) {
     auto target = ChargesOwnedBy(session, toKind, toRef);
     int32_t next = NextLine(target);
+    std::set<std::string, std::less<>> given;
     for (auto charge : ChargesOwnedBy(session, fromKind, fromRef)) {
         Remove<Z::Charge>(session, LineKey(charge.OwnerRef, charge.Line));
         charge.MovedFrom = charge.OwnerRef;
         charge.OwnerKind = toKind;
         charge.OwnerRef = std::string(toRef);
         charge.Line = next++;
-        charge.Id = charge.OwnerRef + ":" + std::to_string(charge.Line);
+        charge.Id = NewChargeId(session, toRef, [&](const std::string& id) { return given.contains(id); });
+        given.insert(charge.Id);
         KeepCharge(session, charge);
     }
 }

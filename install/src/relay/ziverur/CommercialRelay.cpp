@@ -4,6 +4,7 @@
 #include "Install/Serving/Ziverur/Application/RateQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TariffQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/Amounts.h"
 #include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
@@ -273,7 +274,7 @@ public:
                 return RateSaved{.Refusal = "Pick the rate's charge code."};
             std::optional<vt::DateTimeOffset> prior;
             if (create) {
-                rate.Id = "R-" + std::to_string(5000 + session.Next("rate"));
+                rate.Id = NewId(session, Counters::Rates);
             } else {
                 auto stored = One<Rate>(session, rate.Id);
                 if (!stored) return RateSaved{.Refusal = "Rate " + rate.Id + " no longer exists."};
@@ -361,7 +362,7 @@ public:
                 return TariffSaved{.Refusal = "The tariff's party no longer exists."};
             Tariff tariff;
             if (create) {
-                tariff = Tariff{.Id = "TAR-" + std::to_string(100 + session.Next("tariff")),
+                tariff = Tariff{.Id = NewId(session, Counters::Tariffs),
                                 .Status = TariffStatus::Draft};
             } else {
                 auto stored = draft.Id ? One<Tariff>(session, *draft.Id) : std::nullopt;

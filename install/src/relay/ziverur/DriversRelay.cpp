@@ -3,6 +3,7 @@
 
 #include "Install/Serving/Ziverur/Application/DriverCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/DriverQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
 
@@ -79,7 +80,7 @@ public:
                 if (!draft.IsNew) return DriverSaved{.Refusal = "This driver no longer exists."};
                 auto organizationName = Trimmed(draft.NewOrganizationName.value_or(""));
                 if (organizationName.empty()) organizationName = name;
-                id = "org-drv-" + std::to_string(session.Next("driverOrganization"));
+                id = NewId(session, Counters::DriverOrganisations);
                 Keep(session, id,
                      OrganizationSummary{.Id = id,
                                          .Name = organizationName,

@@ -1,6 +1,7 @@
 // Orders: the list, the editor's reads, raising, saving (with the order's charge lines and trips in one
 // transaction), deleting and moving an order.
 
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Mirror.h"
@@ -32,15 +33,6 @@
 namespace Vantrel::Install::Relay {
 
 namespace {
-
-// The next reference of the sequence ("O-100001", ...), passing over one a record of the kind holds
-// already (a store at volume numbers its own orders up there).
-std::string Numbered(Session& session, std::string_view kind, std::string_view prefix, std::string_view sequence) {
-    for (;;) {
-        auto ref = std::string(prefix) + std::to_string(100000 + session.Next(sequence));
-        if (!session.Get(kind, ref)) return ref;
-    }
-}
 
 // A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
 // answered as the saved-record value's refusal.
@@ -87,7 +79,9 @@ void KeepCharges(Session& session, const std::string& orderRef,
                               " is sent twice; reopen the order and save it again.");
             charge = found->second;
         } else {
-            charge.Id = orderRef + ":" + std::to_string(session.Next("charge"));
+            charge.Id = NewChargeId(session, orderRef, [&](const std::string& id) {
+                return stored.contains(id) || std::ranges::any_of(kept, [&](const Charge& k) { return k.Id == id; });
+            });
         }
         Charge edited = charge;
         edited.ChargeCodeId = line.ChargeCodeId;
@@ -168,7 +162,7 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
         if (!draft.Type || !draft.From || !draft.To)
             throw Unsaved("A new trip needs its type, where it starts and where it ends.");
         CheckDriver(session, draft.DriverId);
-        Trip trip{.Ref = Numbered(session, StoreKind<Trip>, "T-", "trip"),
+        Trip trip{.Ref = NewId(session, Counters::Trips),
                   .OrderRef = orderRef,
                   .Seq = ++lastSeq,
                   .Type = *draft.Type,
@@ -615,7 +609,7 @@ public:
                                              " is cancelled; no order can be raised from it."};
             if (auto refusal = ContainersRefusal(*m_mirror, m_store, session, order, nullptr))
                 return OrderSaved{.Refusal = refusal};
-            order.Ref = Numbered(session, StoreKind<Order>, "O-", "order");
+            order.Ref = NewId(session, Counters::Orders);
             order.ChangedAt = Stamp(m_clock, std::nullopt);
             Keep(session, order.Ref, order);
             return OrderSaved{.Order = order};

@@ -5,6 +5,7 @@
 #include "Install/Serving/Ziverur/Application/ShippingLineQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/TerminalQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Ports.h"
 #include "relay/RelayKit.h"
 
@@ -306,7 +307,7 @@ public:
             // A terminal without an id is new; one with an id that is gone was deleted meanwhile and stays
             // so.
             if (terminal.Id.empty())
-                terminal.Id = "term-" + std::to_string(session.Next("terminal"));
+                terminal.Id = NewId(session, Counters::Terminals);
             else if (!session.Get(StoreKind<Z::Terminal>, terminal.Id))
                 return TerminalSaved{.Refusal = "That terminal no longer exists."};
             for (const auto& other : All<Terminal>(session))
@@ -333,7 +334,7 @@ public:
                     if (auto entry = ReferenceCatalogue::Place(session, port))
                         Keep(session, port, PlaceOf(*entry));
                 }
-                Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),
+                Terminal terminal{.Id = NewId(session, Counters::Terminals),
                                   .Name = pick.Name,
                                   .PortLocode = port,
                                   .TimeZone = "America/Los_Angeles",
@@ -499,7 +500,7 @@ public:
                 if (name.empty())
                     return Result(
                         ShippingLineSaved{.Refusal = "Pick the line's organisation or name a new one."});
-                id = "org-line-" + std::to_string(session.Next("organization"));
+                id = NewId(session, Counters::LineOrganisations);
                 Keep(session, id,
                      OrganizationSummary{.Id = id,
                                          .Name = name,

@@ -5,6 +5,7 @@
 #include "Install/Serving/Ziverur/Application/QuoteConversionHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/QuoteTransitionsHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/BookingLines.h"
 #include "relay/ziverur/Charges.h"
 #include "relay/ziverur/Mirror.h"
@@ -165,7 +166,7 @@ public:
             auto quote = save.Quote;
             std::optional<Quote> stored;
             if (save.Create) {
-                quote.Ref = "Q-" + std::to_string(4000 + session.Next("quote"));
+                quote.Ref = NewId(session, Counters::Quotes);
                 quote.Status = QuoteStatus::Draft;
                 quote.BookingRef = std::nullopt;
             } else {

@@ -3,6 +3,7 @@
 
 #include "Install/Serving/Ziverur/Application/YardCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/YardQueriesHandler.h"
+#include "relay/FreshIds.h"
 #include "relay/ziverur/Field.h"
 #include "relay/ziverur/Ports.h"
 
@@ -219,7 +220,7 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             std::optional<Yard> stored;
             if (create) {
-                yard.Id = "yard-" + std::to_string(session.Next("yard"));
+                yard.Id = NewId(session, Counters::Yards);
             } else {
                 stored = One<Yard>(session, yard.Id);
                 if (!stored) return YardSaved{.Refusal = "This yard no longer exists."};
