@@ -58,7 +58,7 @@ struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
                               ",\"iat\":" + std::to_string(now) + ",\"exp\":" + std::to_string(now + 3600) +
                               ",\"nonce\":" + Quoted(nonce) +
                               ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(owner.Username) +
-                              ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
+                              ",\"sub\":" + Quoted(owner.Subject) + ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
             .Refresh = "refresh-" + std::to_string(number)};
         tokens.push_back(issued.Access);
         refreshTokens.push_back(issued.Refresh);

@@ -5,6 +5,7 @@
 #include "Install/TileWork.h"
 #include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
+#include "Application/ITileStore.h"
 #include "Gfx/Image.h"
 #include "Toolkit/Geography/ITileSource.h"
 
@@ -88,8 +89,10 @@ std::string CheckedTile(std::string_view base64) {
 
 // What a tile refused for the work in hand is answered.
 Vantrel::Application::Relay::RelayException Busy() {
+    // Of the busy type, so that the map's tile cache asks again later rather than fetch the tile elsewhere.
     return Refused("The install is drawing and checking as many map tiles as it can at once; the map asks for "
-                   "this one again in a moment.");
+                   "this one again in a moment.",
+                   Vantrel::Application::TileStoreBusyException::FullName);
 }
 
 std::string Sized(int64_t bytes) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -81,6 +82,8 @@ public:
     std::string IdAzp;      // empty: none
     int64_t IdLifetime = 3600;
     int64_t IdIssuedAhead = 0;
+    // The id tokens carry "nbf" this many seconds from now; none: no "nbf".
+    std::optional<int64_t> IdNotBeforeAhead;
     // The issuer the discovery document names; empty: the authority's own.
     std::string DiscoveryIssuer;
     std::atomic<int> Discoveries{0};
@@ -305,6 +308,7 @@ private:
         auto id = IdToken(R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) +
                           R"(,"iss":")" + (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" +
                           std::to_string(now + IdIssuedAhead) + R"(,"exp":)" + std::to_string(now + IdLifetime) +
+                          (IdNotBeforeAhead ? R"(,"nbf":)" + std::to_string(now + *IdNotBeforeAhead) : std::string()) +
                           (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
                           (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
                           R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" +
