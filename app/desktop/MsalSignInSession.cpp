@@ -976,6 +976,11 @@ vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSe
         account->RefreshToken.clear();
         self->m_cache->Save(*account, std::nullopt);
         throw;
+    } catch (const SignInEndedException&) {
+        // Taken by the service and answered with nothing usable: the token sent may be spent.
+        account->RefreshToken.clear();
+        self->m_cache->Save(*account, std::nullopt);
+        throw;
     }
     if (reply.RefreshToken) account->RefreshToken = *reply.RefreshToken;
     {

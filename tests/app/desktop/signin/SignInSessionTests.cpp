@@ -721,6 +721,8 @@ TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoToke
          ended + "The identity service's answer had already expired, so it was not used." + clock},
         {"about nobody", [](FakeIdentityServer& s) { s.Subject = ""; },
          ended + "The identity service's answer did not say whom it was about, so it was not used. Sign in again."},
+        {"no access token", [](FakeIdentityServer& s) { s.RenewalWithoutAccessToken = true; },
+         ended + "The identity service at 127.0.0.1 answered without an access token. Sign in again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

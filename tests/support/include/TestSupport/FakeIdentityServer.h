@@ -102,6 +102,8 @@ public:
     size_t CodeLength = 0;
     // The token endpoint answers a renewal 503 without a body, as a service that is down does.
     bool RenewalUnavailable = false;
+    // The token endpoint takes a renewal (spending its refresh token) and answers it without an access token.
+    bool RenewalWithoutAccessToken = false;
     // The configuration, the key set and the token answers carry this many bytes more (a member of
     // their own); the key set holds this many keys more (each of the other key's form, another key id).
     size_t DiscoveryPadding = 0, KeysPadding = 0, TokenPadding = 0;
@@ -304,6 +306,7 @@ private:
         int serial = ++m_serial;
         auto access =
             Jwt(R"({"aud":"api://install","roles":)" + Roles + R"(,"n":)" + std::to_string(serial) + "}");
+        if (RenewalWithoutAccessToken && grant == "refresh_token") access.clear();
         const auto now = Now();
         auto id = IdToken(R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) +
                           R"(,"iss":")" + (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" +
