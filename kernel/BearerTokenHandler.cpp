@@ -43,7 +43,8 @@ vt::Task<std::shared_ptr<HttpResponseMessage>> SendWithTokenAsync(std::shared_pt
         // saying that nothing was sent.
         auto response = std::make_shared<HttpResponseMessage>(vt::http::HttpStatusCode::Unauthorized);
         response->SetReasonPhrase("Not signed in");
-        response->SetContent(std::make_shared<NotSentContent>(tokens->RenewalFailure(), tokens->SignedOutReason()));
+        response->SetContent(
+            std::make_shared<NotSentContent>(tokens->RenewalFailure(), tokens->SignedOutReason()));
         response->SetRequestMessage(request);
         co_return response;
     }
@@ -76,7 +77,8 @@ std::optional<std::string> BearerTokenHandler::RenewalFailureOf(const vt::http::
     return content ? content->RenewalFailure : std::nullopt;
 }
 
-std::optional<std::string> BearerTokenHandler::SignedOutReasonOf(const vt::http::HttpResponseMessage& response) {
+std::optional<std::string>
+BearerTokenHandler::SignedOutReasonOf(const vt::http::HttpResponseMessage& response) {
     const auto* content = dynamic_cast<const NotSentContent*>(response.Content().get());
     return content ? content->SignedOutReason : std::nullopt;
 }

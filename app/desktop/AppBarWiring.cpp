@@ -46,7 +46,8 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
         auto scene = owner->Scene();
         auto dispatcher = scene ? scene->Dispatcher() : nullptr;
         auto said = current->SignedOutReason();
-        if (!said && current->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
+        if (!said &&
+            current->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
             said = std::string(Identity::MsalSignInSession::WithdrawnMessage);
         if (!said) {
             told->store(false);

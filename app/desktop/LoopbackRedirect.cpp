@@ -1,6 +1,5 @@
 #include "LoopbackRedirect.h"
 
-
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -130,7 +129,8 @@ LoopbackRedirectListener::LoopbackRedirectListener(std::string path, std::string
     // whatever its size.
     impl->server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.status != 414) return;
-        response.set_content(Page(Heading(SignInOutcome::Refused), TooLongSentence), "text/html; charset=utf-8");
+        response.set_content(Page(Heading(SignInOutcome::Refused), TooLongSentence),
+                             "text/html; charset=utf-8");
     });
     // The browser's connection is not kept: one answer is all the listener gives. The server waits for
     // a connection's first request only as long as the keep-alive timeout, so it cannot be zero: a

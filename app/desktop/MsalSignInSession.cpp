@@ -433,8 +433,11 @@ vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient
 // Why a session ended on a renewal answer it did not use: the check's own sentence, and what the user
 // does about it.
 std::string EndedSentence(const std::string& why) {
-    std::string sentence = "Your sign-in was ended, because the identity service's answer to its renewal could not be used: " + why;
-    if (vt::text::ToLowerInvariant(why).find("sign in again") == std::string::npos) sentence += " Sign in again.";
+    std::string sentence =
+        "Your sign-in was ended, because the identity service's answer to its renewal could not be used: " +
+        why;
+    if (vt::text::ToLowerInvariant(why).find("sign in again") == std::string::npos)
+        sentence += " Sign in again.";
     return sentence;
 }
 
@@ -477,7 +480,8 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     // answered: an answer it gave that is not used ends the session rather than have that token sent again.
     const bool taken = renewal && status >= 200 && status <= 299;
     if (reply.ValueKind() != vt::json::JsonValueKind::Object) {
-        auto sentence = fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status);
+        auto sentence =
+            fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status);
         if (taken) throw SignInEndedException(EndedSentence(sentence));
         throw SignInException(sentence);
     }

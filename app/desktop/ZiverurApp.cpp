@@ -112,7 +112,8 @@ void ZiverurApp::RefreshLoadState() {
         if (auto signIn = m_services->GetService<Identity::MsalSignInSession>()) {
             if (auto reason = signIn->SignedOutReason())
                 shown = HostNotice{"Signed out", *reason};
-            else if (signIn->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
+            else if (signIn->Message() ==
+                     std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
                 shown = HostNotice{"Signed out", std::string(Identity::MsalSignInSession::WithdrawnMessage)};
         }
     m_host->ShowNotice(shown);

@@ -24,7 +24,8 @@ constexpr size_t MaxBodyText = (CachedTileSource::MaxTileBytes + 2) / 3 * 4;
 // front answers 503 to a caller with too many calls in hand: either is a tile to ask for again later.
 bool IsBusy(const Relay::RelayFault& fault) {
     return fault.Code == "unavailable" ||
-           (fault.Code == "refused" && fault.Type == std::optional<std::string>(TileStoreBusyException::FullName));
+           (fault.Code == "refused" &&
+            fault.Type == std::optional<std::string>(TileStoreBusyException::FullName));
 }
 
 vt::Task<std::optional<std::vector<uint8_t>>> ReadBodyAsync(vt::Task<std::optional<std::string>> reading,
@@ -35,7 +36,8 @@ vt::Task<std::optional<std::vector<uint8_t>>> ReadBodyAsync(vt::Task<std::option
     } catch (const Relay::RelayException& e) {
         if (!IsBusy(e.Fault())) throw;
         throw TileStoreBusyException(e.Fault().Message.empty()
-                                         ? "The install's tile store is busy; the tile " + key + " is asked for again later."
+                                         ? "The install's tile store is busy; the tile " + key +
+                                               " is asked for again later."
                                          : e.Fault().Message);
     }
     if (!body) co_return std::nullopt;

@@ -60,7 +60,8 @@ TEST(ImageTest, DecodesJpeg) {
 // A progressive JPEG's scans are bounded: the last scan of a real file given again and again makes a
 // small file whose every scan is another pass over the image.
 TEST(ImageTest, AProgressiveJpegOfTooManyScansIsRefused) {
-    const auto jpeg = Testing::ReadFileBytes(std::string(CARROWEN_TEST_DATA_DIR) + "/gfx/data/progressive.jpg");
+    const auto jpeg =
+        Testing::ReadFileBytes(std::string(CARROWEN_TEST_DATA_DIR) + "/gfx/data/progressive.jpg");
     ASSERT_GT(jpeg.size(), 4u);
     const std::vector<std::uint8_t> sos = {0xFF, 0xDA};
     const auto last = std::find_end(jpeg.begin(), jpeg.end() - 2, sos.begin(), sos.end());

@@ -438,11 +438,13 @@ TEST_F(InstallReferencePorts, TheServiceAreaGrowsAndShrinksByRules) {
 // than a service area reaches is neither previewed nor stored.
 TEST_F(InstallReferencePorts, AZoomOrARadiusOutsideWhatAMapDrawsIsRefused) {
     MapQueriesRelayClient map(relay);
-    const Vantrel::Application::GeoBounds box{.West = -118.21, .South = 33.72, .East = -118.17, .North = 33.75};
-    for (const int32_t zoom : {-1, 31, 99, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+    const Vantrel::Application::GeoBounds box{
+        .West = -118.21, .South = 33.72, .East = -118.17, .North = 33.75};
+    for (const int32_t zoom :
+         {-1, 31, 99, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
         SCOPED_TRACE(zoom);
-        const std::string sentence =
-            "The zoom must be a whole number from 0 to 30; " + std::to_string(zoom) + " is not one a map is drawn at.";
+        const std::string sentence = "The zoom must be a whole number from 0 to 30; " + std::to_string(zoom) +
+                                     " is not one a map is drawn at.";
         for (const auto& call : std::vector<std::function<void()>>{
                  [&] { (void)map.StatesAsync(box, zoom, {}).GetResult(); },
                  [&] { (void)map.BuildingsAsync(box, zoom, {}).GetResult(); },

@@ -306,15 +306,29 @@ TEST_F(TileStore, APngsImageDataInflatesToExactlyItsRows) {
 // with the sentence that says so, and nothing is drawn.
 TEST_F(TileStore, AnAerialTileOutsideTheTileSchemeIsRefused) {
     Vantrel::Install::TileStoreRelay tiles{store, {}};
-    for (const std::string key : {"usgs-aerials-2/-1/0/0", "usgs-aerials-2/99/0/0", "usgs-aerials-2/2147483647/0/0",
-                                  "usgs-aerials-2/2147483648/0/0", "usgs-aerials-2/2/4/0", "usgs-aerials-2/2/0/-1"}) {
+    for (const std::string key :
+         {"usgs-aerials-2/-1/0/0", "usgs-aerials-2/99/0/0", "usgs-aerials-2/2147483647/0/0",
+          "usgs-aerials-2/2147483648/0/0", "usgs-aerials-2/2/4/0", "usgs-aerials-2/2/0/-1"}) {
         SCOPED_TRACE(key);
         const auto fault = FaultOf(Call(tiles, Dana, "GetAsync", R"({"key":")" + key + R"("})"));
-        EXPECT_NE(fault.find("bad_request: The aerial tile '" + key + "' is not a tile of the map: its zoom must be 0 to 22"),
+        EXPECT_NE(fault.find("bad_request: The aerial tile '" + key +
+                             "' is not a tile of the map: its zoom must be 0 to 22"),
                   std::string::npos)
             << fault;
     }
+    // A user's own tile, put or read, is held to the scheme's zooms too.
+    const auto png = Base64(vt::testing::NoisePng(32));
+    const std::string refused =
+        "bad_request: The tile key names no tile of the map: its zoom must be 0 to 30";
+    for (const std::string key : {"osm/-1/0/0", "osm/99/0/0", "osm/2147483647/0/0",
+                                  "osm/99999999999999999999/0/0", "osm/2/4/0", "osm/2/0/-1"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(FaultOf(Put(tiles, Priya, key, png)).find(refused), std::string::npos);
+        EXPECT_NE(FaultOf(Call(tiles, Priya, "GetAsync", R"({"key":")" + key + R"("})")).find(refused),
+                  std::string::npos);
+    }
     EXPECT_EQ(Kept(), 0);
+    EXPECT_EQ(FaultOf(Put(tiles, Priya, "osm/30/1073741823/0", png)), "");
 }
 
 // Tiles are drawn and checked a few at a time: one that finds every place taken, and as many waiting as

@@ -17,7 +17,8 @@ namespace Vantrel::Application {
 
 // The store is there but cannot answer this tile now (it is busy with as many tiles as it takes at
 // once): the tile is asked for again later, and is no miss to be fetched from elsewhere.
-VT_EXCEPTION(TileStoreBusyException, vt::InvalidOperationException, "Vantrel.Application.TileStoreBusyException")
+VT_EXCEPTION(TileStoreBusyException, vt::InvalidOperationException,
+             "Vantrel.Application.TileStoreBusyException")
 
 class ITileStore {
 public:

@@ -68,7 +68,8 @@ void CheckZoom(int32_t zoom) {
 
 // A radius wider than a service area is drawn with is refused, naming the radius.
 std::optional<std::string> RadiusRefusal(const ServiceAreaRule& rule) {
-    if (rule.Kind != ServiceAreaRuleKind::Radius || !rule.Miles || *rule.Miles <= ServiceAreaRules::MaxRadiusMiles)
+    if (rule.Kind != ServiceAreaRuleKind::Radius || !rule.Miles ||
+        *rule.Miles <= ServiceAreaRules::MaxRadiusMiles)
         return std::nullopt;
     return "The radius may be at most " + std::to_string(ServiceAreaRules::MaxRadiusMiles) + " miles; " +
            std::to_string(*rule.Miles) + " miles is wider than a service area reaches.";

@@ -125,7 +125,8 @@ TEST_F(InstallRoadTest, ARenewalForAnotherPersonSignsOutAndTheAppSaysWhy) {
     EXPECT_EQ(session->State(), Identity::SignInState::SignedOut);
     auto services = app->Services()->GetRequiredService<ZiverurHostServices>();
     Pump(
-        startup, [&] { return services->LastNotice() == std::optional<std::string>(changed); }, "the sign-out's notice");
+        startup, [&] { return services->LastNotice() == std::optional<std::string>(changed); },
+        "the sign-out's notice");
     EXPECT_EQ(bar->UserName(), "Signed out");
     EXPECT_EQ(bar->UserEmail(), "");
     auto lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
@@ -134,7 +135,8 @@ TEST_F(InstallRoadTest, ARenewalForAnotherPersonSignsOutAndTheAppSaysWhy) {
         ADD_FAILURE() << "the call was sent";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find(changed), std::string::npos) << e.what();
-        EXPECT_EQ(std::string(e.what()).find("You are signed out, so the call was not sent"), std::string::npos)
+        EXPECT_EQ(std::string(e.what()).find("You are signed out, so the call was not sent"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_EQ(m_browser.Opened, 1) << "a browser opened by itself";

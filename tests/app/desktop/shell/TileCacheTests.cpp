@@ -259,7 +259,9 @@ TEST(TileCacheTest, TheRelayStoreTellsABusyInstallFromOtherFailures) {
              {"the tile store's busy refusal", {.Code = "refused", .Message = "Busy.", .Type = busy}, true},
              {"the front's 503", {.Code = "unavailable", .Message = "The relay answered HTTP 503."}, true},
              {"another refusal", {.Code = "refused", .Message = "No."}, false},
-             {"another refusal's type", {.Code = "refused", .Message = "No.", .Type = "Other.Exception"}, false},
+             {"another refusal's type",
+              {.Code = "refused", .Message = "No.", .Type = "Other.Exception"},
+              false},
              {"unreachable", {.Code = "unreachable", .Message = "Down."}, false}}) {
         SCOPED_TRACE(c.what);
         transport->Reply = Application::Relay::RelayReply::Failed(c.fault);

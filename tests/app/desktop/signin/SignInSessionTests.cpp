@@ -257,18 +257,22 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
                                "Check this computer's date and time, then sign in again.";
     const std::string notYet = "The identity service's answer is not valid until later, so it was not used. "
                                "Check this computer's date and time, then sign in again.";
-    const std::string nobody = "The identity service's answer did not say whom it was about, so it was not used.";
+    const std::string nobody =
+        "The identity service's answer did not say whom it was about, so it was not used.";
     const std::vector<SignInCase> cases = {
         {"as issued", [](FakeIdentityServer&) {}, std::nullopt},
         {"alg none", [](FakeIdentityServer& s) { s.IdSigning = Signing::Unsigned; }, unsigned_},
         {"another key", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; }, foreignKey},
-        {"altered signature", [](FakeIdentityServer& s) { s.IdSigning = Signing::AlteredSignature; }, foreignKey},
+        {"altered signature", [](FakeIdentityServer& s) { s.IdSigning = Signing::AlteredSignature; },
+         foreignKey},
         {"no published keys", [](FakeIdentityServer& s) { s.PublishKeys = false; }, std::nullopt},
         {"another issuer", [](FakeIdentityServer& s) { s.IdIssuer = "https://login.example.com/other/v2.0"; },
          "The identity service's answer was issued by another service, so it was not used."},
         {"audience of another app", [](FakeIdentityServer& s) { s.IdAudience = R"("other-app")"; }, otherApp},
-        {"audiences without this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["other-app"])"; }, otherApp},
-        {"audiences with this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1"])"; }, std::nullopt},
+        {"audiences without this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["other-app"])"; },
+         otherApp},
+        {"audiences with this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1"])"; },
+         std::nullopt},
         {"several audiences, no azp",
          [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1","other-app"])"; }, otherApp},
         {"several audiences, azp this app",
@@ -286,14 +290,16 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
          },
          std::nullopt},
         {"issued ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; }, future},
-        {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; }, std::nullopt},
+        {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; },
+         std::nullopt},
         {"not valid for 10 minutes", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 600; }, notYet},
         {"not valid until within the clock skew", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 100; },
          std::nullopt},
         {"valid since a while", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = -3600; }, std::nullopt},
         {"about nobody", [](FakeIdentityServer& s) { s.Subject = ""; }, nobody},
         {"no configuration", [](FakeIdentityServer& s) { s.DiscoveryFails = true; },
-         "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not used."},
+         "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not "
+         "used."},
     };
     SignInsEndAsTheySay(cases);
     // The same where the browser's answers name their issuer.
@@ -700,8 +706,9 @@ TEST(MsalSignInSession, AFailedRenewalIsSaidAsSuchWhileTheAccountStaysSignedIn) 
 // saying why, and no token is sent again, by this session, a call, or the next start.
 TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoTokenAgain) {
     using Signing = FakeIdentityServer::Signing;
-    const std::string ended = "Your sign-in was ended, because the identity service's answer to its renewal could "
-                              "not be used: ";
+    const std::string ended =
+        "Your sign-in was ended, because the identity service's answer to its renewal could "
+        "not be used: ";
     const std::string clock = " Check this computer's date and time, then sign in again.";
     const struct {
         const char* what;
@@ -709,10 +716,12 @@ TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoToke
         std::string sentence;
     } cases[] = {
         {"a key it does not publish", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; },
-         ended + "The identity service's answer was not signed with the keys it publishes, so it was not used. Sign "
+         ended + "The identity service's answer was not signed with the keys it publishes, so it was not "
+                 "used. Sign "
                  "in again."},
         {"another audience", [](FakeIdentityServer& s) { s.IdAudience = R"("other-app")"; },
-         ended + "The identity service's answer was meant for another app, so it was not used. Sign in again."},
+         ended +
+             "The identity service's answer was meant for another app, so it was not used. Sign in again."},
         {"issued 10 minutes ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; },
          ended + "The identity service's answer was issued in the future, so it was not used." + clock},
         {"not valid for 10 minutes", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 600; },
@@ -720,7 +729,8 @@ TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoToke
         {"expired", [](FakeIdentityServer& s) { s.IdLifetime = -400; },
          ended + "The identity service's answer had already expired, so it was not used." + clock},
         {"about nobody", [](FakeIdentityServer& s) { s.Subject = ""; },
-         ended + "The identity service's answer did not say whom it was about, so it was not used. Sign in again."},
+         ended + "The identity service's answer did not say whom it was about, so it was not used. Sign in "
+                 "again."},
         {"no access token", [](FakeIdentityServer& s) { s.RenewalWithoutAccessToken = true; },
          ended + "The identity service at 127.0.0.1 answered without an access token. Sign in again."},
     };
@@ -749,7 +759,8 @@ TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoToke
         // The user's own sign-out leaves no reason behind.
         session->SignOut();
         EXPECT_FALSE(session->SignedOutReason());
-        EXPECT_EQ(CallFailure(session), "unauthorized: You are signed out, so the call was not sent; sign in again.");
+        EXPECT_EQ(CallFailure(session),
+                  "unauthorized: You are signed out, so the call was not sent; sign in again.");
     }
 }
 
@@ -761,9 +772,10 @@ TEST(MsalSignInSession, AFailingRenewalIsPostedAgainOnlyAfterAWaitThatGrows) {
     auto session = f.SignedIn();
     f.identity.RenewalUnavailable = true;
     f.clock->Advance(vt::TimeSpan::FromHours(2));
-    const std::string failure = "unauthorized: Your sign-in could not be renewed, so the call was not sent. The "
-                                "identity service at 127.0.0.1 answered HTTP 503 without a token reply. Try again "
-                                "in a moment.";
+    const std::string failure =
+        "unauthorized: Your sign-in could not be renewed, so the call was not sent. The "
+        "identity service at 127.0.0.1 answered HTTP 503 without a token reply. Try again "
+        "in a moment.";
     EXPECT_EQ(CallFailure(session), failure);
     int posts = 1;
     int64_t wait = MsalSignInSession::FirstRenewalRetrySeconds;

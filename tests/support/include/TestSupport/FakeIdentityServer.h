@@ -308,14 +308,15 @@ private:
             Jwt(R"({"aud":"api://install","roles":)" + Roles + R"(,"n":)" + std::to_string(serial) + "}");
         if (RenewalWithoutAccessToken && grant == "refresh_token") access.clear();
         const auto now = Now();
-        auto id = IdToken(R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) +
-                          R"(,"iss":")" + (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" +
-                          std::to_string(now + IdIssuedAhead) + R"(,"exp":)" + std::to_string(now + IdLifetime) +
-                          (IdNotBeforeAhead ? R"(,"nbf":)" + std::to_string(now + *IdNotBeforeAhead) : std::string()) +
-                          (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
-                          (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
-                          R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" +
-                          Subject + R"(","oid":")" + Oid + R"(","tid":")" + Tenant + R"("})");
+        auto id = IdToken(
+            R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) + R"(,"iss":")" +
+            (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" + std::to_string(now + IdIssuedAhead) +
+            R"(,"exp":)" + std::to_string(now + IdLifetime) +
+            (IdNotBeforeAhead ? R"(,"nbf":)" + std::to_string(now + *IdNotBeforeAhead) : std::string()) +
+            (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
+            (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
+            R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" + Subject +
+            R"(","oid":")" + Oid + R"(","tid":")" + Tenant + R"("})");
         if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
                           std::to_string(ExpiresIn) +

@@ -25,6 +25,7 @@ VT_EXCEPTION(SignInAwaitsUserException, SignInException, "Vantrel.Identity.SignI
 VT_EXCEPTION(SignInEndedException, SignInException, "Vantrel.Identity.SignInEndedException")
 // The identity service answered a renewal, or a sign-in made for the signed-in account, for another
 // person: its tokens are not used, and the session signs out.
-VT_EXCEPTION(SignInAccountChangedException, SignInEndedException, "Vantrel.Identity.SignInAccountChangedException")
+VT_EXCEPTION(SignInAccountChangedException, SignInEndedException,
+             "Vantrel.Identity.SignInAccountChangedException")
 
 } // namespace Vantrel::Identity
