@@ -17,10 +17,13 @@ using vt::http::HttpResponseMessage;
 // from any 401 the network brings, which could say anything.
 class NotSentContent final : public vt::http::ByteArrayContent {
 public:
-    explicit NotSentContent(std::optional<std::string> renewalFailure)
-        : ByteArrayContent(std::string()), RenewalFailure(std::move(renewalFailure)) {}
+    NotSentContent(std::optional<std::string> renewalFailure, std::optional<std::string> signedOutReason)
+        : ByteArrayContent(std::string()), RenewalFailure(std::move(renewalFailure)),
+          SignedOutReason(std::move(signedOutReason)) {}
     // Why no token could be had while the user stays signed in; none when signed out.
     const std::optional<std::string> RenewalFailure;
+    // Why the token source signed the user out by itself, when it did.
+    const std::optional<std::string> SignedOutReason;
 };
 
 // A token that could break out of its header line is refused without repeating it.
@@ -40,7 +43,8 @@ vt::Task<std::shared_ptr<HttpResponseMessage>> SendWithTokenAsync(std::shared_pt
         // saying that nothing was sent.
         auto response = std::make_shared<HttpResponseMessage>(vt::http::HttpStatusCode::Unauthorized);
         response->SetReasonPhrase("Not signed in");
-        response->SetContent(std::make_shared<NotSentContent>(tokens->RenewalFailure()));
+        response->SetContent(
+            std::make_shared<NotSentContent>(tokens->RenewalFailure(), tokens->SignedOutReason()));
         response->SetRequestMessage(request);
         co_return response;
     }
@@ -71,6 +75,12 @@ std::string BearerTokenHandler::NotRenewedSentence(const std::string& renewalFai
 std::optional<std::string> BearerTokenHandler::RenewalFailureOf(const vt::http::HttpResponseMessage& response) {
     const auto* content = dynamic_cast<const NotSentContent*>(response.Content().get());
     return content ? content->RenewalFailure : std::nullopt;
+}
+
+std::optional<std::string>
+BearerTokenHandler::SignedOutReasonOf(const vt::http::HttpResponseMessage& response) {
+    const auto* content = dynamic_cast<const NotSentContent*>(response.Content().get());
+    return content ? content->SignedOutReason : std::nullopt;
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>

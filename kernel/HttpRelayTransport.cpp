@@ -67,8 +67,11 @@ RelayFault RedirectFault(const HttpClient& client, int status, const std::option
 }
 
 // The bearer handler answered for want of a token: the call never left this machine. Signed in still,
-// the token could not be renewed, and the sentence says why.
-RelayFault NotSignedInFault(const std::optional<std::string>& renewalFailure) {
+// the token could not be renewed, and the sentence says why; signed out by the sign-in itself, its own
+// sentence says why.
+RelayFault NotSignedInFault(const std::optional<std::string>& renewalFailure,
+                            const std::optional<std::string>& signedOutReason) {
+    if (signedOutReason) return TransportFault("unauthorized", *signedOutReason);
     if (renewalFailure)
         return TransportFault("unauthorized", Identity::BearerTokenHandler::NotRenewedSentence(*renewalFailure));
     return TransportFault("unauthorized", "You are signed out, so the call was not sent; sign in again.");
@@ -190,6 +193,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
         int status = static_cast<int>(response->StatusCode());
         const bool notSent = Identity::BearerTokenHandler::IsNotSignedInAnswer(*response);
         const auto renewalFailure = Identity::BearerTokenHandler::RenewalFailureOf(*response);
+        const auto signedOutReason = Identity::BearerTokenHandler::SignedOutReasonOf(*response);
         std::optional<std::string> redirectedTo;
         if (status >= 300 && status <= 399) {
             if (const auto* values = response->Headers().TryGetValues("Location"); values && !values->empty())
@@ -206,7 +210,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::opti
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
         if (notSent)
-            reply = RelayReply::Failed(NotSignedInFault(renewalFailure));
+            reply = RelayReply::Failed(NotSignedInFault(renewalFailure, signedOutReason));
         else if (!usable && status >= 300 && status <= 399)
             reply = RelayReply::Failed(RedirectFault(*client, status, redirectedTo));
         else if (!usable)

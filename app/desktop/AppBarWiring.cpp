@@ -29,8 +29,10 @@ namespace {
 
 constexpr int32_t ErrorNotice = 3;
 
-// A grant withdrawn while the app runs is said once, and the bar stops naming a user who is no longer
-// signed in.
+// A sign-out the session made by itself while the app runs (a withdrawn grant, a renewal answered for
+// another account or with tokens that failed their checks) is said once with the session's own
+// sentence, and the bar stops naming a user who is no longer signed in. A withdrawal learnt by a probe
+// that does not sign out is said all the same.
 void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_ptr<AppBar>& bar,
                      const std::shared_ptr<Identity::MsalSignInSession>& session) {
     std::weak_ptr<ZiverurApp> weakApp = app;
@@ -43,7 +45,11 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
         if (!current || !owner) return;
         auto scene = owner->Scene();
         auto dispatcher = scene ? scene->Dispatcher() : nullptr;
-        if (current->Message() != std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage)) {
+        auto said = current->SignedOutReason();
+        if (!said &&
+            current->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
+            said = std::string(Identity::MsalSignInSession::WithdrawnMessage);
+        if (!said) {
             told->store(false);
             // Whoever the session holds once signed in is the one the bar names: after a sign-in that
             // follows a withdrawal, and on a start whose account the token cache restores only after
@@ -62,7 +68,7 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
         const bool first = !told->exchange(true);
         if (!first && !signedOut) return;
         if (!dispatcher) return;
-        dispatcher->Post([weakApp, weakBar, signedOut, first] {
+        dispatcher->Post([weakApp, weakBar, signedOut, first, sentence = *said] {
             auto shown = weakApp.lock();
             if (!shown) return;
             if (auto appBar = weakBar.lock(); appBar && signedOut) {
@@ -71,7 +77,7 @@ void WatchWithdrawal(const std::shared_ptr<ZiverurApp>& app, const std::shared_p
             }
             if (first && shown->Services())
                 if (auto services = shown->Services()->GetService<ZiverurHostServices>())
-                    services->NotifyHost(std::string(Identity::MsalSignInSession::WithdrawnMessage), ErrorNotice);
+                    services->NotifyHost(sentence, ErrorNotice);
         });
     }));
 }

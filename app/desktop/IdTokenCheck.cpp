@@ -190,6 +190,18 @@ vt::json::Value CheckIdToken(std::string_view token, const OpenIdProvider& provi
             "The identity service's answer was issued in the future, so it was not used. Check this "
             "computer's date and time, then sign in again.");
 
+    // Not to be used before "nbf", with the same allowance for the clocks as "iat".
+    if (const auto notBefore = NumberClaim(*claims, "nbf");
+        notBefore && *notBefore > rules.NowSeconds + ClockSkewSeconds)
+        throw SignInException(
+            "The identity service's answer is not valid until later, so it was not used. Check this "
+            "computer's date and time, then sign in again.");
+    // Who the token is about: a subject that is missing or empty names nobody, and a renewal could
+    // then not be told apart from one about someone else.
+    if (TextClaim(*claims, "sub").value_or("").empty())
+        throw SignInException(
+            "The identity service's answer did not say whom it was about, so it was not used.");
+
     if (rules.Nonce && TextClaim(*claims, "nonce") != rules.Nonce)
         throw SignInException("The identity service's answer did not belong to this sign-in, so it was not used.");
     return *claims;

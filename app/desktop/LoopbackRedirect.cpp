@@ -1,7 +1,5 @@
 #include "LoopbackRedirect.h"
 
-#include "Desktop/Identity/SignInException.h"
-
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -29,10 +27,12 @@ constexpr const char* ForeignPage =
     "<body style=\"font-family:sans-serif\"><p>This answer does not belong to the sign-in that is waiting, "
     "so it was not used. Finish signing in from the browser window the app opened.</p></body></html>";
 
-// An answer whose address is longer than the listener reads (its request line past 8 KiB): the listener
-// cannot read its state, and the identity service sent the browser back with it.
+// A request whose address is longer than the listener reads (its request line past 8 KiB): the listener
+// cannot read its state, so it cannot be this sign-in's answer as far as anyone can tell. Any program on
+// this machine may send one; the sign-in goes on waiting for its own.
 constexpr const char* TooLongSentence =
-    "The browser's answer was longer than the sign-in reads, so it was not used. Sign in again.";
+    "The browser's answer was longer than the sign-in reads, so it was not used. If the app is still "
+    "waiting for this sign-in, cancel it there and sign in again.";
 
 // The browser waits this long for the sign-in to use its answer (the token request and the checks of
 // who signed in); past it, the page sends the user to the app.
@@ -124,13 +124,13 @@ LoopbackRedirectListener::LoopbackRedirectListener(std::string path, std::string
                                             "Return to the app to see whether it finished.")),
             "text/html; charset=utf-8");
     });
-    // An answer too long to be read ends the wait at once, and the browser says the sign-in was refused
-    // rather than showing an empty page while the app waits: its state cannot be checked, but nothing of
-    // it is used either, and no other browser comes back for this sign-in.
-    impl->server.set_error_handler([impl](const httplib::Request&, httplib::Response& response) {
+    // A request too long to be read is answered with a page that says it was not used, and the wait goes
+    // on: its state cannot be read, and a request without this sign-in's state never ends the sign-in,
+    // whatever its size.
+    impl->server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.status != 414) return;
-        response.set_content(Page(Heading(SignInOutcome::Refused), TooLongSentence), "text/html; charset=utf-8");
-        impl->reply.TrySetException(std::make_exception_ptr(SignInException(TooLongSentence)));
+        response.set_content(Page(Heading(SignInOutcome::Refused), TooLongSentence),
+                             "text/html; charset=utf-8");
     });
     // The browser's connection is not kept: one answer is all the listener gives. The server waits for
     // a connection's first request only as long as the keep-alive timeout, so it cannot be zero: a

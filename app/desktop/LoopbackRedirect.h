@@ -46,8 +46,8 @@ public:
 
     int Port() const;
     // The first request to the path with this sign-in's state that carries "code" or "error".
-    // Canceling the token ends the wait as canceled; a request too long to be read ends it with
-    // SignInException (the browser's page then says the sign-in was refused).
+    // Canceling the token ends the wait as canceled. A request too long to be read is answered with a
+    // page saying it was not used, and the wait goes on: its state cannot be read.
     vt::Task<RedirectAnswer> WaitAsync(vt::CancellationToken cancellation);
     // Says in the browser how the sign-in ended with the answer: the browser's request is answered only
     // once this is known (or after a while, with a page that says to look in the app). The sentence is

@@ -50,6 +50,14 @@ struct MsalSignInSession::Flights {
     // browser open again each time its access token runs out.
     bool AutomaticSignInSpent = false;
     std::shared_ptr<const detail::OpenIdProvider> Provider;
+    // After a failed renewal, by account and scopes: when the next may be posted, how long the last
+    // wait was, and why it failed.
+    struct Retry {
+        int64_t AtSeconds = 0;
+        int64_t DelaySeconds = 0;
+        std::string Sentence;
+    };
+    std::map<std::string, Retry> RenewalRetries;
 };
 
 namespace {
@@ -422,6 +430,17 @@ vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient
     co_return answer.Json;
 }
 
+// Why a session ended on a renewal answer it did not use: the check's own sentence, and what the user
+// does about it.
+std::string EndedSentence(const std::string& why) {
+    std::string sentence =
+        "Your sign-in was ended, because the identity service's answer to its renewal could not be used: " +
+        why;
+    if (vt::text::ToLowerInvariant(why).find("sign in again") == std::string::npos)
+        sentence += " Sign in again.";
+    return sentence;
+}
+
 struct TokenReply {
     std::string AccessToken;
     std::optional<std::string> RefreshToken;
@@ -457,9 +476,15 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
             "used.",
             host, answer.Redirect->To, status));
     const vt::json::Value& reply = answer.Json;
-    if (reply.ValueKind() != vt::json::JsonValueKind::Object)
-        throw SignInException(
-            fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status));
+    // A renewal the service took (2xx) may have spent the refresh token that was sent, whatever it
+    // answered: an answer it gave that is not used ends the session rather than have that token sent again.
+    const bool taken = renewal && status >= 200 && status <= 299;
+    if (reply.ValueKind() != vt::json::JsonValueKind::Object) {
+        auto sentence =
+            fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status);
+        if (taken) throw SignInEndedException(EndedSentence(sentence));
+        throw SignInException(sentence);
+    }
     auto error = detail::TextClaim(reply, "error");
     if (error || status < 200 || status > 299) {
         std::string code = error.value_or("http_" + std::to_string(status));
@@ -470,9 +495,11 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     }
     TokenReply result;
     result.AccessToken = detail::TextClaim(reply, "access_token").value_or("");
-    if (result.AccessToken.empty())
-        throw SignInException(
-            fmt::format("The identity service at {} answered without an access token.", host));
+    if (result.AccessToken.empty()) {
+        auto sentence = fmt::format("The identity service at {} answered without an access token.", host);
+        if (taken) throw SignInEndedException(EndedSentence(sentence));
+        throw SignInException(sentence);
+    }
     result.RefreshToken = detail::TextClaim(reply, "refresh_token");
     result.IdToken = detail::TextClaim(reply, "id_token");
     if (const auto* expires = reply.TryGetProperty("expires_in")) {
@@ -560,6 +587,7 @@ void MsalSignInSession::Apply(const TokenResult& result) {
         f.Account = account;
         f.Message.reset();
         f.RenewalFailure.reset();
+        f.SignedOutReason.reset();
         f.State = SignInState::SignedIn;
     });
 }
@@ -591,7 +619,7 @@ vt::Task<> MsalSignInSession::InitializeCoreAsync(std::shared_ptr<MsalSignInSess
     } catch (const SignInWithdrawnException&) {
         // The start screen says why the user signs in again.
         self->Update([](Fields& f) { f.Message = std::string(WithdrawnMessage); });
-    } catch (const SignInAccountChangedException& e) {
+    } catch (const SignInEndedException& e) {
         self->Update([&](Fields& f) { f.Message = e.Message(); });
     } catch (const SignInInteractionRequiredException&) {
         // The user signs in again from the start screen; nothing to report.
@@ -673,6 +701,7 @@ void MsalSignInSession::SignOutSaying(const std::string& upn, std::string_view m
             f.Account.reset();
             f.RenewalFailure.reset();
             f.State = SignInState::SignedOut;
+            f.SignedOutReason = std::string(message);
         }
         f.Message = std::string(message);
     });
@@ -682,6 +711,7 @@ void MsalSignInSession::SignOut() {
     Update([](Fields& f) {
         f.Account.reset();
         f.RenewalFailure.reset();
+        f.SignedOutReason.reset();
         f.State = SignInState::SignedOut;
     });
 }
@@ -692,6 +722,12 @@ void MsalSignInSession::NoteRenewalFailure(const std::string& upn, std::string s
             if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) f.RenewalFailure = std::move(sentence);
         },
         false);
+}
+
+std::optional<std::string> MsalSignInSession::SignedOutReason() const {
+    std::scoped_lock lock(m_gate);
+    if (m_fields.State == SignInState::SignedIn) return std::nullopt;
+    return m_fields.SignedOutReason;
 }
 
 std::optional<std::string> MsalSignInSession::RenewalFailure() const {
@@ -715,6 +751,7 @@ vt::Task<> MsalSignInSession::ForgetCoreAsync(std::shared_ptr<MsalSignInSession>
         if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) {
             f.Account.reset();
             f.RenewalFailure.reset();
+            f.SignedOutReason.reset();
             f.State = SignInState::SignedOut;
         }
     });
@@ -790,8 +827,9 @@ vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_p
         // The browser opened by itself once already: signed out, the next sign-in is the user's.
         self->SignOutWithdrawn(account->Upn);
         co_return std::nullopt;
-    } catch (const SignInAccountChangedException& e) {
-        // Another person's tokens are never used under this account's name.
+    } catch (const SignInEndedException& e) {
+        // Another person's tokens are never used under this account's name, nor tokens that failed their
+        // checks; the refresh token the service may have spent is not sent again.
         self->SignOutSaying(account->Upn, e.Message());
         co_return std::nullopt;
     } catch (const SignInException& e) {
@@ -836,20 +874,36 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
     // answer, so a refused refresh token is sent once, not once per waiting call.
     const auto key = FlightKey(username, scopes);
     vt::Task<TokenResult> flight;
+    bool started = false;
     {
         std::scoped_lock lock(self->m_flights->Gate);
         auto found = self->m_flights->Renewals.find(key);
         if (found != self->m_flights->Renewals.end()) {
             flight = found->second;
         } else {
+            // A renewal that failed a moment ago is not posted again until its wait is over: a caller
+            // that asks every few seconds would otherwise post (and read an answer) every few seconds.
+            if (auto retry = self->m_flights->RenewalRetries.find(key);
+                retry != self->m_flights->RenewalRetries.end() &&
+                self->Now().ToUnixTimeSeconds() < retry->second.AtSeconds)
+                throw SignInException(retry->second.Sentence);
             flight = RenewAsync(self, scopes, username);
             self->m_flights->Renewals.emplace(key, flight);
+            started = true;
         }
     }
     std::exception_ptr failure;
     std::optional<TokenResult> result;
+    std::optional<std::string> failedSentence;
     try {
         result = co_await flight;
+    } catch (const SignInInteractionRequiredException&) {
+        failure = std::current_exception();
+    } catch (const SignInEndedException&) {
+        failure = std::current_exception();
+    } catch (const SignInException& e) {
+        failure = std::current_exception();
+        failedSentence = e.Message();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -858,6 +912,19 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
         auto found = self->m_flights->Renewals.find(key);
         if (found != self->m_flights->Renewals.end() && found->second == flight)
             self->m_flights->Renewals.erase(found);
+        // Only the caller that started the renewal counts its end, however many shared it.
+        if (started) {
+            if (result) {
+                self->m_flights->RenewalRetries.erase(key);
+            } else if (failedSentence) {
+                auto& retry = self->m_flights->RenewalRetries[key];
+                retry.DelaySeconds = retry.DelaySeconds == 0
+                                         ? FirstRenewalRetrySeconds
+                                         : std::min(retry.DelaySeconds * 2, LongestRenewalRetrySeconds);
+                retry.AtSeconds = self->Now().ToUnixTimeSeconds() + retry.DelaySeconds;
+                retry.Sentence = *failedSentence;
+            }
+        }
     }
     if (failure) std::rethrow_exception(failure);
     co_return *result;
@@ -913,6 +980,11 @@ vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSe
         account->RefreshToken.clear();
         self->m_cache->Save(*account, std::nullopt);
         throw;
+    } catch (const SignInEndedException&) {
+        // Taken by the service and answered with nothing usable: the token sent may be spent.
+        account->RefreshToken.clear();
+        self->m_cache->Save(*account, std::nullopt);
+        throw;
     }
     if (reply.RefreshToken) account->RefreshToken = *reply.RefreshToken;
     {
@@ -924,7 +996,19 @@ vt::Task<TokenResult> MsalSignInSession::RenewAsync(std::shared_ptr<MsalSignInSe
                        .AccessToken = reply.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
     if (reply.IdToken) {
-        result.Claims = co_await CheckedClaimsAsync(self, *reply.IdToken, std::nullopt, {});
+        std::optional<std::string> refused;
+        try {
+            result.Claims = co_await CheckedClaimsAsync(self, *reply.IdToken, std::nullopt, {});
+        } catch (const SignInException& e) {
+            refused = e.Message();
+        }
+        if (refused) {
+            // The service has taken the refresh token that was sent and may have spent it; the one it
+            // answered with came with an id token that failed its checks. Neither is sent again.
+            account->RefreshToken.clear();
+            self->m_cache->Save(*account, std::nullopt);
+            throw SignInEndedException(EndedSentence(*refused));
+        }
         if (!NamesAccount(*account, *result.Claims)) {
             // Neither its tokens nor the refresh token that brought them are used again for this account.
             account->RefreshToken.clear();

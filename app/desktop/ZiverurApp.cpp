@@ -106,11 +106,16 @@ void ZiverurApp::RefreshLoadState() {
                                                  vt::ReadOnlyList<std::exception_ptr>(std::move(failures))))
             shown = HostNotice{notice->Title, notice->Message};
     }
-    // Calls refused because the sign-in was withdrawn are not a matter of access to the environment.
+    // Calls refused because the sign-in was withdrawn, or ended by the session for another reason, are
+    // not a matter of access to the environment: the session's own sentence says why.
     if (m_services)
-        if (auto signIn = m_services->GetService<Identity::MsalSignInSession>();
-            signIn && signIn->Message() == std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
-            shown = HostNotice{"Signed out", std::string(Identity::MsalSignInSession::WithdrawnMessage)};
+        if (auto signIn = m_services->GetService<Identity::MsalSignInSession>()) {
+            if (auto reason = signIn->SignedOutReason())
+                shown = HostNotice{"Signed out", *reason};
+            else if (signIn->Message() ==
+                     std::optional<std::string>(Identity::MsalSignInSession::WithdrawnMessage))
+                shown = HostNotice{"Signed out", std::string(Identity::MsalSignInSession::WithdrawnMessage)};
+        }
     m_host->ShowNotice(shown);
 }
 

@@ -93,21 +93,42 @@ void JpegErrorExit(j_common_ptr info) {
 
 void JpegIgnoreMessage(j_common_ptr, int) {}
 
+// Counts a progressive image's scans as libjpeg reads them in; past the bound the decode stops with an
+// error, before the rest of the file is read.
+struct JpegProgress {
+    jpeg_progress_mgr manager;
+    int maxScans;
+};
+
+void JpegCountScans(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    if (decompress->input_scan_number <= progress->maxScans) return;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    std::snprintf(error->message, sizeof error->message, "it holds more than %d scans", progress->maxScans);
+    std::longjmp(error->jump, 1);
+}
+
 enum class JpegStatus { Ok, Error, TooLarge, NoMemory };
 
 JpegStatus DecodeJpegRaw(const std::uint8_t* data, std::size_t size, int maxDimension, std::size_t maxPixels,
-                         cairo_surface_t** out, JpegError* error, int* width, int* height) {
+                         int maxScans, cairo_surface_t** out, JpegError* error, int* width, int* height) {
     jpeg_decompress_struct info;
     cairo_surface_t* volatile surface = nullptr;
     info.err = jpeg_std_error(&error->manager);
     error->manager.error_exit = JpegErrorExit;
     error->manager.emit_message = JpegIgnoreMessage;
+    JpegProgress progress{};
+    progress.manager.progress_monitor = JpegCountScans;
+    progress.maxScans = maxScans;
     if (setjmp(error->jump)) {
         jpeg_destroy_decompress(&info);
         if (surface) cairo_surface_destroy(surface);
         return JpegStatus::Error;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress.manager;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     *width = int(info.image_width);
@@ -144,8 +165,8 @@ std::shared_ptr<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, const Ima
     JpegError error{};
     cairo_surface_t* surface = nullptr;
     int width = 0, height = 0;
-    switch (DecodeJpegRaw(bytes.data(), bytes.size(), limits.MaxDimension, limits.MaxPixels, &surface, &error,
-                          &width, &height)) {
+    switch (DecodeJpegRaw(bytes.data(), bytes.size(), limits.MaxDimension, limits.MaxPixels,
+                          std::max(1, limits.MaxJpegScans), &surface, &error, &width, &height)) {
     case JpegStatus::Ok:
         return ImageFromCairo(surface);
     case JpegStatus::TooLarge:

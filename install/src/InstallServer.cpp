@@ -393,7 +393,7 @@ InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer
         roles += (roles.empty() ? "" : ",") + Quoted(role);
     Issued issued{.Access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[" + roles + "]" +
                                       common + "}"),
-                  .Id = keys.IdTokens().Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) +
+                  .Id = keys.IdTokens().Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) + ",\"sub\":" + Quoted(who.Oid) +
                                   common + "}"),
                   .Refresh = RandomText(32)};
     store.Write([&](InstallStore::Session& session) {

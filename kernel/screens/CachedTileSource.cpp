@@ -38,6 +38,9 @@ vt::Task<Maps::TileBytes> FetchThroughStoreAsync(std::shared_ptr<Maps::ITileSour
         stored = co_await store->GetAsync(key, cancellation);
     } catch (const vt::OperationCanceledException&) {
         throw;
+    } catch (const TileStoreBusyException&) {
+        // Busy is no miss: the map asks for the tile again later, and nothing is fetched from elsewhere.
+        throw;
     } catch (...) {
         Warn(logger, CachedTileSource::ReadFailedTemplate, key, &provider);
     }

@@ -1,5 +1,6 @@
 #include "Application/Screens/TileCacheRelay.h"
 
+#include "Application/Relay/RelayException.h"
 #include "Application/Screens/CachedTileSource.h"
 #include "Application/TileWire/TileStoreRelayClient.h"
 
@@ -19,9 +20,26 @@ void CheckKey(const std::string& key) {
 // Base64 of the largest tile, padding included.
 constexpr size_t MaxBodyText = (CachedTileSource::MaxTileBytes + 2) / 3 * 4;
 
+// The install refuses a tile it has no place for at the moment with a refusal of the busy type, and its
+// front answers 503 to a caller with too many calls in hand: either is a tile to ask for again later.
+bool IsBusy(const Relay::RelayFault& fault) {
+    return fault.Code == "unavailable" ||
+           (fault.Code == "refused" &&
+            fault.Type == std::optional<std::string>(TileStoreBusyException::FullName));
+}
+
 vt::Task<std::optional<std::vector<uint8_t>>> ReadBodyAsync(vt::Task<std::optional<std::string>> reading,
                                                             std::string key) {
-    auto body = co_await reading.ConfigureAwait(false);
+    std::optional<std::string> body;
+    try {
+        body = co_await reading.ConfigureAwait(false);
+    } catch (const Relay::RelayException& e) {
+        if (!IsBusy(e.Fault())) throw;
+        throw TileStoreBusyException(e.Fault().Message.empty()
+                                         ? "The install's tile store is busy; the tile " + key +
+                                               " is asked for again later."
+                                         : e.Fault().Message);
+    }
     if (!body) co_return std::nullopt;
     if (body->size() > MaxBodyText)
         throw vt::InvalidDataException("The install's tile store sent more than a tile's worth for " + key +

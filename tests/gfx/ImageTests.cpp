@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace Vantrel::Gfx;
@@ -54,6 +55,42 @@ TEST(ImageTest, DecodesJpeg) {
     EXPECT_EQ(left.Alpha(), 255);
     EXPECT_NEAR(left.Red(), 200, 6);
     EXPECT_NEAR(right.Blue(), 220, 6);
+}
+
+// A progressive JPEG's scans are bounded: the last scan of a real file given again and again makes a
+// small file whose every scan is another pass over the image.
+TEST(ImageTest, AProgressiveJpegOfTooManyScansIsRefused) {
+    const auto jpeg =
+        Testing::ReadFileBytes(std::string(CARROWEN_TEST_DATA_DIR) + "/gfx/data/progressive.jpg");
+    ASSERT_GT(jpeg.size(), 4u);
+    const std::vector<std::uint8_t> sos = {0xFF, 0xDA};
+    const auto last = std::find_end(jpeg.begin(), jpeg.end() - 2, sos.begin(), sos.end());
+    ASSERT_NE(last, jpeg.end() - 2);
+    const std::vector<std::uint8_t> scan(last, jpeg.end() - 2);
+    const auto repeated = [&](int times) {
+        std::vector<std::uint8_t> bytes(jpeg.begin(), jpeg.end() - 2);
+        for (int i = 0; i < times; ++i)
+            bytes.insert(bytes.end(), scan.begin(), scan.end());
+        bytes.insert(bytes.end(), jpeg.end() - 2, jpeg.end());
+        return bytes;
+    };
+    const auto image = Image::Decode(jpeg);
+    EXPECT_EQ(image->Width(), 256);
+    EXPECT_EQ(image->Height(), 256);
+    // Within the bound the extra scans are read; past it the decode stops and says why.
+    EXPECT_EQ(Image::Decode(repeated(50))->Width(), 256);
+    for (const int times : {91, 5000}) {
+        SCOPED_TRACE(times);
+        try {
+            Image::Decode(repeated(times));
+            ADD_FAILURE() << "no error";
+        } catch (const vt::InvalidDataException& e) {
+            EXPECT_EQ(e.Message(), "The JPEG image could not be read: it holds more than 100 scans.");
+        }
+    }
+    ImageDecodeLimits fewer;
+    fewer.MaxJpegScans = 5;
+    EXPECT_THROW(Image::Decode(jpeg, fewer), vt::InvalidDataException);
 }
 
 TEST(ImageTest, BadBytesGiveAClearError) {

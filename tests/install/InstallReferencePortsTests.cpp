@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -434,6 +436,50 @@ TEST_F(InstallReferencePorts, TheServiceAreaGrowsAndShrinksByRules) {
     EXPECT_TRUE(inside(queries.ListAsync({}).GetResult(), "Anaheim"));
     EXPECT_EQ(cities.CountiesAsync("CA", {}).GetResult().size(), 4u);
     EXPECT_EQ(cities.InBoxAsync(33.7, -118.3, 33.9, -118.1, 50, {}).GetResult().size(), 4u);
+}
+
+// A zoom no map is drawn at is refused with a sentence, not read as the nearest one; a radius wider
+// than a service area reaches is neither previewed nor stored.
+TEST_F(InstallReferencePorts, AZoomOrARadiusOutsideWhatAMapDrawsIsRefused) {
+    MapQueriesRelayClient map(relay);
+    const Vantrel::Application::GeoBounds box{
+        .West = -118.21, .South = 33.72, .East = -118.17, .North = 33.75};
+    for (const int32_t zoom :
+         {-1, 31, 99, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(zoom);
+        const std::string sentence = "The zoom must be a whole number from 0 to 30; " + std::to_string(zoom) +
+                                     " is not one a map is drawn at.";
+        for (const auto& call : std::vector<std::function<void()>>{
+                 [&] { (void)map.StatesAsync(box, zoom, {}).GetResult(); },
+                 [&] { (void)map.BuildingsAsync(box, zoom, {}).GetResult(); },
+                 [&] { (void)map.RoadsAsync("local", box, zoom, {}).GetResult(); },
+                 [&] { (void)map.RoadLayerAsync("bridge", box, zoom, {}).GetResult(); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "taken";
+            } catch (const Vantrel::Application::Relay::RelayException& e) {
+                EXPECT_NE(e.Message().find(sentence), std::string::npos) << e.Message();
+            }
+        }
+    }
+    EXPECT_NO_THROW((void)map.StatesAsync(box, 0, {}).GetResult());
+    EXPECT_NO_THROW((void)map.StatesAsync(box, 30, {}).GetResult());
+
+    ServiceAreaQueriesRelayClient queries(relay);
+    ServiceAreaCommandsRelayClient commands(relay);
+    const auto anchors = queries.AnchorsAsync({}).GetResult();
+    const auto lbct = Pick(anchors, [](const ServiceAreaAnchor& anchor) { return anchor.Id == "term-lbct"; });
+    const auto rules = queries.ListAsync({}).GetResult().Rules.size();
+    for (const int32_t miles : {501, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(miles);
+        const std::string sentence = "The radius may be at most 500 miles; " + std::to_string(miles) +
+                                     " miles is wider than a service area reaches.";
+        const auto rule = ServiceAreaRules::RadiusRule(lbct, miles);
+        EXPECT_EQ(queries.PreviewAsync(rule, {}).GetResult().Refusal, std::optional<std::string>(sentence));
+        EXPECT_EQ(commands.AddAsync(rule, {}).GetResult(), std::optional<std::string>(sentence));
+    }
+    EXPECT_EQ(queries.ListAsync({}).GetResult().Rules.size(), rules);
+    EXPECT_EQ(commands.AddAsync(ServiceAreaRules::RadiusRule(lbct, 500), {}).GetResult(), std::nullopt);
 }
 
 TEST_F(InstallReferencePorts, ZonesHoldCodesFromADayOn) {

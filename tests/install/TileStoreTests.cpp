@@ -2,6 +2,8 @@
 // byte, only whole images are taken, each user's tiles are that user's and the drawn aerial tiles the
 // install's, and what it keeps stays within its bounds, the oldest put going first.
 #include "TempDirectory.h"
+
+#include "Application/ITileStore.h"
 #include "TileImages.h"
 
 #include "Install/AerialTiles.h"
@@ -300,6 +302,35 @@ TEST_F(TileStore, APngsImageDataInflatesToExactlyItsRows) {
     }
 }
 
+// An aerial tile's zoom is one of the map's, and its column and row within it; anything else is refused
+// with the sentence that says so, and nothing is drawn.
+TEST_F(TileStore, AnAerialTileOutsideTheTileSchemeIsRefused) {
+    Vantrel::Install::TileStoreRelay tiles{store, {}};
+    for (const std::string key :
+         {"usgs-aerials-2/-1/0/0", "usgs-aerials-2/99/0/0", "usgs-aerials-2/2147483647/0/0",
+          "usgs-aerials-2/2147483648/0/0", "usgs-aerials-2/2/4/0", "usgs-aerials-2/2/0/-1"}) {
+        SCOPED_TRACE(key);
+        const auto fault = FaultOf(Call(tiles, Dana, "GetAsync", R"({"key":")" + key + R"("})"));
+        EXPECT_NE(fault.find("bad_request: The aerial tile '" + key +
+                             "' is not a tile of the map: its zoom must be 0 to 22"),
+                  std::string::npos)
+            << fault;
+    }
+    // A user's own tile, put or read, is held to the scheme's zooms too.
+    const auto png = Base64(vt::testing::NoisePng(32));
+    const std::string refused =
+        "bad_request: The tile key names no tile of the map: its zoom must be 0 to 30";
+    for (const std::string key : {"osm/-1/0/0", "osm/99/0/0", "osm/2147483647/0/0",
+                                  "osm/99999999999999999999/0/0", "osm/2/4/0", "osm/2/0/-1"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(FaultOf(Put(tiles, Priya, key, png)).find(refused), std::string::npos);
+        EXPECT_NE(FaultOf(Call(tiles, Priya, "GetAsync", R"({"key":")" + key + R"("})")).find(refused),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Kept(), 0);
+    EXPECT_EQ(FaultOf(Put(tiles, Priya, "osm/30/1073741823/0", png)), "");
+}
+
 // Tiles are drawn and checked a few at a time: one that finds every place taken, and as many waiting as
 // may wait, is refused at once with a sentence, while a tile drawn before and a user's own are answered
 // as ever; once a place is free the tile is drawn, and a tile that waited for a place gets one.
@@ -319,6 +350,11 @@ TEST_F(TileStore, TilesAreDrawnAndCheckedAFewAtATime) {
     EXPECT_NE(FaultOf(Put(tiles, Priya, "osm/9/0/1", png)).find(busy), std::string::npos);
     EXPECT_EQ(Get(tiles, Priya, drawn), png);
     EXPECT_EQ(Get(tiles, Priya, "osm/9/0/0"), png);
+    // The refusal names the busy type, which the map's tile cache reads as "ask again later", never as a
+    // missing tile to fetch elsewhere.
+    const auto refused = vt::json::Parse(Call(tiles, Dana, "GetAsync", toDraw));
+    EXPECT_EQ(refused.GetProperty("fault").GetProperty("type").GetString(),
+              Vantrel::Application::TileStoreBusyException::FullName);
     held.reset();
     EXPECT_EQ(Get(tiles, Dana, "usgs-aerials-2/12/701/1630"), Base64(AerialTiles::NeutralTile()));
     EXPECT_EQ(FaultOf(Put(tiles, Priya, "osm/9/0/1", png)), "");

@@ -53,11 +53,13 @@ struct LoopbackInstall::Impl final : Vantrel::Install::Identity::Tokens {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
         Issued issued{
-            .Access = Jwt("{\"aud\":\"api://standin\",\"roles\":" + owner.Roles + ",\"n\":" + std::to_string(number) + "}"),
+            .Access = Jwt("{\"aud\":\"api://standin\",\"roles\":" + owner.Roles +
+                          ",\"n\":" + std::to_string(number) + "}"),
             .Id = signer.Sign("{\"aud\":" + Quoted(owner.ClientId) + ",\"iss\":" + Quoted(issuer) +
                               ",\"iat\":" + std::to_string(now) + ",\"exp\":" + std::to_string(now + 3600) +
                               ",\"nonce\":" + Quoted(nonce) +
                               ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(owner.Username) +
+                              ",\"sub\":" + Quoted(owner.Subject) +
                               ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
             .Refresh = "refresh-" + std::to_string(number)};
         tokens.push_back(issued.Access);

@@ -44,6 +44,8 @@ public:
     std::string RelayVersion;
     // When set, the identity service refuses every refresh token (the grant was revoked).
     std::atomic<bool> Revoked{false};
+    // Whom the id tokens are about ("sub"); change it to have a renewal answer for another person.
+    std::string Subject = "sub-1";
 
     int Port() const;
     // "127.0.0.1:<port>": what the user types.

@@ -18,6 +18,9 @@ struct ImageDecodeLimits {
     std::size_t MaxBytes = 64u << 20;
     int MaxDimension = 16384;
     std::size_t MaxPixels = std::size_t(64) << 20;
+    // The scans a progressive JPEG may hold: encoders write about ten, and each scan is a pass over the
+    // whole image, so a file of many empty scans costs far more to decode than its size says.
+    int MaxJpegScans = 100;
 };
 
 class Image {

@@ -34,6 +34,9 @@ public:
     // Of such an answer, why no token could be had while the user stays signed in (the token source's
     // renewal failure); none when the user is signed out, or for any other response.
     static std::optional<std::string> RenewalFailureOf(const vt::http::HttpResponseMessage& response);
+    // Of such an answer, why the token source signed the user out by itself (its sentence); none when
+    // nobody was signed out so, or for any other response.
+    static std::optional<std::string> SignedOutReasonOf(const vt::http::HttpResponseMessage& response);
     // What the user is told of a call not sent because the sign-in could not be renewed, with why.
     static std::string NotRenewedSentence(const std::string& renewalFailure);
 

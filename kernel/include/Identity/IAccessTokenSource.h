@@ -17,6 +17,9 @@ public:
     // Why the last token asked for could not be had while the user stays signed in (a renewal that
     // failed), as a sentence; none when nobody is signed in or nothing failed.
     virtual std::optional<std::string> RenewalFailure() const { return std::nullopt; }
+    // Why the source signed the user out by itself (the grant was withdrawn, the identity service's
+    // answer could not be used), as a sentence; none while signed in or after the user signed out.
+    virtual std::optional<std::string> SignedOutReason() const { return std::nullopt; }
 };
 
 } // namespace Vantrel::Identity

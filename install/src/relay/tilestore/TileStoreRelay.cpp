@@ -5,6 +5,7 @@
 #include "Install/TileWork.h"
 #include "Install/Serving/Application/TileWire/TileStoreHandler.h"
 
+#include "Application/ITileStore.h"
 #include "Gfx/Image.h"
 #include "Toolkit/Geography/ITileSource.h"
 
@@ -12,11 +13,14 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -55,6 +59,40 @@ void CheckKey(std::string_view key) {
                          std::to_string(LongestTileKey) + " characters.");
 }
 
+// A key that ends in a zoom, a column and a row (all numbers) names a tile of the web-mercator scheme:
+// its zoom 0 to 30, where the scheme's columns and rows run out, and its column and row within that
+// zoom. One outside it is no tile any map asks for, and is refused rather than kept.
+constexpr int64_t DeepestZoom = 30;
+
+void CheckTileScheme(std::string_view key) {
+    std::array<std::string_view, 3> parts;
+    size_t end = key.size();
+    for (size_t index = parts.size(); index-- > 0;) {
+        const auto slash = key.rfind('/', end - 1);
+        if (slash == std::string_view::npos || slash == 0) return;
+        parts[index] = key.substr(slash + 1, end - slash - 1);
+        end = slash;
+    }
+    const auto number = [](std::string_view text) -> std::optional<int64_t> {
+        int64_t value = 0;
+        const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || at != text.data() + text.size()) return std::nullopt;
+        return value;
+    };
+    const auto numeric = [](std::string_view text) {
+        return !text.empty() &&
+               std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+    };
+    if (!std::ranges::all_of(parts, numeric)) return;
+    const auto zoom = number(parts[0]), column = number(parts[1]), row = number(parts[2]);
+    const bool inScheme = zoom && column && row && *zoom >= 0 && *zoom <= DeepestZoom && *column >= 0 &&
+                          *row >= 0 && (*column >> *zoom) == 0 && (*row >> *zoom) == 0;
+    if (!inScheme)
+        throw BadRequest("The tile key names no tile of the map: its zoom must be 0 to " +
+                         std::to_string(DeepestZoom) +
+                         " and its column and row 0 to one less than 2 to the power of the zoom.");
+}
+
 // The tile's bytes as the store keeps them (Base64), checked: one whole PNG or JPEG image of at most a
 // tile's size that decodes, written again as the store's own Base64 text.
 std::string CheckedTile(std::string_view base64) {
@@ -88,8 +126,11 @@ std::string CheckedTile(std::string_view base64) {
 
 // What a tile refused for the work in hand is answered.
 Vantrel::Application::Relay::RelayException Busy() {
-    return Refused("The install is drawing and checking as many map tiles as it can at once; the map asks for "
-                   "this one again in a moment.");
+    // Of the busy type, so that the map's tile cache asks again later rather than fetch the tile elsewhere.
+    return Refused(
+        "The install is drawing and checking as many map tiles as it can at once; the map asks for "
+        "this one again in a moment.",
+        Vantrel::Application::TileStoreBusyException::FullName);
 }
 
 std::string Sized(int64_t bytes) {
@@ -114,6 +155,7 @@ public:
             return RelayAnswer<std::optional<std::string>>::Written(
                 RelayDispatch::Enveloped(AerialTiles::Answer(m_store, key, *tile, m_bounds)));
         }
+        CheckTileScheme(key);
         auto kept = m_store.Read(
             [&](InstallStore::Session& session) { return KeptTiles::Get(session, caller.Subject, key); });
         return RelayAnswer<std::optional<std::string>>::Written(
@@ -124,6 +166,7 @@ public:
         CheckKey(key);
         if (key.starts_with(std::string(AerialTiles::SourceId) + "/"))
             throw BadRequest("The install draws the aerial tiles itself; a map cannot put one in their place.");
+        CheckTileScheme(key);
         std::string base64;
         {
             const auto place = m_work->Enter();

@@ -55,7 +55,26 @@ template <class T> std::vector<T> Limited(std::vector<T> items, int32_t limit) {
     return items;
 }
 
+// A zoom a web-mercator map can be at: 0 (the world on one tile) to 30 (where its columns and rows
+// run out). Anything else is refused, never read as the nearest one.
+constexpr int32_t DeepestZoom = 30;
+
+void CheckZoom(int32_t zoom) {
+    if (zoom < 0 || zoom > DeepestZoom)
+        throw BadRequest("The zoom must be a whole number from 0 to " + std::to_string(DeepestZoom) + "; " +
+                         std::to_string(zoom) + " is not one a map is drawn at.");
+}
+
 // ---- The service area ----
+
+// A radius wider than a service area is drawn with is refused, naming the radius.
+std::optional<std::string> RadiusRefusal(const ServiceAreaRule& rule) {
+    if (rule.Kind != ServiceAreaRuleKind::Radius || !rule.Miles ||
+        *rule.Miles <= ServiceAreaRules::MaxRadiusMiles)
+        return std::nullopt;
+    return "The radius may be at most " + std::to_string(ServiceAreaRules::MaxRadiusMiles) + " miles; " +
+           std::to_string(*rule.Miles) + " miles is wider than a service area reaches.";
+}
 
 std::vector<ServiceAreaAnchor> Anchors(const Session& session) {
     std::vector<ServiceAreaAnchor> anchors;
@@ -476,6 +495,7 @@ public:
             const Area area(session);
             if (area.Rule(rule.Id()))
                 return ServiceAreaPreview{.Refusal = "This rule is already in the service area."};
+            if (auto refusal = RadiusRefusal(rule)) return ServiceAreaPreview{.Refusal = *refusal};
             if (rule.Kind == ServiceAreaRuleKind::Radius &&
                 !(area.AnchorOf(rule) && area.AnchorOf(rule)->IsPlaced()))
                 return ServiceAreaPreview{
@@ -516,6 +536,7 @@ public:
             if (rule.Key.empty()) return std::optional<std::string>("The rule names nothing to take in.");
             if (area.Rule(rule.Id()))
                 return std::optional<std::string>("This rule is already in the service area.");
+            if (auto refusal = RadiusRefusal(rule)) return refusal;
             if (rule.Kind == ServiceAreaRuleKind::Radius &&
                 (!rule.Miles || *rule.Miles <= 0 || !area.AnchorOf(rule)))
                 return std::optional<std::string>(
@@ -879,6 +900,7 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<RoadFeature>>
     RoadLayerAsync(std::string kind, Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        CheckZoom(zoom);
         using Result = vt::ReadOnlyList<RoadFeature>;
         return m_store.Read([&](Session& session) -> Result {
             return Result(MapGeometry::RoadLayer(session, kind, viewport, zoom));
@@ -905,6 +927,7 @@ private:
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     Geometry(std::string_view layer, std::string_view roadClass,
              const Vantrel::Application::GeoBounds& viewport, int32_t zoom) {
+        CheckZoom(zoom);
         using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
         return m_store.Read([&](Session& session) -> Result {
             return Result(MapGeometry::InBox(session, layer, roadClass, viewport, zoom));

@@ -171,7 +171,7 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_anchor = ChoiceBox("Around");
     m_radius = std::make_shared<NumericUpDown>();
     m_radius->SetMinimum(1);
-    m_radius->SetMaximum(500);
+    m_radius->SetMaximum(static_cast<float>(Application::ServiceAreaRules::MaxRadiusMiles));
     m_radius->SetStep(5);
     m_radius->SetValue(60);
     m_results = MakeGrid(0);

@@ -108,6 +108,40 @@ TEST_F(InstallRoadTest, AGrantWithdrawnWhileTheAppRunsIsSaidInTheApp) {
     EXPECT_EQ(m_browser.Opened, 1) << "a probe for a token opened the browser";
 }
 
+// A renewal answered for another person signs the session out by itself: the bar stops naming the user,
+// the notice and a call made then say the refusal's own sentence.
+TEST_F(InstallRoadTest, ARenewalForAnotherPersonSignsOutAndTheAppSaysWhy) {
+    auto startup = Start();
+    auto app = SignInThroughTheStartScreen(startup);
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's loads");
+    auto bar = app->Host()->AppBar();
+    EXPECT_EQ(bar->UserName(), "Ada Lovelace");
+    m_install.Subject = "sub-2";
+    auto session = app->Services()->GetRequiredService<Identity::MsalSignInSession>();
+    const std::string changed(Identity::MsalSignInSession::AccountChangedMessage);
+    // A token for scopes not held yet needs the refresh token, whose answer now names someone else.
+    EXPECT_FALSE(session->TryCachedTokenAsync({"api://standin/Other"}).GetResult());
+    EXPECT_EQ(session->State(), Identity::SignInState::SignedOut);
+    auto services = app->Services()->GetRequiredService<ZiverurHostServices>();
+    Pump(
+        startup, [&] { return services->LastNotice() == std::optional<std::string>(changed); },
+        "the sign-out's notice");
+    EXPECT_EQ(bar->UserName(), "Signed out");
+    EXPECT_EQ(bar->UserEmail(), "");
+    auto lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
+    try {
+        (void)lines->ListAsync().GetResult();
+        ADD_FAILURE() << "the call was sent";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(changed), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("You are signed out, so the call was not sent"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(m_browser.Opened, 1) << "a browser opened by itself";
+}
+
 TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     auto startup = Start();
     auto app = SignInThroughTheStartScreen(startup);

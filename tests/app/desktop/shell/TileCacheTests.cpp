@@ -122,6 +122,23 @@ TEST(TileCacheTest, UnreachableStoreWarnsTwiceAndStillGivesTheTile) {
         EXPECT_EQ(entry.Level, vt::LogLevel::Warning);
 }
 
+TEST(TileCacheTest, ABusyStoreFailsTheTileForTheMapToAskAgainAndNothingIsFetchedElsewhere) {
+    Fixture f(TilePng());
+    f.store->GetFailure = std::make_exception_ptr(
+        Vantrel::Application::TileStoreBusyException("The install is drawing as many tiles as it can."));
+    auto task = f.source->FetchAsync(Coord);
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_THROW(task.GetResult(), Vantrel::Application::TileStoreBusyException);
+    EXPECT_EQ(f.inner->Fetches, 0) << "a busy store's tile was fetched from the imagery service";
+    EXPECT_TRUE(f.store->Writes.empty());
+    EXPECT_TRUE(f.logs->Messages().empty());
+    // Once the store answers again the same tile comes from it.
+    f.store->GetFailure = nullptr;
+    f.store->Tiles[Key] = TilePng();
+    EXPECT_EQ(f.source->FetchAsync(Coord).GetResult(), TilePng());
+    EXPECT_EQ(f.inner->Fetches, 0);
+}
+
 TEST(TileCacheTest, MissFetchesAndKeepsOnlyImages) {
     {
         Fixture f(TilePng());
@@ -225,6 +242,39 @@ TEST(TileCacheTest, RelayStoreSpeaksTheTileStorePort) {
     transport->Reply.Value = vt::json::Value::String("not base64!");
     EXPECT_THROW(store.GetAsync(Key).GetResult(), vt::FormatException);
     EXPECT_EQ(transport->Calls.size(), 4u);
+}
+
+TEST(TileCacheTest, TheRelayStoreTellsABusyInstallFromOtherFailures) {
+    using Application::Relay::RelayFault;
+    auto transport = std::make_shared<RecordingTransport>();
+    auto relay = std::make_shared<Application::Relay::RelayClient>(transport, "dev");
+    Vantrel::Application::TileCacheRelay::RelayTileStore store(relay);
+    const std::string busy(Vantrel::Application::TileStoreBusyException::FullName);
+    struct Case {
+        const char* what;
+        RelayFault fault;
+        bool isBusy;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"the tile store's busy refusal", {.Code = "refused", .Message = "Busy.", .Type = busy}, true},
+             {"the front's 503", {.Code = "unavailable", .Message = "The relay answered HTTP 503."}, true},
+             {"another refusal", {.Code = "refused", .Message = "No."}, false},
+             {"another refusal's type",
+              {.Code = "refused", .Message = "No.", .Type = "Other.Exception"},
+              false},
+             {"unreachable", {.Code = "unreachable", .Message = "Down."}, false}}) {
+        SCOPED_TRACE(c.what);
+        transport->Reply = Application::Relay::RelayReply::Failed(c.fault);
+        try {
+            (void)store.GetAsync(Key).GetResult();
+            ADD_FAILURE() << "no failure";
+        } catch (const Vantrel::Application::TileStoreBusyException& e) {
+            EXPECT_TRUE(c.isBusy);
+            EXPECT_EQ(e.Message(), c.fault.Message);
+        } catch (const Application::Relay::RelayException&) {
+            EXPECT_FALSE(c.isBusy);
+        }
+    }
 }
 
 TEST(TileCacheTest, AerialsGoThroughTheInstallOnlyWithARelay) {

@@ -255,17 +255,24 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
                                 "this computer's date and time, then sign in again.";
     const std::string future = "The identity service's answer was issued in the future, so it was not used. "
                                "Check this computer's date and time, then sign in again.";
+    const std::string notYet = "The identity service's answer is not valid until later, so it was not used. "
+                               "Check this computer's date and time, then sign in again.";
+    const std::string nobody =
+        "The identity service's answer did not say whom it was about, so it was not used.";
     const std::vector<SignInCase> cases = {
         {"as issued", [](FakeIdentityServer&) {}, std::nullopt},
         {"alg none", [](FakeIdentityServer& s) { s.IdSigning = Signing::Unsigned; }, unsigned_},
         {"another key", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; }, foreignKey},
-        {"altered signature", [](FakeIdentityServer& s) { s.IdSigning = Signing::AlteredSignature; }, foreignKey},
+        {"altered signature", [](FakeIdentityServer& s) { s.IdSigning = Signing::AlteredSignature; },
+         foreignKey},
         {"no published keys", [](FakeIdentityServer& s) { s.PublishKeys = false; }, std::nullopt},
         {"another issuer", [](FakeIdentityServer& s) { s.IdIssuer = "https://login.example.com/other/v2.0"; },
          "The identity service's answer was issued by another service, so it was not used."},
         {"audience of another app", [](FakeIdentityServer& s) { s.IdAudience = R"("other-app")"; }, otherApp},
-        {"audiences without this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["other-app"])"; }, otherApp},
-        {"audiences with this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1"])"; }, std::nullopt},
+        {"audiences without this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["other-app"])"; },
+         otherApp},
+        {"audiences with this app", [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1"])"; },
+         std::nullopt},
         {"several audiences, no azp",
          [](FakeIdentityServer& s) { s.IdAudience = R"(["client-1","other-app"])"; }, otherApp},
         {"several audiences, azp this app",
@@ -283,9 +290,16 @@ TEST(MsalSignInSession, ChecksTheIdTokenBeforeUsingIt) {
          },
          std::nullopt},
         {"issued ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; }, future},
-        {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; }, std::nullopt},
+        {"issued ahead within the clock skew", [](FakeIdentityServer& s) { s.IdIssuedAhead = 100; },
+         std::nullopt},
+        {"not valid for 10 minutes", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 600; }, notYet},
+        {"not valid until within the clock skew", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 100; },
+         std::nullopt},
+        {"valid since a while", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = -3600; }, std::nullopt},
+        {"about nobody", [](FakeIdentityServer& s) { s.Subject = ""; }, nobody},
         {"no configuration", [](FakeIdentityServer& s) { s.DiscoveryFails = true; },
-         "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not used."},
+         "The identity service at 127.0.0.1 did not say how to check its answers, so the sign-in was not "
+         "used."},
     };
     SignInsEndAsTheySay(cases);
     // The same where the browser's answers name their issuer.
@@ -615,6 +629,7 @@ TEST(MsalSignInSession, ARenewalForAnotherPersonIsRefusedAndSignsOut) {
         EXPECT_EQ(session->State(), SignInState::SignedOut) << c.what;
         EXPECT_FALSE(session->Account()) << c.what;
         EXPECT_EQ(session->Message(), changed) << c.what;
+        EXPECT_EQ(session->SignedOutReason(), std::optional<std::string>(changed)) << c.what;
         EXPECT_EQ(f.browser.Opened.load(), 1) << c.what << ": a browser opened by itself";
         // Its refresh token is not sent again, here or by the next start.
         EXPECT_FALSE(session->TryCachedTokenAsync({"api://install/Data.ReadWrite"}).GetResult()) << c.what;
@@ -676,12 +691,122 @@ TEST(MsalSignInSession, AFailedRenewalIsSaidAsSuchWhileTheAccountStaysSignedIn) 
     EXPECT_EQ(session->State(), SignInState::SignedIn);
     ASSERT_TRUE(session->Account());
 
-    // Renewed again, a token is had and the failure is gone; signed out, the call says so.
+    // Renewed again once its wait is over, a token is had and the failure is gone; signed out, the call
+    // says so.
     f.identity.RenewalUnavailable = false;
+    f.clock->Advance(vt::TimeSpan::FromSeconds(MsalSignInSession::FirstRenewalRetrySeconds));
     EXPECT_TRUE(session->GetAccessTokenAsync({}).GetResult());
     EXPECT_FALSE(session->RenewalFailure());
     session->SignOut();
     EXPECT_EQ(CallFailure(session), "unauthorized: You are signed out, so the call was not sent; sign in again.");
+}
+
+// A renewal the service took, answered with an id token that fails its checks: the service has spent the
+// refresh token that was sent (each renews once here), so the session ends at once, its tokens dropped,
+// saying why, and no token is sent again, by this session, a call, or the next start.
+TEST(MsalSignInSession, ARenewalAnswerThatIsRefusedEndsTheSessionAndSpendsNoTokenAgain) {
+    using Signing = FakeIdentityServer::Signing;
+    const std::string ended =
+        "Your sign-in was ended, because the identity service's answer to its renewal could "
+        "not be used: ";
+    const std::string clock = " Check this computer's date and time, then sign in again.";
+    const struct {
+        const char* what;
+        std::function<void(FakeIdentityServer&)> tamper;
+        std::string sentence;
+    } cases[] = {
+        {"a key it does not publish", [](FakeIdentityServer& s) { s.IdSigning = Signing::OtherKey; },
+         ended + "The identity service's answer was not signed with the keys it publishes, so it was not "
+                 "used. Sign "
+                 "in again."},
+        {"another audience", [](FakeIdentityServer& s) { s.IdAudience = R"("other-app")"; },
+         ended +
+             "The identity service's answer was meant for another app, so it was not used. Sign in again."},
+        {"issued 10 minutes ahead", [](FakeIdentityServer& s) { s.IdIssuedAhead = 600; },
+         ended + "The identity service's answer was issued in the future, so it was not used." + clock},
+        {"not valid for 10 minutes", [](FakeIdentityServer& s) { s.IdNotBeforeAhead = 600; },
+         ended + "The identity service's answer is not valid until later, so it was not used." + clock},
+        {"expired", [](FakeIdentityServer& s) { s.IdLifetime = -400; },
+         ended + "The identity service's answer had already expired, so it was not used." + clock},
+        {"about nobody", [](FakeIdentityServer& s) { s.Subject = ""; },
+         ended + "The identity service's answer did not say whom it was about, so it was not used. Sign in "
+                 "again."},
+        {"no access token", [](FakeIdentityServer& s) { s.RenewalWithoutAccessToken = true; },
+         ended + "The identity service at 127.0.0.1 answered without an access token. Sign in again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionFixture f;
+        f.identity.SingleUseRefresh = true;
+        auto session = f.SignedIn();
+        c.tamper(f.identity);
+        f.clock->Advance(vt::TimeSpan::FromHours(2));
+        EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+        EXPECT_EQ(f.identity.Refreshes.load(), 1);
+        EXPECT_EQ(session->State(), SignInState::SignedOut);
+        EXPECT_FALSE(session->Account());
+        EXPECT_EQ(session->Message(), std::optional<std::string>(c.sentence));
+        EXPECT_EQ(session->SignedOutReason(), std::optional<std::string>(c.sentence));
+        // A call made meanwhile is not sent, and says the refusal's own sentence.
+        EXPECT_EQ(CallFailure(session), "unauthorized: " + c.sentence);
+        f.clock->Advance(vt::TimeSpan::FromSeconds(1));
+        EXPECT_FALSE(session->TryCachedTokenAsync({"api://install/Data.ReadWrite"}).GetResult());
+        EXPECT_EQ(f.browser.Opened.load(), 1) << "a browser opened by itself";
+        auto restarted = f.Make();
+        restarted->InitializeAsync().GetResult();
+        EXPECT_EQ(restarted->State(), SignInState::SignedOut);
+        EXPECT_EQ(f.identity.Refreshes.load(), 1) << "a spent refresh token was posted again";
+        // The user's own sign-out leaves no reason behind.
+        session->SignOut();
+        EXPECT_FALSE(session->SignedOutReason());
+        EXPECT_EQ(CallFailure(session),
+                  "unauthorized: You are signed out, so the call was not sent; sign in again.");
+    }
+}
+
+// While a renewal fails and the account stays signed in, the renewal is posted again only once its wait is
+// over, the wait doubling up to five minutes, however often tokens are asked for meanwhile; a renewal that
+// holds starts the waits over.
+TEST(MsalSignInSession, AFailingRenewalIsPostedAgainOnlyAfterAWaitThatGrows) {
+    SessionFixture f;
+    auto session = f.SignedIn();
+    f.identity.RenewalUnavailable = true;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    const std::string failure =
+        "unauthorized: Your sign-in could not be renewed, so the call was not sent. The "
+        "identity service at 127.0.0.1 answered HTTP 503 without a token reply. Try again "
+        "in a moment.";
+    EXPECT_EQ(CallFailure(session), failure);
+    int posts = 1;
+    int64_t wait = MsalSignInSession::FirstRenewalRetrySeconds;
+    for (const int64_t expected : {5, 10, 20, 40, 80, 160, 300, 300}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(wait, expected);
+        // A caller asking every second gets the same failure without a post until the wait is over.
+        for (int64_t second = 1; second < wait; ++second) {
+            f.clock->Advance(vt::TimeSpan::FromSeconds(1));
+            EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+        }
+        EXPECT_EQ(CallFailure(session), failure);
+        EXPECT_EQ(f.identity.Refreshes.load(), posts);
+        f.clock->Advance(vt::TimeSpan::FromSeconds(1));
+        EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+        EXPECT_EQ(f.identity.Refreshes.load(), ++posts);
+        wait = std::min(wait * 2, MsalSignInSession::LongestRenewalRetrySeconds);
+    }
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+
+    f.identity.RenewalUnavailable = false;
+    f.clock->Advance(vt::TimeSpan::FromSeconds(MsalSignInSession::LongestRenewalRetrySeconds));
+    EXPECT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_FALSE(session->RenewalFailure());
+    f.identity.RenewalUnavailable = true;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+    f.clock->Advance(vt::TimeSpan::FromSeconds(MsalSignInSession::FirstRenewalRetrySeconds));
+    const int before = f.identity.Refreshes.load();
+    EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), before + 1) << "the first wait after a renewal that held";
 }
 
 TEST(MsalSignInSession, ARedirectWithAUserNameOrPasswordIsNeitherFollowedNorCalledAnotherAddress) {
@@ -758,23 +883,31 @@ TEST(MsalSignInSession, AnAnswerLargerThanTheSignInReadsIsSaidToBeOne) {
     });
 }
 
-TEST(MsalSignInSession, AnAnswerTooLongForTheListenerEndsTheSignInAtOnceAndThePageSaysSo) {
-    const std::string tooLong =
-        "The browser's answer was longer than the sign-in reads, so it was not used. Sign in again.";
+// Any program on this machine may call the listener: a request it cannot read the state of, however
+// long, is answered with a page and ignored, and the sign-in's own answer still finds the listener.
+TEST(MsalSignInSession, ARequestTooLongForTheListenerIsAnsweredAndTheSignInKeepsWaiting) {
     SessionFixture f;
-    // Far past what the listener reads (8 KiB), within what the stand-in browser takes in a header.
-    f.identity.CodeLength = 64 * 1024;
+    f.identity.WrongState = true;
     auto session = f.Make(vt::TimeSpan::FromSeconds(30));
     session->InitializeAsync().GetResult();
-    const auto started = std::chrono::steady_clock::now();
-    session->SignInAsync().GetResult();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "the app waited";
-    EXPECT_EQ(session->State(), SignInState::SignedOut);
-    EXPECT_EQ(session->Message(), tooLong);
-    const auto page = f.browser.LastVisitPage();
-    EXPECT_NE(page.find("Sign-in refused."), std::string::npos) << page;
-    EXPECT_NE(page.find("longer than the sign-in reads"), std::string::npos) << page;
-    EXPECT_TRUE(f.Make()->Accounts().empty());
+    auto signIn = session->SignInAsync();
+    EXPECT_EQ(f.browser.LastVisitStatus(), 400);
+    const std::string redirect = f.browser.Parameter("redirect_uri");
+    for (const size_t size : {size_t{20} * 1024, size_t{64} * 1024}) {
+        SCOPED_TRACE(size);
+        // Past what the listener reads (8 KiB), with and without a code, never with this sign-in's state.
+        f.browser.Visit(redirect + "?code=code-1&junk=" + std::string(size, 'j'));
+        EXPECT_EQ(f.browser.LastVisitStatus(), 414);
+        const auto page = f.browser.LastVisitPage();
+        EXPECT_NE(page.find("longer than the sign-in reads"), std::string::npos) << page;
+        f.browser.Visit(redirect + "?error=x&state=" + std::string(size, 's'));
+        EXPECT_EQ(f.browser.LastVisitStatus(), 414);
+        EXPECT_EQ(session->State(), SignInState::SigningIn);
+    }
+    f.browser.Visit(redirect + "?code=code-1&state=" + f.browser.Parameter("state"));
+    signIn.GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedIn) << session->Message().value_or("");
+    EXPECT_EQ(f.browser.LastVisitStatus(), 200);
 }
 
 TEST(MsalSignInSession, AKeySetAtAPlainHttpAddressIsTakenOnlyWhenTheAuthorityIsOnThisMachine) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -81,6 +82,8 @@ public:
     std::string IdAzp;      // empty: none
     int64_t IdLifetime = 3600;
     int64_t IdIssuedAhead = 0;
+    // The id tokens carry "nbf" this many seconds from now; none: no "nbf".
+    std::optional<int64_t> IdNotBeforeAhead;
     // The issuer the discovery document names; empty: the authority's own.
     std::string DiscoveryIssuer;
     std::atomic<int> Discoveries{0};
@@ -99,6 +102,8 @@ public:
     size_t CodeLength = 0;
     // The token endpoint answers a renewal 503 without a body, as a service that is down does.
     bool RenewalUnavailable = false;
+    // The token endpoint takes a renewal (spending its refresh token) and answers it without an access token.
+    bool RenewalWithoutAccessToken = false;
     // The configuration, the key set and the token answers carry this many bytes more (a member of
     // their own); the key set holds this many keys more (each of the other key's form, another key id).
     size_t DiscoveryPadding = 0, KeysPadding = 0, TokenPadding = 0;
@@ -301,14 +306,17 @@ private:
         int serial = ++m_serial;
         auto access =
             Jwt(R"({"aud":"api://install","roles":)" + Roles + R"(,"n":)" + std::to_string(serial) + "}");
+        if (RenewalWithoutAccessToken && grant == "refresh_token") access.clear();
         const auto now = Now();
-        auto id = IdToken(R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) +
-                          R"(,"iss":")" + (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" +
-                          std::to_string(now + IdIssuedAhead) + R"(,"exp":)" + std::to_string(now + IdLifetime) +
-                          (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
-                          (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
-                          R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" +
-                          Subject + R"(","oid":")" + Oid + R"(","tid":")" + Tenant + R"("})");
+        auto id = IdToken(
+            R"({"aud":)" + (IdAudience.empty() ? "\"" + ClientId + "\"" : IdAudience) + R"(,"iss":")" +
+            (IdIssuer.empty() ? Issuer() : IdIssuer) + R"(","iat":)" + std::to_string(now + IdIssuedAhead) +
+            R"(,"exp":)" + std::to_string(now + IdLifetime) +
+            (IdNotBeforeAhead ? R"(,"nbf":)" + std::to_string(now + *IdNotBeforeAhead) : std::string()) +
+            (IdAzp.empty() ? std::string() : R"(,"azp":")" + IdAzp + "\"") +
+            (nonce.empty() ? std::string() : R"(,"nonce":")" + nonce + "\"") +
+            R"(,"name":"Ada Lovelace","preferred_username":")" + Username + R"(","sub":")" + Subject +
+            R"(","oid":")" + Oid + R"(","tid":")" + Tenant + R"("})");
         if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
                           std::to_string(ExpiresIn) +

@@ -108,6 +108,15 @@ public:
     // failed: the identity service could not be reached, say); none when a token was had since, or when
     // nobody is signed in.
     std::optional<std::string> RenewalFailure() const override;
+    // Why the session signed itself out (a withdrawn grant, a renewal answered for another account or
+    // with tokens that failed their checks), as the sentence the user reads; none while signed in, and
+    // none after the user signed out.
+    std::optional<std::string> SignedOutReason() const override;
+    // After a renewal that failed while the account stays signed in (the service could not be reached,
+    // answered 503, answered too much), no renewal is posted for this long, doubling with each further
+    // failure up to the longest; meanwhile a token request fails with the same sentence at once.
+    static constexpr int64_t FirstRenewalRetrySeconds = 5;
+    static constexpr int64_t LongestRenewalRetrySeconds = 300;
     // A token from the cache or a silent renewal, never interactive; none on any identity failure.
     vt::Task<std::optional<UserToken>> TryCachedTokenAsync(std::vector<std::string> scopes,
                                                            vt::CancellationToken cancellation = {});
@@ -120,6 +129,7 @@ private:
         std::optional<std::string> Message;
         std::optional<vt::DateTimeOffset> ExpiresOn;
         std::optional<std::string> RenewalFailure;
+        std::optional<std::string> SignedOutReason;
     };
 
     static vt::Task<> InitializeCoreAsync(std::shared_ptr<MsalSignInSession> self);

@@ -19,8 +19,13 @@ VT_EXCEPTION(SignInWithdrawnException, SignInInteractionRequiredException,
 // the next one waits for the user to ask for it.
 VT_EXCEPTION(SignInAwaitsUserException, SignInException, "Vantrel.Identity.SignInAwaitsUserException")
 
+// The identity service answered a renewal with tokens this program does not use (an id token that
+// fails its checks, a reply without an access token): the service may have spent the refresh token
+// that was sent, so none of the session's tokens is sent again and the session signs out, saying why.
+VT_EXCEPTION(SignInEndedException, SignInException, "Vantrel.Identity.SignInEndedException")
 // The identity service answered a renewal, or a sign-in made for the signed-in account, for another
 // person: its tokens are not used, and the session signs out.
-VT_EXCEPTION(SignInAccountChangedException, SignInException, "Vantrel.Identity.SignInAccountChangedException")
+VT_EXCEPTION(SignInAccountChangedException, SignInEndedException,
+             "Vantrel.Identity.SignInAccountChangedException")
 
 } // namespace Vantrel::Identity

@@ -2,7 +2,9 @@
 
 // Puts the install's tile store in front of a tile source: a tile is read from the store first, then
 // from the source, and a tile the source gave is kept in the store. The store only saves requests, so
-// its failures never fail a tile; they are logged as warnings.
+// its failures never fail a tile; they are logged as warnings. A store that is busy is the exception:
+// its TileStoreBusyException fails the fetch, so that the map asks for the tile again later, and the
+// source is not asked.
 //
 // What reaches the map or the store is checked first: a body over 8 MiB or one that does not decode
 // as an image of at most 1024 × 1024 pixels is not a tile (from the store it counts as a miss; from the

@@ -16,6 +16,9 @@ public:
 
     // The text that every rule taking a city in on its own gives as its reason.
     static constexpr std::string_view AddedIndividually = "added individually";
+    // The widest radius a service area is drawn with, in miles: a day's drive out and back from the
+    // anchor is well inside it.
+    static constexpr int32_t MaxRadiusMiles = 500;
 
     // A Radius rule around the anchor. The miles are taken as given and the anchor need not be placed:
     // the install's preview is what judges the rule.
