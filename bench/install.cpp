@@ -2,12 +2,14 @@
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
 // HTTP), an order save over HTTP (the first after the program starts, and the steady one), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
 // clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly; and
-// one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP.
+// one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP; and
+// another user's normal call beside one user's 400 heavy calls at once.
 //
 // The many clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
 // 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes), count every
 // call that fails and report the median, 99th-percentile and slowest call.
 
+#include "BenchFolder.h"
 #include "CallTally.h"
 #include "InstallProcess.h"
 
@@ -31,6 +33,7 @@
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/PlaceQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
@@ -280,11 +283,14 @@ std::string RelayCall(const char* port, const char* method, std::string_view con
            "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
 }
 
-httplib::Headers Bearer(const std::filesystem::path& folder) {
-    // As the install signs its first account in: a token without its roles is refused every call.
-    const auto token = TokenKeys(folder).Sign(
-        R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
-        R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
+// As the install signs its first account in (or another user, with the User role alone): a token without
+// its roles is refused every call.
+httplib::Headers Bearer(const std::filesystem::path& folder, const std::string& oid = "local-user-1",
+                        const std::string& username = "dispatch@harbourline.example",
+                        const std::string& roles = R"(["User","Admin"])") {
+    const auto token = TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"oid":")" + oid +
+                                              R"(","preferred_username":")" + username + R"(","roles":)" + roles +
+                                              "}");
     return {{"Authorization", "Bearer " + token}};
 }
 
@@ -835,5 +841,97 @@ void BM_ChatProjectsOverHttp(benchmark::State& state) {
     ReportSpread(state, {micros});
 }
 BENCHMARK(BM_ChatProjectsOverHttp)->ArgName("page")->Arg(0)->Arg(500)->MinTime(2.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One user's heavy calls, many at once (a page of 500 places 99,000 rows into the place catalogue, about
+// 0.08 s each alone, each caller on a kept connection of its own, asking again as soon as it is
+// answered), beside another user's normal calls (the chat projects list, one after another on a kept
+// connection): the normal call's median, 99th-percentile and slowest while the heavy ones go on, against
+// the real program. The argument is the heavy callers (0: the normal call alone, its anchor). A normal
+// call that fails fails the benchmark; a heavy one told to wait (503 with Retry-After) waits as told and
+// is counted, any other failure of one fails the benchmark too.
+void BM_NormalCallBesideOneUsersHeavyCalls(benchmark::State& state) {
+    const int heavy = static_cast<int>(state.range(0));
+    const auto seconds = BenchSeconds();
+    const bench::BenchFolder folder("fair-share");
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, folder.path);
+    const auto priya = Bearer(folder.path, "bench-user-priya", "priya@harbourline.example", R"(["User"])");
+    const auto dana = Bearer(folder.path, "bench-user-dana", "dana@harbourline.example", R"(["User"])");
+    const auto page = RelayCall("IPlaceQueries", "CatalogueAsync", PlaceQueriesRelayClient::Contract::CatalogueAsync,
+                                R"({"text":"","country":null,"kind":)" +
+                                    vt::json::Serialize(LocodeKind::All, ZiverurRelayJson().Options()) +
+                                    R"(,"skip":99000,"take":500,"firstCountry":null})");
+    const std::string projects =
+        R"({"module":"chat","port":"IChatStore","method":"ListProjectsAsync","contract":")" +
+        std::string(Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListProjectsAsync) +
+        R"(","environment":"dev","args":{}})";
+    const auto answered = [](const httplib::Result& result) {
+        return result && result->status == 200 && result->body.starts_with("{\"value\":");
+    };
+    const auto why = [](const httplib::Result& result) {
+        return result ? "status " + std::to_string(result->status) + " " + result->body.substr(0, 200)
+                      : httplib::to_string(result.error());
+    };
+    // Both calls answer before any is timed (the catalogue read in, the first list made).
+    {
+        httplib::Client http("127.0.0.1", install.Port());
+        http.set_read_timeout(60, 0);
+        const auto first = http.Post("/data/relay/call", priya, page, "application/json");
+        const auto listed = http.Post("/data/relay/call", dana, projects, "application/json");
+        if (!answered(first) || !answered(listed)) {
+            state.SkipWithError(("a call was not answered: " + why(answered(first) ? listed : first)).c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        bench::CallTally normal, heavyCalls;
+        std::atomic<int64_t> toldToWait{0};
+        std::vector<std::vector<double>> micros(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < heavy; ++c)
+            threads.emplace_back([&] {
+                httplib::Client http("127.0.0.1", install.Port());
+                LikeTheClient(http);
+                http.set_read_timeout(120, 0);
+                while (std::chrono::steady_clock::now() < until) {
+                    const auto result = http.Post("/data/relay/call", priya, page, "application/json");
+                    if (result && result->status == 503 && result->has_header("Retry-After")) {
+                        ++toldToWait;
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                        continue;
+                    }
+                    heavyCalls.Count(answered(result), [&] { return why(result); });
+                }
+            });
+        threads.emplace_back([&] {
+            httplib::Client http("127.0.0.1", install.Port());
+            LikeTheClient(http);
+            http.set_read_timeout(120, 0);
+            // The heavy callers are under way first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(heavy > 0 ? 500 : 0));
+            while (std::chrono::steady_clock::now() < until) {
+                httplib::Result result;
+                micros[0].push_back(Micros([&] { result = http.Post("/data/relay/call", dana, projects, "application/json"); }));
+                normal.Count(answered(result), [&] { return why(result); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        for (auto& thread : threads)
+            thread.join();
+        state.counters["heavy_callers"] = heavy;
+        state.counters["heavy_per_s"] = static_cast<double>(heavyCalls.Calls()) / seconds;
+        state.counters["heavy_told_to_wait"] = static_cast<double>(toldToWait.load());
+        state.counters["cores"] = std::thread::hardware_concurrency();
+        ReportSpread(state, micros);
+        normal.Report(state);
+        heavyCalls.Report(state, "heavy calls", "heavy_");
+    }
+}
+BENCHMARK(BM_NormalCallBesideOneUsersHeavyCalls)
+    ->Arg(0)
+    ->Arg(400)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

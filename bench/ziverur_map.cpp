@@ -5,6 +5,7 @@
 // drawn by the install from that geometry, in the process and without its tile cache.
 
 #include "TestSupport/InstallSession.h"
+#include "BenchFolder.h"
 #include "FrameTimes.h"
 #include "TempDirectory.h"
 
@@ -25,17 +26,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Vantrel::Ziverur::Presentation;
 
+// The install program on a data folder of its own, removed once the program has stopped.
 struct Install {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-map-" + std::to_string(::getpid()));
-    vt::testing::install::InstallProcess process{folder};
+    bench::BenchFolder folder{"map"};
+    vt::testing::install::InstallProcess process{folder.path};
     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay =
         vt::testing::install::Relay(process, vt::testing::install::SignIn(process).Access);
     std::shared_ptr<MapQueriesRelayClient> map = std::make_shared<MapQueriesRelayClient>(relay);

@@ -15,6 +15,7 @@
 // - a blade's mini map, from its build to the frame that draws its counties and roads.
 
 #include "TestSupport/InstallSession.h"
+#include "BenchFolder.h"
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
@@ -79,18 +80,9 @@ constexpr float Height = 960;
 // Past this a page that has not settled is reported as a failure rather than timed.
 constexpr auto GiveUp = std::chrono::seconds(20);
 
-// The install's data folder, removed once the program has stopped (members go in reverse order).
-struct DataFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-mappage-" + std::to_string(::getpid()));
-    ~DataFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
+// The install program on a data folder of its own, removed once the program has stopped.
 struct Install {
-    DataFolder folder;
+    bench::BenchFolder folder{"mappage"};
     vt::testing::install::InstallProcess process{folder.path};
     std::string token = vt::testing::install::SignIn(process).Access;
 };
