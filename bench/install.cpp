@@ -910,9 +910,10 @@ void BM_NormalCallBesideOneUsersHeavyCalls(benchmark::State& state) {
             // The heavy callers are under way first.
             std::this_thread::sleep_for(std::chrono::milliseconds(heavy > 0 ? 500 : 0));
             while (std::chrono::steady_clock::now() < until) {
-                httplib::Result result;
-                micros[0].push_back(Micros([&] { result = http.Post("/data/relay/call", dana, projects, "application/json"); }));
-                normal.Count(answered(result), [&] { return why(result); });
+                std::optional<httplib::Result> result;
+                micros[0].push_back(
+                    Micros([&] { result.emplace(http.Post("/data/relay/call", dana, projects, "application/json")); }));
+                normal.Count(answered(*result), [&] { return why(*result); });
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
