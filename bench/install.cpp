@@ -65,22 +65,13 @@ using namespace Vantrel::Ziverur::Application;
 constexpr int VolumeBookings = 28600; // about 1.75 orders and 2 containers a booking: 50,000 orders
 constexpr int VolumeContainers = 100000;
 
-std::filesystem::path Folder(const char* name) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  (std::string("carrowen-bench-") + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 // The demo company, its bookings at volume, and containers on their own (not yet booked) up to 100,000;
 // or the demo company alone, as the install fills an empty data folder.
 struct Volume {
-    std::filesystem::path folder;
+    bench::BenchFolder folder;
     InstallStore store;
     ZiverurRelay relay{store};
-    explicit Volume(bool atVolume = true)
-        : folder(Folder(atVolume ? "volume" : "demo")), store(folder / "install.sqlite") {
+    explicit Volume(bool atVolume = true) : folder(atVolume ? "volume" : "demo"), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, relay.Today());
         // As the install brings a store up to date when it starts on it, so that the saves measured in
         // this process meet the store the program meets.
@@ -109,7 +100,6 @@ struct Volume {
         });
         upgrade();
     }
-    ~Volume() { std::filesystem::remove_all(folder); }
 
     int64_t Count(const char* kind) {
         return store.Read([&](InstallStore::Session& s) { return s.Count(kind); });
@@ -599,7 +589,7 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
     auto& volume = DemoOnly();
     const auto orders = OrdersToSave(volume, static_cast<int>(state.range(0)));
     const int clients = static_cast<int>(orders.size());
-    const auto folder = Folder("sqlite");
+    const bench::BenchFolder folder("sqlite");
     const auto file = (folder / "anchor.sqlite").string();
     std::vector<sqlite3*> connections(static_cast<size_t>(clients));
     std::vector<sqlite3_stmt*> upserts(static_cast<size_t>(clients));
@@ -637,7 +627,6 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
         sqlite3_finalize(upserts[static_cast<size_t>(c)]);
         sqlite3_close(connections[static_cast<size_t>(c)]);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FiftyWritersUpsertingInSqlite)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -649,9 +638,9 @@ constexpr int VolumeProjects = 5000;
 constexpr const char* ChatUser = "local-user-1";
 
 struct ChatVolume {
-    std::filesystem::path folder;
+    bench::BenchFolder folder;
     InstallStore store{folder / "install.sqlite"};
-    explicit ChatVolume(const char* name) : folder(Folder(name)) {
+    explicit ChatVolume(const char* name) : folder(name) {
         using namespace Vantrel::Chat::Storage;
         const auto at = vt::DateTime(2026, 1, 1, vt::DateTimeKind::Utc);
         store.Write([&](InstallStore::Session& session) {
@@ -659,7 +648,6 @@ struct ChatVolume {
                 session.Put(std::string("chat.project@") + ChatUser, Key(n), Project(n, at));
         });
     }
-    ~ChatVolume() { std::filesystem::remove_all(folder); }
 
     static std::string Key(int n) { return "project-" + std::to_string(100000 + n); }
     static std::string Project(int n, vt::DateTime at) {

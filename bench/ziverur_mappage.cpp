@@ -310,8 +310,9 @@ struct MapRow {
 
 // A map row shown and settled, or null when it failed (the benchmark is then skipped with the error).
 std::unique_ptr<MapRow> LoadedRow(benchmark::State& state) {
-    auto row = std::make_unique<MapRow>();
+    std::unique_ptr<MapRow> row;
     try {
+        row = std::make_unique<MapRow>();
         row->Load();
     } catch (const std::exception& failure) {
         state.SkipWithError(failure.what());
@@ -328,7 +329,14 @@ double Milliseconds(Clock::duration d) {
 // stuck: pages whose map went still with a layer still drawing its answer for another view (the view
 // before the page framed itself), left out of the times: such a page waits for the next input.
 void BM_MapRowFirstPaint(benchmark::State& state) {
-    (void)Shared();
+    // An install that does not start fails this benchmark, rather than ending the run with its folder
+    // left behind.
+    try {
+        (void)Shared();
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
     std::vector<double> ms;
     size_t features = 0;
     double zoom = 0;
