@@ -593,6 +593,7 @@ void Compose(Connection& c, HttpAnswer& r, std::chrono::seconds keepAlive) {
     const bool bodiless = Bodiless(r.Status);
     const bool provided = static_cast<bool>(r.Provide);
     const size_t length = bodiless ? 0 : provided ? r.ProvidedLength : r.Body.size();
+    c.Writer.reset();
     auto& m = c.Message.emplace();
     m.version(11);
     m.result(static_cast<unsigned>(r.Status));

@@ -201,19 +201,24 @@ TEST_F(InstallHardening, ARequestTheServerRefusesBeforeAnyHandlerSaysWhy) {
                                    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string nowhere = "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string otherwise = "PUT /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    for (const auto& [request, status, sentence] :
-         {std::tuple{unreadable, "400", "could not read this request"},
-          std::tuple{nowhere, "404", "has nothing at this address"},
-          std::tuple{otherwise, "405", "takes no request of this method at this address"}}) {
-        SCOPED_TRACE(status);
+    const std::string neither =
+        "DELETE /local/oauth2/v2.0/authorize HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    // A 405 names the methods the address takes; no other answer names any.
+    for (const auto& [request, status, sentence, allow] :
+         {std::tuple{unreadable, "400", "could not read this request", ""},
+          std::tuple{nowhere, "404", "has nothing at this address", ""},
+          std::tuple{otherwise, "405", "takes no request of this method at this address", "GET, HEAD"},
+          std::tuple{neither, "405", "takes no request of this method at this address", "GET, HEAD, POST"}}) {
+        SCOPED_TRACE(request.substr(0, 40));
         RawCaller caller(install.Port());
         ASSERT_TRUE(caller.Send(request));
         const auto answer = caller.Receive(std::chrono::seconds(3));
         EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + status)) << answer;
         EXPECT_NE(answer.find(sentence), std::string::npos) << answer;
-        // A 405 names the methods the address takes.
-        if (std::string_view(status) == "405") {
-            EXPECT_NE(answer.find("\r\nAllow: GET, HEAD\r\n"), std::string::npos) << answer;
+        if (std::string_view(allow).empty()) {
+            EXPECT_EQ(answer.find("\r\nAllow:"), std::string::npos) << answer;
+        } else {
+            EXPECT_NE(answer.find("\r\nAllow: " + std::string(allow) + "\r\n"), std::string::npos) << answer;
         }
     }
 }
@@ -947,6 +952,60 @@ TEST(BoundedServerWorkers, ACallerPastItsWaitingRequestsIsToldToTryAgain) {
             EXPECT_TRUE(heavy[i]->Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 ")) << i;
         }
     EXPECT_EQ(server.Most["heavy"], 1);
+}
+
+// The answers as HTTP frames them, whatever their shape: a body set whole past the piece a connection
+// holds comes whole and in order, a HEAD's answer names the length with no body after it, an answer
+// that carries no body names no length, and an HTTP/1.0 caller that asks to keep its connection is told
+// it may and asked again on it.
+TEST(BoundedServerWorkers, AnswersOfEveryShapeAreFramedAsHttpFramesThem) {
+    auto server = std::make_unique<Vantrel::Install::BoundedServer>();
+    server->KeepConnections(std::chrono::seconds(60));
+    std::string whole(size_t(3) << 20, '\0');
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+    server->Get("/whole", [&](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) {
+        r.SetContent(whole, "application/octet-stream");
+    });
+    server->Get("/nothing", [](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) {
+        r.Status = 204;
+        r.SetHeader("X-Said", "nothing");
+    });
+    const int port = server->Bind("127.0.0.1", 0);
+    std::thread serving([&] { server->Listen(); });
+    while (!server->Running())
+        std::this_thread::yield();
+
+    httplib::Client http("127.0.0.1", port);
+    const auto got = http.Get("/whole");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_TRUE(got->body == whole) << "the body came as " << got->body.size() << " bytes, not whole or in order";
+
+    RawCaller head(port);
+    ASSERT_TRUE(head.Send("HEAD /whole HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const auto headAnswer = ReadUntilQuiet(head);
+    EXPECT_TRUE(headAnswer.starts_with("HTTP/1.1 200 ")) << headAnswer;
+    EXPECT_NE(headAnswer.find("\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n"), std::string::npos)
+        << headAnswer;
+    EXPECT_TRUE(headAnswer.ends_with("\r\n\r\n")) << "a body followed the head: " << headAnswer.size() << " bytes";
+
+    RawCaller kept(port);
+    ASSERT_TRUE(kept.Send("GET /nothing HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"));
+    const auto first = kept.Receive(std::chrono::seconds(5));
+    EXPECT_TRUE(first.starts_with("HTTP/1.1 204 ")) << first;
+    EXPECT_NE(first.find("\r\nX-Said: nothing\r\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Content-Length"), std::string::npos) << first;
+    EXPECT_NE(first.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << first;
+    ASSERT_TRUE(kept.Send("GET /nothing HTTP/1.0\r\n\r\n"));
+    bool closed = false;
+    const auto second = ReadUntilQuiet(kept, &closed);
+    EXPECT_TRUE(second.starts_with("HTTP/1.1 204 ")) << second;
+    EXPECT_NE(second.find("\r\nConnection: close\r\n"), std::string::npos) << second;
+    EXPECT_TRUE(closed);
+
+    server->Stop();
+    serving.join();
 }
 
 TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {

@@ -57,8 +57,8 @@ struct HttpRequest {
     bool HasParam(const std::string& name) const { return Params.contains(name); }
     // The first value of the parameter; empty when it has none.
     std::string Param(const std::string& name) const {
-        const auto found = Params.find(name);
-        return found == Params.end() ? std::string() : found->second;
+        const auto found = Params.lower_bound(name);
+        return found == Params.end() || found->first != name ? std::string() : found->second;
     }
 };
 
