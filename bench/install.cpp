@@ -172,12 +172,15 @@ void BM_OrdersList50k(benchmark::State& state) {
         }
         state.ResumeTiming();
         auto& relay = fresh ? *fresh : volume.relay;
-        bytes =
-            relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs())
-                ->size();
+        const auto reply =
+            relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs());
+        bytes = reply->size();
         state.PauseTiming();
         fresh.reset();
+        // A refusal or a fault is not the list the figure times.
+        const bool answered = bench::ReplyHasValue(state, *reply);
         state.ResumeTiming();
+        if (!answered) break;
     }
     state.counters["orders"] = static_cast<double>(volume.Count("order"));
     state.counters["reply_bytes"] = static_cast<double>(bytes);
