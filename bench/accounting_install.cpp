@@ -5,6 +5,7 @@
 //
 // The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set).
 
+#include "BenchFolder.h"
 #include "CallTally.h"
 #include "InstallProcess.h"
 
@@ -43,24 +44,15 @@ constexpr int VolumePostings = 100000;
 constexpr int VolumeInvoices = 10000;
 
 struct Volume {
-    std::filesystem::path folder;
-    static std::filesystem::path Folder(bool volume) {
-        auto folder =
-            std::filesystem::temp_directory_path() /
-            ((volume ? "carrowen-bench-book-" : "carrowen-bench-demo-book-") + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    bench::BenchFolder folder;
     InstallStore store;
     AccountingRelay accounting{store};
     // The demo's book, and with `volume` its month of 100,000 postings and 10,000 more invoices.
-    explicit Volume(bool volume) : folder(Folder(volume)), store(folder / "install.sqlite") {
+    explicit Volume(bool volume) : folder(volume ? "book" : "demo-book"), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, accounting.Today());
         store.RunUpgrades(StoreUpgrades::All());
         if (volume) DemoCompany::AddBookVolume(store, accounting.Today(), VolumePostings, VolumeInvoices);
     }
-    ~Volume() { std::filesystem::remove_all(folder); }
     std::string Month() const {
         return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(accounting.Today()).Label;
     }

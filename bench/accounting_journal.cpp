@@ -2,6 +2,7 @@
 // relay (the install's relay answered in the process, without HTTP) and prepared into the page's rows,
 // all of it work done off the frame thread; then a scroll frame of that month's list at 1x.
 
+#include "BenchFolder.h"
 #include "AccountingInProcess.h"
 #include "FrameTimes.h"
 #include "GridScroll.h"
@@ -41,17 +42,11 @@ namespace Relay = Vantrel::Application::Relay;
 constexpr int VolumePostings = 100000;
 
 struct Book {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-journal-" + std::to_string(::getpid()));
-    InstallStore store{Folder(folder) / "install.sqlite"};
+    bench::BenchFolder folder{"journal"};
+    InstallStore store{folder / "install.sqlite"};
     AccountingRelay accounting{store};
     std::shared_ptr<Application::IJournalQueries> journal;
 
-    static const std::filesystem::path& Folder(const std::filesystem::path& folder) {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
     Book() {
         DemoCompany::FillIfEmpty(store, accounting.Today());
         store.RunUpgrades(StoreUpgrades::All());
@@ -60,7 +55,6 @@ struct Book {
             std::make_shared<Application::JournalQueriesRelayClient>(std::make_shared<Relay::RelayClient>(
                 std::make_shared<bench::InProcessTransport>(accounting), "bench"));
     }
-    ~Book() { std::filesystem::remove_all(folder); }
     std::string Month() const { return Application::Dashboard::AccountingPeriod::For(accounting.Today()).Label; }
     std::vector<Presentation::JournalRow> Read() const {
         return Presentation::JournalPage::Prepare(journal->MonthAsync(Month()).GetResult());

@@ -7,6 +7,7 @@
 // client's own thread, and the module's work comes back to the frame thread through its dispatcher.
 // Then a frame of the dashboard with a 24-month cash-flow chart at 1x: its layout and its drawing.
 
+#include "BenchFolder.h"
 #include "AccountingInProcess.h"
 #include "CallTally.h"
 #include "FrameTimes.h"
@@ -92,24 +93,15 @@ private:
 };
 
 struct Book {
-    std::filesystem::path folder;
+    bench::BenchFolder folder;
     InstallStore store;
     AccountingRelay accounting{store};
 
-    static std::filesystem::path Folder(bool volume) {
-        auto folder = std::filesystem::temp_directory_path() /
-                      ((volume ? "carrowen-bench-module-volume-" : "carrowen-bench-module-demo-") +
-                       std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-    explicit Book(bool volume) : folder(Folder(volume)), store(folder / "install.sqlite") {
+    explicit Book(bool volume) : folder(volume ? "module-volume" : "module-demo"), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, accounting.Today());
         store.RunUpgrades(StoreUpgrades::All());
         if (volume) DemoCompany::AddBookVolumeOnce(store, accounting.Today());
     }
-    ~Book() { std::filesystem::remove_all(folder); }
 };
 
 Book& TheBook(bool volume) {

@@ -4,6 +4,7 @@
 // opening the invoice editor on a stored invoice, from its construction over the form contract
 // through its reads to its first frame.
 
+#include "BenchFolder.h"
 #include "AccountingInProcess.h"
 #include "FrameTimes.h"
 #include "GridScroll.h"
@@ -69,27 +70,20 @@ struct Ports {
 };
 
 struct Book {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-screens-" + std::to_string(::getpid()));
-    InstallStore store{Folder(folder) / "install.sqlite"};
+    bench::BenchFolder folder{"screens"};
+    InstallStore store{folder / "install.sqlite"};
     AccountingRelay accounting{store};
     std::optional<Ports> ports;
     std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts =
         Presentation::AccountingContracts::Over(Vantrel::Markup::ControlRegistry::Create(),
                                                 ACCOUNTING_CARRIED_DIR);
 
-    static const std::filesystem::path& Folder(const std::filesystem::path& folder) {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
     Book() {
         DemoCompany::FillIfEmpty(store, accounting.Today());
         store.RunUpgrades(StoreUpgrades::All());
         DemoCompany::AddBookVolume(store, accounting.Today(), 0, VolumeInvoices);
         ports.emplace(accounting, false);
     }
-    ~Book() { std::filesystem::remove_all(folder); }
 };
 
 Book& TheBook() {

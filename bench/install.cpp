@@ -2,12 +2,14 @@
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
 // HTTP), an order save over HTTP (the first after the program starts, and the steady one), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
 // clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly; and
-// one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP.
+// one user's 5,000 chat projects listed whole and a page at a time, in the process and over HTTP; and
+// another user's normal call beside one user's 400 heavy calls at once.
 //
 // The many clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
 // 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes), count every
 // call that fails and report the median, 99th-percentile and slowest call.
 
+#include "BenchFolder.h"
 #include "CallTally.h"
 #include "InstallProcess.h"
 
@@ -31,6 +33,7 @@
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/PlaceQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
@@ -62,22 +65,13 @@ using namespace Vantrel::Ziverur::Application;
 constexpr int VolumeBookings = 28600; // about 1.75 orders and 2 containers a booking: 50,000 orders
 constexpr int VolumeContainers = 100000;
 
-std::filesystem::path Folder(const char* name) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  (std::string("carrowen-bench-") + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 // The demo company, its bookings at volume, and containers on their own (not yet booked) up to 100,000;
 // or the demo company alone, as the install fills an empty data folder.
 struct Volume {
-    std::filesystem::path folder;
+    bench::BenchFolder folder;
     InstallStore store;
     ZiverurRelay relay{store};
-    explicit Volume(bool atVolume = true)
-        : folder(Folder(atVolume ? "volume" : "demo")), store(folder / "install.sqlite") {
+    explicit Volume(bool atVolume = true) : folder(atVolume ? "volume" : "demo"), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, relay.Today());
         // As the install brings a store up to date when it starts on it, so that the saves measured in
         // this process meet the store the program meets.
@@ -106,7 +100,6 @@ struct Volume {
         });
         upgrade();
     }
-    ~Volume() { std::filesystem::remove_all(folder); }
 
     int64_t Count(const char* kind) {
         return store.Read([&](InstallStore::Session& s) { return s.Count(kind); });
@@ -179,12 +172,15 @@ void BM_OrdersList50k(benchmark::State& state) {
         }
         state.ResumeTiming();
         auto& relay = fresh ? *fresh : volume.relay;
-        bytes =
-            relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs())
-                ->size();
+        const auto reply =
+            relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs());
+        bytes = reply->size();
         state.PauseTiming();
         fresh.reset();
+        // A refusal or a fault is not the list the figure times.
+        const bool answered = bench::ReplyHasValue(state, *reply);
         state.ResumeTiming();
+        if (!answered) break;
     }
     state.counters["orders"] = static_cast<double>(volume.Count("order"));
     state.counters["reply_bytes"] = static_cast<double>(bytes);
@@ -280,11 +276,14 @@ std::string RelayCall(const char* port, const char* method, std::string_view con
            "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
 }
 
-httplib::Headers Bearer(const std::filesystem::path& folder) {
-    // As the install signs its first account in: a token without its roles is refused every call.
-    const auto token = TokenKeys(folder).Sign(
-        R"({"aud":"api://carrowen-local","exp":9999999999,"oid":"local-user-1",)"
-        R"("preferred_username":"dispatch@harbourline.example","roles":["User","Admin"]})");
+// As the install signs its first account in (or another user, with the User role alone): a token without
+// its roles is refused every call.
+httplib::Headers Bearer(const std::filesystem::path& folder, const std::string& oid = "local-user-1",
+                        const std::string& username = "dispatch@harbourline.example",
+                        const std::string& roles = R"(["User","Admin"])") {
+    const auto token = TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"oid":")" + oid +
+                                              R"(","preferred_username":")" + username + R"(","roles":)" + roles +
+                                              "}");
     return {{"Authorization", "Bearer " + token}};
 }
 
@@ -593,7 +592,7 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
     auto& volume = DemoOnly();
     const auto orders = OrdersToSave(volume, static_cast<int>(state.range(0)));
     const int clients = static_cast<int>(orders.size());
-    const auto folder = Folder("sqlite");
+    const bench::BenchFolder folder("sqlite");
     const auto file = (folder / "anchor.sqlite").string();
     std::vector<sqlite3*> connections(static_cast<size_t>(clients));
     std::vector<sqlite3_stmt*> upserts(static_cast<size_t>(clients));
@@ -631,7 +630,6 @@ void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
         sqlite3_finalize(upserts[static_cast<size_t>(c)]);
         sqlite3_close(connections[static_cast<size_t>(c)]);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FiftyWritersUpsertingInSqlite)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -643,9 +641,9 @@ constexpr int VolumeProjects = 5000;
 constexpr const char* ChatUser = "local-user-1";
 
 struct ChatVolume {
-    std::filesystem::path folder;
+    bench::BenchFolder folder;
     InstallStore store{folder / "install.sqlite"};
-    explicit ChatVolume(const char* name) : folder(Folder(name)) {
+    explicit ChatVolume(const char* name) : folder(name) {
         using namespace Vantrel::Chat::Storage;
         const auto at = vt::DateTime(2026, 1, 1, vt::DateTimeKind::Utc);
         store.Write([&](InstallStore::Session& session) {
@@ -653,7 +651,6 @@ struct ChatVolume {
                 session.Put(std::string("chat.project@") + ChatUser, Key(n), Project(n, at));
         });
     }
-    ~ChatVolume() { std::filesystem::remove_all(folder); }
 
     static std::string Key(int n) { return "project-" + std::to_string(100000 + n); }
     static std::string Project(int n, vt::DateTime at) {
@@ -835,5 +832,98 @@ void BM_ChatProjectsOverHttp(benchmark::State& state) {
     ReportSpread(state, {micros});
 }
 BENCHMARK(BM_ChatProjectsOverHttp)->ArgName("page")->Arg(0)->Arg(500)->MinTime(2.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One user's heavy calls, many at once (a page of 500 places 99,000 rows into the place catalogue, about
+// 0.08 s each alone, each caller on a kept connection of its own, asking again as soon as it is
+// answered), beside another user's normal calls (the chat projects list, one after another on a kept
+// connection): the normal call's median, 99th-percentile and slowest while the heavy ones go on, against
+// the real program. The argument is the heavy callers (0: the normal call alone, its anchor). A normal
+// call that fails fails the benchmark; a heavy one told to wait (503 with Retry-After) waits as told and
+// is counted, any other failure of one fails the benchmark too.
+void BM_NormalCallBesideOneUsersHeavyCalls(benchmark::State& state) {
+    const int heavy = static_cast<int>(state.range(0));
+    const auto seconds = BenchSeconds();
+    const bench::BenchFolder folder("fair-share");
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, folder.path);
+    const auto priya = Bearer(folder.path, "bench-user-priya", "priya@harbourline.example", R"(["User"])");
+    const auto dana = Bearer(folder.path, "bench-user-dana", "dana@harbourline.example", R"(["User"])");
+    const auto page = RelayCall("IPlaceQueries", "CatalogueAsync", PlaceQueriesRelayClient::Contract::CatalogueAsync,
+                                R"({"text":"","country":null,"kind":)" +
+                                    vt::json::Serialize(LocodeKind::All, ZiverurRelayJson().Options()) +
+                                    R"(,"skip":99000,"take":500,"firstCountry":null})");
+    const std::string projects =
+        R"({"module":"chat","port":"IChatStore","method":"ListProjectsAsync","contract":")" +
+        std::string(Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListProjectsAsync) +
+        R"(","environment":"dev","args":{}})";
+    const auto answered = [](const httplib::Result& result) {
+        return result && result->status == 200 && result->body.starts_with("{\"value\":");
+    };
+    const auto why = [](const httplib::Result& result) {
+        return result ? "status " + std::to_string(result->status) + " " + result->body.substr(0, 200)
+                      : httplib::to_string(result.error());
+    };
+    // Both calls answer before any is timed (the catalogue read in, the first list made).
+    {
+        httplib::Client http("127.0.0.1", install.Port());
+        http.set_read_timeout(60, 0);
+        const auto first = http.Post("/data/relay/call", priya, page, "application/json");
+        const auto listed = http.Post("/data/relay/call", dana, projects, "application/json");
+        if (!answered(first) || !answered(listed)) {
+            state.SkipWithError(("a call was not answered: " + why(answered(first) ? listed : first)).c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        bench::CallTally normal, heavyCalls;
+        std::atomic<int64_t> toldToWait{0};
+        std::vector<std::vector<double>> micros(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < heavy; ++c)
+            threads.emplace_back([&] {
+                httplib::Client http("127.0.0.1", install.Port());
+                LikeTheClient(http);
+                http.set_read_timeout(120, 0);
+                while (std::chrono::steady_clock::now() < until) {
+                    const auto result = http.Post("/data/relay/call", priya, page, "application/json");
+                    if (result && result->status == 503 && result->has_header("Retry-After")) {
+                        ++toldToWait;
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                        continue;
+                    }
+                    heavyCalls.Count(answered(result), [&] { return why(result); });
+                }
+            });
+        threads.emplace_back([&] {
+            httplib::Client http("127.0.0.1", install.Port());
+            LikeTheClient(http);
+            http.set_read_timeout(120, 0);
+            // The heavy callers are under way first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(heavy > 0 ? 500 : 0));
+            while (std::chrono::steady_clock::now() < until) {
+                std::optional<httplib::Result> result;
+                micros[0].push_back(
+                    Micros([&] { result.emplace(http.Post("/data/relay/call", dana, projects, "application/json")); }));
+                normal.Count(answered(*result), [&] { return why(*result); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        for (auto& thread : threads)
+            thread.join();
+        state.counters["heavy_callers"] = heavy;
+        state.counters["heavy_per_s"] = static_cast<double>(heavyCalls.Calls()) / seconds;
+        state.counters["heavy_told_to_wait"] = static_cast<double>(toldToWait.load());
+        state.counters["cores"] = std::thread::hardware_concurrency();
+        ReportSpread(state, micros);
+        normal.Report(state);
+        heavyCalls.Report(state, "heavy calls", "heavy_");
+    }
+}
+BENCHMARK(BM_NormalCallBesideOneUsersHeavyCalls)
+    ->Arg(0)
+    ->Arg(400)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,6 +2,8 @@
 // 17,000 census places from install/catalogue): one page of the place catalogue dialog (search and
 // count, 50 rows), the same page with no text, a terminal catalogue page and a city search.
 
+#include "BenchFolder.h"
+
 #include "Install/InstallStore.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/StoreUpgrades.h"
@@ -11,19 +13,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace Vantrel::Install;
 
 InstallStore& Store() {
-    static const auto folder = std::filesystem::temp_directory_path() /
-                               ("carrowen-bench-catalogue-" + std::to_string(::getpid()));
+    // The store's folder outlives the store (statics go in reverse order), and goes at the run's end.
+    static const bench::BenchFolder folder("catalogue");
     static std::unique_ptr<InstallStore> store = [] {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        auto made = std::make_unique<InstallStore>(folder / "install.sqlite");
+        std::filesystem::create_directories(folder.path);
+        auto made = std::make_unique<InstallStore>(folder.path / "install.sqlite");
         made->RunUpgrades(StoreUpgrades::Only({StoreUpgrades::CatalogueTables}));
         ReferenceCatalogue::Refresh(*made, CARROWEN_CATALOGUE_DIR);
         return made;

@@ -93,6 +93,12 @@ void SearchesToPaintedGrid(benchmark::State& state, Dialog& dialog, Shown& shown
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         dialog.SearchAsync(searches[i++ % searches.size()]).GetResult();
+        // A search the install refused or did not answer shows its sentence in place of the counts:
+        // not the figure.
+        if (const auto& notice = dialog.Notice()) {
+            state.SkipWithError(("the search was not answered: " + *notice).c_str());
+            return;
+        }
         shown.Paint();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }

@@ -5,6 +5,7 @@
 // drawn by the install from that geometry, in the process and without its tile cache.
 
 #include "TestSupport/InstallSession.h"
+#include "BenchFolder.h"
 #include "FrameTimes.h"
 #include "TempDirectory.h"
 
@@ -22,28 +23,47 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Vantrel::Ziverur::Presentation;
 
+// The install program on a data folder of its own, removed once the program has stopped.
 struct Install {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-map-" + std::to_string(::getpid()));
-    vt::testing::install::InstallProcess process{folder};
+    bench::BenchFolder folder{"map"};
+    vt::testing::install::InstallProcess process{folder.path};
     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay =
         vt::testing::install::Relay(process, vt::testing::install::SignIn(process).Access);
     std::shared_ptr<MapQueriesRelayClient> map = std::make_shared<MapQueriesRelayClient>(relay);
 };
 
-Install& Shared() {
-    static Install install;
-    return install;
+// Runs a benchmark's body over the install the benchmarks share, started by the first that needs it: an
+// install that does not start, or a call that fails, fails that benchmark with why, rather than ending
+// the run with the install's folder left behind.
+template <class Body> void OverInstall(benchmark::State& state, Body&& body) {
+    static std::string failure;
+    static const std::unique_ptr<Install> install = []() -> std::unique_ptr<Install> {
+        try {
+            return std::make_unique<Install>();
+        } catch (const std::exception& error) {
+            failure = error.what();
+            return nullptr;
+        }
+    }();
+    if (!install) {
+        state.SkipWithError(("the install did not start: " + failure).c_str());
+        return;
+    }
+    try {
+        body(*install);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
 }
 
 // A 1920 × 1080 view at the zoom, centred on the Long Beach terminal.
@@ -57,11 +77,13 @@ Vantrel::Maps::GeoBounds View(double zoom) {
 }
 
 template <class Source> void LayerAnswer(benchmark::State& state, double zoom) {
-    auto source = std::make_shared<Source>(Shared().map);
-    size_t features = 0;
-    bench::MeasureFrames(state,
-                         [&] { features = source->FeaturesInAsync(View(zoom), zoom).GetResult().size(); });
-    state.counters["features"] = static_cast<double>(features);
+    OverInstall(state, [&](Install& install) {
+        auto source = std::make_shared<Source>(install.map);
+        size_t features = 0;
+        bench::MeasureFrames(state,
+                             [&] { features = source->FeaturesInAsync(View(zoom), zoom).GetResult().size(); });
+        state.counters["features"] = static_cast<double>(features);
+    });
 }
 
 void BM_CountiesAtZoom8(benchmark::State& state) {
@@ -75,23 +97,27 @@ void BM_BuildingsAtZoom16(benchmark::State& state) {
 BENCHMARK(BM_BuildingsAtZoom16)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_CitiesInBoxAtZoom8(benchmark::State& state) {
-    ServiceAreaCitiesRelayClient cities(Shared().relay);
-    const auto view = View(8);
-    size_t count = 0;
-    bench::MeasureFrames(state, [&] {
-        count = cities.InBoxAsync(view.South, view.West, view.North, view.East, 2500).GetResult().size();
+    OverInstall(state, [&](Install& install) {
+        ServiceAreaCitiesRelayClient cities(install.relay);
+        const auto view = View(8);
+        size_t count = 0;
+        bench::MeasureFrames(state, [&] {
+            count = cities.InBoxAsync(view.South, view.West, view.North, view.East, 2500).GetResult().size();
+        });
+        state.counters["cities"] = static_cast<double>(count);
     });
-    state.counters["cities"] = static_cast<double>(count);
 }
 BENCHMARK(BM_CitiesInBoxAtZoom8)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_StreetScene(benchmark::State& state) {
-    const Vantrel::Maps::GeoPoint at{33.737, -118.193};
-    size_t buildings = 0;
-    bench::MeasureFrames(state, [&] {
-        buildings = StreetSceneSource::LoadAsync(Shared().map, at).GetResult().Buildings.size();
+    OverInstall(state, [&](Install& install) {
+        const Vantrel::Maps::GeoPoint at{33.737, -118.193};
+        size_t buildings = 0;
+        bench::MeasureFrames(state, [&] {
+            buildings = StreetSceneSource::LoadAsync(install.map, at).GetResult().Buildings.size();
+        });
+        state.counters["buildings"] = static_cast<double>(buildings);
     });
-    state.counters["buildings"] = static_cast<double>(buildings);
 }
 BENCHMARK(BM_StreetScene)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -15,6 +15,7 @@
 // - a blade's mini map, from its build to the frame that draws its counties and roads.
 
 #include "TestSupport/InstallSession.h"
+#include "BenchFolder.h"
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 
@@ -79,18 +80,9 @@ constexpr float Height = 960;
 // Past this a page that has not settled is reported as a failure rather than timed.
 constexpr auto GiveUp = std::chrono::seconds(20);
 
-// The install's data folder, removed once the program has stopped (members go in reverse order).
-struct DataFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("carrowen-bench-mappage-" + std::to_string(::getpid()));
-    ~DataFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
+// The install program on a data folder of its own, removed once the program has stopped.
 struct Install {
-    DataFolder folder;
+    bench::BenchFolder folder{"mappage"};
     vt::testing::install::InstallProcess process{folder.path};
     std::string token = vt::testing::install::SignIn(process).Access;
 };
@@ -318,8 +310,9 @@ struct MapRow {
 
 // A map row shown and settled, or null when it failed (the benchmark is then skipped with the error).
 std::unique_ptr<MapRow> LoadedRow(benchmark::State& state) {
-    auto row = std::make_unique<MapRow>();
+    std::unique_ptr<MapRow> row;
     try {
+        row = std::make_unique<MapRow>();
         row->Load();
     } catch (const std::exception& failure) {
         state.SkipWithError(failure.what());
@@ -336,7 +329,14 @@ double Milliseconds(Clock::duration d) {
 // stuck: pages whose map went still with a layer still drawing its answer for another view (the view
 // before the page framed itself), left out of the times: such a page waits for the next input.
 void BM_MapRowFirstPaint(benchmark::State& state) {
-    (void)Shared();
+    // An install that does not start fails this benchmark, rather than ending the run with its folder
+    // left behind.
+    try {
+        (void)Shared();
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
     std::vector<double> ms;
     size_t features = 0;
     double zoom = 0;

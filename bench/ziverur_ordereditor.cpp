@@ -35,6 +35,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -118,16 +120,22 @@ std::shared_ptr<MemoryTransport> Install() {
 }
 
 // Opens the editor on the order over the client, as the orders list does, loads it and draws its first
-// frame at 1280 × 820: the click to the settled form.
-void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order& order,
-                 const Vantrel::Markup::CarriedContracts& contracts,
-                 Vantrel::Gfx::Surface& surface) {
+// frame at 1280 × 820: the click to the settled form. Why it did not load (a call refused or failed,
+// which the editor says in its footer), none when it did: a load that failed is not the figure.
+std::optional<std::string> OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order& order,
+                                       const Vantrel::Markup::CarriedContracts& contracts,
+                                       Vantrel::Gfx::Surface& surface) {
     auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
         std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
         std::make_shared<TripQueriesRelayClient>(client), std::make_shared<OrderCommandsRelayClient>(client),
         std::make_shared<OrderTransitionsRelayClient>(client), contracts);
     page->SetChargedRecords(std::make_shared<ChargedRecordQueriesRelayClient>(client));
-    page->LoadAsync().GetResult();
+    try {
+        page->LoadAsync().GetResult();
+    } catch (const std::exception& failure) {
+        return std::string("the editor did not load: ") + failure.what();
+    }
+    if (const auto& refusal = page->Refusal()) return "the editor did not load: " + *refusal;
     auto scene = std::make_shared<Vantrel::UiScene>();
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
@@ -136,6 +144,7 @@ void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order&
     scene->SetRoot(root);
     scene->Render(surface.GetCanvas(), 1.0f / 60);
     benchmark::DoNotOptimize(page.get());
+    return std::nullopt;
 }
 
 void BM_OpenOrderEditor(benchmark::State& state) {
@@ -149,7 +158,10 @@ void BM_OpenOrderEditor(benchmark::State& state) {
     order.ContainerLineId = "L1";
     auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
     for (auto _ : state)
-        OpenAndDraw(client, order, *contracts, *surface);
+        if (const auto failed = OpenAndDraw(client, order, *contracts, *surface)) {
+            state.SkipWithError(failed->c_str());
+            break;
+        }
 }
 BENCHMARK(BM_OpenOrderEditor)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +213,10 @@ void BM_OpenOrderEditorOverLocalInstall(benchmark::State& state) {
         std::vector<double> ms;
         for (auto _ : state) {
             const auto started = std::chrono::steady_clock::now();
-            OpenAndDraw(client, order, *contracts, *surface);
+            if (const auto failed = OpenAndDraw(client, order, *contracts, *surface)) {
+                state.SkipWithError(failed->c_str());
+                return;
+            }
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }

@@ -1,18 +1,24 @@
 #include "Install/BoundedServer.h"
 
 #include <boost/asio/buffer.hpp>
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
-
-#include <httplib.h>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/status.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -75,37 +81,77 @@ private:
     std::atomic<size_t> m_held{0};
 };
 
-std::string_view ReasonOf(int status) {
-    switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    case 507: return "Insufficient Storage";
-    default: return status < 400 ? "OK" : "Error";
+bool SameName(std::string_view a, std::string_view b) {
+    return boost::beast::iequals(a, b);
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A query's or a form's name or value with its escapes undone and its '+' read as a space; an escape
+// that is not two hex digits is kept as it came.
+std::string Unescaped(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            plain += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 && Hex(text[i + 2]) >= 0) {
+            plain += static_cast<char>(Hex(text[i + 1]) * 16 + Hex(text[i + 2]));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// The parameters of a query or a form body ("a=1&b=two"), each decoded; one with no name is left out.
+void ReadParameters(std::string_view text, std::multimap<std::string, std::string>& into) {
+    while (!text.empty()) {
+        const auto end = text.find('&');
+        const auto pair = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const auto equals = pair.find('=');
+        const auto name = pair.substr(0, equals);
+        if (name.empty()) continue;
+        into.emplace(Unescaped(name), equals == std::string_view::npos ? std::string() : Unescaped(pair.substr(equals + 1)));
     }
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return boost::beast::iequals(a, b);
+// Whether a Host value is an authority without user information: a name, an IPv4 address or a bracketed
+// IPv6 one, then an optional port of digits; empty for a target with no authority.
+bool HostIsAnAuthority(std::string_view host) {
+    if (host.empty()) return true;
+    std::string_view name = host;
+    std::string_view port;
+    if (host.front() == '[') {
+        const auto close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        const auto literal = host.substr(1, close - 1);
+        if (literal.empty() || !std::ranges::all_of(literal, [](char c) {
+                return Hex(c) >= 0 || c == ':' || c == '.' || c == 'v' || c == 'V';
+            }))
+            return false;
+        name = {};
+        port = host.substr(close + 1);
+        if (!port.empty() && port.front() != ':') return false;
+    } else if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
+        name = host.substr(0, colon);
+        port = host.substr(colon);
+    }
+    if (!port.empty() && !std::ranges::all_of(port.substr(1), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    // A registered name's characters: unreserved, escapes and the sub-delimiters; never '@', a space, a
+    // slash or a colon.
+    return std::ranges::all_of(name, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || std::string_view("-._~%!$&'()*+,;=").find(c) != std::string_view::npos;
+    });
 }
 
 // Why a request is refused before any handler sees it: its status, and a sentence of its own when the
@@ -125,7 +171,7 @@ constexpr http::field OnceOnly[] = {http::field::authorization, http::field::con
 // (de-chunked when sent in chunks) is appended to the request's as it comes.
 class RequestReader final : public http::basic_parser<true> {
 public:
-    RequestReader(httplib::Request& request, const RequestLimits& limits) : m_request(request), m_limits(limits) {
+    RequestReader(HttpRequest& request, const RequestLimits& limits) : m_request(request), m_limits(limits) {
         header_limit(static_cast<std::uint32_t>(std::min<size_t>(limits.HeaderBytes, std::numeric_limits<std::uint32_t>::max())));
         // The body's bounds are the front's: its allowance, judged once the headers have come.
         body_limit(boost::none);
@@ -180,13 +226,15 @@ private:
     void on_request_impl(http::verb, boost::beast::string_view method, boost::beast::string_view target, int version,
                          boost::beast::error_code&) override {
         m_line = true;
+        m_version = version;
         auto& q = m_request;
-        q.method = std::string(method);
-        q.target = std::string(target);
-        q.version = version == 11 ? "HTTP/1.1" : "HTTP/1.0";
-        const auto query = q.target.find('?');
-        q.path = httplib::detail::decode_url(q.target.substr(0, query), false);
-        if (query != std::string::npos) httplib::detail::parse_query_text(q.target.substr(query + 1), q.params);
+        q.Method = std::string(method);
+        q.Target = std::string(target);
+        q.Version = version == 11 ? "HTTP/1.1" : "HTTP/1.0";
+        // The path is routed as it was sent: an escaped slash is not a slash.
+        const auto query = q.Target.find('?');
+        q.Path = q.Target.substr(0, query);
+        if (query != std::string::npos) ReadParameters(std::string_view(q.Target).substr(query + 1), q.Params);
     }
 
     void on_response_impl(int, boost::beast::string_view, int, boost::beast::error_code&) override {}
@@ -199,14 +247,21 @@ private:
             return Refuse(ec, 431, "The request has more header lines than the install takes (" +
                                        std::to_string(m_limits.HeaderFields) + ").");
         if (std::ranges::find(OnceOnly, field) != std::end(OnceOnly) &&
-            m_request.has_header(std::string(http::to_string(field))))
+            m_request.HasHeader(http::to_string(field)))
             return Refuse(ec, 400, "The request carries its " + std::string(http::to_string(field)) +
                                        " header more than once.");
         switch (field) {
         case http::field::transfer_encoding:
-            // Chunks are the one coding a body is read in: any other, or one over chunks, is not.
-            if (!boost::beast::iequals(value, "chunked"))
-                return Refuse(ec, 501, "The install takes a body sent whole or in chunks, in no other transfer coding.");
+            // Judged once every line of it has come (the codings of several lines are one list).
+            for (auto rest = std::string_view(value); !rest.empty();) {
+                const auto comma = rest.find(',');
+                auto coding = rest.substr(0, comma);
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+                coding = coding.substr(0, coding.find(';'));
+                while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+                while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+                if (!coding.empty()) m_codings.emplace_back(coding);
+            }
             return;
         case http::field::content_length:
             // One number: the parser takes a list of the same number, which another reader may not.
@@ -223,34 +278,52 @@ private:
         default:
             break;
         }
-        m_request.headers.emplace(std::string(name), std::string(value));
+        m_request.Headers.emplace_back(std::string(name), std::string(value));
     }
 
-    void on_header_impl(boost::beast::error_code&) override {}
+    void on_header_impl(boost::beast::error_code& ec) override {
+        // HTTP/1.1 names the host it asks (HTTP/1.0 may not), as an authority and nothing else.
+        const auto* host = FindHttpField(m_request.Headers, "Host");
+        if (!host && m_version >= 11)
+            return Refuse(ec, 400, "The request names no Host, which a request must name in HTTP/1.1.");
+        if (host && !HostIsAnAuthority(*host))
+            return Refuse(ec, 400, "The request's Host is not a host name or address with an optional port.");
+        if (m_codings.empty()) return;
+        // A body's length is told by chunks coming last; with them anywhere else, or twice, it cannot
+        // be told at all. Chunks are the one coding a body is read in.
+        const auto chunked = [](const std::string& coding) { return boost::beast::iequals(coding, "chunked"); };
+        if (!chunked(m_codings.back()) || std::ranges::count_if(m_codings, chunked) > 1)
+            return Refuse(ec, 400, "The request's transfer codings do not end in one chunked, so its length cannot be told.");
+        if (m_codings.size() > 1)
+            return Refuse(ec, 501, "The install takes a body sent whole or in chunks, in no other transfer coding.");
+    }
 
     void on_body_init_impl(const boost::optional<std::uint64_t>& length, boost::beast::error_code&) override {
         // Only once the judge has allowed it, so within the allowance.
-        if (length) m_request.body.reserve(static_cast<size_t>(*length));
+        if (length) m_request.Body.reserve(static_cast<size_t>(*length));
     }
 
     size_t on_body_impl(boost::beast::string_view body, boost::beast::error_code&) override {
-        m_request.body.append(body.data(), body.size());
+        m_request.Body.append(body.data(), body.size());
         return body.size();
     }
 
     void on_chunk_header_impl(std::uint64_t size, boost::beast::string_view, boost::beast::error_code& ec) override {
-        if (size > m_allowed - std::min(m_allowed, m_request.body.size())) Refuse(ec, 413, {});
+        if (size > m_allowed - std::min(m_allowed, m_request.Body.size())) Refuse(ec, 413, {});
     }
 
     size_t on_chunk_body_impl(std::uint64_t, boost::beast::string_view body, boost::beast::error_code&) override {
-        m_request.body.append(body.data(), body.size());
+        m_request.Body.append(body.data(), body.size());
         return body.size();
     }
 
     void on_finish_impl(boost::beast::error_code&) override {}
 
-    httplib::Request& m_request;
+    HttpRequest& m_request;
     const RequestLimits& m_limits;
+    int m_version = 11;
+    // The transfer codings the request names, in order.
+    std::vector<std::string> m_codings;
     size_t m_headBytes = 0;
     size_t m_fields = 0;
     size_t m_allowed = 0;
@@ -279,12 +352,11 @@ struct BoundedServer::Impl {
 
     // On a worker: routes the request to its handler, and says why in a sentence when the answer is a
     // refusal with nothing of its own to say.
-    void Answer(httplib::Request& q, httplib::Response& r) const {
-        if (q.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
-            httplib::detail::parse_query_text(q.body, q.params);
-        const std::string_view method = q.method == "HEAD" ? std::string_view("GET") : std::string_view(q.method);
+    void Answer(HttpRequest& q, HttpAnswer& r) const {
+        if (q.Header("Content-Type").starts_with("application/x-www-form-urlencoded")) ReadParameters(q.Body, q.Params);
+        const std::string_view method = q.Method == "HEAD" ? std::string_view("GET") : std::string_view(q.Method);
         const auto route = std::ranges::find_if(Routes, [&](const Entry& entry) {
-            return entry.Method == method && std::regex_match(q.path, q.matches, entry.Pattern);
+            return entry.Method == method && std::regex_match(q.Path, q.Matches, entry.Pattern);
         });
         if (route != Routes.end()) {
             try {
@@ -292,31 +364,45 @@ struct BoundedServer::Impl {
             } catch (...) {
                 Failed(q, r, std::current_exception());
             }
+        } else if (const auto allowed = MethodsAt(q.Path); !allowed.empty()) {
+            // An address that other methods are taken at is told so, and which they are.
+            r.Status = 405;
+            r.SetHeader("Allow", allowed);
         } else {
-            // An address that another method is taken at is told so.
-            const bool elsewhere = std::ranges::any_of(
-                Routes, [&](const Entry& entry) { return std::regex_match(q.path, entry.Pattern); });
-            r.status = elsewhere ? 405 : 404;
+            r.Status = 404;
         }
-        if (r.status == -1) r.status = 200;
-        // Every answer carries its length.
-        if (r.is_chunked_content_provider_ || (r.content_provider_ && r.content_length_ == 0)) {
-            r = httplib::Response();
-            r.status = 500;
-        }
-        if (r.status >= 400 && r.body.empty() && !r.content_provider_)
-            r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
+        if (r.Status == 0) r.Status = 200;
+        if (!r.Provide) r.ProvidedLength = 0;
+        if (r.Status >= 400 && r.Body.empty() && !r.Provide)
+            r.SetContent(BoundedServer::RefusalOf(r.Status), "application/json");
     }
 
-    void Failed(const httplib::Request& q, httplib::Response& r, std::exception_ptr failure) const {
-        r = httplib::Response();
-        r.status = 500;
+    // The methods the routes take at the path ("GET, HEAD, POST"), HEAD wherever GET is; empty for none.
+    std::string MethodsAt(const std::string& path) const {
+        std::vector<std::string> methods;
+        for (const auto& entry : Routes)
+            if (std::regex_match(path, entry.Pattern)) {
+                methods.push_back(entry.Method);
+                if (entry.Method == "GET") methods.emplace_back("HEAD");
+            }
+        std::ranges::sort(methods);
+        const auto [first, last] = std::ranges::unique(methods);
+        methods.erase(first, last);
+        std::string list;
+        for (const auto& m : methods)
+            list += (list.empty() ? "" : ", ") + m;
+        return list;
+    }
+
+    void Failed(const HttpRequest& q, HttpAnswer& r, std::exception_ptr failure) const {
+        r = HttpAnswer();
+        r.Status = 500;
         if (!Failing) return;
         try {
             Failing(q, r, std::move(failure));
         } catch (...) {
-            r = httplib::Response();
-            r.status = 500;
+            r = HttpAnswer();
+            r.Status = 500;
         }
     }
 
@@ -358,9 +444,6 @@ struct Connection {
     };
 
     Connection(Front& front, int fd) : Owner(front), Fd(fd) {}
-    ~Connection() {
-        if (Releaser) Releaser(false);
-    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -374,8 +457,10 @@ struct Connection {
     // a caller sent after the request.
     std::string In;
     // The request, as its reader fills it.
-    httplib::Request Request;
+    HttpRequest Request;
     std::optional<RequestReader> Reader;
+    // Whose share of the workers the request is answered in (as the judge named them); empty for none.
+    std::string Share;
     // The body's framing and allowance.
     bool Chunked = false;
     size_t Declared = 0;
@@ -385,12 +470,14 @@ struct Connection {
     // Whether the caller asked to keep the connection (HTTP/1.1 unless it said close).
     bool CallerKeeps = false;
     size_t Answered = 0;
-    // The answer as it goes out: the bytes of Out from OutAt on are made and not yet taken by the
-    // socket; the body from ProviderAt to ProviderEnd is still to come from the handler's provider.
+    // The answer as it goes out: Beast's message and its serializer, which makes the head and then the
+    // body from the pieces it is given. The bytes of Out from OutAt on are made and not yet taken by
+    // the socket; the body from ProviderAt to ProviderEnd is still to come from the handler's provider.
+    std::optional<http::response<http::buffer_body>> Message;
+    std::optional<http::response_serializer<http::buffer_body>> Writer;
     std::string Out;
     size_t OutAt = 0;
-    httplib::ContentProvider Provider;
-    httplib::ContentProviderResourceReleaser Releaser;
+    HttpAnswer::Provider Provider;
     size_t ProviderAt = 0;
     size_t ProviderEnd = 0;
     // Whether the connection is kept for another request once its answer is out.
@@ -435,32 +522,55 @@ bool Writable(int fd, std::chrono::milliseconds timeout) {
 // beyond what the socket has taken.
 constexpr size_t Piece = size_t(256) << 10;
 
-// Takes the next piece of the provider's body into Out; false when the provider fails or gives nothing.
+// Gives the serializer the next bytes of the body (the last when `last`) and sends what it makes of them:
+// what the socket takes at once is not copied when nothing waits before it, the rest is kept in Out.
+// False when the serializer refuses them.
+bool Serialize(Connection& c, std::string_view bytes, bool last) {
+    auto& body = c.Message->body();
+    body.data = bytes.empty() ? nullptr : const_cast<char*>(bytes.data());
+    body.size = bytes.size();
+    body.more = !last;
+    boost::beast::error_code ec;
+    while (!c.Writer->is_done()) {
+        c.Writer->next(ec, [&](boost::beast::error_code&, const auto& buffers) {
+            size_t made = 0;
+            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+                const auto* data = static_cast<const char*>(buffer.data());
+                size_t sent = 0;
+                while (c.OutAt == c.Out.size() && sent < buffer.size()) {
+                    const auto n = ::send(c.Fd, data + sent, buffer.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n > 0)
+                        sent += static_cast<size_t>(n);
+                    else if (n < 0 && errno == EINTR)
+                        continue;
+                    else
+                        break;
+                }
+                c.Out.append(data + sent, buffer.size() - sent);
+                made += buffer.size();
+            }
+            c.Writer->consume(made);
+        });
+        if (ec == http::error::need_buffer) return true;
+        if (ec) return false;
+    }
+    return true;
+}
+
+// Takes the next piece of the provider's body to the socket or into Out; false when the provider fails
+// or gives nothing.
 bool Pull(Connection& c) {
-    httplib::DataSink sink;
     bool gave = false;
-    sink.write = [&](const char* data, size_t length) {
-        const auto taken = std::min(length, c.ProviderEnd - c.ProviderAt);
-        // Nothing waits before it: what the socket takes at once is not copied.
-        size_t sent = 0;
-        while (c.OutAt == c.Out.size() && sent < taken) {
-            const auto n = ::send(c.Fd, data + sent, taken - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0)
-                sent += static_cast<size_t>(n);
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
-        c.Out.append(data + sent, taken - sent);
+    bool refused = false;
+    const HttpAnswer::Sink sink = [&](std::string_view bytes) {
+        const auto taken = std::min(bytes.size(), c.ProviderEnd - c.ProviderAt);
         c.ProviderAt += taken;
         gave = gave || taken > 0;
-        return true;
+        if (taken > 0 && !Serialize(c, bytes.substr(0, taken), c.ProviderAt >= c.ProviderEnd)) refused = true;
+        return !refused;
     };
-    sink.is_writable = [] { return true; };
-    sink.done = [] {};
     try {
-        return c.Provider(c.ProviderAt, std::min(Piece, c.ProviderEnd - c.ProviderAt), sink) && gave;
+        return c.Provider(c.ProviderAt, std::min(Piece, c.ProviderEnd - c.ProviderAt), sink) && gave && !refused;
     } catch (...) {
         return false;
     }
@@ -474,44 +584,66 @@ bool Bodiless(int status) {
     return status < 200 || status == 204 || status == 304;
 }
 
-// Writes the answer's head into the connection's Out, and its body after it: a short body at once, a
-// provider's or a long one a piece at a time as the caller takes it, so that no answer is held whole a
-// second time, and what it held goes once it is sent.
-void Compose(Connection& c, httplib::Response& r, std::chrono::seconds keepAlive) {
-    const bool head = c.Request.method == "HEAD";
-    const bool bodiless = Bodiless(r.status);
-    const bool provided = static_cast<bool>(r.content_provider_);
-    const size_t length = bodiless ? 0 : provided ? r.content_length_ : r.body.size();
-    std::string text = "HTTP/1.1 " + std::to_string(r.status) + " " + std::string(ReasonOf(r.status)) + "\r\n";
-    for (const auto& [name, value] : r.headers)
+// Makes the answer into Beast's message and writes its head through Beast's serializer into the
+// connection's Out, and its body after it: a short body at once, a provider's or a long one a piece at
+// a time as the caller takes it, so that no answer is held whole a second time, and what it held goes
+// once it is sent. `keepAlive` is how long a kept connection waits for its next request.
+void Compose(Connection& c, HttpAnswer& r, std::chrono::seconds keepAlive) {
+    const bool head = c.Request.Method == "HEAD";
+    const bool bodiless = Bodiless(r.Status);
+    const bool provided = static_cast<bool>(r.Provide);
+    const size_t length = bodiless ? 0 : provided ? r.ProvidedLength : r.Body.size();
+    c.Writer.reset();
+    auto& m = c.Message.emplace();
+    m.version(11);
+    m.result(static_cast<unsigned>(r.Status));
+    if (m.result() == http::status::unknown) m.reason(r.Status < 400 ? "OK" : "Error");
+    for (const auto& [name, value] : r.Headers)
         if (!SameName(name, "Content-Length") && !SameName(name, "Connection") && !SameName(name, "Keep-Alive") &&
             !SameName(name, "Transfer-Encoding"))
-            text.append(name).append(": ").append(value).append("\r\n");
-    if (length > 0 && !r.has_header("Content-Type")) text += "Content-Type: text/plain\r\n";
-    if (!bodiless) text += "Content-Length: " + std::to_string(length) + "\r\n";
-    if (!c.Keep)
-        text += "Connection: close\r\n";
-    else
-        text += (c.Request.version == "HTTP/1.0" ? "Connection: keep-alive\r\nKeep-Alive: timeout=" : "Keep-Alive: timeout=") +
-                std::to_string(keepAlive.count()) + "\r\n";
-    text += "\r\n";
-    c.Out = std::move(text);
+            m.insert(name, value);
+    if (length > 0 && !r.HasHeader("Content-Type")) m.set(http::field::content_type, "text/plain");
+    if (!bodiless) m.content_length(length);
+    if (!c.Keep) {
+        m.set(http::field::connection, "close");
+    } else {
+        // An HTTP/1.0 caller keeps its connection only when told it may.
+        if (c.Request.Version == "HTTP/1.0") m.set(http::field::connection, "keep-alive");
+        m.set(http::field::keep_alive, "timeout=" + std::to_string(keepAlive.count()));
+    }
+    auto& writer = c.Writer.emplace(m);
+    // The head alone first: a HEAD's answer ends with it.
+    writer.split(true);
+    c.Out.clear();
     c.OutAt = 0;
+    m.body().data = nullptr;
+    m.body().more = length > 0 && !head;
+    boost::beast::error_code ec;
+    while (!writer.is_header_done()) {
+        writer.next(ec, [&](boost::beast::error_code&, const auto& buffers) {
+            size_t made = 0;
+            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+                c.Out.append(static_cast<const char*>(buffer.data()), buffer.size());
+                made += buffer.size();
+            }
+            writer.consume(made);
+        });
+        if (ec) break;
+    }
     if (head || length == 0) return;
     if (provided) {
-        c.Provider = std::move(r.content_provider_);
-        c.Releaser = std::move(r.content_provider_resource_releaser_);
-        r.content_provider_ = nullptr;
-        r.content_provider_resource_releaser_ = nullptr;
-    } else if (r.body.size() <= Piece) {
-        c.Out += r.body;
-        std::string().swap(r.body);
+        c.Provider = std::move(r.Provide);
+        r.Provide = nullptr;
+    } else if (r.Body.size() <= Piece) {
+        // Kept in Out after the head, which has not gone yet.
+        const auto body = std::move(r.Body);
+        Serialize(c, body, true);
         return;
     } else {
-        auto body = std::make_shared<std::string>(std::move(r.body));
-        r.body.clear();
-        c.Provider = [body](size_t offset, size_t bytes, httplib::DataSink& sink) {
-            return sink.write(body->data() + offset, std::min(bytes, body->size() - offset));
+        auto body = std::make_shared<std::string>(std::move(r.Body));
+        r.Body.clear();
+        c.Provider = [body](size_t offset, size_t bytes, const HttpAnswer::Sink& sink) {
+            return sink(std::string_view(*body).substr(offset, bytes));
         };
     }
     c.ProviderAt = 0;
@@ -530,12 +662,119 @@ constexpr auto WorkerPatience = std::chrono::milliseconds(2);
 // The bytes a connection is read in at a time.
 constexpr size_t Slice = size_t(256) << 10;
 
+// The threads that answer requests and make the pieces of answers, each taking the next job given.
+class Workers {
+public:
+    explicit Workers(size_t count) {
+        for (size_t n = 0; n < std::max<size_t>(count, 1); ++n)
+            m_threads.emplace_back([this] { Run(); });
+    }
+    ~Workers() { Stop(); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void Give(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_ready.notify_one();
+    }
+
+    // Does the jobs given so far, then ends the threads.
+    void Stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_all();
+        for (auto& thread : m_threads)
+            if (thread.joinable()) thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty()) return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};
+
+// Each caller's share of the workers: at most so many of one caller's requests are answered at once,
+// the rest wait their turn in the order they came, so that one caller's many heavy calls leave workers
+// to everyone else's. A request the judge named no caller for is answered at once.
+class Shares {
+public:
+    enum class Turn { Now, Waits, Refused };
+
+    Shares(size_t perCaller, size_t waiting) : m_perCaller(perCaller), m_waiting(waiting) {}
+
+    // From the front: whether the connection's request is answered now, waits for its caller's turn
+    // (it is answered when Done hands it out), or is refused because too many of its caller's wait.
+    Turn Take(Connection& c) {
+        if (m_perCaller == 0 || c.Share.empty()) return Turn::Now;
+        std::lock_guard lock(m_mutex);
+        auto& share = m_callers[c.Share];
+        if (share.Answering < m_perCaller) {
+            ++share.Answering;
+            return Turn::Now;
+        }
+        if (share.Waiting.size() >= m_waiting) return Turn::Refused;
+        share.Waiting.push_back(&c);
+        return Turn::Waits;
+    }
+
+    // From a worker: one request of the caller is answered; the caller's next that waits, to answer in
+    // its place, or none.
+    Connection* Done(const std::string& caller) {
+        if (m_perCaller == 0 || caller.empty()) return nullptr;
+        std::lock_guard lock(m_mutex);
+        const auto found = m_callers.find(caller);
+        if (found == m_callers.end()) return nullptr;
+        auto& share = found->second;
+        if (!share.Waiting.empty()) {
+            auto* next = share.Waiting.front();
+            share.Waiting.pop_front();
+            return next;
+        }
+        if (--share.Answering == 0) m_callers.erase(found);
+        return nullptr;
+    }
+
+private:
+    struct Share {
+        size_t Answering = 0;
+        std::deque<Connection*> Waiting;
+    };
+
+    const size_t m_perCaller;
+    const size_t m_waiting;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Share> m_callers;
+};
+
 // The thread that waits on every connection, reads each request whole under its deadlines, hands it
 // to a worker, and sends what of the answer the socket did not take at once as the caller reads it.
 class Front {
 public:
     explicit Front(BoundedServer::Impl& server)
-        : m_server(server), m_workers(server.Workers), m_cap(RaiseOpenFileLimit()),
+        : m_server(server), m_shares(server.Limits.CallsPerUser, server.Limits.CallsWaitingPerUser),
+          m_workers(server.Workers), m_cap(RaiseOpenFileLimit()),
           m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         m_cap = m_cap > 2 * KeptDescriptors ? m_cap - KeptDescriptors : m_cap / 2;
         epoll_event event{.events = EPOLLIN, .data = {.ptr = nullptr}};
@@ -568,7 +807,7 @@ public:
         }
         Wake();
         m_thread.join();
-        m_workers.shutdown();
+        m_workers.Stop();
         for (auto& [fd, connection] : m_connections) {
             Release(*connection);
             ::close(fd);
@@ -709,7 +948,7 @@ private:
     // Lets go of the request the connection was sending or has had answered, its body with it.
     static void Forget(Connection& c) {
         c.Reader.reset();
-        c.Request = httplib::Request();
+        c.Request = HttpRequest();
     }
 
     // A worker is done with the connection: its request's body is gone, and its answer is out, or
@@ -768,7 +1007,8 @@ private:
         std::string().swap(c.Out);
         c.OutAt = 0;
         c.Provider = nullptr;
-        if (auto releaser = std::exchange(c.Releaser, nullptr)) releaser(true);
+        c.Writer.reset();
+        c.Message.reset();
         c.ProviderAt = c.ProviderEnd = 0;
         if (!c.Keep || Stopping()) return Close(c);
         Await(c);
@@ -877,20 +1117,22 @@ private:
         c.CallerKeeps = reader.keep_alive();
         c.Allowed = 0;
         c.CloseAfter = false;
+        c.Share.clear();
 
-        httplib::Response r;
+        HttpAnswer r;
         t_current = &c;
         bool handled = false;
         try {
             handled = m_server.JudgeHeads && m_server.JudgeHeads(c.Request, r);
         } catch (...) {
-            r = httplib::Response();
-            r.status = 500;
+            r = HttpAnswer();
+            r.Status = 500;
             handled = true;
         }
         t_current = nullptr;
         if (handled) {
-            if (r.body.empty()) r.set_content(BoundedServer::RefusalOf(r.status), "application/json");
+            if (r.Status == 0) r.Status = 200;
+            if (r.Body.empty()) r.SetContent(BoundedServer::RefusalOf(r.Status), "application/json");
             return Answer(c, r);
         }
         if (!c.Chunked && c.Declared > c.Allowed) return Refused(c, {413, {}});
@@ -907,16 +1149,23 @@ private:
     }
 
     // The request has come whole: the bytes held beyond its body are what the reservation no longer
-    // covers, and a worker answers it.
+    // covers, and a worker answers it, at once or when its caller's turn comes (refused when too many
+    // of that caller's wait already).
     void Complete(Connection& c) {
-        const auto body = c.Request.body.size();
+        const auto body = c.Request.Body.size();
         if (c.Reserved > body) {
             m_server.Bodies.Give(c.Reserved - body);
             c.Reserved = body;
         }
+        const auto turn = m_shares.Take(c);
+        if (turn == Shares::Turn::Refused) {
+            Refused(c, {503, "The install is answering as many of your calls at once as it answers for one "
+                             "user; send this one again in a moment."});
+            return;
+        }
         c.Now = Connection::Stage::Answering;
         Unwatch(c);
-        m_workers.enqueue([this, &c] { Serve(c); });
+        if (turn == Shares::Turn::Now) m_workers.Give([this, &c] { Serve(c); });
     }
 
     // The next piece of an answer's body is made on a worker, not on the front that every connection
@@ -924,16 +1173,18 @@ private:
     void Make(Connection& c) {
         c.Now = Connection::Stage::Answering;
         Unwatch(c);
-        m_workers.enqueue([this, &c] { Back(c, Deliver(c)); });
+        m_workers.Give([this, &c] { Back(c, Deliver(c)); });
     }
 
-    // On a worker: answers the request the front read, and gives the connection back.
+    // On a worker: answers the request the front read, and gives the connection back. Once the answer
+    // is made, the next call of the same caller that waits for its turn is answered.
     void Serve(Connection& c) {
         const bool last = Stopping() || ++c.Answered >= m_server.KeepAliveCount;
-        httplib::Response r;
+        HttpAnswer r;
         t_current = &c;
         m_server.Answer(c.Request, r);
         t_current = nullptr;
+        if (auto* next = m_shares.Done(c.Share); next && !Stopping()) m_workers.Give([this, next] { Serve(*next); });
         c.Keep = c.CallerKeeps && !last && !c.CloseAfter;
         Compose(c, r, m_server.KeepAlive);
         Back(c, Deliver(c));
@@ -967,22 +1218,33 @@ private:
         // Stopping: the front has gone, and the connection closes when Stop lets go of them all.
         Forget(c);
         std::string().swap(c.Out);
+        c.Writer.reset();
+        c.Message.reset();
     }
 
     // Refuses the request with its status and sentence, and lets the connection go.
     bool Refused(Connection& c, const Refusal& refusal) {
-        httplib::Response r;
-        r.status = refusal.Status;
-        if (refusal.Status == 503) r.set_header("Retry-After", "1");
-        r.set_content(BoundedServer::RefusalOf(refusal.Status, refusal.Sentence), "application/json");
+        HttpAnswer r;
+        r.Status = refusal.Status;
+        if (refusal.Status == 503) r.SetHeader("Retry-After", "1");
+        r.SetContent(BoundedServer::RefusalOf(refusal.Status, refusal.Sentence), "application/json");
         return Answer(c, r);
     }
 
     // Writes an answer the front made itself and closes the connection once the caller stops sending
     // (read and thrown away meanwhile, so that the caller reads the answer rather than a reset).
-    bool Answer(Connection& c, const httplib::Response& r) {
+    bool Answer(Connection& c, HttpAnswer& r) {
         Release(c);
-        Send(c, r);
+        c.Keep = false;
+        Compose(c, r, m_server.KeepAlive);
+        // A short answer on a connection that has sent nothing back: it fits the socket's buffer.
+        Flush(c);
+        std::string().swap(c.Out);
+        c.OutAt = 0;
+        c.Provider = nullptr;
+        c.ProviderAt = c.ProviderEnd = 0;
+        c.Writer.reset();
+        c.Message.reset();
         ::shutdown(c.Fd, SHUT_WR);
         c.Now = Connection::Stage::Draining;
         c.Deadline = Clock::now() + std::chrono::seconds(m_server.Limits.HeaderSeconds);
@@ -992,18 +1254,9 @@ private:
         return false;
     }
 
-    static void Send(Connection& c, const httplib::Response& r) {
-        std::string text = "HTTP/1.1 " + std::to_string(r.status) + " " + std::string(ReasonOf(r.status)) + "\r\n";
-        for (const auto& [name, value] : r.headers)
-            if (!SameName(name, "Content-Length") && !SameName(name, "Connection"))
-                text += name + ": " + value + "\r\n";
-        text += "Content-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
-        // A short answer on a connection that has sent nothing back: it fits the socket's buffer.
-        [[maybe_unused]] const auto n = ::send(c.Fd, text.data(), text.size(), MSG_NOSIGNAL);
-    }
-
     BoundedServer::Impl& m_server;
-    httplib::ThreadPool m_workers;
+    Shares m_shares;
+    Workers m_workers;
     size_t m_cap;
     int m_epoll;
     int m_wake;
@@ -1117,6 +1370,10 @@ void BoundedServer::Stop() {
     [[maybe_unused]] const auto n = ::write(s.WakeFd, &one, sizeof one);
 }
 
+void BoundedServer::ShareAs(std::string caller) {
+    if (t_current) t_current->Share = std::move(caller);
+}
+
 bool BoundedServer::AllowBody(size_t bytes) {
     return !t_current || t_current->Owner.Allow(*t_current, bytes);
 }
@@ -1127,7 +1384,7 @@ void BoundedServer::CloseAfterAnswer() {
 
 std::string BoundedServer::TakeBody() {
     if (!t_current) return {};
-    return std::exchange(t_current->Request.body, std::string());
+    return std::exchange(t_current->Request.Body, std::string());
 }
 
 std::string BoundedServer::RefusalOf(int status, std::string_view sentence) {

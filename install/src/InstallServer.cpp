@@ -22,8 +22,6 @@
 #include "vt/json_reader.h"
 #include "vt/json_writer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -138,12 +136,12 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
 }
 
 // A relay fault as the reply envelope carries it.
-void Fault(httplib::Response& r, int status, Vantrel::Application::Relay::RelayFault fault) {
-    r.status = status;
-    r.set_content(*RelayDispatch::Failed(std::move(fault)), "application/json");
+void Fault(HttpAnswer& r, int status, Vantrel::Application::Relay::RelayFault fault) {
+    r.Status = status;
+    r.SetContent(*RelayDispatch::Failed(std::move(fault)), "application/json");
 }
 
-void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+void Fault(HttpAnswer& r, int status, std::string code, std::string message) {
     Fault(r, status, Vantrel::Application::Relay::RelayFault{.Code = std::move(code), .Message = std::move(message)});
 }
 
@@ -195,11 +193,11 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     // Judges a request from its headers alone, before its body is read: the callers of the data need
     // a good token, no body may be larger than its endpoint takes, and none past the room the bodies
     // already in flight leave. True when it is refused.
-    bool Screen(const httplib::Request& q, httplib::Response& r);
+    bool Screen(const HttpRequest& q, HttpAnswer& r);
     // Whether the request carries an access token this install issued, still valid; why not in `why`,
     // and its claims in `claims` when asked for.
-    bool Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claims = nullptr);
-    void Relay(const httplib::Request& q, std::string body, httplib::Response& r);
+    bool Admitted(const HttpRequest& q, std::string* why, vt::json::Value* claims = nullptr);
+    void Relay(const HttpRequest& q, std::string body, HttpAnswer& r);
 
     Vantrel::Install::Identity::IdentityOptions IdentityOptionsNow() const {
         std::vector<std::string> others;
@@ -254,8 +252,8 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     int port = 0;
 };
 
-bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claimsOut) {
-    const auto header = q.get_header_value("Authorization");
+bool InstallServer::Impl::Admitted(const HttpRequest& q, std::string* why, vt::json::Value* claimsOut) {
+    const auto header = q.Header("Authorization");
     if (header.rfind("Bearer ", 0) != 0) {
         *why = "The call carries no bearer token.";
         return false;
@@ -273,26 +271,28 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why, 
     return true;
 }
 
-bool InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r) {
-    const bool relay = q.path == "/data/relay/call";
+bool InstallServer::Impl::Screen(const HttpRequest& q, HttpAnswer& r) {
+    const bool relay = q.Path == "/data/relay/call";
     auto refuse = [&] {
         BoundedServer::CloseAfterAnswer();
         return true;
     };
-    if (relay || q.path.starts_with("/api/")) {
+    if (relay || q.Path.starts_with("/api/")) {
         std::string why;
-        if (!Admitted(q, &why)) {
-            r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+        vt::json::Value claims;
+        if (!Admitted(q, &why, &claims)) {
+            r.SetHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
             Fault(r, 401, "unauthorized", why);
             return refuse();
         }
+        // Each user's calls are answered in their own share of the workers, so that one user's many
+        // heavy calls do not hold them all.
+        BoundedServer::ShareAs(PlatformApi::CallerOf(claims).Oid);
     }
     const auto allowed = relay ? RelayBodyBytes : FormBodyBytes;
-    if (q.has_header("Content-Length")) {
-        const auto declared = q.get_header_value("Content-Length");
-        char* end = nullptr;
-        const auto length = std::strtoull(declared.c_str(), &end, 10);
-        if (declared.empty() || *end != '\0' || length > allowed) {
+    // The server has read the length as one number (anything else never reaches here).
+    if (q.HasHeader("Content-Length")) {
+        if (std::strtoull(q.Header("Content-Length").c_str(), nullptr, 10) > allowed) {
             Fault(r, 413, "bad_request",
                   "The request is larger than this install takes here (" + std::to_string(allowed >> 10) +
                       " KiB).");
@@ -301,7 +301,7 @@ bool InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r
     }
     // A body sent in chunks is held to the same allowance as it is read.
     if (!BoundedServer::AllowBody(allowed)) {
-        r.set_header("Retry-After", "1");
+        r.SetHeader("Retry-After", "1");
         Fault(r, 503, "unavailable",
               "The install is taking in as many calls as it can hold at once; send this one again in a moment.");
         return refuse();
@@ -310,10 +310,10 @@ bool InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r
 }
 
 void InstallServer::Impl::Guard() {
-    server.JudgeHeadsWith([this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    server.JudgeHeadsWith([this](const HttpRequest& q, HttpAnswer& r) { return Screen(q, r); });
     // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
     // in the form the sign-in's token endpoint uses.
-    server.WhenAHandlerFails([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
+    server.WhenAHandlerFails([](const HttpRequest&, HttpAnswer& r, std::exception_ptr failure) {
         std::string what = "an unknown failure";
         try {
             if (failure) std::rethrow_exception(failure);
@@ -321,16 +321,16 @@ void InstallServer::Impl::Guard() {
             what = error.what();
         } catch (...) {
         }
-        r.status = 503;
-        r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
+        r.Status = 503;
+        r.SetContent("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
                           Quoted("The install could not answer: " + what) + "}",
                       "application/json");
     });
 }
 
 void InstallServer::Impl::Map() {
-    server.Get("/install.json", [this](const httplib::Request&, httplib::Response& r) {
-        r.set_content("{\"name\":" + Quoted(options.Name) + ",\"tenantId\":" + Quoted(options.Tenant) +
+    server.Get("/install.json", [this](const HttpRequest&, HttpAnswer& r) {
+        r.SetContent("{\"name\":" + Quoted(options.Name) + ",\"tenantId\":" + Quoted(options.Tenant) +
                           ",\"signInClientId\":" + Quoted(options.ClientId) +
                           ",\"scopes\":[" + Quoted(Scope) + "],\"dataUrl\":\"" + Base() +
                           "data/\",\"apiUrl\":\"" + Base() + "api/\"}",
@@ -341,27 +341,27 @@ void InstallServer::Impl::Map() {
         server.Route(method, pattern, std::move(handler));
     });
     // The call's body is taken from the request as it was read, not copied.
-    server.Post("/data/relay/call", [this](const httplib::Request& q, httplib::Response& r) {
+    server.Post("/data/relay/call", [this](const HttpRequest& q, HttpAnswer& r) {
         Relay(q, BoundedServer::TakeBody(), r);
     });
 }
 
 void InstallServer::Impl::MapPlatform() {
     // Every call of the platform API carries an access token of this install, as the relay's do.
-    using Handler = std::function<PlatformApi::Answer(const PlatformApi::Caller&, const httplib::Request&)>;
+    using Handler = std::function<PlatformApi::Answer(const PlatformApi::Caller&, const HttpRequest&)>;
     auto serve = [this](Handler handler) {
-        return [this, handler = std::move(handler)](const httplib::Request& q, httplib::Response& r) {
+        return [this, handler = std::move(handler)](const HttpRequest& q, HttpAnswer& r) {
             std::string why;
             vt::json::Value claims;
             if (!Admitted(q, &why, &claims)) {
-                r.status = 401;
-                r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-                r.set_content("{\"error\":" + Quoted(why) + "}", "application/json");
+                r.Status = 401;
+                r.SetHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+                r.SetContent("{\"error\":" + Quoted(why) + "}", "application/json");
                 return;
             }
             const auto answer = handler(PlatformApi::CallerOf(claims), q);
-            r.status = answer.Status;
-            if (!answer.Body.empty()) r.set_content(answer.Body, "application/json");
+            r.Status = answer.Status;
+            if (!answer.Body.empty()) r.SetContent(answer.Body, "application/json");
         };
     };
     server.Get("/api/health", serve([this](const auto&, const auto&) { return platform.Health(); }));
@@ -370,8 +370,8 @@ void InstallServer::Impl::MapPlatform() {
                serve([this](const auto&, const auto&) { return platform.Environments(); }));
     server.Get("/api/security/config",
                serve([this](const auto& caller, const auto&) { return platform.SecurityConfig(caller); }));
-    server.Put("/api/security/config", serve([this](const auto& caller, const httplib::Request& q) {
-                   return platform.SetSecurityConfig(caller, q.body);
+    server.Put("/api/security/config", serve([this](const auto& caller, const HttpRequest& q) {
+                   return platform.SetSecurityConfig(caller, q.Body);
                }));
     server.Get("/api/security/graph-status",
                serve([this](const auto& caller, const auto&) { return platform.GraphStatus(caller); }));
@@ -416,7 +416,7 @@ std::optional<int> InstallServer::Impl::Renew(const std::string& refreshToken) {
     });
 }
 
-void InstallServer::Impl::Relay(const httplib::Request& q, std::string body, httplib::Response& r) {
+void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnswer& r) {
     // The envelope's faults, in the relay's own vocabulary.
     auto fault = [&r](int status, std::string code, std::string message) {
         Fault(r, status, std::move(code), std::move(message));
@@ -449,7 +449,7 @@ void InstallServer::Impl::Relay(const httplib::Request& q, std::string body, htt
     std::string why;
     vt::json::Value claims;
     if (!Admitted(q, &why, &claims)) {
-        r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+        r.SetHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
         return fault(401, "unauthorized", why);
     }
     const auto who = PlatformApi::CallerOf(claims);
@@ -464,25 +464,25 @@ void InstallServer::Impl::Relay(const httplib::Request& q, std::string body, htt
         if (route != routes.end()) {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
             auto served = route->second->Serve(port, method, text("contract"), *args, caller);
-            r.status = served.Status;
+            r.Status = served.Status;
             static constexpr size_t Slice = size_t(1) << 20;
             if (served.Packed) {
                 // A packed list is unpacked a block at a time as this one caller reads it.
                 const auto size = served.Packed->Size();
                 auto reader = std::make_shared<PackedText::Reader>(std::move(served.Packed));
-                r.set_content_provider(size, "application/json",
-                                       [reader](size_t offset, size_t length, httplib::DataSink& sink) {
-                                           const auto piece = reader->Read(offset, std::min(length, Slice));
-                                           return !piece.empty() && sink.write(piece.data(), piece.size());
-                                       });
+                r.SetContentProvider(size, "application/json",
+                                     [reader](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
+                                         const auto piece = reader->Read(offset, std::min(length, Slice));
+                                         return !piece.empty() && sink(piece);
+                                     });
                 return;
             }
             auto reply = std::move(served.Text);
             const auto size = reply->size();
-            r.set_content_provider(
+            r.SetContentProvider(
                 size, "application/json",
-                [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {
-                    return sink.write(reply->data() + offset, std::min(length, Slice));
+                [reply = std::move(reply)](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
+                    return sink(std::string_view(*reply).substr(offset, std::min(length, Slice)));
                 });
             return;
         }

@@ -34,8 +34,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -198,16 +201,66 @@ TEST_F(InstallHardening, ARequestTheServerRefusesBeforeAnyHandlerSaysWhy) {
                                    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string nowhere = "GET /nothing/here HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     const std::string otherwise = "PUT /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    for (const auto& [request, status, sentence] :
-         {std::tuple{unreadable, "400", "could not read this request"},
-          std::tuple{nowhere, "404", "has nothing at this address"},
-          std::tuple{otherwise, "405", "takes no request of this method at this address"}}) {
-        SCOPED_TRACE(status);
+    const std::string neither =
+        "DELETE /local/oauth2/v2.0/authorize HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    // A 405 names the methods the address takes; no other answer names any.
+    for (const auto& [request, status, sentence, allow] :
+         {std::tuple{unreadable, "400", "could not read this request", ""},
+          std::tuple{nowhere, "404", "has nothing at this address", ""},
+          std::tuple{otherwise, "405", "takes no request of this method at this address", "GET, HEAD"},
+          std::tuple{neither, "405", "takes no request of this method at this address", "GET, HEAD, POST"}}) {
+        SCOPED_TRACE(request.substr(0, 40));
         RawCaller caller(install.Port());
         ASSERT_TRUE(caller.Send(request));
         const auto answer = caller.Receive(std::chrono::seconds(3));
         EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + status)) << answer;
         EXPECT_NE(answer.find(sentence), std::string::npos) << answer;
+        if (std::string_view(allow).empty()) {
+            EXPECT_EQ(answer.find("\r\nAllow:"), std::string::npos) << answer;
+        } else {
+            EXPECT_NE(answer.find("\r\nAllow: " + std::string(allow) + "\r\n"), std::string::npos) << answer;
+        }
+    }
+}
+
+// The path is routed as it was sent: escaped slashes do not spell the relay's address, so a call sent to
+// one is not answered as a relay call.
+TEST_F(InstallHardening, APathWithEscapedSlashesIsNotTheRelaysAddress) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    const std::string call = R"({"environment":"dev","module":"nothing","port":"P","method":"M","args":{}})";
+    const auto post = [&](const std::string& target) {
+        RawCaller caller(install.Port());
+        caller.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + tokens.Access +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(call.size()) +
+                    "\r\nConnection: close\r\n\r\n" + call);
+        return caller.Receive(std::chrono::seconds(3));
+    };
+    for (const std::string target : {"%2fdata%2frelay%2fcall", "/data%2frelay%2fcall", "/data/relay%2Fcall", "/data/relay/%63all"}) {
+        SCOPED_TRACE(target);
+        const auto answer = post(target);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 404 ")) << answer.substr(0, 300);
+        EXPECT_EQ(answer.find("unknown_method"), std::string::npos) << answer.substr(0, 300);
+    }
+    const auto relayed = post("/data/relay/call");
+    EXPECT_TRUE(relayed.starts_with("HTTP/1.1 200 ")) << relayed.substr(0, 300);
+    EXPECT_NE(relayed.find("unknown_method"), std::string::npos) << relayed.substr(0, 300);
+}
+
+// What HTTP lets a request say of its host: nothing in HTTP/1.0, and in HTTP/1.1 a name or address with
+// an optional port, or nothing at all for a target without one.
+TEST_F(InstallHardening, RequestsNamingTheirHostAsHttpAllowsAreAnswered) {
+    InstallProcess install(Data());
+    for (const std::string& head : std::vector<std::string>{
+             "GET /install.json HTTP/1.0\r\n", "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\n",
+          "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(install.Port()) + "\r\n",
+          "GET /install.json HTTP/1.1\r\nHost: localhost\r\n", "GET /install.json HTTP/1.1\r\nHost: [::1]:80\r\n",
+          "GET /install.json HTTP/1.1\r\nHost:\r\n"}) {
+        SCOPED_TRACE(head);
+        RawCaller caller(install.Port());
+        caller.Send(head + "Connection: close\r\n\r\n");
+        const auto answer = caller.Receive(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 300);
     }
 }
 
@@ -278,10 +331,18 @@ TEST_F(InstallHardening, RequestsFramedAmissAreRefusedAndTheNextCallerIsAnswered
         {"a NUL in the request line", "GET /install.json?a\0b HTTP/1.1\r\n"s + host + "\r\n", 400},
         {"two Authorization headers", "GET /api/me HTTP/1.1\r\n" + host + auth + "Authorization: Bearer x\r\n\r\n", 400},
         {"two Host headers", get + "Host: elsewhere.example\r\n\r\n", 400},
-        {"Transfer-Encoding chunked, gzip", relay + "Transfer-Encoding: chunked, gzip\r\n\r\n" + chunks, 501},
+        {"Transfer-Encoding chunked, gzip", relay + "Transfer-Encoding: chunked, gzip\r\n\r\n" + chunks, 400},
         {"Transfer-Encoding gzip, chunked", relay + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunks, 501},
-        {"Transfer-Encoding xchunkedx", relay + "Transfer-Encoding: xchunkedx\r\n\r\n" + chunks, 501},
-        {"Transfer-Encoding gzip", relay + "Transfer-Encoding: gzip\r\n" + length + "\r\n" + call, 501},
+        {"Transfer-Encoding xchunkedx", relay + "Transfer-Encoding: xchunkedx\r\n\r\n" + chunks, 400},
+        {"Transfer-Encoding gzip", relay + "Transfer-Encoding: gzip\r\n" + length + "\r\n" + call, 400},
+        {"Transfer-Encoding chunked on one line, gzip on the next",
+         relay + "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n" + chunks, 400},
+        {"Transfer-Encoding chunked, chunked", relay + "Transfer-Encoding: chunked, chunked\r\n\r\n" + chunks, 400},
+        {"an HTTP/1.1 request with no Host", "GET /install.json HTTP/1.1\r\n\r\n", 400},
+        {"a relay call with no Host", "POST /data/relay/call HTTP/1.1\r\n" + auth + length + "\r\n" + call, 400},
+        {"a Host with user information and a space", "GET /install.json HTTP/1.1\r\nHost: a@b c\r\n\r\n", 400},
+        {"a Host with a path", "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1/x\r\n\r\n", 400},
+        {"a Host with a port that is not a number", "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1:8x\r\n\r\n", 400},
         {"Transfer-Encoding chunked twice", relay + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, 400},
         {"a tab before Transfer-Encoding's colon", relay + "Transfer-Encoding\t: chunked\r\n\r\n" + chunks, 400},
         {"a space before Content-Length's colon, a request in the body",
@@ -333,14 +394,14 @@ protected:
     void SetUp() override {
         server = std::make_unique<Vantrel::Install::BoundedServer>(
             Vantrel::Install::RequestLimits{.HeaderSeconds = 1, .HeaderBytes = 4096});
-        server->JudgeHeadsWith([](const httplib::Request&, httplib::Response&) {
+        server->JudgeHeadsWith([](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer&) {
             Vantrel::Install::BoundedServer::AllowBody(1024);
             return false;
         });
-        server->Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
-            r.set_content(std::to_string(q.body.size()), "text/plain");
+        server->Post("/echo", [](const Vantrel::Install::HttpRequest& q, Vantrel::Install::HttpAnswer& r) {
+            r.SetContent(std::to_string(q.Body.size()), "text/plain");
         });
-        server->Post("/said", [](const httplib::Request& q, httplib::Response& r) { r.set_content(q.body, "text/plain"); });
+        server->Post("/said", [](const Vantrel::Install::HttpRequest& q, Vantrel::Install::HttpAnswer& r) { r.SetContent(q.Body, "text/plain"); });
         port = server->Bind("127.0.0.1", 0);
         thread = std::thread([this] { server->Listen(); });
         while (!server->Running())
@@ -768,11 +829,190 @@ TEST_F(InstallHardening, TheInstallKeepsAConnectionAcrossAPauseOfSeconds) {
     EXPECT_FALSE(closed);
 }
 
+// A server on four workers whose callers name themselves (X-Caller), with one address that holds the
+// requests of the caller "heavy" until they are let go, and counts how many of each caller's it answers
+// at once.
+class SharedWorkers {
+public:
+    explicit SharedWorkers(size_t perCaller, size_t waiting)
+        : m_server(std::make_unique<Vantrel::Install::BoundedServer>(
+              Vantrel::Install::RequestLimits{.CallsPerUser = perCaller, .CallsWaitingPerUser = waiting})) {
+        m_server->SetWorkers(4);
+        m_server->JudgeHeadsWith([](const Vantrel::Install::HttpRequest& q, Vantrel::Install::HttpAnswer&) {
+            Vantrel::Install::BoundedServer::ShareAs(q.Header("X-Caller"));
+            return false;
+        });
+        m_server->Get("/work", [this](const Vantrel::Install::HttpRequest& q, Vantrel::Install::HttpAnswer& r) {
+            const auto who = q.Header("X-Caller");
+            std::unique_lock lock(m_gate);
+            Most[who] = std::max(Most[who], ++Running[who]);
+            m_changed.notify_all();
+            if (who == "heavy") m_changed.wait(lock, [this] { return m_released; });
+            --Running[who];
+            r.SetContent("done", "text/plain");
+        });
+        Port = m_server->Bind("127.0.0.1", 0);
+        m_thread = std::thread([this] { m_server->Listen(); });
+        while (!m_server->Running())
+            std::this_thread::yield();
+    }
+    ~SharedWorkers() {
+        Release();
+        m_server->Stop();
+        m_thread.join();
+    }
+    static std::string Request(const std::string& caller) {
+        return "GET /work HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Caller: " + caller + "\r\nConnection: close\r\n\r\n";
+    }
+    // Waits (a while at most) until the caller has this many requests being answered.
+    bool Answering(const std::string& caller, int count) {
+        std::unique_lock lock(m_gate);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return Running[caller] == count; });
+    }
+    int Now(const std::string& caller) {
+        std::lock_guard lock(m_gate);
+        return Running[caller];
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_gate);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+    int Port = 0;
+    std::map<std::string, int> Running, Most;
+
+private:
+    std::unique_ptr<Vantrel::Install::BoundedServer> m_server;
+    std::thread m_thread;
+    std::mutex m_gate;
+    std::condition_variable m_changed;
+    bool m_released = false;
+};
+
+// One caller's many requests that take long are answered two at a time, in its own share of the four
+// workers: the rest wait their turn, another caller is answered meanwhile, and once let go every one of
+// them is answered, never more than two at once.
+TEST(BoundedServerWorkers, OneCallersManyRequestsLeaveWorkersToAnother) {
+    SharedWorkers server(2, 1024);
+    std::vector<std::unique_ptr<RawCaller>> heavy;
+    for (int i = 0; i < 12; ++i) {
+        heavy.push_back(std::make_unique<RawCaller>(server.Port));
+        ASSERT_TRUE(heavy.back()->Send(SharedWorkers::Request("heavy")));
+    }
+    ASSERT_TRUE(server.Answering("heavy", 2));
+    RawCaller light(server.Port);
+    ASSERT_TRUE(light.Send(SharedWorkers::Request("light")));
+    // Without the share, the heavy caller's requests hold all four workers and this one waits for them.
+    const auto answer = light.Receive(std::chrono::seconds(20));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+    EXPECT_EQ(server.Now("heavy"), 2);
+    server.Release();
+    for (auto& caller : heavy) {
+        const auto done = caller->Receive(std::chrono::seconds(20));
+        EXPECT_TRUE(done.starts_with("HTTP/1.1 200 ")) << done;
+    }
+    EXPECT_EQ(server.Most["heavy"], 2);
+}
+
+// Past the requests one caller may have waiting, the next is refused with a sentence and a time to try
+// again; another caller's is answered all the same, and the ones that waited are answered in turn.
+TEST(BoundedServerWorkers, ACallerPastItsWaitingRequestsIsToldToTryAgain) {
+    SharedWorkers server(1, 2);
+    std::vector<std::unique_ptr<RawCaller>> heavy;
+    heavy.push_back(std::make_unique<RawCaller>(server.Port));
+    ASSERT_TRUE(heavy.back()->Send(SharedWorkers::Request("heavy")));
+    ASSERT_TRUE(server.Answering("heavy", 1));
+    // One answered and three more: two wait, whichever came last is refused.
+    for (int i = 0; i < 3; ++i) {
+        heavy.push_back(std::make_unique<RawCaller>(server.Port));
+        ASSERT_TRUE(heavy.back()->Send(SharedWorkers::Request("heavy")));
+    }
+    // The refused one hears so while the others still wait.
+    std::string refusal;
+    size_t refused = 0;
+    for (const auto until = Clock::now() + std::chrono::seconds(20); refusal.empty() && Clock::now() < until;)
+        for (size_t i = 1; i < heavy.size() && refusal.empty(); ++i)
+            if (auto got = heavy[i]->Receive(std::chrono::milliseconds(20)); !got.empty()) {
+                refusal = std::move(got);
+                refused = i;
+            }
+    EXPECT_TRUE(refusal.starts_with("HTTP/1.1 503 ")) << refusal;
+    EXPECT_NE(refusal.find("\r\nRetry-After: 1\r\n"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("\"error_description\":\"The install is answering as many of your calls"), std::string::npos)
+        << refusal;
+    RawCaller light(server.Port);
+    ASSERT_TRUE(light.Send(SharedWorkers::Request("light")));
+    EXPECT_TRUE(light.Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 "));
+    server.Release();
+    for (size_t i = 0; i < heavy.size(); ++i)
+        if (i != refused) {
+            EXPECT_TRUE(heavy[i]->Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 ")) << i;
+        }
+    EXPECT_EQ(server.Most["heavy"], 1);
+}
+
+// The answers as HTTP frames them, whatever their shape: a body set whole past the piece a connection
+// holds comes whole and in order, a HEAD's answer names the length with no body after it, an answer
+// that carries no body names no length, and an HTTP/1.0 caller that asks to keep its connection is told
+// it may and asked again on it.
+TEST(BoundedServerWorkers, AnswersOfEveryShapeAreFramedAsHttpFramesThem) {
+    auto server = std::make_unique<Vantrel::Install::BoundedServer>();
+    server->KeepConnections(std::chrono::seconds(60));
+    std::string whole(size_t(3) << 20, '\0');
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+    server->Get("/whole", [&](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) {
+        r.SetContent(whole, "application/octet-stream");
+    });
+    server->Get("/nothing", [](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) {
+        r.Status = 204;
+        r.SetHeader("X-Said", "nothing");
+    });
+    const int port = server->Bind("127.0.0.1", 0);
+    std::thread serving([&] { server->Listen(); });
+    while (!server->Running())
+        std::this_thread::yield();
+
+    httplib::Client http("127.0.0.1", port);
+    const auto got = http.Get("/whole");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_TRUE(got->body == whole) << "the body came as " << got->body.size() << " bytes, not whole or in order";
+
+    RawCaller head(port);
+    ASSERT_TRUE(head.Send("HEAD /whole HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    const auto headAnswer = ReadUntilQuiet(head);
+    EXPECT_TRUE(headAnswer.starts_with("HTTP/1.1 200 ")) << headAnswer;
+    EXPECT_NE(headAnswer.find("\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n"), std::string::npos)
+        << headAnswer;
+    EXPECT_TRUE(headAnswer.ends_with("\r\n\r\n")) << "a body followed the head: " << headAnswer.size() << " bytes";
+
+    RawCaller kept(port);
+    ASSERT_TRUE(kept.Send("GET /nothing HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"));
+    const auto first = kept.Receive(std::chrono::seconds(5));
+    EXPECT_TRUE(first.starts_with("HTTP/1.1 204 ")) << first;
+    EXPECT_NE(first.find("\r\nX-Said: nothing\r\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Content-Length"), std::string::npos) << first;
+    EXPECT_NE(first.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << first;
+    ASSERT_TRUE(kept.Send("GET /nothing HTTP/1.0\r\n\r\n"));
+    bool closed = false;
+    const auto second = ReadUntilQuiet(kept, &closed);
+    EXPECT_TRUE(second.starts_with("HTTP/1.1 204 ")) << second;
+    EXPECT_NE(second.find("\r\nConnection: close\r\n"), std::string::npos) << second;
+    EXPECT_TRUE(closed);
+
+    server->Stop();
+    serving.join();
+}
+
 TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
     auto server = std::make_unique<Vantrel::Install::BoundedServer>();
     server->KeepConnections(std::chrono::seconds(60), 5);
     server->SetWorkers(1);
-    server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+    server->Get("/hello", [](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) { r.SetContent("hello", "text/plain"); });
     const int port = server->Bind("127.0.0.1", 0);
     std::thread serving([&] { server->Listen(); });
     while (!server->Running())
@@ -828,17 +1068,17 @@ public:
         m_server->KeepConnections(std::chrono::seconds(60));
         m_server->SetWriteTimeout(std::chrono::seconds(writeTimeout));
         m_server->SetWorkers(1);
-        m_server->Get("/large", [this](const httplib::Request&, httplib::Response& r) {
+        m_server->Get("/large", [this](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) {
             ++Made;
-            r.set_content_provider(Size, "application/octet-stream",
-                                   [](size_t offset, size_t length, httplib::DataSink& sink) {
-                                       std::string piece(std::min(length, size_t(1) << 20), '\0');
-                                       for (size_t i = 0; i < piece.size(); ++i)
-                                           piece[i] = ByteAt(offset + i);
-                                       return sink.write(piece.data(), piece.size());
-                                   });
+            r.SetContentProvider(Size, "application/octet-stream",
+                                 [](size_t offset, size_t length, const Vantrel::Install::HttpAnswer::Sink& sink) {
+                                     std::string piece(std::min(length, size_t(1) << 20), '\0');
+                                     for (size_t i = 0; i < piece.size(); ++i)
+                                         piece[i] = ByteAt(offset + i);
+                                     return sink(piece);
+                                 });
         });
-        m_server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+        m_server->Get("/hello", [](const Vantrel::Install::HttpRequest&, Vantrel::Install::HttpAnswer& r) { r.SetContent("hello", "text/plain"); });
         Port = m_server->Bind("127.0.0.1", 0);
         m_thread = std::thread([this] { m_server->Listen(); });
         while (!m_server->Running())

@@ -13,12 +13,39 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
 namespace vt::testing {
 
 namespace {
+
+// The identity service's endpoints on the library's server: each request carried into the install's
+// own request type and its answer back.
+void MapIdentity(Vantrel::Install::Identity::IdentityService& identity, httplib::Server& server) {
+    identity.Map([&server](std::string_view method, const std::string& pattern,
+                           Vantrel::Install::Identity::IdentityService::Handler handler) {
+        auto serve = [route = std::regex(pattern), handler = std::move(handler)](const httplib::Request& q,
+                                                                               httplib::Response& r) {
+            Vantrel::Install::HttpRequest request{
+                .Method = q.method, .Target = q.target, .Path = q.path, .Version = q.version, .Body = q.body};
+            request.Headers.assign(q.headers.begin(), q.headers.end());
+            request.Params.insert(q.params.begin(), q.params.end());
+            std::regex_match(request.Path, request.Matches, route);
+            Vantrel::Install::HttpAnswer answer;
+            handler(request, answer);
+            r.status = answer.Status == 0 ? 200 : answer.Status;
+            for (const auto& [name, value] : answer.Headers)
+                r.set_header(name, value);
+            r.body = std::move(answer.Body);
+        };
+        if (method == "GET")
+            server.Get(pattern, std::move(serve));
+        else
+            server.Post(pattern, std::move(serve));
+    });
+}
 
 std::string Base64Url(std::string_view text) {
     return vt::Base64Url::Encode(std::string(text));
@@ -115,7 +142,7 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>(*this
         r.set_content(list + "]", "application/json");
     });
 
-    impl->identity.Map(server);
+    MapIdentity(impl->identity, server);
 
     server.Post("/data/relay/call", [this, impl](const httplib::Request& q, httplib::Response& r) {
         const auto authorization = q.get_header_value("Authorization");

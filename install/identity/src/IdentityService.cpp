@@ -4,8 +4,8 @@
 #include "vt/encoding.h"
 #include "vt/json_writer.h"
 #include "vt/text.h"
+#include "vt/uri.h"
 
-#include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -111,43 +111,34 @@ IdentityService::~IdentityService() = default;
 
 void IdentityService::Map(const Route& route) {
     route("GET", R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
-          [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
+          [this](const HttpRequest& q, HttpAnswer& r) { Discovery(q, r); });
     route("GET", R"(/([^/]+)/discovery/v2\.0/keys)",
-          [this](const httplib::Request& q, httplib::Response& r) { Keys(q, r); });
+          [this](const HttpRequest& q, HttpAnswer& r) { Keys(q, r); });
     const std::string authorize = R"(/([^/]+)/oauth2/v2\.0/authorize)";
-    route("GET", authorize, [this](const httplib::Request& q, httplib::Response& r) {
+    route("GET", authorize, [this](const HttpRequest& q, HttpAnswer& r) {
         Authorize(q, r, m_options().ApproveAtOnce);
     });
-    route("POST", authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, true); });
+    route("POST", authorize, [this](const HttpRequest& q, HttpAnswer& r) { Authorize(q, r, true); });
     route("POST", R"(/([^/]+)/oauth2/v2\.0/token)",
-          [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+          [this](const HttpRequest& q, HttpAnswer& r) { Token(q, r); });
 }
 
-void IdentityService::Map(httplib::Server& server) {
-    Map([&server](std::string_view method, const std::string& pattern, Handler handler) {
-        if (method == "GET")
-            server.Get(pattern, std::move(handler));
-        else
-            server.Post(pattern, std::move(handler));
-    });
-}
-
-std::string IdentityService::TenantOf(const httplib::Request& q, httplib::Response& r,
+std::string IdentityService::TenantOf(const HttpRequest& q, HttpAnswer& r,
                                       const IdentityOptions& options) const {
-    auto tenant = q.matches[1].str();
+    auto tenant = q.Matches[1].str();
     if (!options.Tenant.empty() && tenant != options.Tenant) {
-        r.status = 404;
+        r.Status = 404;
         return {};
     }
     return tenant;
 }
 
-void IdentityService::Discovery(const httplib::Request& q, httplib::Response& r) {
+void IdentityService::Discovery(const HttpRequest& q, HttpAnswer& r) {
     const auto options = m_options();
     const auto tenant = TenantOf(q, r, options);
     if (tenant.empty()) return;
     const auto root = options.Base + tenant;
-    r.set_content("{\"issuer\":" + Quoted(Issuer(options, tenant)) + ",\"authorization_endpoint\":" +
+    r.SetContent("{\"issuer\":" + Quoted(Issuer(options, tenant)) + ",\"authorization_endpoint\":" +
                       Quoted(root + "/oauth2/v2.0/authorize") + ",\"token_endpoint\":" +
                       Quoted(root + "/oauth2/v2.0/token") +
                       (options.KeySet.empty() ? std::string()
@@ -161,26 +152,26 @@ void IdentityService::Discovery(const httplib::Request& q, httplib::Response& r)
                   "application/json");
 }
 
-void IdentityService::Keys(const httplib::Request& q, httplib::Response& r) {
+void IdentityService::Keys(const HttpRequest& q, HttpAnswer& r) {
     const auto options = m_options();
     if (TenantOf(q, r, options).empty()) return;
     if (options.KeySet.empty()) {
-        r.status = 404;
+        r.Status = 404;
         return;
     }
-    r.set_content(options.KeySet, "application/json");
+    r.SetContent(options.KeySet, "application/json");
 }
 
-void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r, bool approved) {
+void IdentityService::Authorize(const HttpRequest& q, HttpAnswer& r, bool approved) {
     const auto options = m_options();
     const auto tenant = TenantOf(q, r, options);
     if (tenant.empty()) return;
-    const auto redirect = q.get_param_value("redirect_uri");
-    if (q.get_param_value("client_id") != options.ClientId ||
-        q.get_param_value("code_challenge_method") != "S256" || q.get_param_value("code_challenge").empty() ||
-        q.get_param_value("response_type") != "code" || !SendsBackToThisMachine(redirect)) {
-        r.status = 400;
-        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+    const auto redirect = q.Param("redirect_uri");
+    if (q.Param("client_id") != options.ClientId ||
+        q.Param("code_challenge_method") != "S256" || q.Param("code_challenge").empty() ||
+        q.Param("response_type") != "code" || !SendsBackToThisMachine(redirect)) {
+        r.Status = 400;
+        r.SetContent("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
                           vt::text::HtmlEncode(options.Name) +
                           "</title></head><body style=\"font-family:sans-serif;margin:4em\"><p>This sign-in "
                           "request is not from the Carrowen program on this machine, so it is not answered."
@@ -190,10 +181,10 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
     }
     // The account a sign-in approves: the button pressed on the page, else the one approved at once.
     int account = options.ApproveAs;
-    if (q.method == "POST") account = AccountPressed(q.get_param_value("account"), options);
+    if (q.Method == "POST") account = AccountPressed(q.Param("account"), options);
     if (account < 0 || static_cast<size_t>(account) > options.OtherAccounts.size()) {
-        r.status = 400;
-        r.set_content("This sign-in names no account of this install.", "text/plain");
+        r.Status = 400;
+        r.SetContent("This sign-in names no account of this install.", "text/plain");
         return;
     }
     if (!approved) {
@@ -201,8 +192,8 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
         for (const char* name : {"client_id", "response_type", "redirect_uri", "code_challenge",
                                  "code_challenge_method", "state", "nonce", "scope"})
             fields += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
-                      vt::text::HtmlEncode(q.get_param_value(name)) + "\">";
-        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+                      vt::text::HtmlEncode(q.Param(name)) + "\">";
+        r.SetContent("<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
                           vt::text::HtmlEncode(options.Name) +
                           "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" +
                           vt::text::HtmlEncode(options.Name) + "</h1><form method=\"post\">" + fields +
@@ -214,55 +205,55 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
     {
         std::scoped_lock lock(m_gate);
         std::erase_if(m_grants, [now = NowSeconds()](const auto& entry) { return entry.second.Expires < now; });
-        m_grants[code] = Grant{q.get_param_value("code_challenge"), redirect, q.get_param_value("nonce"),
+        m_grants[code] = Grant{q.Param("code_challenge"), redirect, q.Param("nonce"),
                                NowSeconds() + CodeLifetime, account};
     }
-    r.status = 302;
+    r.Status = 302;
     // The answer names who sent it, so that a program signed in to several services cannot take it for
     // another's.
-    r.set_header("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
-                                 "&state=" + httplib::detail::encode_query_param(q.get_param_value("state")) +
-                                 "&iss=" + httplib::detail::encode_query_param(Issuer(options, tenant)));
+    r.SetHeader("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
+                                 "&state=" + vt::Uri::EscapeDataString(q.Param("state")) +
+                                 "&iss=" + vt::Uri::EscapeDataString(Issuer(options, tenant)));
 }
 
-void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {
+void IdentityService::Token(const HttpRequest& q, HttpAnswer& r) {
     auto refuse = [&r](const std::string& error, const std::string& description) {
-        r.status = 400;
-        r.set_content("{\"error\":\"" + error + "\",\"error_description\":" + Quoted(description) + "}",
+        r.Status = 400;
+        r.SetContent("{\"error\":\"" + error + "\",\"error_description\":" + Quoted(description) + "}",
                       "application/json");
     };
     const auto options = m_options();
     const auto tenant = TenantOf(q, r, options);
     if (tenant.empty()) return;
-    if (q.get_param_value("client_id") != options.ClientId) return refuse("invalid_client", "Unknown client.");
-    const auto grant = q.get_param_value("grant_type");
+    if (q.Param("client_id") != options.ClientId) return refuse("invalid_client", "Unknown client.");
+    const auto grant = q.Param("grant_type");
     std::string nonce;
     int account = 0;
     if (grant == "authorization_code") {
         Grant g;
         {
             std::scoped_lock lock(m_gate);
-            auto it = m_grants.find(q.get_param_value("code"));
+            auto it = m_grants.find(q.Param("code"));
             if (it == m_grants.end() || it->second.Expires < NowSeconds())
                 return refuse("invalid_grant", "Unknown or expired code.");
             g = it->second;
             m_grants.erase(it);
         }
-        if (vt::Base64Url::Encode(vt::crypto::Sha256(q.get_param_value("code_verifier"))) != g.Challenge)
+        if (vt::Base64Url::Encode(vt::crypto::Sha256(q.Param("code_verifier"))) != g.Challenge)
             return refuse("invalid_grant", "The code verifier does not match.");
-        if (q.get_param_value("redirect_uri") != g.RedirectUri)
+        if (q.Param("redirect_uri") != g.RedirectUri)
             return refuse("invalid_grant", "The redirect address does not match.");
         nonce = g.Nonce;
         account = g.Account;
     } else if (grant == "refresh_token") {
-        const auto renewed = m_tokens.Renew(q.get_param_value("refresh_token"));
+        const auto renewed = m_tokens.Renew(q.Param("refresh_token"));
         if (!renewed) return refuse("invalid_grant", "The refresh token has expired; sign in again.");
         account = *renewed;
     } else {
         return refuse("unsupported_grant_type", "Only authorization codes and refresh tokens are accepted.");
     }
     const auto issued = m_tokens.Issue(Issuer(options, tenant), tenant, nonce, account);
-    r.set_content("{\"token_type\":\"Bearer\",\"access_token\":" + Quoted(issued.Access) +
+    r.SetContent("{\"token_type\":\"Bearer\",\"access_token\":" + Quoted(issued.Access) +
                       ",\"expires_in\":" + std::to_string(options.TokenLifetime) +
                       ",\"refresh_token\":" + Quoted(issued.Refresh) + ",\"id_token\":" + Quoted(issued.Id) +
                       (options.Scope.empty() ? std::string() : ",\"scope\":" + Quoted(options.Scope)) + "}",

@@ -5,18 +5,23 @@
 // read once, by Boost.Beast's HTTP parser fed from the connection's bytes as they come, and what the
 // parser refuses (a field or value that is not HTTP, a line that does not end in CRLF, a length that is
 // not one number, a second or conflicting framing) is answered 400 before any handler sees it; so is a
-// header that must come once and comes twice, and a body in a transfer coding other than chunked (501).
+// header that must come once and comes twice, an HTTP/1.1 request that names no Host or a Host that is
+// not an authority, and transfer codings that do not end in one chunked (a body in another coding over
+// chunks is answered 501).
 // A request must arrive whole within a time from its first byte and within a number of bytes and
 // header lines (431 past them); its headers are judged before its body is read (a caller with no right
 // to be heard is answered before a byte of its body is read, and its connection closed), and the bodies
 // read and not yet answered share one budget of bytes across the server. Only then is the request handed
-// to a worker, which routes the parsed request to its handler and answers it from memory.
+// to a worker, which routes its path as it was sent (an escaped slash is no slash) to its handler and
+// answers it from memory; at most so many requests of one caller (as the judge names them) are answered
+// at once, and the rest wait their turn, so that one caller's many heavy calls leave workers to others.
 // The worker sends what the socket takes of the answer and, when the caller stops reading, leaves the
 // rest to the front, which sends it as the caller reads and closes a connection that takes nothing for
 // the server's write time-out: a caller that never reads its answers holds no worker. A connection has
 // one request answered at a time, and nothing more of it is read until that answer is out. A large
 // body (one from a content provider of known length, or one set whole) is sent a piece at a time as
-// it goes out, and what it held is let go once it is sent.
+// it goes out, and what it held is let go once it is sent. Every answer goes out as Beast's message
+// through Beast's serializer; an address taken by other methods is answered 405 naming them (Allow).
 // Every refusal the server makes itself is a JSON object with "error" and an "error_description"
 // sentence, and is followed by the connection's close once the caller has stopped sending.
 
@@ -28,10 +33,7 @@
 #include <string>
 #include <string_view>
 
-namespace httplib {
-struct Request;
-struct Response;
-}
+#include "Install/HttpExchange.h"
 
 namespace Vantrel::Install {
 
@@ -51,6 +53,16 @@ struct RequestLimits {
     // connections (each holds at most a piece of its answer); past them, the callers that have taken
     // nothing for longest are let go. 0 for no bound.
     size_t AnswerBytesHeld = size_t(256) << 20;
+    // --- The front's workers, shared among callers ---
+    // Requests of one caller (as the judge names them) answered at once; the rest wait their turn.
+    // Eight leave a heavy user's calls room to run side by side and every other user's calls workers
+    // of their own. 0 for no share.
+    size_t CallsPerUser = 8;
+    // Requests of one caller waiting for their turn; past them a request is answered 503 with
+    // Retry-After.
+    size_t CallsWaitingPerUser = 1024;
+    // --- end of the front's workers ---
+
     // Bytes of chat records (sessions with their transcripts, projects, agents, runners, schedules,
     // workflows, runs, tombstones and settings together) one user may keep in the store: a year of a
     // heavy user's chats (ten sessions a working day of 200 KiB each) fits. A save past it is refused.
@@ -59,27 +71,28 @@ struct RequestLimits {
 
 class BoundedServer {
 public:
-    // A handler answers a request routed to it. The request holds the method, the target, the decoded
-    // path (with the pattern's groups in `matches`), the query's and a form body's parameters, the
-    // headers and the body; the answer a status (200 when left unset), headers and a body, or a
-    // content provider of known length.
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // A handler answers a request routed to it. The request holds the method, the target, the path as
+    // sent (with the pattern's groups in Matches), the query's and a form body's parameters, decoded,
+    // the headers and the body; the answer a status (200 when left at 0), headers and a body, or a
+    // provider of a body of known length.
+    using Handler = std::function<void(const HttpRequest&, HttpAnswer&)>;
     // What every request meets once its line and headers have come, before its body is read: true
     // when the judge answered it itself (the answer goes out and the connection closes). Every
     // request is given no body until AllowBody is called for it from the judge (a request whose body
     // is not allowed is answered 413 unread).
-    using Judge = std::function<bool(const httplib::Request&, httplib::Response&)>;
+    using Judge = std::function<bool(const HttpRequest&, HttpAnswer&)>;
     // What a handler that throws answers instead.
-    using Failure = std::function<void(const httplib::Request&, httplib::Response&, std::exception_ptr)>;
+    using Failure = std::function<void(const HttpRequest&, HttpAnswer&, std::exception_ptr)>;
 
     explicit BoundedServer(RequestLimits limits = {});
     ~BoundedServer();
     BoundedServer(const BoundedServer&) = delete;
     BoundedServer& operator=(const BoundedServer&) = delete;
 
-    // Routes requests of a method whose decoded path matches the pattern (a regular expression, the
+    // Routes requests of a method whose path as sent matches the pattern (a regular expression, the
     // whole path) to the handler; the first route that matches answers. HEAD is answered as GET,
-    // without the body. A request no route takes is answered 404.
+    // without the body. A request no route takes is answered 405 naming the methods taken at its path
+    // (Allow), 404 where none is.
     void Route(std::string_view method, const std::string& pattern, Handler handler);
     void Get(const std::string& pattern, Handler handler) { Route("GET", pattern, std::move(handler)); }
     void Post(const std::string& pattern, Handler handler) { Route("POST", pattern, std::move(handler)); }
@@ -107,6 +120,9 @@ public:
     // False when the bodies already in flight leave no room for this one's (its declared length, or
     // `bytes` for one sent in chunks): the judge then answers it.
     static bool AllowBody(size_t bytes);
+    // From the judge: the request is answered in the caller's share of the workers (CallsPerUser at
+    // once); a request given no caller is answered as soon as a worker is free.
+    static void ShareAs(std::string caller);
     // From the judge or a handler: the connection is closed once the answer is written, so nothing
     // the caller sent after its headers is read.
     static void CloseAfterAnswer();

@@ -7,6 +7,8 @@
 // refresh token). The local install and the tests' stand-in install both serve it; what differs
 // between them (how tokens are signed, where refresh tokens are kept) is the owner's, through Tokens.
 
+#include "Install/HttpExchange.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,11 +19,6 @@
 #include <string_view>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace Vantrel::Install::Identity {
 
@@ -77,15 +74,13 @@ public:
     IdentityService(const IdentityService&) = delete;
     IdentityService& operator=(const IdentityService&) = delete;
 
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Handler = std::function<void(const HttpRequest&, HttpAnswer&)>;
     // How the owner's server takes an endpoint: its method ("GET", "POST"), the pattern of its whole
     // path (the first group the tenant) and its handler.
     using Route = std::function<void(std::string_view method, const std::string& pattern, Handler handler)>;
 
     // Serves the discovery document, the key set, authorize and token through `route`.
     void Map(const Route& route);
-    // The same on the library's server.
-    void Map(httplib::Server& server);
 
     // Whether the address sends the browser back to a program on this machine only: http to
     // 127.0.0.1, [::1] or localhost, on any port, with no user information and nothing a browser could
@@ -99,12 +94,12 @@ private:
         int Account = 0;
     };
 
-    void Discovery(const httplib::Request& q, httplib::Response& r);
-    void Keys(const httplib::Request& q, httplib::Response& r);
-    void Authorize(const httplib::Request& q, httplib::Response& r, bool approved);
-    void Token(const httplib::Request& q, httplib::Response& r);
+    void Discovery(const HttpRequest& q, HttpAnswer& r);
+    void Keys(const HttpRequest& q, HttpAnswer& r);
+    void Authorize(const HttpRequest& q, HttpAnswer& r, bool approved);
+    void Token(const HttpRequest& q, HttpAnswer& r);
     // The request's tenant when it is one this service serves, else empty (and the answer a 404).
-    std::string TenantOf(const httplib::Request& q, httplib::Response& r, const IdentityOptions& options) const;
+    std::string TenantOf(const HttpRequest& q, HttpAnswer& r, const IdentityOptions& options) const;
 
     std::function<IdentityOptions()> m_options;
     Tokens& m_tokens;
