@@ -45,6 +45,9 @@ namespace Vantrel::Install {
 namespace {
 
 constexpr std::string_view AccessAudience = "api://carrowen-local";
+// The kind the sign-ins' refresh tokens are kept under, each by the hash of its token (the store keeps
+// no token itself), holding when it was issued and for which account.
+constexpr std::string_view RefreshTokens = "refreshToken";
 constexpr std::string_view Scope = "api://carrowen-local/Data.ReadWrite";
 
 // A worker is held only while it answers a request (the server's front waits on the connections and
@@ -397,7 +400,7 @@ InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer
                                   common + "}"),
                   .Refresh = RandomText(32)};
     store.Write([&](InstallStore::Session& session) {
-        session.Put("refreshToken", Hash(issued.Refresh),
+        session.Put(RefreshTokens, Hash(issued.Refresh),
                     "{\"issued\":" + std::to_string(now) + ",\"account\":" + std::to_string(account) + "}");
     });
     return issued;
@@ -406,8 +409,8 @@ InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer
 std::optional<int> InstallServer::Impl::Renew(const std::string& refreshToken) {
     const auto hash = Hash(refreshToken);
     return store.Write([&](InstallStore::Session& session) -> std::optional<int> {
-        const auto kept = session.Get("refreshToken", hash);
-        if (!kept || !session.Remove("refreshToken", hash)) return std::nullopt;
+        const auto kept = session.Get(RefreshTokens, hash);
+        if (!kept || !session.Remove(RefreshTokens, hash)) return std::nullopt;
         // A sign-in kept by a build that knew one account renews as that account.
         const auto json = vt::json::Parse(*kept);
         const auto* account = json.TryGetProperty("account");
