@@ -290,6 +290,8 @@ public:
         return m_store.Write([&](Session& session) {
             if (auto refusal = DraftRefusal(session, customerId, lines))
                 return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (auto refusal = DueRefusal(session, customerId, issued, due))
+                return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
             BookDocument invoice{.Number = NextNumber(session, "INV-", 1000, BookDocument::Invoices),
                                  .OrganizationId = customerId,
                                  .Issued = issued,
@@ -310,6 +312,8 @@ public:
             const auto state = InvoiceRules::EditState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) return InvoiceCreateOutcome{.Refusal = state.Why};
             if (auto refusal = DraftRefusal(session, customerId, lines))
+                return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (auto refusal = DueRefusal(session, customerId, issued, due))
                 return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
             invoice.OrganizationId = customerId;
             invoice.Issued = issued;
