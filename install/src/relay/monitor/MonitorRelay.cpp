@@ -467,16 +467,34 @@ public:
     RelayAnswer<vt::ReadOnlyList<Fault>> OccurrencesAsync(const RelayCaller&, std::string fingerprint,
                                                          int32_t take) override {
         m_state->SweepWhenDue();
-        const auto prefix = fingerprint + "\n";
+        // The group's keys run from "<fingerprint>\n" up to "<fingerprint>\v" (the byte after the line
+        // feed), in time order: the latest are read from the end, a run at a time, until `take` of them
+        // have been read, so that a large group is never read whole.
+        using SqlValue = InstallStore::SqlValue;
+        constexpr int64_t Run = 64;
+        const auto wanted = static_cast<size_t>(std::max(take, 0));
+        const auto from = fingerprint + "\n";
         auto faults = m_state->Store().Read([&](Session& session) {
             std::vector<Fault> found;
-            for (const auto& [key, json] : session.ListUnder(Occurrences, prefix))
-                if (auto fault = Readable<Fault>(Occurrences, key, json, MonitorWire()))
-                    found.push_back(std::move(*fault));
+            std::string before = fingerprint + "\v";
+            while (found.size() < wanted) {
+                const auto rows = session.Query(
+                    "SELECT key, json FROM records WHERE kind = ?1 AND key >= ?2 AND key < ?3 ORDER BY key DESC LIMIT ?4",
+                    std::array<SqlValue, 4>{std::string(Occurrences), from, before, Run});
+                for (const auto& row : rows) {
+                    const auto* key = std::get_if<std::string>(&row[0]);
+                    const auto* json = std::get_if<std::string>(&row[1]);
+                    if (!key) continue;
+                    before = *key;
+                    if (!json || !vt::encoding::IsValidUtf8(*key)) continue;
+                    if (auto fault = Readable<Fault>(Occurrences, *key, *json, MonitorWire()))
+                        found.push_back(std::move(*fault));
+                    if (found.size() == wanted) break;
+                }
+                if (static_cast<int64_t>(rows.size()) < Run) break;
+            }
             return found;
         });
-        std::ranges::reverse(faults);
-        if (std::ssize(faults) > std::max(take, 0)) faults.resize(static_cast<size_t>(std::max(take, 0)));
         return vt::ReadOnlyList<Fault>(std::move(faults));
     }
 
