@@ -189,7 +189,7 @@ std::set<std::string, std::less<>> Sweep(Session& session, vt::DateTimeOffset no
     if (!retention) return removed;
     const auto oldest = now.Subtract(std::max(*retention, ShortestRetention()));
     std::set<std::string, std::less<>> kept;
-    for (const auto& [key, json] : session.List(Occurrences)) {
+    EachOccurrence(session, [&](const std::string& key, const std::string& json) {
         // One that cannot be read is kept (and logged): its age is not known.
         const auto fault = Readable<Fault>(Occurrences, key, json, MonitorWire());
         if (fault && fault->At.UtcTicks() < oldest.UtcTicks()) {
@@ -198,7 +198,7 @@ std::set<std::string, std::less<>> Sweep(Session& session, vt::DateTimeOffset no
         } else {
             kept.insert(FingerprintOf(key));
         }
-    }
+    });
     for (auto kind : {Acknowledgements, Resolutions})
         for (const auto& [fingerprint, json] : session.List(kind))
             if (!kept.contains(fingerprint)) session.Remove(kind, fingerprint);
