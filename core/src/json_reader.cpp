@@ -73,6 +73,10 @@ public:
     DomBuilder& operator=(const DomBuilder&) = delete;
 
     void Keep(const PartialRead& partial) { m_partial = &partial; }
+    // The memory the tree may take (0: no bound).
+    void Budget(size_t bytes) { m_budget = bytes; }
+    // Whether reading stopped because the tree would take more than its budget.
+    bool PastBudget() const { return m_pastBudget; }
     // The text being parsed: a name read whole from it is handed on as it stands there.
     void Reading(std::string_view text) { m_source = text; }
     // What the sink threw, to be thrown again once the parser has stopped.
@@ -171,6 +175,7 @@ public:
                        : std::find(kept.begin(), kept.end(), key) != kept.end() ? Kind::Kept
                                                                                 : Kind::Dropped;
         }
+        if (!Weigh(2 * sizeof(std::string) + OutOfPlace(key), error)) return false;
         m_keys.push_back(std::move(key));
         return true;
     }
@@ -412,8 +417,29 @@ private:
             ++frame.handedOver;
             return true;
         }
+        const auto kind = value.ValueKind();
+        const size_t text =
+            kind == JsonValueKind::String ? OutOfPlace(value.GetString())
+            : kind == JsonValueKind::Number ? OutOfPlace(value.GetNumberText())
+                                            : 0;
+        // Held on the stack until its container closes, then in the container.
+        if (!Weigh(2 * sizeof(Value) + text, error)) return false;
         m_values.push_back(std::move(value));
         return true;
+    }
+
+    // The bytes a text takes beside the string that holds it (none while it fits in place).
+    static size_t OutOfPlace(const std::string& text) {
+        return text.size() < 16 ? 0 : text.size() + 1;
+    }
+
+    // Counts what one more piece of the tree takes; false (and reading stops) past the budget.
+    bool Weigh(size_t bytes, error_code& error) {
+        m_weight += bytes;
+        if (m_budget == 0 || m_weight <= m_budget) return true;
+        m_pastBudget = true;
+        error = boost::json::error::exception;
+        return false;
     }
 
     // Whether the work was done (and, where it answers, what it answered); what it throws is kept.
@@ -453,6 +479,9 @@ private:
     // The text being parsed.
     std::string_view m_source;
     const PartialRead* m_partial = nullptr;
+    size_t m_budget = 0;
+    size_t m_weight = 0;
+    bool m_pastBudget = false;
     Kind m_member = Kind::Kept;
     // How many containers deep reading is in one that is not kept, and what that one reads as.
     int m_skipping = 0;
@@ -578,10 +607,17 @@ Value ParseWith(std::string_view text, const ReaderOptions& options, const Parti
 
     boost::json::basic_parser<DomBuilder> parser(parseOptions);
     if (partial) parser.handler().Keep(*partial);
+    parser.handler().Budget(options.MaxValueBytes);
     parser.handler().Reading(text);
     error_code error;
     size_t consumed = parser.write_some(false, text.data(), text.size(), error);
     if (auto failure = parser.handler().Failure()) std::rethrow_exception(failure);
+    if (parser.handler().PastBudget()) {
+        const Position position = PositionOf(text, std::min(consumed, text.size()));
+        throw ValuesPastBudget("The JSON text holds more values than the " + std::to_string(options.MaxValueBytes >> 20) +
+                                   " MiB the reader builds of it.",
+                               parser.handler().Path(), position.line, position.byteInLine);
+    }
     // The parser stops after the value; anything it left unread is not white space or a comment.
     if (!error && consumed < text.size()) error = boost::json::error::extra_data;
     if (error) {

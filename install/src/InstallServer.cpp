@@ -239,7 +239,7 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     ZiverurRelay ziverur{store};
     AccountingRelay accounting{store};
     CommunicationsRelay communications{store};
-    MonitorRelay monitor{store};
+    MonitorRelay monitor{store, &vt::DateTimeOffset::UtcNow, Limits()};
     DataFactoryRelay factory{store};
     ChatRelay chat{store, Limits()};
     TileStoreRelay tiles{store};
@@ -426,9 +426,9 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
     };
     vt::json::Value call;
     try {
-        call = vt::json::Parse(body);
-    } catch (const std::exception&) {
-        return fault(400, "bad_request", "The call is not JSON.");
+        call = RelayDispatch::ReadCall(body);
+    } catch (const Vantrel::Application::Relay::RelayException& unread) {
+        return Fault(r, 400, unread.Fault());
     }
     std::string().swap(body);
     if (call.ValueKind() != vt::json::JsonValueKind::Object)

@@ -7,6 +7,7 @@
 
 #include "vt/decimal.h"
 #include "vt/exception.h"
+#include "vt/json_reader.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -216,6 +217,81 @@ constexpr std::string_view Overflowed =
     "A figure of this call comes to more than the book takes (amounts, rates and quantities, and what "
     "they multiply and add up to, stay below 1,000,000,000,000,000,000,000); nothing of it was kept.";
 
+// What a member's name says its text is, and so how long it may be.
+enum class TextField { Id, Short, Long, Large };
+
+bool EndsWithWord(std::string_view lower, std::initializer_list<std::string_view> words) {
+    return std::ranges::any_of(words, [&](std::string_view word) { return lower.ends_with(word); });
+}
+
+TextField TextFieldOf(std::string_view name) {
+    if (NamesARecord(name)) return TextField::Id;
+    const auto lower = vt::text::ToLowerInvariant(name);
+    if (EndsWithWord(lower, {"json", "body", "html", "content", "contents", "base64", "text", "script", "svg"}))
+        return TextField::Large;
+    if (EndsWithWord(lower, {"name", "title", "label", "email", "phone", "mobile", "fax", "city", "county",
+                             "country", "postalcode", "postcode", "zip", "currency", "timezone", "kind", "type",
+                             "status", "role", "scac", "initials", "plate", "colour", "color", "swatch", "glyph"}))
+        return TextField::Short;
+    return TextField::Long;
+}
+
+size_t CharactersAllowed(TextField field) {
+    switch (field) {
+    case TextField::Short:
+        return RelayDispatch::ShortTextCharacters;
+    case TextField::Large:
+        return RelayDispatch::LargeTextCharacters;
+    default:
+        return RelayDispatch::LongTextCharacters;
+    }
+}
+
+// The characters of UTF-8 text (its bytes that begin one).
+size_t Characters(std::string_view text) {
+    return static_cast<size_t>(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first text under `value` longer than its field takes, and that field; where it is goes into `path`
+// as the walk comes back. The elements of a list are of the list's field.
+std::optional<TextField> Overlong(const vt::json::Value& value, TextField field, std::string& path) {
+    switch (value.ValueKind()) {
+    case JsonValueKind::String: {
+        // Ids are held to their own bound first.
+        if (field == TextField::Id) return std::nullopt;
+        const auto& text = value.GetString();
+        const auto allowed = CharactersAllowed(field);
+        if (text.size() <= allowed || Characters(text) <= allowed) return std::nullopt;
+        return field;
+    }
+    case JsonValueKind::Array: {
+        const auto items = value.EnumerateArray();
+        for (size_t index = 0; index < items.size(); ++index)
+            if (const auto found = Overlong(items[index], field, path)) {
+                path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
+                return found;
+            }
+        return std::nullopt;
+    }
+    case JsonValueKind::Object:
+        for (const auto& member : value.EnumerateObject())
+            if (const auto found = Overlong(member.Value, TextFieldOf(member.Name), path)) {
+                path.insert(0, path.empty() || path.front() == '[' ? member.Name : member.Name + ".");
+                return found;
+            }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// What a call is answered when a date worked out from one it sent would leave the calendar.
+constexpr std::string_view OffTheCalendar =
+    "A date of this call lies so near the calendar's end (31 Dec 9999) or its start (1 Jan 0001) that a date "
+    "the install works out from it would leave the calendar; nothing of it was kept. Give a date within "
+    "the years 0002 to 9998.";
+
 } // namespace
 
 std::optional<std::string> RelayDispatch::OverlongId(const vt::json::Value& args) {
@@ -252,6 +328,20 @@ std::optional<std::string> RelayDispatch::NumberOutOfRange(const vt::json::Value
     }
     return ShownPath(path) + " comes to more than the book takes; amounts, rates and quantities stay below "
                              "1,000,000,000,000,000,000,000 either way.";
+}
+
+std::optional<std::string> RelayDispatch::OverlongText(const vt::json::Value& args) {
+    std::string path;
+    const auto field = Overlong(args, TextField::Long, path);
+    if (!field) return std::nullopt;
+    auto allowed = std::to_string(CharactersAllowed(*field));
+    for (auto at = allowed.size(); at > 3; at -= 3)
+        allowed.insert(at - 3, ",");
+    const std::string_view what = *field == TextField::Short ? "a name, a title or a kind"
+                                  : *field == TextField::Large ? "a document's body or a shape"
+                                                               : "a description, a note or an address";
+    return ShownPath(path) + " is longer than the " + allowed + " characters this install keeps for " +
+           std::string(what) + "; shorten it.";
 }
 
 std::string RelayDispatch::Unreadable(std::string_view name, const std::exception& error) {
@@ -363,6 +453,9 @@ Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, st
     if (m_boundNumbers)
         if (auto outside = NumberOutOfRange(args))
             return Failed(RelayFault{.Code = "bad_request", .Message = std::move(*outside)});
+    if (m_boundTexts)
+        if (auto overlong = OverlongText(args))
+            return Envelope(Failed(RelayFault{.Code = "bad_request", .Message = std::move(*overlong)}), 400);
     try {
         if (found->second.Screening) found->second.Screening(args);
         return found->second.Answer(caller, args);
@@ -371,6 +464,22 @@ Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, st
     } catch (const vt::OverflowException&) {
         // A sum or a product past what a decimal holds: the command's transaction was rolled back.
         return Failed(RelayFault{.Code = "refused", .Message = std::string(Overflowed)});
+    } catch (const vt::ArgumentOutOfRangeException& outside) {
+        // A date worked out from one the call sent fell off the calendar where no handler named the field
+        // first: the command's transaction was rolled back.
+        if (std::string_view(outside.what()).find("un-representable") == std::string_view::npos) throw;
+        return Failed(RelayFault{.Code = "refused", .Message = std::string(OffTheCalendar)});
+    }
+}
+
+vt::json::Value RelayDispatch::ReadCall(std::string_view body) {
+    try {
+        return vt::json::Parse(body, vt::json::ReaderOptions{.MaxValueBytes = ValueBytesPerCall + 2 * body.size()});
+    } catch (const vt::json::ValuesPastBudget&) {
+        throw BadRequest("The call holds more values than this install reads from a call of its size; send what "
+                         "the operation takes, a part at a time.");
+    } catch (const std::exception&) {
+        throw BadRequest("The call is not JSON.");
     }
 }
 

@@ -381,3 +381,29 @@ TEST(JsonReaderTests, AMembersReaderTakesItsTextStraightIntoTheRecord) {
     // What a reader throws stops the reading and reaches the caller as it was thrown.
     EXPECT_THROW(Parse(R"({"value":[{"id":"boom"},{"id":1,}]})", {}, partial), std::runtime_error);
 }
+
+// The tree a text builds is weighed as it is built: many small values are stopped at the budget, wherever
+// they stand, while a text of the same size in a few long strings is read.
+TEST(JsonReaderTests, ATreePastItsBudgetIsStoppedAsItIsBuilt) {
+    std::string zeros = "{\"a\":[0";
+    while (zeros.size() < 200000)
+        zeros += ",0";
+    zeros += "]}";
+    const ReaderOptions budget{.MaxValueBytes = 1 << 20};
+    try {
+        Parse(zeros, budget);
+        FAIL() << "a list of 100,000 values was read within 1 MiB";
+    } catch (const vt::json::ValuesPastBudget& past) {
+        EXPECT_TRUE(past.Path().starts_with("$.a[")) << past.Path();
+    }
+    // Names count as well as values.
+    std::string names = "{";
+    for (int i = 0; names.size() < 200000; ++i)
+        names += (i ? ",\"" : "\"") + std::to_string(i) + "\":null";
+    names += "}";
+    EXPECT_THROW(Parse(names, budget), vt::json::ValuesPastBudget);
+    const std::string strings = "[\"" + std::string(400000, 'x') + "\",\"" + std::string(400000, 'y') + "\"]";
+    EXPECT_EQ(Parse(strings, budget).GetArrayLength(), 2);
+    // No budget: the list is read.
+    EXPECT_EQ(Parse(zeros).GetProperty("a").GetArrayLength(), static_cast<int32_t>((zeros.size() - 7) / 2));
+}

@@ -303,6 +303,7 @@ TEST_F(ChatStoreRelayTest, DamagedRecordsAreLeftOutCountedAndNeverPassedOn) {
             s.Put(mine("chat.tombstone"), "agent:a4", damage);
         });
         SaveTombstone("a3", "2026-03-02T00:00:00Z");
+        Call("SaveAgentAsync", Contract::SaveAgentAsync, R"({"agent":{"id":"a4","name":"Deleted agent"}})");
         EXPECT_EQ(Call("DeleteAgentAsync", Contract::DeleteAgentAsync, R"({"id":"a4"})"), R"({"value":null})");
         const auto kept = Tombstones();
         ASSERT_EQ(kept.size(), 2u);

@@ -715,6 +715,12 @@ TEST_F(InstallHardening, TheTombstonesOfTheLongestIdsAreListedPageByPage) {
     using Pages = Vantrel::Chat::Storage::ChatStorePagesRelayClient::Contract;
     const std::vector<std::string> ids{std::string(4096, 'a'), std::string(4096, 'b')};
     for (const auto& id : ids) {
+        const auto saved = Relay(server, Data(), "chat", "IChatStore", "SaveSessionAsync", Contract::SaveSessionAsync,
+                                 R"({"session":{"id":")" + id +
+                                     R"(","title":"t","model":"m","createdUtc":"2026-03-01T00:00:00Z",)"
+                                     R"("updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})");
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(saved->status, 200) << saved->body.substr(0, 300);
         const auto deleted = Relay(server, Data(), "chat", "IChatStore", "DeleteSessionAsync",
                                    Contract::DeleteSessionAsync, R"({"id":")" + id + R"("})");
         ASSERT_TRUE(deleted);

@@ -15,6 +15,8 @@
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 
+#include "vt/date_only.h"
+#include "vt/exception.h"
 #include "vt/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,26 @@ TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClien
     } catch (const AccountingNotComposedException& error) {
         EXPECT_STREQ(error.what(), "Accounting is not composed here.");
     }
+}
+
+// A date a handler works out past the calendar's end, where no handler refused it first naming its field,
+// is refused with a sentence; any other argument out of range is still the install's own fault.
+TEST(RelayDispatch, ADateWorkedOutPastTheCalendarIsRefusedWithASentence) {
+    RelayDispatch dispatch;
+    dispatch.Add("IPort", "DueAsync", "00000000000000ab", Vantrel::Install::InstallRole::User,
+                 [](const Vantrel::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
+                     const auto due = vt::DateOnly::MaxValue().AddDays(1);
+                     return RelayDispatch::Enveloped("\"" + std::to_string(due.DayNumber()) + "\"");
+                 });
+    dispatch.Add("IPort", "OtherAsync", "00000000000000ac", Vantrel::Install::InstallRole::User,
+                 [](const Vantrel::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
+                     throw vt::ArgumentOutOfRangeException("index", "9", "Index was out of range.");
+                 });
+    const auto fault = FaultOf(*dispatch.Reply("IPort", "DueAsync", "00000000000000ab", vt::json::Parse("{}")));
+    EXPECT_EQ(fault.Code, "refused");
+    EXPECT_TRUE(fault.Message.starts_with("A date of this call lies so near the calendar's end")) << fault.Message;
+    EXPECT_THROW(dispatch.Reply("IPort", "OtherAsync", "00000000000000ac", vt::json::Parse("{}")),
+                 vt::ArgumentOutOfRangeException);
 }
 
 } // namespace

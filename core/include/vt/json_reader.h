@@ -5,6 +5,7 @@
 // the path of the value being read and the 0-based line and byte position in that line where reading
 // stopped; no input makes it crash or recurse.
 
+#include "vt/exception.h"
 #include "vt/json.h"
 
 #include <cstddef>
@@ -23,6 +24,12 @@ struct ReaderOptions {
     int32_t MaxDepth = 64;
     // Input longer than this many bytes is refused before reading; 0 means no limit.
     size_t MaxBytes = 0;
+    // The memory the tree read may take, weighed as it is built (each value and member name with its
+    // room on the reader's stacks, and the text of each string, number and name beyond what a value
+    // holds in place); past it reading stops with ValuesPastBudget. 0 means no limit. A value costs
+    // some forty bytes however short its text, so a text of many small values ("[0,0,0,...]") builds a
+    // tree many times its own size.
+    size_t MaxValueBytes = 0;
     // Skip // and /* */ comments wherever white space may go.
     bool AllowComments = false;
     // Accept one comma after the last element of an array or the last member of an object.
@@ -30,6 +37,12 @@ struct ReaderOptions {
 
     static constexpr int32_t DefaultMaxDepth = 64;
     static constexpr int32_t MaxDepthLimit = 1000;
+};
+
+// What reading throws when the tree would take more than ReaderOptions::MaxValueBytes.
+class ValuesPastBudget : public JsonException {
+public:
+    using JsonException::JsonException;
 };
 
 // Reads one JSON value; a leading UTF-8 byte order mark is skipped, anything after the value other

@@ -67,6 +67,14 @@ struct RequestLimits {
     // workflows, runs, tombstones and settings together) one user may keep in the store: a year of a
     // heavy user's chats (ten sessions a working day of 200 KiB each) fits. A save past it is refused.
     size_t ChatBytesPerUser = size_t(512) << 20;
+
+    // ---- What users' fault reports may keep in the store ----
+    // Bytes of fault occurrences (each already cut to a fault's bounds) one user's programs may have
+    // kept, and all users' together: past either, the oldest occurrences (the user's own, or anyone's)
+    // go first to make room for the new one. A program that reports a fault a second for a day stays
+    // well within a user's share.
+    size_t FaultBytesPerUser = size_t(64) << 20;
+    size_t FaultBytesInAll = size_t(512) << 20;
 };
 
 class BoundedServer {

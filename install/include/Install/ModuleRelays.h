@@ -21,7 +21,9 @@ public:
 // resolved marks, and how long they are kept (swept at most once an hour).
 class MonitorRelay final : public ModuleRelay {
 public:
-    explicit MonitorRelay(InstallStore& store, Clock clock = &vt::DateTimeOffset::UtcNow);
+    // Each fault reported is cut to a fault's bounds, and the occurrences kept are held to the limits'
+    // FaultBytesPerUser and FaultBytesInAll, the oldest going first.
+    explicit MonitorRelay(InstallStore& store, Clock clock = &vt::DateTimeOffset::UtcNow, const RequestLimits& limits = {});
 };
 
 // The chat store port: each user's chat sessions, projects, agents, workflows and their runs, kept

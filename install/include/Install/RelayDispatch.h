@@ -171,10 +171,30 @@ public:
     // Why a number in the arguments is not one the books keep, as above; none when all are.
     static std::optional<std::string> NumberOutOfRange(const vt::json::Value& args);
 
+    // Holds every text in every call's arguments, at any depth, to what its field can need, by the
+    // member's name: a name, a title, a label, a kind, an e-mail address or a telephone number
+    // (ShortTextCharacters); a description, a note, a reason, an address or a subject
+    // (LongTextCharacters); a document's body, its content or a shape's JSON (LargeTextCharacters);
+    // any other text LongTextCharacters as well. Ids, references, numbers and codes are held to IdBytes
+    // as every module's are. One past its bound is refused with "bad_request" naming where it is, before
+    // any entry reads it. For the modules whose records are shared by every user.
+    void BoundTexts() { m_boundTexts = true; }
+    static constexpr size_t ShortTextCharacters = 256;
+    static constexpr size_t LongTextCharacters = 16384;
+    static constexpr size_t LargeTextCharacters = 1 << 20;
+    // Why a text in the arguments is longer than its field takes, as above; none when none is.
+    static std::optional<std::string> OverlongText(const vt::json::Value& args);
+
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
     // Every operation served, as port, method and contract id, in name order.
     std::vector<std::array<std::string, 3>> Operations() const;
+
+    // A relay call's body read: the tree it builds is held to ValueBytesPerCall and twice the body's
+    // size, so that a body of small values ("[0,0,0,...]", forty bytes a value once read) costs no more
+    // than a few times its size. "bad_request" when it is not JSON or holds more than that.
+    static vt::json::Value ReadCall(std::string_view body);
+    static constexpr size_t ValueBytesPerCall = size_t(16) << 20;
 
     // The reply envelope of a fault.
     static std::shared_ptr<const std::string> Failed(Vantrel::Application::Relay::RelayFault fault);
@@ -223,6 +243,7 @@ private:
     };
     std::map<std::string, Operation, std::less<>> m_operations;
     bool m_boundNumbers = false;
+    bool m_boundTexts = false;
 };
 
 } // namespace Vantrel::Install

@@ -14,6 +14,8 @@ AccountingRelay::AccountingRelay(InstallStore& store, Clock clock)
     Relay::Accounting::ServePricingPorts(*this, m_dispatch);
     // Its numbers are amounts, rates and quantities.
     m_dispatch.BoundNumbers();
+    // Its records are every user's: each text is held to what its field needs.
+    m_dispatch.BoundTexts();
 }
 
 } // namespace Vantrel::Install

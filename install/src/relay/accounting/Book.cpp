@@ -3,6 +3,7 @@
 #include "relay/FreshIds.h"
 
 #include "relay/Amounts.h"
+#include "relay/Calendar.h"
 
 #include "Accounting/Application/Documents/InvoiceRules.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <variant>
 
 namespace Vantrel::Install::Relay::Accounting {
 
@@ -458,14 +460,44 @@ std::optional<std::string> DraftRefusal(const Session& session, std::string_view
     return AmountRefusal("The invoice", total);
 }
 
-vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
-                    const std::optional<vt::DateOnly>& due) {
+namespace {
+
+// The due date, or why the calendar has no room for it.
+std::variant<vt::DateOnly, std::string> DueOrWhy(const Session& session, std::string_view customerId,
+                                                 const vt::DateOnly& issued, const std::optional<vt::DateOnly>& due) {
+    using App::Documents::InvoiceRules;
     if (due) return *due;
+    auto leaves = [&](const std::string& by) {
+        return "The issue date " + DayText(issued) + " leaves no room in the calendar for the invoice's due date (" + by +
+               "; the calendar ends on " + DayText(vt::DateOnly::MaxValue()) +
+               "); give an earlier issue date, or a due date.";
+    };
     if (const auto extras = Get<PartyExtras>(session, StoreKind<PartyExtras>, customerId))
         for (const auto& role : extras->Roles)
-            if (role.Kind == PartyRoleKind::Customer)
-                if (auto byTerms = App::Documents::InvoiceRules::DueOn(role.Terms, issued)) return *byTerms;
-    return issued.AddDays(30);
+            if (role.Kind == PartyRoleKind::Customer) {
+                if (auto byTerms = InvoiceRules::DueOn(role.Terms, issued)) return *byTerms;
+                // Terms the book reads that give no date from this one run past the calendar's end.
+                if (InvoiceRules::DueOn(role.Terms, vt::DateOnly::MinValue()))
+                    return leaves("by the customer's terms, " + vt::text::Trim(role.Terms));
+            }
+    if (const auto byDefault = Relay::DaysAfter(issued, 30)) return *byDefault;
+    return leaves("thirty days on");
+}
+
+} // namespace
+
+std::optional<std::string> DueRefusal(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
+                                      const std::optional<vt::DateOnly>& due) {
+    auto found = DueOrWhy(session, customerId, issued, due);
+    if (auto* why = std::get_if<std::string>(&found)) return std::move(*why);
+    return std::nullopt;
+}
+
+vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
+                    const std::optional<vt::DateOnly>& due) {
+    auto found = DueOrWhy(session, customerId, issued, due);
+    if (auto* why = std::get_if<std::string>(&found)) Refuse(std::move(*why));
+    return std::get<vt::DateOnly>(found);
 }
 
 namespace {

@@ -324,7 +324,9 @@ JournalEntry Reverse(Session& session, std::string_view month, std::string_view 
 std::optional<std::string> DraftRefusal(const Session& session, std::string_view customerId,
                                         const vt::ReadOnlyList<DocumentLine>& lines);
 // The due date of an invoice raised on a date for a customer: the one given, else the customer's terms,
-// else thirty days on.
+// else thirty days on. One past the calendar's end is refused with the sentence DueRefusal gives.
+std::optional<std::string> DueRefusal(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
+                                      const std::optional<vt::DateOnly>& due);
 vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
                     const std::optional<vt::DateOnly>& due);
 // Keeps an invoice; a draft stays unposted.

@@ -6,6 +6,7 @@
 #include "Install/Serving/Accounting/Application/ReportQueriesHandler.h"
 #include "Install/Serving/Accounting/Application/SampleLedgerQueriesHandler.h"
 #include "Install/Serving/Accounting/Application/SettingsQueriesHandler.h"
+#include "relay/Calendar.h"
 #include "relay/accounting/Chart.h"
 #include "relay/accounting/Context.h"
 #include "relay/accounting/Serve.h"
@@ -55,9 +56,10 @@ bool MovesCash(const JournalEntry& entry) {
 std::map<std::string, JournalEntry, std::less<>> DocumentEntries(const Session& session,
                                                                  const vt::DateOnly& to) {
     std::map<std::string, JournalEntry, std::less<>> documents;
-    for (auto month = std::min(FirstMonth(session, to), to); month <= to; month = month.AddMonths(1))
+    Relay::EachMonth(std::min(FirstMonth(session, to), to), to, [&](const vt::DateOnly& month) {
         for (auto& entry : EntriesOfMonth(session, month))
             if (entry.SourceKey && !entry.ReversalOf) documents.emplace(*entry.SourceKey, std::move(entry));
+    });
     return documents;
 }
 
@@ -108,7 +110,7 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
                                                           const vt::DateOnly& to, bool cashOnly) {
     std::map<std::string, vt::Decimal, std::less<>> movement;
     const auto documents = cashOnly ? DocumentEntries(session, to) : decltype(DocumentEntries(session, to)){};
-    for (auto month = from; month <= to; month = month.AddMonths(1))
+    Relay::EachMonth(from, to, [&](const vt::DateOnly& month) {
         for (const auto& entry : EntriesOfMonth(session, month)) {
             if (cashOnly && !MovesCash(entry)) continue;
             for (const auto& posting : entry.Postings)
@@ -118,6 +120,7 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
                 if (const auto found = documents.find(allocation.DocumentId); found != documents.end())
                     CountSettlement(movement, entry, allocation, found->second);
         }
+    });
     return movement;
 }
 
@@ -359,15 +362,19 @@ private:
             std::vector<ActivityEntry> activity;
             const auto names = OrganisationNames(session);
             m_book.With(m_store, session, [&](const DashboardBook::View& book) {
-                for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
+                Relay::EachMonth(first, vt::DateOnly(asAt.Year(), asAt.Month(), 1), [&](const vt::DateOnly& at) {
                     for (const auto& [day, moved] : book.MonthOf(at).Days) {
                         if (day > asAt) continue;
                         cash += moved.Cash;
                         receivable += moved.Receivable;
                         payable += moved.Payable;
                     }
+                });
+                // The months before the calendar's first are not shown.
                 for (int back = 5; back >= 0; --back) {
-                    const auto at = month.AddMonths(-back);
+                    const auto shown = Relay::MonthsAfter(month, -back);
+                    if (!shown) continue;
+                    const auto at = *shown;
                     const auto& totals = book.MonthOf(at);
                     cashflow.push_back(CashflowMonth{.Label = PeriodLabel(at), .In = totals.CashIn, .Out = totals.CashOut});
                 }
@@ -435,7 +442,7 @@ public:
                           .Period = period,
                           .Basis = basis,
                           .From = pointInTime ? first : month,
-                          .To = month.AddMonths(1).AddDays(-1),
+                          .To = Relay::LastDayOfMonth(month),
                           .Lines = Lines(session, statement, month, first, basis)};
             if (comparative && statement != ReportStatement::TrialBalance && month > first)
                 report.Comparative = Lines(session, statement, month.AddMonths(-1), first, basis);

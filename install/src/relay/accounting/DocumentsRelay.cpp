@@ -380,6 +380,8 @@ public:
             if (sendsTo)
                 if (auto refusal = RecipientRefusal(session, customerId, *sendsTo))
                     return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (auto refusal = DueRefusal(session, customerId, issued, due))
+                return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
             BookDocument invoice{.Number = NextNumber(session, "INV-", 1000, BookDocument::Invoices),
                                  .OrganizationId = customerId,
                                  .Issued = issued,
@@ -405,6 +407,8 @@ public:
             if (sendsTo)
                 if (auto refusal = RecipientRefusal(session, customerId, *sendsTo))
                     return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
+            if (auto refusal = DueRefusal(session, customerId, issued, due))
+                return InvoiceCreateOutcome{.Refusal = std::move(refusal)};
             if (!keepRecipient || invoice.OrganizationId != customerId) invoice.SendsTo = sendsTo;
             invoice.OrganizationId = customerId;
             invoice.Issued = issued;

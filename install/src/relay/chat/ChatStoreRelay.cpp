@@ -297,9 +297,12 @@ public:
         m_changes[kind] += static_cast<int64_t>(key.size() + json.size()) - Stored(kind, key);
         m_session.Put(kind, key, json);
     }
-    void Remove(const std::string& kind, std::string_view key) {
+    // Whether there was a record under the key.
+    bool Remove(const std::string& kind, std::string_view key) {
         const auto before = Stored(kind, key);
-        if (m_session.Remove(kind, key)) m_changes[kind] -= before;
+        if (!m_session.Remove(kind, key)) return false;
+        m_changes[kind] -= before;
+        return true;
     }
     Session& Store() { return m_session; }
 
@@ -600,14 +603,19 @@ private:
         Command(caller, true, [&](Weighing& w) { w.Put(kind, record.Id, text); });
     }
 
-    // A deletion leaves a tombstone here too, so a client that never saw the record learns of it.
+    // A deletion leaves a tombstone here too, so a client that never saw the record learns of it. The
+    // deletion of a record that is not kept changes nothing and leaves no tombstone: no client can have
+    // it from here. The tombstone counts in the user's bound like any record (it takes less than the
+    // record it stands for, so a deletion is refused only where it would not).
     void Delete(const RelayCaller& caller, std::initializer_list<std::string_view> kinds,
                 std::string_view tombstoneKind, const std::string& id) {
         RequireId(id, std::string(tombstoneKind));
         const auto tombstones = Of(caller, TombstoneKind);
-        Command(caller, false, [&](Weighing& w) {
+        Command(caller, true, [&](Weighing& w) {
+            bool removed = false;
             for (auto kind : kinds)
-                w.Remove(Of(caller, kind), id);
+                removed = w.Remove(Of(caller, kind), id) || removed;
+            if (!removed) return;
             KeepNewer(w, tombstones,
                       ChatTombstone{.Kind = std::string(tombstoneKind), .Id = id, .DeletedUtc = vt::DateTime::UtcNow()});
         });
@@ -655,7 +663,7 @@ private:
     }
 
     // One command over the caller's records, weighed: one that would take them past what a user may keep
-    // (`bounded`: a save; a deletion is always taken) keeps nothing and is refused with a sentence. A large
+    // (`bounded`: a save or a deletion with its tombstone; a purge is always taken) keeps nothing and is refused with a sentence. A large
     // record's pieces are given back to the system once it is kept.
     template <class F> void Command(const RelayCaller& caller, bool bounded, F&& work) {
         auto& holding = HoldingOf(caller);

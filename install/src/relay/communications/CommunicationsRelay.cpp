@@ -336,6 +336,8 @@ CommunicationsRelay::CommunicationsRelay(InstallStore& store, Clock clock) : Mod
     m_dispatch.Screen(SettingsCommandsHandler::Port, "SaveAsync", RequireEverySetting);
     ServeMessageStore(m_dispatch, std::make_shared<MessageStorePort>(*this));
     ServeSettingsStore(m_dispatch, std::make_shared<SettingsStorePort>(*this));
+    // Its records are every user's: each text is held to what its field needs.
+    m_dispatch.BoundTexts();
 }
 
 } // namespace Vantrel::Install

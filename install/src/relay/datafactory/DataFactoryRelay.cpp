@@ -638,6 +638,8 @@ DataFactoryRelay::DataFactoryRelay(InstallStore& store, Clock clock) : ModuleRel
     ServeNotebookStore(m_dispatch, std::make_shared<NotebookReads>(state));
     ServePipelineStoreReads(m_dispatch, std::make_shared<PipelineReads>(state));
     ServeTriggerStoreReads(m_dispatch, std::make_shared<TriggerReads>(state));
+    // Its records are every user's: each text is held to what its field needs.
+    m_dispatch.BoundTexts();
 }
 
 } // namespace Vantrel::Install

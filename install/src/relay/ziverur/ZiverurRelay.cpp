@@ -29,6 +29,8 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     Relay::ServeAreaPorts(*this, m_dispatch);
     // Its numbers are amounts, rates and quantities, or smaller (miles, coordinates, counts).
     m_dispatch.BoundNumbers();
+    // Its records are every user's: each text is held to what its field needs.
+    m_dispatch.BoundTexts();
 }
 
 ZiverurRelay::~ZiverurRelay() = default;

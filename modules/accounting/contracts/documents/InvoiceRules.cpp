@@ -1,6 +1,7 @@
 #include "Accounting/Application/Documents/InvoiceRules.h"
 
 #include "vt/culture.h"
+#include "vt/datetime.h"
 #include "vt/number_parse.h"
 #include "vt/text.h"
 
@@ -21,7 +22,7 @@ std::optional<vt::DateOnly> InvoiceRules::DueOn(std::string_view terms, const vt
     const std::string trimmed = vt::text::Trim(terms);
     if (vt::text::EqualsIgnoreCase(trimmed, "Due on receipt")) return issued;
     if (vt::text::EqualsIgnoreCase(trimmed, "End of month")) {
-        return vt::DateOnly(issued.Year(), issued.Month(), 1).AddMonths(1).AddDays(-1);
+        return vt::DateOnly(issued.Year(), issued.Month(), vt::DateTime::DaysInMonth(issued.Year(), issued.Month()));
     }
     std::vector<std::string> pieces;
     for (auto& piece : vt::text::Split(trimmed, ' '))
