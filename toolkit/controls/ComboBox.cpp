@@ -75,7 +75,7 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
     FocusRing::Draw(canvas, *this, b, radius);
 
-    Gfx::Color border = colors.Border;
+    Gfx::Color border = colors.BorderStrong;
     if (!enabled) {
         border = colors.BorderDisabled;
     } else if (m_isOpen) {
