@@ -372,6 +372,12 @@ TEST_F(ComboBoxTest, TextsWiderThanTheBoxAreCutWithAnEllipsis) {
     chosen->SetSelectedIndex(0);
     Frame();
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/combo-elided"));
+    // Cut, each shows its whole text on hover; given the room, the tooltip goes.
+    EXPECT_EQ(empty->Tooltip(), std::optional<std::string>("Environment"));
+    EXPECT_EQ(chosen->Tooltip(), std::optional<std::string>("production-eu-west"));
+    chosen->SetBounds({20.5f, 60.5f, 320.5f, 88.5f});
+    Frame();
+    EXPECT_FALSE(chosen->Tooltip().has_value());
 }
 
 TEST_F(ComboBoxTest, OpenDropdownMatchesGoldenAt1x) {
