@@ -19,6 +19,11 @@ namespace Vantrel::Markup {
 namespace {
 
 constexpr float Largest = std::numeric_limits<float>::max();
+// The least and the most share a rows section's column takes, in pixels of its widest text, and the
+// room added to that text.
+constexpr float MinRowsShare = 32;
+constexpr float MaxRowsShare = 320;
+constexpr float RowsCellGap = 8;
 
 GridLength Pixels(float value) {
     return GridLength{value, GridUnitType::Pixel, 0, Largest};
@@ -498,7 +503,24 @@ std::shared_ptr<UiElement> MainViewFrame::SectionBody(const BladeSection& sectio
         grid->SetAutoSize(true);
         grid->SetColumnSpacing(8);
         grid->SetRowSpacing(4);
+        // Each column's share of the width follows the width its longest text needs (its caption or a
+        // cell), so that words (a line and its code, a route) get the room, short figures (a quantity,
+        // an amount) as much as they need, and every column its whole text where the blade has room.
+        // The typefaces are the same in every theme.
+        const auto& typography = ThemeData::Default()->Typography;
+        const auto fontOf = [&typography](TextRole role) {
+            const auto style = StyleOf(role);
+            return style.Bold ? typography.BoldFont(style.Size) : typography.Font(style.Size);
+        };
+        const auto captionFont = fontOf(TextRole::Overline);
+        const auto cellFont = fontOf(TextRole::Detail);
         std::vector<GridLength> columns(section.Columns.size(), GridLength{1, GridUnitType::Star, 0, Largest});
+        for (size_t c = 0; c < columns.size(); ++c) {
+            float widest = captionFont.MeasureText(section.Columns[c]);
+            for (const auto& cells : section.Rows)
+                if (c < cells.size()) widest = std::max(widest, cellFont.MeasureText(cells[c]));
+            columns[c].Value = std::clamp(widest + RowsCellGap, MinRowsShare, MaxRowsShare);
+        }
         grid->SetColumns(columns);
         std::vector<GridLength> rows(section.Rows.size() + 1, GridLength::Auto());
         grid->SetRows(rows);

@@ -25,7 +25,7 @@ constexpr float PickerHeight = 28;
 constexpr float BadgeHeight = 18;
 constexpr float BandHeight = 3;
 constexpr Gfx::Color OpaqueBlack = 0xFF000000;
-constexpr Gfx::Color StagingTextOnAccent = 0xFF1A1C1F;
+constexpr Gfx::Color DarkTextOnAccent = 0xFF1A1C1F;
 constexpr Gfx::Color White = 0xFFFFFFFF;
 
 float BaselineIn(const Gfx::Rect& box, const Gfx::Font& font) {
@@ -249,7 +249,11 @@ std::shared_ptr<ThemeData> AppBar::ThemeFor(bool isLight, EnvironmentKind kind) 
     // A disabled primary button is the tint faded toward a disabled control, not the plain theme's blue.
     c.AccentDisabled = Animation::Lerp(tint, c.ControlDisabled, 0.55f);
     c.Selection = tint.WithAlpha(97);
-    c.TextOnAccent = kind == EnvironmentKind::Staging ? StagingTextOnAccent : White;
+    // The text on the tint is the near-black or the white, whichever reads better on it: a light tint
+    // (the dark set's amber and violet) takes the dark one.
+    c.TextOnAccent = ColorTokens::ContrastRatio(DarkTextOnAccent, tint) > ColorTokens::ContrastRatio(White, tint)
+                         ? DarkTextOnAccent
+                         : White;
     // The faded tint may stand too near the disabled text; it fades further until the text reads.
     c.KeepDisabledReadable();
     return theme;

@@ -70,7 +70,7 @@ void CheckBox::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawRoundRect(
             box, radius, radius,
             Gfx::Paint(SurfaceStates::SurfaceFill(theme, enabled, IsPressed(), m_hover), true));
-        const auto border = enabled ? Animation::Lerp(c.Border, c.AccentHover, m_hover) : c.BorderDisabled;
+        const auto border = enabled ? Animation::Lerp(c.BorderStrong, c.AccentHover, m_hover) : c.BorderDisabled;
         canvas.DrawRoundRect(box, radius, radius, Gfx::Paint::MakeStroke(border, 1.5f));
     }
 

@@ -55,6 +55,15 @@ void ComboBox::Layout() {
         const auto& b = Bounds();
         SelfSize({b.Left, b.Top, b.Right, b.Top + StandardHeight});
     }
+    // A text cut with "…" shows whole on hover.
+    const auto& b = Bounds();
+    const auto text = DisplayedText();
+    const float lane = b.Right - ChevronLane - (b.Left + TextInset);
+    const bool cut = b.Width() > 0 && !text.empty() &&
+                     GlyphFallback::Measure(text, Theme().Typography.Font(m_fontSize)) > lane;
+    if (cut) SetTooltip(text);
+    else if (m_cutTooltip) SetTooltip(std::nullopt);
+    m_cutTooltip = cut;
     UiElement::Layout();
 }
 
@@ -75,7 +84,7 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
     FocusRing::Draw(canvas, *this, b, radius);
 
-    Gfx::Color border = colors.Border;
+    Gfx::Color border = colors.BorderStrong;
     if (!enabled) {
         border = colors.BorderDisabled;
     } else if (m_isOpen) {

@@ -30,6 +30,9 @@ constexpr float RibbonContentPadding = 10;
 constexpr float RibbonCornerRadius = 4;
 // The popup keeps this far from the bottom of the scene before it flips above the box.
 constexpr float BottomMargin = 4;
+// What a list of many items is measured over, and the room its scroll bar takes beside the rows.
+constexpr size_t MeasuredRows = 400;
+constexpr float ScrollGutter = 12;
 
 void DrawRowText(Gfx::Canvas& canvas, const ThemeData& theme, const std::string& text, const Gfx::Rect& row,
                  float fontSize, Gfx::Color color) {
@@ -101,6 +104,17 @@ void ComboBox::DropdownPopup::BuildRows() {
     if (owner) owner->SyncItems();
     m_itemCount = owner ? static_cast<int32_t>(owner->Items().size()) : 0;
     if (m_highlight >= m_itemCount) m_highlight = -1;
+    m_textWidth = 0;
+    if (owner) {
+        const auto font = Theme().Typography.Font(owner->FontSize());
+        const auto& items = owner->Items();
+        // A long list is measured over its first rows: enough to size it, without measuring thousands.
+        const size_t measured = std::min<size_t>(items.size(), MeasuredRows);
+        for (size_t i = 0; i < measured; ++i)
+            m_textWidth = std::max(m_textWidth, GlyphFallback::Measure(items[i], font));
+        if (items.empty() && !owner->EmptyText().empty())
+            m_textWidth = GlyphFallback::Measure(owner->EmptyText(), font);
+    }
     // The list's height is known before its first layout, so the scroll view's range is right at once.
     const auto& b = m_list->Bounds();
     float height = 0;
@@ -144,7 +158,16 @@ void ComboBox::DropdownPopup::Layout() {
     auto scene = Scene();
     const auto root = scene ? scene->Root() : nullptr;
     if (root && top + total > root->Bounds().Bottom - BottomMargin) top = anchor.Top - Gap - total;
-    SelfSize({anchor.Left, top, anchor.Right, top + total});
+    // At least as wide as the box, and as its widest item with the row's insets and the scroll bar's
+    // gutter; within the window, moved left where it would run past its right edge.
+    float width = std::max(anchor.Width(), std::ceil(m_textWidth) + 2 * (RowTextInset + ListPadding) + ScrollGutter);
+    float left = anchor.Left;
+    if (root && root->Bounds().Width() > 0) {
+        const auto& area = root->Bounds();
+        width = std::min(width, std::max(anchor.Width(), area.Width() - 2 * BottomMargin));
+        left = std::max(area.Left + BottomMargin, std::min(left, area.Right - BottomMargin - width));
+    }
+    SelfSize({left, top, left + width, top + total});
 
     const auto& b = Bounds();
     if (m_ribbon) {

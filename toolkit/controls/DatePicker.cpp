@@ -140,7 +140,7 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
                               : m_isOpen ? c.Accent
                               : m_isError ? c.StatusFail
                               : hovered  ? c.TextDisabled
-                                         : c.Border;
+                                         : c.BorderStrong;
     canvas.DrawRoundRect(b, r, r, Gfx::Paint::MakeStroke(border, BorderStroke));
 
     const float m = b.CenterY();

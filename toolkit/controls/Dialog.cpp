@@ -164,11 +164,18 @@ void Dialog::Layout() {
 
     Gfx::Rect area = Bounds();
     if (auto scene = Scene(); scene && scene->Root()) area = scene->Root()->Bounds();
-    const float height = titleHeight + padding + bodyHeight + footerHeight;
-    const float left = area.CenterX() - m_width / 2;
+    // Never larger than the window: a dialog asked wider or taller than it fits gives way, keeping a
+    // margin, and its body takes what is left between the title and the buttons.
+    const float chrome = titleHeight + padding + footerHeight;
+    const float width = area.Width() > 0 ? std::min(m_width, std::max(area.Width() - 2 * WindowMargin, 2 * padding))
+                                          : m_width;
+    const float bodyRoom = area.Height() > 0 ? std::max(0.0f, area.Height() - 2 * WindowMargin - chrome) : bodyHeight;
+    const float body = std::min(bodyHeight, bodyRoom);
+    const float height = chrome + body;
+    const float left = area.CenterX() - width / 2;
     const float top = area.CenterY() - height / 2;
-    SelfSize(Gfx::Rect::FromXYWH(left, top, m_width, height));
-    const float right = left + m_width;
+    SelfSize(Gfx::Rect::FromXYWH(left, top, width, height));
+    const float right = left + width;
 
     if (m_showClose) {
         m_titleCloseButton->Place(Gfx::Rect::FromXYWH(right - padding - CloseButtonSize,
@@ -178,7 +185,7 @@ void Dialog::Layout() {
     }
     if (m_content) {
         m_content->Place(Gfx::Rect::FromXYWH(left + padding, top + titleHeight + padding,
-                                             m_width - 2 * padding, bodyHeight));
+                                             width - 2 * padding, body));
         m_content->SetIsArranged(true);
     }
 

@@ -160,7 +160,7 @@ void PostalCodePicker::CodeList::OnDraw(Gfx::Canvas& canvas) {
                 const Gfx::Rect outline{box.Left + 0.5f, box.Top + 0.5f, box.Right - 0.5f, box.Bottom - 0.5f};
                 canvas.DrawRoundRect(
                     outline, BoxRadius, BoxRadius,
-                    Gfx::Paint::MakeStroke(readOnly ? colors.BorderDisabled : colors.Border, 1));
+                    Gfx::Paint::MakeStroke(readOnly ? colors.BorderDisabled : colors.BorderStrong, 1));
             }
             DrawText(canvas, row.Label, box.Right + 10, middle, codeFont, colors.Text);
             const float noteLeft = b.Left + NoteOffset;

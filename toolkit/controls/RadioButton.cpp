@@ -103,7 +103,7 @@ void RadioButton::OnDraw(Gfx::Canvas& canvas) {
                                   m_hover)
                 : c.ControlDisabled;
         canvas.DrawCircle(cx, cy, CircleRadius, Gfx::Paint(fill, true));
-        const auto ring = enabled ? Animation::Lerp(c.Border, c.AccentHover, m_hover) : c.BorderDisabled;
+        const auto ring = enabled ? Animation::Lerp(c.BorderStrong, c.AccentHover, m_hover) : c.BorderDisabled;
         canvas.DrawCircle(cx, cy, CircleRadius, Gfx::Paint::MakeStroke(ring, 1.5f));
     }
 

@@ -91,7 +91,7 @@ void RangeSlider::OnDraw(Gfx::Canvas& canvas) {
     const float radius = enabled && (IsPressed() || IsHovered()) ? ActiveThumbRadius : ThumbRadius;
     for (const float x : {lowerX, upperX}) {
         canvas.DrawCircle(x, cy, radius, Gfx::Paint(enabled ? c.ThumbFill : c.TextDisabled, true));
-        canvas.DrawCircle(x, cy, radius, Gfx::Paint::MakeStroke(enabled ? c.Border : c.BorderDisabled, 1));
+        canvas.DrawCircle(x, cy, radius, Gfx::Paint::MakeStroke(enabled ? c.BorderStrong : c.BorderDisabled, 1));
     }
 }
 

@@ -88,7 +88,7 @@ void Slider::OnDraw(Gfx::Canvas& canvas) {
     else if (enabled && IsHovered())
         radius = HoveredThumbRadius;
     canvas.DrawCircle(thumbX, cy, radius, Gfx::Paint(enabled ? c.ThumbFill : c.TextDisabled, true));
-    canvas.DrawCircle(thumbX, cy, radius, Gfx::Paint::MakeStroke(enabled ? c.Border : c.BorderDisabled, 1));
+    canvas.DrawCircle(thumbX, cy, radius, Gfx::Paint::MakeStroke(enabled ? c.BorderStrong : c.BorderDisabled, 1));
 }
 
 } // namespace Vantrel

@@ -160,7 +160,7 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
     const auto border = dim           ? colors.BorderDisabled
                         : focused     ? colors.Accent
                         : IsHovered() ? colors.TextDisabled
-                                      : colors.Border;
+                                      : colors.BorderStrong;
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(border, focused ? 2.0f : 1.5f, true));
 
     const auto metrics = font.Metrics();

@@ -217,7 +217,7 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
                             : m_isError   ? colors.StatusFail
                             : focused     ? colors.Accent
                             : IsHovered() ? colors.TextDisabled
-                                          : colors.Border;
+                                          : colors.BorderStrong;
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(border, focused ? 2.0f : 1.5f, true));
     }
 

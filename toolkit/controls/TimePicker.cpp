@@ -164,7 +164,7 @@ void TimePicker::OnDraw(Gfx::Canvas& canvas) {
     const auto outline = !enabled      ? c.BorderDisabled
                          : m_popupOpen ? c.Accent
                          : IsHovered() ? c.TextDisabled
-                                       : c.Border;
+                                       : c.BorderStrong;
     canvas.DrawRoundRect(b, FieldRadius, FieldRadius, Gfx::Paint::MakeStroke(outline, FieldOutline));
 
     const auto font = theme.Typography.Font(FieldFontSize);

@@ -14,6 +14,8 @@ namespace {
 // The rim left between the knob and the track when no knob size is given, both sides together.
 constexpr float KnobInset = 6;
 constexpr float LabelGap = 8;
+// A hovered track that is off moves this far toward the text colour: it stands out more, never less.
+constexpr float HoverLift = 0.2f;
 
 } // namespace
 
@@ -64,7 +66,8 @@ void ToggleSwitch::OnDraw(Gfx::Canvas& canvas) {
         track = m_isOn ? c.AccentDisabled : c.ControlDisabled;
     } else {
         const auto off = Animation::Lerp(
-            c.TrackBackground, SurfaceStates::HoverOf(theme, c.TrackBackground, c.Text, c.SurfaceHover),
+            c.BorderStrong,
+            SurfaceStates::HoverOf(theme, c.BorderStrong, c.Text, Animation::Lerp(c.BorderStrong, c.Text, HoverLift)),
             m_hover);
         const auto on = Animation::Lerp(
             c.Accent, SurfaceStates::HoverOf(theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);

@@ -200,7 +200,7 @@ void TokenBox::OnDraw(Gfx::Canvas& canvas) {
     const auto outline = !enabled      ? c.BorderDisabled
                          : focused     ? c.Accent
                          : IsHovered() ? c.TextDisabled
-                                       : c.Border;
+                                       : c.BorderStrong;
     canvas.DrawRoundRect(b, radius, radius,
                          Gfx::Paint::MakeStroke(outline, focused ? FocusedOutline : RestingOutline));
 }

@@ -31,6 +31,7 @@ const std::vector<ColorTokenEntry>& ColorTokenTable() {
         {"SurfacePressed", &ColorTokens::SurfacePressed},
         {"ControlDisabled", &ColorTokens::ControlDisabled},
         {"Border", &ColorTokens::Border},
+        {"BorderStrong", &ColorTokens::BorderStrong},
         {"BorderDisabled", &ColorTokens::BorderDisabled},
         {"Text", &ColorTokens::Text},
         {"TextMuted", &ColorTokens::TextMuted},
@@ -71,10 +72,11 @@ ColorTokens ColorTokens::Light() {
     c.SurfacePressed = 0xFFE9E9EC;
     c.ControlDisabled = 0xFFF0F0F2;
     c.Border = 0xFFD9D9DE;
+    c.BorderStrong = 0xFF80848C;
     c.BorderDisabled = 0xFFE8E8EB;
     c.Text = 0xFF1A1C1F;
     c.TextMuted = 0xFF60646C;
-    c.TextDisabled = 0xFF767A82;
+    c.TextDisabled = 0xFF6A6E76;
     c.TextOnAccent = 0xFFFFFFFF;
     c.Accent = 0xFF2F66E0;
     c.AccentText = 0xFF2F66E0;
@@ -85,11 +87,11 @@ ColorTokens ColorTokens::Light() {
     c.ThumbFill = 0xFFFFFFFF;
     c.Selection = 0x552F66E0;
     c.Backdrop = 0x55000000;
-    c.StatusPass = 0xFF2F8A3B;
-    c.StatusPassText = 0xFF2F8A3B;
-    c.StatusWarnText = 0xFFA06800;
+    c.StatusPass = 0xFF2A7D35;
+    c.StatusPassText = 0xFF2A7D35;
+    c.StatusWarnText = 0xFF946000;
     c.StatusFail = 0xFFC43D3D;
-    c.StatusNew = 0xFFB0791F;
+    c.StatusNew = 0xFF8C6018;
     c.StatusMismatch = 0xFF7A5CC0;
     return c;
 }

@@ -12,6 +12,7 @@ Display* glfwGetX11Display(void);
 ::Window glfwGetX11Window(GLFWwindow* window);
 }
 
+#include <algorithm>
 #include <optional>
 
 namespace Vantrel {
@@ -72,6 +73,26 @@ std::optional<unsigned long> FirstValue(Display* display, ::Window window, Atom 
     return found;
 }
 
+// A dialog program may open larger than the screen (the system's file chooser keeps a size of its
+// own): one that does is made to fit the screen, less a margin, and moved onto it, so that its
+// buttons can be reached.
+void FitOnScreen(Display* display, ::Window window) {
+    constexpr int Margin = 24;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes screen{}, attributes{};
+    if (!XGetWindowAttributes(display, root, &screen) || !XGetWindowAttributes(display, window, &attributes)) return;
+    int x = 0, y = 0;
+    ::Window child = None;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    const int width = attributes.width > screen.width ? std::max(1, screen.width - 2 * Margin) : attributes.width;
+    const int height = attributes.height > screen.height ? std::max(1, screen.height - 2 * Margin) : attributes.height;
+    const int left = std::clamp(x, 0, std::max(0, screen.width - width));
+    const int top = std::clamp(y, 0, std::max(0, screen.height - height));
+    if (width == attributes.width && height == attributes.height && left == x && top == y) return;
+    XMoveResizeWindow(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+}
+
 void Activate(Display* display, ::Window window) {
     const ::Window root = DefaultRootWindow(display);
     const Atom wmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -106,6 +127,7 @@ FileDialogParent DialogParentOf(GLFWwindow* window) {
         const ::Window dialog =
             ShownWindowOf(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(processId), 2);
         if (dialog == None) return false;
+        FitOnScreen(display, dialog);
         Activate(display, dialog);
         return true;
     };

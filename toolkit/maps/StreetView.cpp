@@ -12,6 +12,7 @@
 #include "Gfx/Surface.h"
 
 #include "vt/format.h"
+#include "vt/text.h"
 #include "vt/task_combinators.h"
 
 #include <algorithm>
@@ -734,6 +735,22 @@ bool StreetView::OnScroll(float dy, float, KeyModifiers modifiers) {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+std::vector<std::string> StreetView::LabelLines(const std::string& label, const Gfx::Font& font, float width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const auto& word : vt::text::Split(label, " ", vt::StringSplitOptions::RemoveEmptyEntries)) {
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && GlyphFallback::Measure(longer, font) > width) {
+            lines.push_back(std::move(line));
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
 std::string StreetView::StatusText() const {
     const int bearing = int(std::nearbyint(m_camera.Bearing)) % 360;
     const auto looking = "looking " + vt::ToString(bearing, "000") + "\u00b0";
@@ -1133,7 +1150,7 @@ void StreetView::OnDraw(Gfx::Canvas& canvas) {
     const Gfx::Paint ground(colors.AppBackground, true);
     const auto outline = Gfx::Paint::MakeStroke(colors.Border, weight);
     const auto parcel = Gfx::Paint::MakeStroke(colors.Border.WithAlpha(90), weight);
-    const auto road = Gfx::Paint::MakeStroke(colors.Border, weight * 1.3f);
+    const auto road = Gfx::Paint::MakeStroke(colors.BorderStrong, weight * 1.3f);
     const auto roof = Gfx::Paint::MakeStroke(colors.TextDisabled, weight);
     auto footprint = Gfx::Paint::MakeStroke(colors.Border, weight);
     footprint.Dash = std::make_shared<const std::vector<float>>(std::vector<float>{4 * weight, 3 * weight});
@@ -1160,13 +1177,22 @@ void StreetView::OnDraw(Gfx::Canvas& canvas) {
                         Gfx::TextAlign::Left, mono, Gfx::Paint(colors.TextMuted, true));
 
     if (m_label && !m_label->empty()) {
+        // The label wraps at its words to the view's width, so a narrow view shows all of it.
         const auto font = theme.Typography.Font(12);
-        const float width = GlyphFallback::Measure(*m_label, font) + 12;
-        const auto box = Gfx::Rect::FromXYWH(b.Left + 10, b.Bottom - 30, width, 20);
+        const auto lines = LabelLines(*m_label, font, b.Width() - 20 - 12);
+        float width = 0;
+        for (const auto& line : lines)
+            width = std::max(width, GlyphFallback::Measure(line, font));
+        const float height = 20 + LabelLineHeight * static_cast<float>(lines.size() - 1);
+        const auto box = Gfx::Rect::FromXYWH(b.Left + 10, b.Bottom - 10 - height, width + 12, height);
         canvas.DrawRoundRect(box, 3, 3, ground);
         canvas.DrawRoundRect(box, 3, 3, outline);
-        GlyphFallback::Draw(canvas, *m_label, box.Left + 6, box.Bottom - 6, Gfx::TextAlign::Left, font,
-                            Gfx::Paint(colors.Text, true));
+        float baseline = box.Top + 14;
+        for (const auto& line : lines) {
+            GlyphFallback::Draw(canvas, line, box.Left + 6, baseline, Gfx::TextAlign::Left, font,
+                                Gfx::Paint(colors.Text, true));
+            baseline += LabelLineHeight;
+        }
     }
     canvas.Restore();
 }

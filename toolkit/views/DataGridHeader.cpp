@@ -62,11 +62,25 @@ float DataGrid::HeaderRow::ColumnLeft(int32_t i) const {
     return Bounds().Left + m_grid->ColumnOffsets()[static_cast<size_t>(i)] - m_grid->HorizontalOffset();
 }
 
+DataGrid::HeaderRow::Lane DataGrid::HeaderRow::LaneOf(int32_t i) const {
+    const auto& column = *m_grid->VisibleColumns()[static_cast<size_t>(i)];
+    const float left = ColumnLeft(i);
+    const float right = left + m_grid->ColumnWidths()[static_cast<size_t>(i)];
+    const float limit = ColumnsRight();
+    Lane lane;
+    lane.Cut = right > limit;
+    lane.Right = std::min(right, limit);
+    lane.Sorted = !lane.Cut && m_grid->SortColumnId() == column.Id;
+    // A column running under the chooser's corner keeps its funnel where the part shown has room for
+    // it beside some caption, so that its filter stays in reach without scrolling.
+    lane.Funnel = m_grid->CanFilter() && column.CanFilter && (!lane.Cut || lane.Right - left >= CutFunnelRoom);
+    lane.CaptionRight = lane.Right - ((lane.Sorted ? 18.0f : 0.0f) + 6 + (lane.Funnel ? 18.0f : 0.0f));
+    return lane;
+}
+
 Gfx::Rect DataGrid::HeaderRow::FilterIconRect(int32_t i) const {
-    const auto& column = m_grid->VisibleColumns()[static_cast<size_t>(i)];
-    const float right = ColumnLeft(i) + m_grid->ColumnWidths()[static_cast<size_t>(i)];
-    const bool sorted = m_grid->SortColumnId() == column->Id;
-    return Gfx::Rect::FromXYWH(right - (sorted ? 40 : 22), Bounds().CenterY() - 8, 16, 16);
+    const auto lane = LaneOf(i);
+    return Gfx::Rect::FromXYWH(lane.Right - (lane.Sorted ? 40 : 22), Bounds().CenterY() - 8, 16, 16);
 }
 
 Gfx::Rect DataGrid::HeaderRow::ChooserRect() const {
@@ -110,7 +124,7 @@ void DataGrid::HeaderRow::OnPointerDown(const PointerEvent& e) {
     }
     if (m_grid->CanFilter()) {
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i]->CanFilter && FilterIconRect(static_cast<int32_t>(i)).Contains(e.X, e.Y)) {
+            if (LaneOf(static_cast<int32_t>(i)).Funnel && FilterIconRect(static_cast<int32_t>(i)).Contains(e.X, e.Y)) {
                 m_kind = PressKind::Funnel;
                 m_index = static_cast<int32_t>(i);
                 return;
@@ -126,7 +140,27 @@ void DataGrid::HeaderRow::OnPointerDown(const PointerEvent& e) {
     }
 }
 
+std::optional<std::string> DataGrid::HeaderRow::CutCaptionAt(float x) const {
+    const float limit = ColumnsRight();
+    if (x >= limit) return std::nullopt;
+    const auto& columns = m_grid->VisibleColumns();
+    const auto& widths = m_grid->ColumnWidths();
+    const auto font = Theme().Typography.Font(m_grid->FontSize());
+    for (size_t i = 0; i < columns.size() && i < widths.size(); ++i) {
+        const auto& column = *columns[i];
+        const float left = ColumnLeft(static_cast<int32_t>(i));
+        const float right = left + widths[i];
+        if (x < left || x >= right) continue;
+        const float clipRight = LaneOf(static_cast<int32_t>(i)).CaptionRight;
+        if (GlyphFallback::Measure(column.Header, font) > clipRight - (left + 10)) return column.Header;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void DataGrid::HeaderRow::OnPointerMove(const PointerEvent& e) {
+    // A caption cut short shows whole on hover.
+    if (!IsPressed()) SetTooltip(CutCaptionAt(e.X));
     if (!IsPressed() || m_kind != PressKind::Resize) return;
     const auto& columns = m_grid->VisibleColumns();
     if (m_index < 0 || m_index >= static_cast<int32_t>(columns.size())) return;
@@ -227,11 +261,10 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
         const float left = ColumnLeft(static_cast<int32_t>(i));
         const float right = left + widths[i];
         if (right < b.Left || left > limit) continue;
-        const bool sorted = m_grid->SortColumnId() == column.Id;
-        const bool cut = right > limit;
-        const bool funnel = m_grid->CanFilter() && column.CanFilter && !cut;
-        const float clipRight =
-            cut ? limit : right - ((sorted ? 18.0f : 0.0f) + 6 + (funnel ? 18.0f : 0.0f));
+        const auto lane = LaneOf(static_cast<int32_t>(i));
+        const bool sorted = lane.Sorted;
+        const bool funnel = lane.Funnel;
+        const float clipRight = lane.CaptionRight;
         {
             const int inner = canvas.Save();
             canvas.ClipRect(Gfx::Rect::FromLTRB(left, b.Top, clipRight, b.Bottom));
@@ -250,7 +283,7 @@ void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
             IconRenderer::Draw(canvas, IconGlyph::Filter, FilterIconRect(static_cast<int32_t>(i)), color,
                                1.4f);
         }
-        if (sorted && !cut) {
+        if (sorted) {
             const auto glyph = m_grid->SortDirection() == Vantrel::SortDirection::Ascending
                                    ? IconGlyph::ChevronUp
                                    : IconGlyph::ChevronDown;

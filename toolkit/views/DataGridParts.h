@@ -84,11 +84,25 @@ public:
 
     explicit HeaderRow(DataGrid& grid) : m_grid(&grid) {}
 
+    // What a column's header shows in the room it has: where it ends (the chooser's corner for one
+    // running under it), whether its sort chevron and funnel show, and where its caption's room ends.
+    struct Lane {
+        float Right = 0;
+        float CaptionRight = 0;
+        bool Cut = false;
+        bool Sorted = false;
+        bool Funnel = false;
+    };
+    // The least part of a column running under the chooser's corner that still shows its funnel.
+    static constexpr float CutFunnelRoom = 56;
+    Lane LaneOf(int32_t visibleIndex) const;
     Gfx::Rect FilterIconRect(int32_t visibleIndex) const;
     Gfx::Rect ChooserRect() const;
     // Where the column headers end: short of the chooser's corner while the grid shows it.
     float ColumnsRight() const;
     float ColumnLeft(int32_t visibleIndex) const;
+    // The caption of the column under x when the header shows it cut short (ending in "…"), else none.
+    std::optional<std::string> CutCaptionAt(float x) const;
 
     void Draw(Gfx::Canvas& canvas) override;
     void OnDraw(Gfx::Canvas&) override {}

@@ -395,7 +395,7 @@ void DataGrid::DrawTick(Gfx::Canvas& canvas, const ThemeData& theme, const Gfx::
     const auto box = Gfx::Rect::FromXYWH(left, top, size, size);
     const bool on = checked || partial;
     const auto fill = !enabled ? c.ControlDisabled : on ? c.Accent : c.Surface;
-    const auto outline = !enabled ? c.BorderDisabled : on ? c.Accent : c.Border;
+    const auto outline = !enabled ? c.BorderDisabled : on ? c.Accent : c.BorderStrong;
     canvas.DrawRoundRect(box, 3, 3, Gfx::Paint(fill, true));
     canvas.DrawRoundRect(box.Inflate(-0.5f, -0.5f), 3, 3, Gfx::Paint::MakeStroke(outline, 1));
     if (checked) {

@@ -1,5 +1,6 @@
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Views/ItemTemplate.h"
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
@@ -21,6 +22,11 @@ ItemTemplate::ItemTemplate(CreateFunction create, BindFunction bind)
     if (!m_bind) throw vt::ArgumentNullException("bind");
 }
 
+bool ItemTemplate::TextItemElement::IsCut() const {
+    const float room = Bounds().Width() - 2 * TextInset;
+    return room > 0 && !m_text.empty() && GlyphFallback::Measure(m_text, Theme().Typography.Font(TextSize)) > room;
+}
+
 void ItemTemplate::TextItemElement::OnDraw(Gfx::Canvas& canvas) {
     const auto& theme = Theme();
     const auto font = theme.Typography.Font(TextSize);
@@ -28,7 +34,9 @@ void ItemTemplate::TextItemElement::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
     const auto color = IsEffectivelyEnabled() ? theme.Colors.Text : theme.Colors.TextDisabled;
-    GlyphFallback::Draw(canvas, m_text, b.Left + TextInset, baseline, Gfx::TextAlign::Left, font,
+    const auto shown = IsCut() ? TextElide::Fit(m_text, font, b.Width() - 2 * TextInset) : std::optional(m_text);
+    if (!shown) return;
+    GlyphFallback::Draw(canvas, *shown, b.Left + TextInset, baseline, Gfx::TextAlign::Left, font,
                         Gfx::Paint(color, true));
 }
 

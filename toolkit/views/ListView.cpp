@@ -49,6 +49,13 @@ public:
     void Layout() override {
         m_content->Place(Bounds());
         m_content->SetIsArranged(true);
+        // A text row cut at the list's edge shows its whole text on hover.
+        if (const auto* text = dynamic_cast<const ItemTemplate::TextItemElement*>(m_content.get())) {
+            const bool cut = text->IsCut();
+            if (cut) SetTooltip(text->Text());
+            else if (m_cutTooltip) SetTooltip(std::nullopt);
+            m_cutTooltip = cut;
+        }
         UiElement::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
@@ -75,6 +82,7 @@ public:
 private:
     ListView* m_owner;
     std::shared_ptr<UiElement> m_content;
+    bool m_cutTooltip = false;
 };
 
 class ListView::ItemsHost : public UiElement {

@@ -339,6 +339,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
     name->SetText(project ? project->Name : "");
     name->SetPlaceholder("Project name");
     auto memory = Sized(std::make_shared<TextArea>(), 0, 90);
+    memory->SetWordWrap(true);
     memory->SetText(project ? project->Memory : "");
     memory->SetPlaceholder("Project memory \u2014 instructions injected into every session in this project");
     auto folders = std::make_shared<Folders>();

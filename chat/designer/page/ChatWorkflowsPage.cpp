@@ -122,12 +122,25 @@ ChatWorkflowsPage::ChatWorkflowsPage() {
     m_leftSplitter = std::make_shared<PaneSplitter>([this](float x) { DragLibraryTo(x); });
     m_rightSplitter = std::make_shared<PaneSplitter>([this](float x) { DragTabsTo(x); });
     m_crumb = std::make_shared<Crumb>([this] { SetLibraryOpen(!m_libraryOpen); });
+    m_nameCrumb = std::make_shared<Crumb>([this] {
+        if (m_inspectorOpen && m_canvas->Selection().IsEmpty()) {
+            SetInspectorOpen(false);
+            return;
+        }
+        SetLibraryOpen(false);
+        // Nothing picked, the properties are the workflow's own.
+        m_canvas->ClearSelection();
+        m_inspector->Show(m_canvas->Graph(), WorkflowSelection::Empty());
+        m_tabs->SetSelectedIndex(0);
+        SetInspectorOpen(true);
+    });
+    m_nameCrumb->SetTooltip("Show the workflow's properties");
     m_scrim = std::make_shared<Scrim>([this] { SetLibraryOpen(false); });
     m_tabsGround = std::make_shared<OverlayGround>();
     // The library comes after the canvas, so that laid over it on a narrow page it is drawn on top and
     // takes the pointer first.
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
-             m_title, m_crumb, m_name, m_status, m_save, m_fit, m_zoom, m_canvas, m_tabsGround, m_tabs, m_footer, m_scrim,
+             m_title, m_crumb, m_nameCrumb, m_name, m_status, m_save, m_fit, m_zoom, m_canvas, m_tabsGround, m_tabs, m_footer, m_scrim,
              m_library,
              m_leftSplitter, m_rightSplitter})
         Children().Add(child);
@@ -301,10 +314,18 @@ void ChatWorkflowsPage::Layout() {
     m_title->Place(Gfx::Rect::FromXYWH(x0, y0, titleWidth, 26));
     if (!narrow) m_libraryOpen = false;
     if (narrow) {
-        const float crumbWidth = Theme().Typography.Font(18).MeasureText("Workflows \u203a");
+        const auto titleFont = Theme().Typography.Font(18);
+        const float crumbWidth = titleFont.MeasureText("Workflows \u203a");
         m_crumb->Place(Gfx::Rect::FromXYWH(x0, y0, std::min(crumbWidth, titleWidth), 26));
+        // The name after the chevron, as far as the title shows it.
+        const float nameLeft = crumbWidth + titleFont.MeasureText(" ");
+        const float nameRight = std::min(titleFont.MeasureText(m_title->Text()), titleWidth);
+        m_nameCrumb->Place(m_name->Text().empty() || nameRight <= nameLeft
+                               ? Gfx::Rect{}
+                               : Gfx::Rect::FromLTRB(x0 + nameLeft, y0, x0 + nameRight, y0 + 26));
     } else {
         m_crumb->Place({});
+        m_nameCrumb->Place({});
     }
     if (narrow) {
         m_name->Place({});

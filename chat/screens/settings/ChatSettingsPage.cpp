@@ -444,6 +444,8 @@ void ChatSettingsPage::BuildAppearanceRows() {
     m_appearanceStack->SetAutoSize(true);
     m_appearanceScroll = std::make_shared<ScrollView>();
     m_appearanceScroll->SetContent(m_appearanceStack);
+    // The rows and their wrapped descriptions stop short of the scroll bar, so it covers no word.
+    m_appearanceScroll->SetContentInsetRight(ScrollView::BarWidth);
 
     m_theme = Segments({"Dark", "Light", "System"}, 0);
     m_fontScale = MakeSlider(0.8f, 1.6f, 1.08f);
@@ -635,7 +637,7 @@ void ChatSettingsPage::LayoutAppearance(float x, float t, float w, float b) {
     const bool besidePreview = f > 0 && D - cardTop - 260 - 22 >= FoldedBehaviourHeight();
     const bool onPage = IsMounted(*m_behaviourBlock);
     if (!besidePreview) {
-        flowHints(rw);
+        flowHints(rw - ScrollView::BarWidth);
         if (onPage) {
             m_content->Children().Remove(m_behaviourBlock);
             m_appearanceStack->Children().Add(m_behaviourBlock);

@@ -125,6 +125,36 @@ TEST_F(NarrowPageTest, TheCrumbLaysTheLibraryOverTheCanvasAndAPickFoldsItAway) {
     EXPECT_TRUE(page->CrumbTarget()->Bounds().IsEmpty());
 }
 
+TEST_F(NarrowPageTest, TheNameInTheTitleShowsTheWorkflowsOwnPropertiesEvenWithAStepPicked) {
+    Open();
+    EXPECT_FALSE(page->IsInspectorOpen());
+    const auto name = page->NameTarget()->Bounds();
+    ASSERT_FALSE(name.IsEmpty());
+    EXPECT_GE(name.Left, page->CrumbTarget()->Bounds().Right) << "the name follows the crumb";
+    EXPECT_LE(name.Right, page->TitleLabel()->Bounds().Right);
+    // A step picked first: the name still leads to the workflow's name and file, not the step's.
+    for (const bool picked : {false, true}) {
+        if (picked) {
+            page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({std::string("a")}), {}});
+            Settle();
+        }
+        Click(name.CenterX(), name.CenterY());
+        Settle();
+        ASSERT_TRUE(page->IsInspectorOpen()) << picked;
+        ASSERT_FALSE(page->Tabs()->Bounds().IsEmpty()) << picked;
+        EXPECT_EQ(page->Tabs()->SelectedIndex(), 0) << picked;
+        const auto nameBox = page->Inspector()->WorkflowNameBox();
+        ASSERT_TRUE(nameBox->IsVisible()) << picked;
+        EXPECT_EQ(nameBox->Text(), "Triage") << picked;
+        EXPECT_TRUE(page->Tabs()->Bounds().Contains(nameBox->Bounds())) << picked;
+        EXPECT_TRUE(page->Inspector()->FileLine()->IsVisible()) << picked;
+        // Pressed again, it folds the properties away.
+        Click(name.CenterX(), name.CenterY());
+        Settle();
+        EXPECT_FALSE(page->IsInspectorOpen()) << picked;
+    }
+}
+
 // A narrow page lays the tabs over the canvas's right side for what is picked, and folds them away
 // when nothing is; the library laid over the canvas stops above the footer (Run stays in
 // reach) and folds away at Escape and at a press on the canvas beside it.

@@ -83,7 +83,8 @@ TEST_F(AppBarTest, EnvironmentsTintTheThemeAndBadge) {
     Frame();
     auto colors = scene->Theme().Colors;
     EXPECT_EQ(colors.Accent, plain.StatusMismatch);
-    EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFFFFFFFF));
+    // The dark set's violet is light: the near-black reads on it where white would not.
+    EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFF1A1C1F));
     EXPECT_EQ(colors.Selection, plain.StatusMismatch.WithAlpha(97));
     // A disabled primary button fades the tint, not the plain accent: toward a disabled control, and
     // further where its disabled text would not read on it.
@@ -100,6 +101,14 @@ TEST_F(AppBarTest, EnvironmentsTintTheThemeAndBadge) {
     EXPECT_EQ(colors.Accent, plain.StatusNew);
     EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFF1A1C1F));
     EXPECT_EQ(colors.AccentPressed, Animation::Lerp(plain.StatusNew, 0xFF000000, 0.2f));
+
+    // In every set and tint the text on the accent reads: whichever of the two stands further from it.
+    for (const bool light : {false, true})
+        for (const auto kind : {EnvironmentKind::Production, EnvironmentKind::Staging, EnvironmentKind::Development}) {
+            const auto tinted = AppBar::ThemeFor(light, kind)->Colors;
+            EXPECT_GE(ColorTokens::ContrastRatio(tinted.TextOnAccent, tinted.Accent), 4.5)
+                << (light ? "light " : "dark ") << vt::EnumName(kind);
+        }
 
     bar->ShowEnvironment("prod");
     colors = scene->Theme().Colors;

@@ -2,9 +2,12 @@
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/ComboBoxDropdown.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,36 @@ TEST_F(ComboBoxTest, OpensAboveTheBoxNearTheBottom) {
     EXPECT_FLOAT_EQ(popup.Height(), 4 * 28 + 8);
 }
 
+TEST_F(ComboBoxTest, TheListIsAsWideAsItsWidestItemAndStaysInTheWindow) {
+    const std::vector<std::string> payees = {"Harbourline Drayage Ltd", "Northgate Container Haulage", "Dock 4"};
+    const auto font = ThemeData::Default()->Typography.Font(13);
+    float widest = 0;
+    for (const auto& payee : payees)
+        widest = std::max(widest, GlyphFallback::Measure(payee, font));
+    struct Case {
+        const char* Name;
+        Gfx::Rect Box;
+    };
+    for (const auto& c : {Case{"a narrow cell", Gfx::Rect::FromXYWH(20, 20, 70, 28)},
+                          Case{"a cell at the right edge", Gfx::Rect::FromXYWH(Width - 80, 20, 70, 28)},
+                          Case{"a box wider than its items", Gfx::Rect::FromXYWH(20, 20, 360, 28)}}) {
+        auto box = AddBox(payees, c.Box);
+        box->SetFontSize(13);
+        ClickBox(*box);
+        Frame();
+        ASSERT_TRUE(box->Dropdown()) << c.Name;
+        const auto popup = box->Dropdown()->Bounds();
+        EXPECT_GE(popup.Width(), std::max(c.Box.Width(), widest + 2 * 10)) << c.Name;
+        EXPECT_GE(popup.Left, 0) << c.Name;
+        EXPECT_LE(popup.Right, Width) << c.Name;
+        // Every row takes the list's width, so its whole text shows.
+        EXPECT_GE(RowRect(*box, 1).Width(), widest + 2 * 10) << c.Name;
+        Key(Key::Escape);
+        Frame();
+        root->Children().Remove(box);
+    }
+}
+
 TEST_F(ComboBoxTest, LongListsScrollUnderTheCap) {
     std::vector<std::string> items;
     for (int i = 0; i < 50; ++i)
@@ -299,7 +332,7 @@ TEST_F(ComboBoxTest, BorderFollowsStateOverError) {
         Frame();
         return surface->PixelAt(static_cast<int>(box->Bounds().CenterX()), 20);
     };
-    EXPECT_EQ(border(), colors.Border);
+    EXPECT_EQ(border(), colors.BorderStrong);
     box->SetIsError(true);
     EXPECT_EQ(border(), colors.StatusFail);
     ClickBox(*box);
@@ -339,6 +372,12 @@ TEST_F(ComboBoxTest, TextsWiderThanTheBoxAreCutWithAnEllipsis) {
     chosen->SetSelectedIndex(0);
     Frame();
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/combo-elided"));
+    // Cut, each shows its whole text on hover; given the room, the tooltip goes.
+    EXPECT_EQ(empty->Tooltip(), std::optional<std::string>("Environment"));
+    EXPECT_EQ(chosen->Tooltip(), std::optional<std::string>("production-eu-west"));
+    chosen->SetBounds({20.5f, 60.5f, 320.5f, 88.5f});
+    Frame();
+    EXPECT_FALSE(chosen->Tooltip().has_value());
 }
 
 TEST_F(ComboBoxTest, OpenDropdownMatchesGoldenAt1x) {

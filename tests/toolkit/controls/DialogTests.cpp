@@ -13,8 +13,12 @@ namespace {
 
 class SizedBody : public UiElement, public IDialogContent {
 public:
-    float PreferredHeight() const override { return 200; }
+    explicit SizedBody(float height = 120) : m_height(height) {}
+    float PreferredHeight() const override { return m_height; }
     void OnDraw(Gfx::Canvas&) override {}
+
+private:
+    float m_height;
 };
 
 class DialogTest : public Testing::OverlayScene {
@@ -31,17 +35,47 @@ protected:
 
 TEST_F(DialogTest, HeightFollowsTheContentAndTheFooterAndTheCardIsCentred) {
     auto dialog = std::make_shared<Dialog>();
+    dialog->SetWidth(360);
     dialog->SetContent(std::make_shared<SizedBody>());
     dialog->Buttons().push_back(FooterButton("OK"));
     scene->ShowDialog(dialog);
     Frame();
-    EXPECT_EQ(dialog->Bounds(), Gfx::Rect::FromXYWH(200 - 210, 150 - 158, 420, 316));
-    EXPECT_EQ(dialog->Content()->Bounds(), Gfx::Rect::FromXYWH(-10 + 16, -8 + 44 + 16, 420 - 32, 200));
+    EXPECT_EQ(dialog->Bounds(), Gfx::Rect::FromXYWH(200 - 180, 150 - 118, 360, 236));
+    EXPECT_EQ(dialog->Content()->Bounds(), Gfx::Rect::FromXYWH(20 + 16, 32 + 44 + 16, 360 - 32, 120));
 
     dialog->Buttons().clear();
     Frame();
-    EXPECT_FLOAT_EQ(dialog->Bounds().Height(), 276);
+    EXPECT_FLOAT_EQ(dialog->Bounds().Height(), 44 + 16 + 120 + 16);
     EXPECT_EQ(dialog->Children().Count(), 2);
+}
+
+TEST_F(DialogTest, ADialogLargerThanTheWindowGivesWaySoItsButtonsStayOnIt) {
+    // Asked wider and taller than the 400 x 300 window: the card keeps 16 from every edge, the body
+    // takes what the title and the footer leave, and the footer's buttons stay inside the window.
+    struct Case {
+        float Width;
+        float Body;
+    };
+    for (const auto& c : {Case{900, 600}, Case{420, 200}, Case{380, 900}}) {
+        auto dialog = std::make_shared<Dialog>();
+        dialog->SetWidth(c.Width);
+        dialog->SetContent(std::make_shared<SizedBody>(c.Body));
+        auto ok = FooterButton("OK");
+        dialog->Buttons().push_back(ok);
+        scene->ShowDialog(dialog);
+        Frame();
+        const auto window = Gfx::Rect::FromXYWH(16, 16, Width - 32, Height - 32);
+        const auto& d = dialog->Bounds();
+        EXPECT_EQ(d, window) << c.Width << " x " << c.Body;
+        EXPECT_EQ(dialog->Content()->Bounds(),
+                  Gfx::Rect::FromLTRB(d.Left + 16, d.Top + 44 + 16, d.Right - 16, d.Bottom - 56))
+            << c.Width << " x " << c.Body;
+        EXPECT_TRUE(window.Contains(ok->Bounds().Left, ok->Bounds().Top) &&
+                    window.Contains(ok->Bounds().Right - 1, ok->Bounds().Bottom - 1))
+            << c.Width << " x " << c.Body;
+        dialog->Close();
+        Frame();
+    }
 }
 
 TEST_F(DialogTest, FooterButtonsSitRightAndLeftTenApartAndTheCloseButtonInTheTitleBar) {

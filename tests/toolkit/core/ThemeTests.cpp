@@ -29,7 +29,7 @@ TEST(ThemeTests, DarkAndLightTokenValues) {
     EXPECT_TRUE(light->IsLight);
     EXPECT_EQ(dark->Colors.AppBackground, Gfx::Color(0xFF1E1F22));
     EXPECT_EQ(light->Colors.AppBackground, Gfx::Color(0xFFF5F5F7));
-    EXPECT_EQ(dark->Colors.Selection, Gfx::Color(0x603574F0));
+    EXPECT_EQ(dark->Colors.Selection, Gfx::Color(0x602E6FEF));
     EXPECT_EQ(light->Colors.Backdrop, Gfx::Color(0x55000000));
     EXPECT_EQ(light->Colors.StatusMismatch, Gfx::Color(0xFF7A5CC0));
     EXPECT_EQ(dark->Shadows.Level4.KeyColor, Gfx::Color(0x66000000));
@@ -42,8 +42,8 @@ TEST(ThemeTests, DarkAndLightTokenValues) {
     EXPECT_FLOAT_EQ(light->Spacing.XLarge, 24);
     EXPECT_FLOAT_EQ(light->Typography.TitleLargeSize, 24);
     EXPECT_FLOAT_EQ(dark->Interaction.PressedOpacity, 0.12f);
-    EXPECT_EQ(ColorTokens::Names().size(), 26u);
-    EXPECT_EQ(dark->Colors.TryGet("AccentHover"), Gfx::Color(0xFF4A82F2));
+    EXPECT_EQ(ColorTokens::Names().size(), 27u);
+    EXPECT_EQ(dark->Colors.TryGet("AccentHover"), Gfx::Color(0xFF2C69E2));
     EXPECT_FALSE(dark->Colors.TryGet("Nope").has_value());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Maps/StreetView.h"
 
+#include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
@@ -631,6 +632,52 @@ TEST(StreetViewTest, AFewBuildingsAreAlwaysDrawnAtOnce) {
     f.View->SetBearing(1);
     f.Frame();
     EXPECT_FALSE(f.View->ShowsMovedPicture());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StreetViewTest, TheLabelWrapsAtItsWordsToTheViewsWidth) {
+    const auto font = ThemeData::Default()->Typography.Font(12);
+    const std::string label = "0 buildings \u00b7 14 road segments within 250 m \u00b7 buildings stand around the "
+                              "terminals: click near one";
+    struct Case {
+        float Width;
+        size_t AtLeastLines;
+    };
+    for (const auto& c : {Case{2000, 1}, Case{300, 2}, Case{120, 4}}) {
+        const auto lines = StreetView::LabelLines(label, font, c.Width);
+        EXPECT_GE(lines.size(), c.AtLeastLines) << c.Width;
+        std::string joined;
+        for (const auto& line : lines) {
+            EXPECT_LE(GlyphFallback::Measure(line, font), c.Width) << c.Width << ": " << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, label) << c.Width;
+    }
+    // A word wider than the room keeps a line of its own; nothing gives one empty line.
+    EXPECT_EQ(StreetView::LabelLines("a Harbourlinedrayageterminal b", font, 40),
+              (std::vector<std::string>{"a", "Harbourlinedrayageterminal", "b"}));
+    EXPECT_EQ(StreetView::LabelLines("", font, 40), std::vector<std::string>{""});
+}
+
+TEST(StreetViewTest, ALongLabelInANarrowViewLeavesNoInkAtItsRightEdge) {
+    StreetFixture f(320, 240);
+    f.SetCamera(0, 90, 100);
+    f.View->SetLabel("0 buildings \u00b7 14 road segments within 250 m \u00b7 buildings stand around the terminals: "
+                     "click near one");
+    f.Frame();
+    const auto ground = f.View->Theme().Colors.AppBackground;
+    int ink = 0, cut = 0;
+    for (int y = 120; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool inked = ColorTokens::ContrastRatio(f.Pixel(float(x), float(y)), ground) > 2;
+            ink += inked;
+            if (inked && x >= 320 - 8) ++cut;
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(cut, 0);
 }
 
 } // namespace

@@ -747,3 +747,43 @@ TEST_F(DataGridTest, HorizontalScrollingMovesTheRowsButNotTheAccentBar) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataGridTest, ACaptionCutShortShowsWholeOnHoverAndOneWithRoomHasNoTooltip) {
+    city->Header = "Destination city of the cargo";
+    city->Width = GridLength::Pixel(80);
+    Fill(3);
+    Frame();
+    const auto middleOf = [&](size_t visible) {
+        return grid->Bounds().Left + grid->ColumnOffsets()[visible] + grid->ColumnWidths()[visible] / 2;
+    };
+    const float headerY = 20 + 17;
+    scene->PointerMove({middleOf(1), headerY});
+    Frame();
+    ASSERT_NE(grid->Header(), nullptr);
+    EXPECT_EQ(grid->Header()->Tooltip(), std::optional<std::string>("Destination city of the cargo"));
+    scene->PointerMove({middleOf(0), headerY});
+    Frame();
+    EXPECT_FALSE(grid->Header()->Tooltip().has_value());
+}
+
+TEST_F(DataGridTest, AColumnRunningUnderTheChoosersCornerKeepsItsFilterInReach) {
+    // Wider together than the grid: the second column runs under the chooser's corner, most of it shown.
+    grid->SetCanFilter(true);
+    ref->Width = GridLength::Pixel(300);
+    city->Width = GridLength::Pixel(300);
+    boxes->Width = GridLength::Pixel(200);
+    Fill(3);
+    Frame();
+    const float limit = grid->Bounds().Right - 38 - 4;
+    const float cityLeft = grid->Bounds().Left + grid->ColumnOffsets()[1];
+    ASSERT_GT(cityLeft + grid->ColumnWidths()[1], limit);
+    // The funnel sits at the corner's edge, clear of the chooser, and opens the column's filter.
+    Press(limit - 22 + 8, 20 + 17);
+    Release(limit - 22 + 8, 20 + 17);
+    Frame();
+    EXPECT_EQ(OpenPopups(), 1u);
+}
+
+} // namespace

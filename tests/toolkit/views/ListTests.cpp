@@ -3,6 +3,7 @@
 #include "Toolkit/Views/ListBox.h"
 #include "Toolkit/Views/ListView.h"
 #include "Toolkit/Controls/TimePicker.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <stdexcept>
 #include <string>
@@ -226,6 +227,32 @@ TEST_F(ListTest, TextTemplateFallsBackToTheItemsOwnText) {
     factory->Bind()(*slot, nullptr, 0);
     factory->Bind()(*slot, nullptr, 1);
     EXPECT_EQ(slot->Children().Count(), 1);
+}
+
+TEST_F(ListTest, ARowCutAtTheListsEdgeEndsInAnEllipsisAndShowsItsWholeTextOnHover) {
+    const std::string whole = "Trip 2 \u00B7 Delivery \u00B7 09:00\u201311:00 \u00B7 no driver \u00B7 Port of Harbourline "
+                              "\u2192 Northgate distribution centre";
+    auto list = Add(std::make_shared<ListView>(), Gfx::Rect::FromXYWH(10, 10, 200, 120));
+    list->Items() = {MakeViewItem(std::string("Trip 1")), MakeViewItem(whole)};
+    Frame();
+    scene->PointerMove({100, 10 + list->ItemHeight() + list->ItemHeight() / 2 + list->Padding()});
+    Settle();
+    const auto hovered = scene->Hovered();
+    ASSERT_NE(hovered, nullptr);
+    EXPECT_EQ(hovered->Tooltip(), std::optional<std::string>(whole));
+    // The short row has no tooltip of its own: nothing of it is hidden.
+    scene->PointerMove({100, 10 + list->ItemHeight() / 2 + list->Padding()});
+    Settle();
+    ASSERT_NE(scene->Hovered(), nullptr);
+    EXPECT_FALSE(scene->Hovered()->Tooltip().has_value());
+    // The cut row's ink stops short of the list's right edge (the ellipsis fits inside it).
+    const auto& theme = list->Theme();
+    const float rowMiddle = 10 + list->Padding() + list->ItemHeight() * 1.5f;
+    int inked = 0;
+    for (int y = static_cast<int>(rowMiddle) - 6; y <= static_cast<int>(rowMiddle) + 6; ++y)
+        for (int x = 200; x < 210; ++x)
+            inked += ColorTokens::ContrastRatio(surface->PixelAt(x, y), theme.Colors.Text) < 1.5;
+    EXPECT_EQ(inked, 0);
 }
 
 TEST_F(ListTest, Golden) {

@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* Dash = "\u2014";
 constexpr const char* NewActivity = "New activity";
+// The toolbar row's "Ask Chat" when the pipelines' column, which holds it on a wide page, is not shown.
+constexpr float NarrowAskChatWidth = 104;
 // Equals no activity id, so the first binding always takes.
 const std::string Unbound = std::string(1, '\0') + "unbound";
 
@@ -477,7 +479,6 @@ void BuilderPage::Layout() {
         m_heading->SetBounds({});
         for (const auto& row : m_rows)
             row->SetBounds({});
-        m_askChat->SetBounds({});
     }
     const float p = m_inspectorCollapsed || RailedByWidth() ? 44 : 380;
     const float c = b.Right - p;
@@ -490,10 +491,16 @@ void BuilderPage::Layout() {
     m_zoomIn->SetBounds(Gfx::Rect::FromXYWH(left + 204, t, 40, 28));
     m_fit->SetBounds(Gfx::Rect::FromXYWH(left + 252, t, 40, 28));
     m_zoomLabel->SetBounds(Gfx::Rect::FromXYWH(left + 300, t + 6, 56, 18));
-    // The notice takes the rest of the toolbar row, its "Retry" at the row's end.
+    // Without the pipelines' column "Ask Chat" follows the zoom on the toolbar row, so that it stays in
+    // reach at every width; the notice takes the rest of the row, its "Retry" at the row's end.
     const bool notice = m_notice != NoticeKind::None;
-    const float noticeLeft = left + 364;
     const float retryLeft = c - 12 - 72;
+    float noticeLeft = left + 364;
+    if (!wide) {
+        const float askWidth = std::max(NarrowAskChatWidth, m_askChat->MeasuredWidth());
+        m_askChat->SetBounds(Gfx::Rect::FromXYWH(noticeLeft, t, askWidth, 28));
+        noticeLeft += askWidth + 8;
+    }
     m_noticeBar->SetBounds(notice && retryLeft - 8 > noticeLeft
                                ? Gfx::Rect::FromLTRB(noticeLeft, t, retryLeft - 8, t + 28)
                                : Gfx::Rect{});

@@ -285,11 +285,11 @@ void OrderEditorPage::PickDriver() {
                              (m_record ? m_record->Ref : std::string()) +
                              " are pending. The board opens on the one picked here; trip " +
                              std::to_string(current->Seq) + " is the order's current trip.",
-                         list, 448);
+                         list, 608);
 
     auto dialog = std::make_shared<Dialog>();
     dialog->SetTitle(TripPickTitle);
-    dialog->SetWidth(480);
+    dialog->SetWidth(640);
     dialog->SetContent(body);
     std::weak_ptr<Dialog> weakDialog = dialog;
     auto weak = Weak();

@@ -230,7 +230,7 @@ TEST(BuilderPageLayout, TheColumnAndTheInspectorFollowTheCollapseWidth) {
         bool Column;
         float Inspector;
     };
-    for (const auto& c : {Case{1099, false, false, 0}, Case{1100, false, true, 0}, Case{1399, false, true, 0},
+    for (const auto& c : {Case{760, false, false, 0}, Case{1099, false, false, 0}, Case{1100, false, true, 0}, Case{1399, false, true, 0},
                           Case{1400, false, true, 380}, Case{1400, true, true, 0}}) {
         Builder builder(c.Width);
         auto& page = *builder.Page;
@@ -238,7 +238,14 @@ TEST(BuilderPageLayout, TheColumnAndTheInspectorFollowTheCollapseWidth) {
         page.Layout();
         const auto where = "at " + std::to_string(c.Width) + (c.Flag ? " collapsed" : "");
         EXPECT_EQ(!page.Heading()->Bounds().IsEmpty(), c.Column) << where;
-        EXPECT_EQ(!page.AskChat()->Bounds().IsEmpty(), c.Column) << where;
+        // "Ask Chat" is in reach at every width: under the column, or on the toolbar row after the zoom.
+        const auto ask = page.AskChat()->Bounds();
+        EXPECT_FALSE(ask.IsEmpty()) << where;
+        if (!c.Column) {
+            EXPECT_FLOAT_EQ(ask.Top, page.UndoButton()->Bounds().Top) << where;
+            EXPECT_GE(ask.Left, page.ZoomLabel()->Bounds().Right) << where;
+            EXPECT_LE(ask.Right, page.Flow()->Bounds().Right) << where;
+        }
         EXPECT_FLOAT_EQ(page.Inspector()->Bounds().Width(), c.Inspector) << where;
         EXPECT_FALSE(page.CollapseButton()->Bounds().IsEmpty()) << where;
         // The flow ends where the inspector (or its 44-wide rail) begins.

@@ -111,6 +111,8 @@ private:
     float m_maxDropdownHeight = 240;
     bool m_isError = false;
     bool m_isMuted = false;
+    // The tooltip is the shown text, set because it is cut.
+    bool m_cutTooltip = false;
     bool m_showAdd = false;
     bool m_showRefresh = false;
     std::string m_addText = "Add";

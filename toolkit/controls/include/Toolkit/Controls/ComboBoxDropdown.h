@@ -71,6 +71,9 @@ private:
     std::shared_ptr<Button> m_refreshButton;
     int32_t m_itemCount = 0;
     int32_t m_highlight = -1;
+    // The widest item's text (measured when the rows are built): the list is never narrower than it
+    // needs, however narrow the box that opened it.
+    float m_textWidth = 0;
 };
 
 // The scroll view's content: as tall as every row together, holding row elements only for the rows

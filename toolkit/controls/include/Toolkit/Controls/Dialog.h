@@ -22,6 +22,8 @@ public:
     static constexpr float DefaultFooterHeight = 56;
     static constexpr float DefaultPadding = 16;
     static constexpr float CloseButtonSize = 24;
+    // The least room a dialog leaves between itself and the window's edges.
+    static constexpr float WindowMargin = 16;
     static constexpr float FooterButtonMinWidth = 90;
     static constexpr float FooterButtonHeight = 34;
     static constexpr float FooterButtonSpacing = 10;

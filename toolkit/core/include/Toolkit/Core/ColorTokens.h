@@ -1,7 +1,9 @@
 #pragma once
 
-// The theme's 26 named colours. Markup documents refer to them by these names, so the names are
-// part of the program's vocabulary.
+// The theme's 27 named colours. Markup documents refer to them by these names, so the names are
+// part of the program's vocabulary. Every text and control colour keeps the contrast the accessibility
+// guidelines ask on every ground it is drawn on (4.5:1 for text, 3:1 for a control's outline and for
+// disabled text); tests/toolkit/core/ThemeContrastTests.cpp measures each pair.
 
 #include "Gfx/Color.h"
 
@@ -18,26 +20,29 @@ struct ColorTokens {
     Gfx::Color SurfacePressed = 0xFF45484F;
     Gfx::Color ControlDisabled = 0xFF25262A;
     Gfx::Color Border = 0xFF43464C;
+    // The outline that tells a control where it is (a check box, a radio button, a field, a switch's
+    // track, a slider's thumb) and lines a drawing cannot do without, such as the street view's roads.
+    Gfx::Color BorderStrong = 0xFF868A92;
     Gfx::Color BorderDisabled = 0xFF33353A;
     Gfx::Color Text = 0xFFFFFFFF;
     Gfx::Color TextMuted = 0xFFB8BCC2;
-    Gfx::Color TextDisabled = 0xFF8A8E96;
+    Gfx::Color TextDisabled = 0xFF9296A0;
     Gfx::Color TextOnAccent = 0xFFFFFFFF;
-    Gfx::Color Accent = 0xFF3574F0;
-    Gfx::Color AccentText = 0xFF7BA5F5;
-    Gfx::Color AccentHover = 0xFF4A82F2;
+    Gfx::Color Accent = 0xFF2E6FEF;
+    Gfx::Color AccentText = 0xFF82AAF6;
+    Gfx::Color AccentHover = 0xFF2C69E2;
     Gfx::Color AccentPressed = 0xFF2B62D4;
     Gfx::Color AccentDisabled = 0xFF2E3D63;
     Gfx::Color TrackBackground = 0xFF43464C;
     Gfx::Color ThumbFill = 0xFFFFFFFF;
-    Gfx::Color Selection = 0x603574F0;
+    Gfx::Color Selection = 0x602E6FEF;
     Gfx::Color Backdrop = 0x88000000;
-    Gfx::Color StatusPass = 0xFF499C54;
+    Gfx::Color StatusPass = 0xFF56A862;
     Gfx::Color StatusPassText = 0xFF7FBE89;
     Gfx::Color StatusWarnText = 0xFFE0A800;
-    Gfx::Color StatusFail = 0xFFDB5C5C;
+    Gfx::Color StatusFail = 0xFFEF7676;
     Gfx::Color StatusNew = 0xFFD9A343;
-    Gfx::Color StatusMismatch = 0xFF9A7BD4;
+    Gfx::Color StatusMismatch = 0xFFA686DE;
 
     static ColorTokens Dark() { return {}; }
     static ColorTokens Light();

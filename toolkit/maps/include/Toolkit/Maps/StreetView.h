@@ -16,6 +16,8 @@
 
 #include "Toolkit/Core/UiElement.h"
 
+#include "Gfx/Font.h"
+
 #include "vt/event.h"
 #include "vt/record.h"
 
@@ -137,6 +139,10 @@ public:
 
     // The status line of the top-right corner.
     std::string StatusText() const;
+    // The label's lines at the bottom-left corner: its words laid into lines no wider than width (a
+    // word wider than that keeps a line of its own).
+    static std::vector<std::string> LabelLines(const std::string& label, const Gfx::Font& font, float width);
+    static constexpr float LabelLineHeight = 16;
 
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnPointerLeave() override;

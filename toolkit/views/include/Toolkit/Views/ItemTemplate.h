@@ -29,6 +29,9 @@ public:
         const std::string& Text() const { return m_text; }
         void SetText(std::string value) { m_text = std::move(value); }
         TextItemElement() { SetIsHitTestVisible(false); }
+        // True when the text is wider than the row: it is drawn ending in "…", and the row that holds
+        // it shows it whole on hover.
+        bool IsCut() const;
         void OnDraw(Gfx::Canvas& canvas) override;
 
     private:

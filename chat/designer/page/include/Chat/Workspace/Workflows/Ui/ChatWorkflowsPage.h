@@ -124,6 +124,9 @@ public:
     const std::shared_ptr<PaneSplitter>& LeftSplitter() const { return m_leftSplitter; }
     const std::shared_ptr<PaneSplitter>& RightSplitter() const { return m_rightSplitter; }
     const std::shared_ptr<Crumb>& CrumbTarget() const { return m_crumb; }
+    // On a narrow page the workflow's name in the title: it shows the workflow's own properties (its
+    // name, description and file) over the canvas, and hides them again.
+    const std::shared_ptr<Crumb>& NameTarget() const { return m_nameCrumb; }
 
     // The widths the user dragged the splitters to take this pointer x.
     void DragLibraryTo(float x);
@@ -151,6 +154,7 @@ private:
     std::shared_ptr<PaneSplitter> m_leftSplitter;
     std::shared_ptr<PaneSplitter> m_rightSplitter;
     std::shared_ptr<Crumb> m_crumb;
+    std::shared_ptr<Crumb> m_nameCrumb;
     bool m_libraryOpen = false;
     bool m_inspectorOpen = false;
     // Over the canvas while the library is laid over it: a press there folds the library away.
