@@ -185,6 +185,15 @@ Fault FaultOf(const vt::json::Value& number, Measure measure) {
     return Fault::None;
 }
 
+// The path of a value found below an array's item or an object's member, as a caller names it
+// ("stops[2].name"): the item's or member's step put before the path found below it.
+void InItem(std::string& path, size_t index) {
+    path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
+}
+void InMember(std::string& path, const std::string& name) {
+    path.insert(0, path.empty() || path.front() == '[' ? name : name + ".");
+}
+
 // The first number under `value` the books do not keep, and what is wrong with it; where it is goes
 // into `path` as the walk comes back, so that a call that is sound spends nothing on naming.
 Fault Unkept(const vt::json::Value& value, Measure measure, std::string& path) {
@@ -195,7 +204,7 @@ Fault Unkept(const vt::json::Value& value, Measure measure, std::string& path) {
         const auto items = value.EnumerateArray();
         for (size_t index = 0; index < items.size(); ++index)
             if (const auto fault = Unkept(items[index], Measure::Figure, path); fault != Fault::None) {
-                path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
+                InItem(path, index);
                 return fault;
             }
         return Fault::None;
@@ -203,7 +212,7 @@ Fault Unkept(const vt::json::Value& value, Measure measure, std::string& path) {
     case JsonValueKind::Object:
         for (const auto& member : value.EnumerateObject())
             if (const auto fault = Unkept(member.Value, MeasureOf(member.Name), path); fault != Fault::None) {
-                path.insert(0, path.empty() || path.front() == '[' ? member.Name : member.Name + ".");
+                InMember(path, member.Name);
                 return fault;
             }
         return Fault::None;
@@ -269,7 +278,7 @@ std::optional<TextField> Overlong(const vt::json::Value& value, TextField field,
         const auto items = value.EnumerateArray();
         for (size_t index = 0; index < items.size(); ++index)
             if (const auto found = Overlong(items[index], field, path)) {
-                path.insert(0, "[" + std::to_string(index) + "]" + (path.empty() || path.front() == '[' ? "" : "."));
+                InItem(path, index);
                 return found;
             }
         return std::nullopt;
@@ -277,7 +286,7 @@ std::optional<TextField> Overlong(const vt::json::Value& value, TextField field,
     case JsonValueKind::Object:
         for (const auto& member : value.EnumerateObject())
             if (const auto found = Overlong(member.Value, TextFieldOf(member.Name), path)) {
-                path.insert(0, path.empty() || path.front() == '[' ? member.Name : member.Name + ".");
+                InMember(path, member.Name);
                 return found;
             }
         return std::nullopt;

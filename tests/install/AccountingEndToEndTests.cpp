@@ -156,7 +156,8 @@ TEST_F(AccountingEndToEnd, ReadsTheDemoBookThroughEveryQuery) {
     EXPECT_EQ(std::ranges::count_if(snapshot.Attention,
                                     [](const AttentionItem& i) { return i.Kind == AttentionKind::Invoices; }),
               20);
-    ASSERT_GE(snapshot.Activity.size(), 2u);
+    // Early in a month its activity may be a day's entries alone, so the order is checked over what it has.
+    ASSERT_FALSE(snapshot.Activity.empty());
     for (size_t i = 1; i < snapshot.Activity.size(); ++i)
         EXPECT_GE(std::stoi(snapshot.Activity[i - 1].When), std::stoi(snapshot.Activity[i].When))
             << snapshot.Activity[i - 1].When << " before " << snapshot.Activity[i].When;
@@ -312,10 +313,12 @@ TEST_F(AccountingEndToEnd, TheStatementsAddUpOnEitherBasis) {
 TEST_F(AccountingEndToEnd, OnTheCashBasisIncomeCountsWhenItIsReceived) {
     const auto relay = Client();
     ReportQueriesRelayClient reports(relay);
-    const auto period = BookReadsRelayClient(relay).PeriodsAsync().GetResult()[0];
-    const auto run = [&](ReportStatement statement, ReportBasis basis) {
-        return reports.RunAsync(statement, period.Label, basis, false).GetResult();
+    const auto periods = BookReadsRelayClient(relay).PeriodsAsync().GetResult();
+    const auto& period = periods[0];
+    const auto runIn = [&](const AccountingPeriod& in, ReportStatement statement, ReportBasis basis) {
+        return reports.RunAsync(statement, in.Label, basis, false).GetResult();
     };
+    const auto run = [&](ReportStatement statement, ReportBasis basis) { return runIn(period, statement, basis); };
     const auto amount = [](const Report& report, std::string_view label) {
         const auto found =
             std::ranges::find_if(report.Lines, [&](const ReportLine& l) { return l.Label == label; });
@@ -324,8 +327,10 @@ TEST_F(AccountingEndToEnd, OnTheCashBasisIncomeCountsWhenItIsReceived) {
     const auto cashBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Cash);
     const auto accrualBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Accrual);
     const auto sheetBefore = run(ReportStatement::BalanceSheet, ReportBasis::Cash);
-    // The demo book's receipts are income on the cash basis, not nothing.
-    EXPECT_GT(amount(cashBefore, "Total income"), vt::Decimal());
+    // The demo book's receipts are income on the cash basis, not nothing: in the last whole month, since the
+    // current one may be a day old.
+    EXPECT_GT(amount(runIn(periods[1], ReportStatement::ProfitAndLoss, ReportBasis::Cash), "Total income"),
+              vt::Decimal());
 
     const auto invoice = SentInvoice("org-cust-mesa", 1, 1000);
     InvoiceCommandsRelayClient(relay).RecordPaymentAsync(invoice.Summary.Number, Dec("333.33")).GetResult();

@@ -5,6 +5,7 @@
 // with a sentence, never answered 500.
 
 #include "TestSupport/InstallSession.h"
+#include "ProcessMemory.h"
 #include "TempDirectory.h"
 
 #include "Install/BoundedServer.h"
@@ -73,15 +74,6 @@ double FolderMiB(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) bytes += entry.file_size();
     return static_cast<double>(bytes) / (1 << 20);
-}
-
-// The peak resident size the process has reached, in MiB.
-double PeakMiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 std::string Quoted(std::string_view text) {
@@ -217,7 +209,7 @@ TEST_F(InstallBounds, OneUsersFaultsKeepToTheirShareTheOldestGoingFirst) {
                                 "at Share()\n" + std::string(64000, 's'), 64, 4000, Start + i));
         ASSERT_EQ(answer.Status, 200) << i << ": " << answer.Body.substr(0, 300);
     }
-    const double before = PeakMiB(install.Pid());
+    const double before = vt::testing::PeakResidentMiB(install.Pid());
     const auto groups = ValueOf(CallRelay(install, tokens.Access, "monitor", "IFaultStoreReads", "GroupsAsync",
                                           "0f136564864f6636", R"({"query":{"take":1000,"includeResolved":true}})"));
     std::string fingerprint;
@@ -231,8 +223,8 @@ TEST_F(InstallBounds, OneUsersFaultsKeepToTheirShareTheOldestGoingFirst) {
     // The groups are read a run of occurrences at a time, not the whole store at once: the read takes
     // less than the occurrences it reads (the store's own pages it maps count here).
     std::printf("[ share    ] the groups read: the install's peak from %.0f to %.0f MiB\n", before,
-                PeakMiB(install.Pid()));
-    EXPECT_LT(PeakMiB(install.Pid()) - before, 64.0);
+                vt::testing::PeakResidentMiB(install.Pid()));
+    EXPECT_LT(vt::testing::PeakResidentMiB(install.Pid()) - before, 64.0);
     std::printf("[ share    ] %d reports of 340 KiB: %d kept, the data folder at %.1f MiB\n", Reports, count,
                 FolderMiB(install.Data()));
     EXPECT_LT(count, Reports);
@@ -371,10 +363,10 @@ TEST_F(InstallBounds, ABodyOfMillionsOfSmallValuesCostsAFewTimesItsSize) {
     while (zeros.size() < (size_t(60) << 20))
         zeros += ",0";
     zeros += "]}";
-    const double before = PeakMiB(install.Pid());
+    const double before = vt::testing::PeakResidentMiB(install.Pid());
     const auto answer =
         CallRelay(install, tokens.Access, "chat", "IChatStore", "ListProjectsAsync", "388a91a77de9260e", zeros);
-    const double peak = PeakMiB(install.Pid());
+    const double peak = vt::testing::PeakResidentMiB(install.Pid());
     std::printf("[ values   ] a body of 60 MiB of zeros: the install's peak from %.0f to %.0f MiB\n", before, peak);
     EXPECT_EQ(answer.Status, 400) << answer.Body.substr(0, 300);
     EXPECT_EQ(FaultMessage(answer), "The call holds more values than this install reads from a call of its size; send "

@@ -4,6 +4,7 @@
 // stays bounded.
 
 #include "TestSupport/InstallSession.h"
+#include "ProcessMemory.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -154,15 +155,6 @@ private:
     std::thread m_thread;
 };
 
-// The peak resident size the process has reached, in MiB.
-double PeakMiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
 class InstallCrowd : public ::testing::Test {
 protected:
     vt::testing::TempDirectory temp;
@@ -229,7 +221,7 @@ TEST_F(InstallCrowd, BodiesPastTheBudgetAreRefusedAndTheInstallsPeakStaysBounded
     const std::string call = R"({"environment":"dev","module":"ziverur","port":"IPlaceQueries",)"
                              R"("method":"CatalogueAsync","contract":"x","args":{"text":")" +
                              std::string(size_t(60) << 20, 'x') + R"("}})";
-    const double before = PeakMiB(install.Pid());
+    const double before = vt::testing::PeakResidentMiB(install.Pid());
     constexpr int Callers = 8;
     std::latch start(Callers);
     std::atomic<int> refused{0}, read{0}, failed{0};
@@ -259,7 +251,7 @@ TEST_F(InstallCrowd, BodiesPastTheBudgetAreRefusedAndTheInstallsPeakStaysBounded
         });
     for (auto& caller : callers)
         caller.join();
-    const double after = PeakMiB(install.Pid());
+    const double after = vt::testing::PeakResidentMiB(install.Pid());
     std::printf("[ budget   ] %d bodies of 60 MiB at once: %d read, %d refused 503, %d failed; "
                 "install peak %.0f -> %.0f MiB\n",
                 Callers, read.load(), refused.load(), failed.load(), before, after);

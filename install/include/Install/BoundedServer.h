@@ -33,7 +33,7 @@
 #include <string>
 #include <string_view>
 
-#include "Install/HttpExchange.h"
+#include "Install/Identity/HttpExchange.h"
 
 namespace Vantrel::Install {
 

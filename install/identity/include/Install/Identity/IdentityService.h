@@ -7,7 +7,7 @@
 // refresh token). The local install and the tests' stand-in install both serve it; what differs
 // between them (how tokens are signed, where refresh tokens are kept) is the owner's, through Tokens.
 
-#include "Install/HttpExchange.h"
+#include "Install/Identity/HttpExchange.h"
 
 #include <cstdint>
 #include <functional>
