@@ -843,9 +843,16 @@ void KeepInsideWorkArea(GLFWwindow* window, const VantrelHostOptions& options) {
 // left running on failure; the caller ends it.
 GLFWwindow* OpenWindow(const VantrelHostOptions& options) {
     glfwSetErrorCallback(RememberGlfwError);
-    if (glfwInit() != GLFW_TRUE)
-        throw vt::InvalidOperationException("The window system could not be started (" + LastGlfwError() +
-                                            "); a graphical display is needed to open the window.");
+    // A display busy with other programs' connections may refuse one for a moment: the connection is
+    // tried a few times, a little apart, before the window is given up.
+    constexpr int Tries = 4;
+    for (int tried = 1; glfwInit() != GLFW_TRUE; ++tried) {
+        if (tried == Tries)
+            throw vt::InvalidOperationException("The window system could not be started (" + LastGlfwError() +
+                                                "); a graphical display is needed to open the window.");
+        glfwTerminate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * tried));
+    }
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Vantrel;
 using namespace Vantrel::Maps;
 using namespace Vantrel::Maps::Testing;
@@ -216,6 +219,12 @@ TEST(MapLoadingTest, AHostThatDrawsOnlyAskedFramesStillReachesEveryViewsAnswer) 
     map.Source->Answer(1, {Square("moved", Here, 0.01)});
     EXPECT_GT(drawAsked(30), 0);
     EXPECT_EQ(2u, map.Loaded.size());
+    // What the answer set going may still ask for a frame from another thread: at rest, once the frames
+    // asked for are drawn, none is asked for again.
+    for (int quiet = 0, tries = 0; quiet < 3 && tries < 200; ++tries) {
+        quiet = drawAsked(30) == 0 ? quiet + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(std::nullopt, scene->TakeFrameRequest());
 }
 
