@@ -385,9 +385,8 @@ struct BoundedServer::Impl {
                 methods.push_back(entry.Method);
                 if (entry.Method == "GET") methods.emplace_back("HEAD");
             }
-        std::ranges::sort(methods);
-        const auto [first, last] = std::ranges::unique(methods);
-        methods.erase(first, last);
+        std::sort(methods.begin(), methods.end());
+        methods.erase(std::unique(methods.begin(), methods.end()), methods.end());
         std::string list;
         for (const auto& m : methods)
             list += (list.empty() ? "" : ", ") + m;
