@@ -468,6 +468,21 @@ TEST_F(InstallFactory, ADatasetWrittenAgainClearsItsStaleAlertAndASucceededRunIt
     }
     ASSERT_TRUE(written);
     EXPECT_FALSE(fires("yards", "yards is stale"));
+    // The cleared alert keeps the time it was raised, before the write, and names the write that cleared it.
+    const auto lastWrite = [&] {
+        for (const auto& dataset : datasets.ListAsync({}).GetResult())
+            if (dataset.Id == "yards") return dataset.LastWrite;
+        return std::optional<vt::DateTimeOffset>{};
+    }();
+    ASSERT_TRUE(lastWrite);
+    const auto all = alerts.ListAsync({}).GetResult();
+    const auto stale = std::ranges::find_if(all, [](const Alert& a) { return a.Id == "alert-yards-stale"; });
+    ASSERT_NE(stale, all.end());
+    EXPECT_TRUE(stale->Cleared);
+    EXPECT_LT(stale->Raised, *lastWrite);
+    EXPECT_NE(stale->Why.find("It was written again " + vt::ToString(*lastWrite, "dd MMM HH:mm") + ", which cleared it."),
+              std::string::npos)
+        << stale->Why;
 
     // A failed run's alert fires until a run of the same pipeline succeeds.
     const std::string id = "bench-flow-500";

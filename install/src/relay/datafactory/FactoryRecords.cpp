@@ -136,6 +136,11 @@ bool FollowFreshness(Session& session, vt::DateTimeOffset now) {
             }
             if (isStale || (fresh && alert.Title == ageingTitle)) {
                 alert.Cleared = true;
+                // A cleared alert keeps when it was raised and why; it also says the write that
+                // cleared it, so that a raised time before the dataset's last write reads as what it is.
+                if (written && *dataset.LastWrite > alert.Raised)
+                    alert.Why += " It was written again " + vt::ToString(*dataset.LastWrite, "dd MMM HH:mm") +
+                                 ", which cleared it.";
                 Put(session, Alerts, alert.Id, alert);
                 changed = true;
             }
