@@ -190,8 +190,9 @@ TEST(AdminRenewals, TheRunFeedPostsToTheTokenEndpointOnlyAsTheSessionsWaitsAllow
             EXPECT_FALSE(app.session->Account());
             EXPECT_EQ(app.session->SignedOutReason(), std::optional<std::string>(c.sentence));
         }
-        // The session's own browser opened once at most: the sign-in, and one by itself for the user asked for.
-        EXPECT_LE(app.browser.Opened.load(), 2);
+        // The browser opened for the sign-in, and once more by itself only where the service asked for the
+        // user.
+        EXPECT_EQ(app.browser.Opened.load(), c.signedIn || c.sentence.starts_with(ended) ? 1 : 2);
         feed.reset();
     }
 }
