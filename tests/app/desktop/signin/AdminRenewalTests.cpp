@@ -97,7 +97,7 @@ struct AdminApp {
         session = std::make_shared<MsalSignInSession>(
             options, Identity::SignInPlatform{.OpenBrowser = browser.Launcher(),
                                               // A browser left waiting gives up soon.
-                                              .BrowserTimeout = vt::TimeSpan::FromSeconds(2),
+                                              .BrowserTimeout = vt::TimeSpan::FromSeconds(5),
                                               .Clock = clock,
                                               .Keyring = false});
         session->InitializeAsync().GetResult();
