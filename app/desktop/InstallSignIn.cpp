@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace Vantrel::Desktop {
 
 namespace {
@@ -44,6 +46,15 @@ void Flatten(const vt::json::Value& value, const std::string& key,
         pairs.emplace_back(key, value.GetRawText());
         break;
     }
+}
+
+// Whether two sign-ins are the same one: the same app of the same authority, asking for the same scopes,
+// keeping their tokens in the same place.
+bool SameSignIn(const SignInOptions& a, const SignInOptions& b) {
+    return a.ClientId == b.ClientId && vt::text::TrimEnd(a.Authority, "/") == vt::text::TrimEnd(b.Authority, "/") &&
+           std::ranges::equal(a.Scopes, b.Scopes) && a.RedirectUri == b.RedirectUri &&
+           a.CacheDirectory == b.CacheDirectory && a.CacheFileName == b.CacheFileName &&
+           a.KeychainService == b.KeychainService;
 }
 
 } // namespace
@@ -146,6 +157,17 @@ std::shared_ptr<MsalInstallSession> InstallSignIn::SessionFor(vt::ServiceCollect
         std::make_shared<MsalSignInSession>(Options(install, options), std::move(platform)));
     Register(services, session);
     return session;
+}
+
+std::shared_ptr<MsalSignInSession> InstallSignIn::ProfileSession(const vt::ServiceCollection& services,
+                                                                 const SignInOptions& options) {
+    const auto& descriptors = services.Descriptors();
+    for (auto it = descriptors.rbegin(); it != descriptors.rend(); ++it) {
+        if (it->ServiceType != typeid(MsalSignInSession) || it->IsKeyedService() || !it->Instance) continue;
+        auto session = std::static_pointer_cast<MsalSignInSession>(it->Instance);
+        if (SameSignIn(session->Options(), options)) return session;
+    }
+    return std::make_shared<MsalSignInSession>(options);
 }
 
 vt::ServiceCollection& InstallSignIn::Register(vt::ServiceCollection& services,

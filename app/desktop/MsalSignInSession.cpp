@@ -51,11 +51,11 @@ struct MsalSignInSession::Flights {
     bool AutomaticSignInSpent = false;
     std::shared_ptr<const detail::OpenIdProvider> Provider;
     // After a failed renewal, by account and scopes: when the next may be posted, how long the last
-    // wait was, and why it failed.
+    // wait was, and the failure, which every token request meets again until then.
     struct Retry {
         int64_t AtSeconds = 0;
         int64_t DelaySeconds = 0;
-        std::string Sentence;
+        std::exception_ptr Failure;
     };
     std::map<std::string, Retry> RenewalRetries;
 };
@@ -349,9 +349,22 @@ std::string SizeText(size_t bytes) {
     return bytes % MiB == 0 ? fmt::format("{} MiB", bytes / MiB) : fmt::format("{} bytes", bytes);
 }
 
+// Why a session ended on a renewal answer it did not use: the check's own sentence, and what the user
+// does about it.
+std::string EndedSentence(const std::string& why) {
+    std::string sentence =
+        "Your sign-in was ended, because the identity service's answer to its renewal could not be used: " +
+        why;
+    if (vt::text::ToLowerInvariant(why).find("sign in again") == std::string::npos)
+        sentence += " Sign in again.";
+    return sentence;
+}
+
+// `renewal`: the request sends a refresh token, which a service that takes it (answers 2xx) may have
+// spent, whatever the answer holds.
 vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http,
                                       std::shared_ptr<vt::http::HttpRequestMessage> request, size_t limit,
-                                      vt::CancellationToken cancellation) {
+                                      vt::CancellationToken cancellation, bool renewal = false) {
     const std::string host = request->RequestUri() ? request->RequestUri()->Host() : std::string();
     std::string text;
     ServiceAnswer answer;
@@ -365,12 +378,18 @@ vt::Task<ServiceAnswer> ExchangeAsync(std::shared_ptr<vt::http::HttpClient> http
         text = co_await response->Content()->ReadAsStringAsync(cancellation);
     } catch (const vt::HttpRequestException& e) {
         // It was reached, and answered with more than the sign-in takes from it.
-        if (e.HttpRequestError() == vt::HttpRequestError::ConfigurationLimitExceeded)
-            throw SignInException(
+        if (e.HttpRequestError() == vt::HttpRequestError::ConfigurationLimitExceeded) {
+            const auto sentence =
                 fmt::format("The identity service at {} answered with more than the sign-in reads ({}), so "
                             "its answer was not used.",
-                            host, SizeText(limit)),
-                std::current_exception());
+                            host, SizeText(limit));
+            // A renewal it took and answered with too much has had its refresh token spent, as one answered
+            // with tokens that fail their checks: the session ends rather than send that token again.
+            const auto status = e.StatusCode().value_or(0);
+            if (renewal && status >= 200 && status <= 299)
+                throw SignInEndedException(EndedSentence(sentence), std::current_exception());
+            throw SignInException(sentence, std::current_exception());
+        }
         throw SignInException(fmt::format("The identity service at {} could not be reached.", host),
                               std::current_exception());
     } catch (const vt::OperationCanceledException&) {
@@ -430,17 +449,6 @@ vt::Task<vt::json::Value> GetPublishedAsync(std::shared_ptr<vt::http::HttpClient
     co_return answer.Json;
 }
 
-// Why a session ended on a renewal answer it did not use: the check's own sentence, and what the user
-// does about it.
-std::string EndedSentence(const std::string& why) {
-    std::string sentence =
-        "Your sign-in was ended, because the identity service's answer to its renewal could not be used: " +
-        why;
-    if (vt::text::ToLowerInvariant(why).find("sign in again") == std::string::npos)
-        sentence += " Sign in again.";
-    return sentence;
-}
-
 struct TokenReply {
     std::string AccessToken;
     std::optional<std::string> RefreshToken;
@@ -461,7 +469,7 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     // What is posted (a code and its verifier, a refresh token) goes to the token address alone: no
     // redirect is followed, not even to another path of the same host.
     request->SetFollowsRedirects(false);
-    auto answer = co_await ExchangeAsync(http, request, MaxTokenReplyBytes, cancellation);
+    auto answer = co_await ExchangeAsync(http, request, MaxTokenReplyBytes, cancellation, renewal);
     const int status = answer.Status;
     if (answer.Redirect && answer.Redirect->What == UnfollowedRedirect::Kind::Credentials)
         throw SignInException(fmt::format(
@@ -886,7 +894,7 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
             if (auto retry = self->m_flights->RenewalRetries.find(key);
                 retry != self->m_flights->RenewalRetries.end() &&
                 self->Now().ToUnixTimeSeconds() < retry->second.AtSeconds)
-                throw SignInException(retry->second.Sentence);
+                std::rethrow_exception(retry->second.Failure);
             flight = RenewAsync(self, scopes, username);
             self->m_flights->Renewals.emplace(key, flight);
             started = true;
@@ -894,16 +902,17 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
     }
     std::exception_ptr failure;
     std::optional<TokenResult> result;
-    std::optional<std::string> failedSentence;
+    // A failure that leaves the account signed in with its refresh token (the service unreachable, down,
+    // answering too much, asking for the user) waits before the next post; a session that ended has
+    // no token left to post.
+    bool waits = false;
     try {
         result = co_await flight;
-    } catch (const SignInInteractionRequiredException&) {
-        failure = std::current_exception();
     } catch (const SignInEndedException&) {
         failure = std::current_exception();
-    } catch (const SignInException& e) {
+    } catch (const SignInException&) {
         failure = std::current_exception();
-        failedSentence = e.Message();
+        waits = true;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -916,13 +925,13 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
         if (started) {
             if (result) {
                 self->m_flights->RenewalRetries.erase(key);
-            } else if (failedSentence) {
+            } else if (waits) {
                 auto& retry = self->m_flights->RenewalRetries[key];
                 retry.DelaySeconds = retry.DelaySeconds == 0
                                          ? FirstRenewalRetrySeconds
                                          : std::min(retry.DelaySeconds * 2, LongestRenewalRetrySeconds);
                 retry.AtSeconds = self->Now().ToUnixTimeSeconds() + retry.DelaySeconds;
-                retry.Sentence = *failedSentence;
+                retry.Failure = failure;
             }
         }
     }
@@ -1244,6 +1253,8 @@ vt::Task<TokenResult> MsalSignInSession::SharedInteractiveAsync(std::shared_ptr<
         std::scoped_lock lock(self->m_flights->Gate);
         self->m_flights->Interactive.reset();
         self->m_flights->InteractiveCancel.reset();
+        // Signed in again, the user's renewals start their waits over.
+        if (result) self->m_flights->RenewalRetries.clear();
     }
     if (failure) {
         answer.SetException(failure);

@@ -84,8 +84,7 @@ std::shared_ptr<RelayClient> ZiverurDataApi::RelayFor(vt::ServiceCollection& ser
             "host.dataApiUrl is set but no environment is: set host.environment "
             "in the profile, or VANTREL_ENVIRONMENT.");
     }
-    auto session =
-        std::make_shared<Identity::MsalSignInSession>(Identity::SignInOptions::FromConfiguration(signIn));
+    auto session = InstallSignIn::ProfileSession(services, Identity::SignInOptions::FromConfiguration(signIn));
     InstallSignIn::Register(services, session);
     return Register(services, session, *address, *environment);
 }

@@ -161,8 +161,9 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
     }
     if (!platform) {
         if (auto signIn = SignInProfile::Read(context.Options.DataDir)) {
-            auto session = std::make_shared<Identity::MsalSignInSession>(
-                Identity::SignInOptions::FromConfiguration(signIn));
+            // The relay signs in with the same profile sign-in: one session for both.
+            auto session =
+                InstallSignIn::ProfileSession(services, Identity::SignInOptions::FromConfiguration(signIn));
             services.TryAddSingleton<Identity::MsalSignInSession>(session);
             Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
             services.AddSingleton<ISignIn>(

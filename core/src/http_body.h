@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace vt::http::detail {
 
 // Throws ArgumentOutOfRangeException unless the response size limit is positive.
 void CheckBodyLimit(int64_t limit);
-// The failure of a response whose body goes past the limit; the message names the limit.
-std::exception_ptr BodyLimitExceeded(int64_t limit);
+// The failure of a response whose body goes past the limit; the message names the limit, and the
+// failure carries the status the response had, when one arrived.
+std::exception_ptr BodyLimitExceeded(int64_t limit, std::optional<int32_t> status = std::nullopt);
 // The failure of a request that ran past the client's time-out: TaskCanceledException naming the
 // time-out, with a TimeoutException (holding `inner`) inside and `token`, one the caller never saw.
 std::exception_ptr TimedOut(vt::TimeSpan timeout, std::exception_ptr inner, const vt::CancellationToken& token);

@@ -20,12 +20,12 @@ void CheckBodyLimit(int64_t limit) {
                                           "The response size limit must be positive.");
 }
 
-std::exception_ptr BodyLimitExceeded(int64_t limit) {
+std::exception_ptr BodyLimitExceeded(int64_t limit, std::optional<int32_t> status) {
     constexpr int64_t MiB = 1024 * 1024;
     std::string size = limit % MiB == 0 ? fmt::format("{} MiB", limit / MiB) : fmt::format("{} bytes", limit);
     return std::make_exception_ptr(HttpRequestException(
         HttpRequestError::ConfigurationLimitExceeded,
-        fmt::format("The response is larger than the limit of {} for this request.", size)));
+        fmt::format("The response is larger than the limit of {} for this request.", size), {}, status));
 }
 
 std::shared_ptr<HttpBody> HttpBody::Completed(std::string bytes) {

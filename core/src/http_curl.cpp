@@ -863,7 +863,7 @@ private:
                 if ((error == std::errc() && end == value.data() + value.size() &&
                      declared > transfer.maxBodyBytes) ||
                     error == std::errc::result_out_of_range) {
-                    transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes);
+                    transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes, AnsweredStatus(transfer));
                     return 0;
                 }
                 // Within the limit the caller set, the announced length is room the body may take at once.
@@ -875,6 +875,12 @@ private:
         }
         DeliverHeaders(transfer);
         return total;
+    }
+
+    // The status the answer's head carried; none before a status line came.
+    static std::optional<int32_t> AnsweredStatus(const Transfer& transfer) {
+        if (transfer.statusCode <= 0) return std::nullopt;
+        return transfer.statusCode;
     }
 
     static bool ShouldFollow(Transfer& transfer) {
@@ -919,7 +925,7 @@ private:
         // offered makes curl stop with a write error, which Failure turns into the refusal.
         if (transfer.maxBodyBytes > 0 && static_cast<uint64_t>(transfer.bodyReceived) + total >
                                              static_cast<uint64_t>(transfer.maxBodyBytes)) {
-            transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes);
+            transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes, AnsweredStatus(transfer));
             return 0;
         }
         if (!transfer.headersDelivered) DeliverHeaders(transfer);

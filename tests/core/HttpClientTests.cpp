@@ -492,18 +492,27 @@ TEST_F(HttpStreamingTests, ABodyPastTheLimitEndsTheTransferNamingTheLimit) {
     m_server.Map("GET", "/two-mib", [](const LoopbackRequest&, LoopbackResponse& response) {
         response.Body = std::string(2 * 1024 * 1024, 'y');
     });
+    m_server.Map("GET", "/two-mib-down", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Status = 503;
+        response.Body = std::string(2 * 1024 * 1024, 'y');
+    });
     m_server.Start();
     m_client.SetMaxResponseContentBufferSize(1024 * 1024);
-    auto isLimit = [](const std::exception_ptr& error) {
+    // The failure says the status the answer had: a caller can tell an answer that was taken from one
+    // that was refused, however large.
+    auto isLimit = [](const std::exception_ptr& error, int status = 200) {
         const auto& failure = As<vt::HttpRequestException>(error);
         EXPECT_EQ(failure.HttpRequestError(), vt::HttpRequestError::ConfigurationLimitExceeded);
         EXPECT_EQ(failure.Message(), "The response is larger than the limit of 1 MiB for this request.");
+        EXPECT_EQ(failure.StatusCode(), std::optional<int32_t>(status));
     };
 
     // Buffered: the endless body fails once past the limit, and the connection is dropped.
     isLimit(CaptureFailure([&] { (void)m_client.GetAsync(m_server.BaseAddress() + "endless").GetResult(); }));
     // A declared length past the limit fails before the body is read.
     isLimit(CaptureFailure([&] { (void)m_client.GetAsync(m_server.BaseAddress() + "two-mib").GetResult(); }));
+    isLimit(CaptureFailure([&] { (void)m_client.GetAsync(m_server.BaseAddress() + "two-mib-down").GetResult(); }),
+            503);
     // Streamed: the reader sees the same failure once it reads past the limit.
     auto response =
         m_client.GetAsync(m_server.BaseAddress() + "endless", HttpCompletionOption::ResponseHeadersRead)

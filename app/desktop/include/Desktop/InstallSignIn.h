@@ -95,6 +95,10 @@ public:
                                                           const InstallConnection& install,
                                                           const ZiverurAppOptions& options,
                                                           Identity::SignInPlatform platform = {});
+    // The registered sign-in session of these options, or a new one (not registered): one program signs
+    // in once per profile sign-in, so its calls share one session's renewals and their waits.
+    static std::shared_ptr<Identity::MsalSignInSession> ProfileSession(const vt::ServiceCollection& services,
+                                                                       const Identity::SignInOptions& options);
     static vt::ServiceCollection& Register(vt::ServiceCollection& services,
                                            std::shared_ptr<IInstallSession> session);
     static vt::ServiceCollection& Register(vt::ServiceCollection& services,

@@ -12,10 +12,13 @@
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"
 
+#include "vt/io.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,36 @@ TEST_F(AdministrationRoads, ATypedPlatformAddressGetsNoSignInAndNoToken) {
     std::scoped_lock lock(gate);
     ASSERT_EQ(authorizations.size(), 1u);
     EXPECT_EQ(authorizations[0], "");
+}
+
+TEST_F(AdministrationRoads, TheProfilesSignInIsOneSessionForThePlatformAndTheRelay) {
+    // No saved install: the relay is the profile's data API and the platform the address typed into
+    // Settings, both signed in with the profile's sign-in. One session serves both, so their token
+    // requests share its renewals and the waits after a failed one, and the session the app signs in
+    // at start is the one the platform's calls ask.
+    ProfileHostSettings::For(m_options)->Set(HostSettingKeys::Environment, "dev");
+    ProfileHostSettings::For(m_options)->Set(HostSettingKeys::DataApiUrl, "https://data.example.com/");
+    ProfileHostSettings::For(m_options)->Set(HostSettingKeys::PlatformUrl, "https://platform.example.com/");
+    vt::File::WriteAllText(vt::Path::Combine(m_options.DataDir, "signin.json"),
+                           R"({"ClientId": "client-1", "TenantId": "tenant-1", "Scopes": ["api://x/Data"]})");
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Admin(), m_options, home);
+    std::set<std::shared_ptr<void>> sessions;
+    for (const auto& descriptor : services.Descriptors())
+        if (descriptor.ServiceType == typeid(Identity::MsalSignInSession) && descriptor.Instance)
+            sessions.insert(descriptor.Instance);
+    EXPECT_EQ(sessions.size(), 1u) << "more than one sign-in session was composed";
+    auto provider = services.BuildServiceProvider();
+    auto session = provider->GetRequiredService<Identity::MsalSignInSession>();
+    auto signIn = std::dynamic_pointer_cast<InstallSessionSignIn>(provider->GetRequiredService<ISignIn>());
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->Session()->SignInSession(), session);
+    auto installSession =
+        std::dynamic_pointer_cast<MsalInstallSession>(provider->GetRequiredService<IInstallSession>());
+    ASSERT_TRUE(installSession);
+    EXPECT_EQ(installSession->SignInSession(), session);
+    EXPECT_EQ(provider->GetRequiredService<Identity::IAccessTokenSource>(),
+              std::static_pointer_cast<Identity::IAccessTokenSource>(session));
 }
 
 } // namespace

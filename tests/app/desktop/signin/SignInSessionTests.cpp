@@ -809,6 +809,34 @@ TEST(MsalSignInSession, AFailingRenewalIsPostedAgainOnlyAfterAWaitThatGrows) {
     EXPECT_EQ(f.identity.Refreshes.load(), before + 1) << "the first wait after a renewal that held";
 }
 
+// A renewal the service refuses until the user signs in (interaction_required) keeps its refresh token,
+// which may serve again later; asked for again and again without the browser, it is posted only once each
+// wait is over. Once the user has signed in again, renewals hold as before.
+TEST(MsalSignInSession, ARenewalThatAsksForTheUserIsPostedAgainOnlyAfterItsWait) {
+    SessionFixture f;
+    auto session = f.SignedIn();
+    f.identity.RenewalError = "interaction_required";
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    const std::vector<std::string> scopes{"api://install/Data.ReadWrite"};
+    for (int64_t second = 0; second < MsalSignInSession::FirstRenewalRetrySeconds; ++second) {
+        EXPECT_FALSE(session->TryCachedTokenAsync(scopes).GetResult());
+        f.clock->Advance(vt::TimeSpan::FromSeconds(1));
+    }
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+    EXPECT_FALSE(session->TryCachedTokenAsync(scopes).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 2);
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    EXPECT_EQ(f.browser.Opened.load(), 1) << "a probe for a token opened the browser";
+
+    f.identity.RenewalError.clear();
+    session->SignOut();
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), SignInState::SignedIn);
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_TRUE(session->TryCachedTokenAsync(scopes).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 3);
+}
+
 TEST(MsalSignInSession, ARedirectWithAUserNameOrPasswordIsNeitherFollowedNorCalledAnotherAddress) {
     const std::string reading = "The identity service at 127.0.0.1 sent the sign-in on to an address with a user "
                                 "name or password in it (HTTP 302) to read how to check its answers; the sign-in "

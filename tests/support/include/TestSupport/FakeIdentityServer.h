@@ -104,6 +104,13 @@ public:
     bool RenewalUnavailable = false;
     // The token endpoint takes a renewal (spending its refresh token) and answers it without an access token.
     bool RenewalWithoutAccessToken = false;
+    // The token endpoint answers a renewal with this status and a plain page of RenewalPageBytes bytes,
+    // as a service that fails does, without taking it; 0: it answers as it should.
+    int RenewalStatus = 0;
+    size_t RenewalPageBytes = 32;
+    // The token endpoint refuses a renewal with this error (400), without taking it: interaction_required,
+    // say; empty: none.
+    std::string RenewalError;
     // The configuration, the key set and the token answers carry this many bytes more (a member of
     // their own); the key set holds this many keys more (each of the other key's form, another key id).
     size_t DiscoveryPadding = 0, KeysPadding = 0, TokenPadding = 0;
@@ -288,6 +295,12 @@ private:
         } else if (grant == "refresh_token") {
             ++Refreshes;
             std::this_thread::sleep_for(RefreshTime);
+            if (RenewalStatus) {
+                r.status = RenewalStatus;
+                r.set_content(std::string(RenewalPageBytes, 'x'), "text/plain");
+                return;
+            }
+            if (!RenewalError.empty()) return Error(r, RenewalError, "AADSTS50076: The user must sign in.");
             const auto spent = q.get_param_value("refresh_token");
             bool used = false;
             {

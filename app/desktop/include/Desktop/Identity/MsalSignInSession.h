@@ -113,8 +113,10 @@ public:
     // none after the user signed out.
     std::optional<std::string> SignedOutReason() const override;
     // After a renewal that failed while the account stays signed in (the service could not be reached,
-    // answered 503, answered too much), no renewal is posted for this long, doubling with each further
-    // failure up to the longest; meanwhile a token request fails with the same sentence at once.
+    // answered an error, answered too much with one, asked for the user), no renewal is posted for this
+    // long, doubling with each further failure up to the longest; meanwhile a token request fails with
+    // the same failure at once. Every caller of the session (each module's calls, every poller) meets
+    // the same waits.
     static constexpr int64_t FirstRenewalRetrySeconds = 5;
     static constexpr int64_t LongestRenewalRetrySeconds = 300;
     // A token from the cache or a silent renewal, never interactive; none on any identity failure.
