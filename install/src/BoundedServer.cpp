@@ -517,6 +517,21 @@ bool Writable(int fd, std::chrono::milliseconds timeout) {
     return ready > 0 && (one.revents & POLLOUT) != 0;
 }
 
+// Whether the caller has closed its side of the connection (or it was reset) and sent nothing more:
+// nobody is left to read an answer to it. A caller's bytes still unread (a pipelined request) keep it.
+bool CallerHasGone(int fd) {
+    pollfd one{.fd = fd, .events = POLLRDHUP, .revents = 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&one, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) return false;
+    if ((one.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return true;
+    if ((one.revents & POLLRDHUP) == 0) return false;
+    char next = 0;
+    return ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 // The bytes of a body a provider is asked for at a time: what one connection holds of its answer
 // beyond what the socket has taken.
 constexpr size_t Piece = size_t(256) << 10;
@@ -1178,6 +1193,14 @@ private:
     // On a worker: answers the request the front read, and gives the connection back. Once the answer
     // is made, the next call of the same caller that waits for its turn is answered.
     void Serve(Connection& c) {
+        // A request whose caller left while it waited for a worker (or its turn) is not worked on: the
+        // work would be for nobody, and the caller's later requests would wait behind it.
+        if (CallerHasGone(c.Fd)) {
+            if (auto* next = m_shares.Done(c.Share); next && !Stopping())
+                m_workers.Give([this, next] { Serve(*next); });
+            Back(c, Outcome::Failed);
+            return;
+        }
         const bool last = Stopping() || ++c.Answered >= m_server.KeepAliveCount;
         HttpAnswer r;
         t_current = &c;

@@ -851,6 +851,7 @@ public:
         m_server->Get("/work", [this](const Vantrel::Install::HttpRequest& q, Vantrel::Install::HttpAnswer& r) {
             const auto who = q.Header("X-Caller");
             std::unique_lock lock(m_gate);
+            ++Served[who];
             Most[who] = std::max(Most[who], ++Running[who]);
             m_changed.notify_all();
             if (who == "heavy") m_changed.wait(lock, [this] { return m_released; });
@@ -879,6 +880,7 @@ public:
         std::lock_guard lock(m_gate);
         return Running[caller];
     }
+    std::mutex& Gate() { return m_gate; }
     void Release() {
         {
             std::lock_guard lock(m_gate);
@@ -888,7 +890,7 @@ public:
     }
 
     int Port = 0;
-    std::map<std::string, int> Running, Most;
+    std::map<std::string, int> Running, Most, Served;
 
 private:
     std::unique_ptr<Vantrel::Install::BoundedServer> m_server;
@@ -958,6 +960,32 @@ TEST(BoundedServerWorkers, ACallerPastItsWaitingRequestsIsToldToTryAgain) {
             EXPECT_TRUE(heavy[i]->Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 ")) << i;
         }
     EXPECT_EQ(server.Most["heavy"], 1);
+}
+
+// Requests whose callers gave up while they waited their turn are not worked on: nobody would read the
+// answers, and the caller's next request would wait behind them all.
+TEST(BoundedServerWorkers, RequestsWhoseCallersLeftWhileTheyWaitedAreNotWorkedOn) {
+    SharedWorkers server(1, 1024);
+    RawCaller first(server.Port);
+    ASSERT_TRUE(first.Send(SharedWorkers::Request("heavy")));
+    ASSERT_TRUE(server.Answering("heavy", 1));
+    {
+        std::vector<std::unique_ptr<RawCaller>> gone;
+        for (int i = 0; i < 6; ++i) {
+            gone.push_back(std::make_unique<RawCaller>(server.Port));
+            ASSERT_TRUE(gone.back()->Send(SharedWorkers::Request("heavy")));
+        }
+        // They come whole before their callers close (or the front finds them gone while reading).
+        for (auto& caller : gone)
+            EXPECT_TRUE(caller->Receive(std::chrono::milliseconds(50)).empty());
+    }
+    RawCaller next(server.Port);
+    ASSERT_TRUE(next.Send(SharedWorkers::Request("heavy")));
+    server.Release();
+    EXPECT_TRUE(first.Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 "));
+    EXPECT_TRUE(next.Receive(std::chrono::seconds(20)).starts_with("HTTP/1.1 200 "));
+    std::lock_guard lock(server.Gate());
+    EXPECT_EQ(server.Served["heavy"], 2);
 }
 
 // The answers as HTTP frames them, whatever their shape: a body set whole past the piece a connection

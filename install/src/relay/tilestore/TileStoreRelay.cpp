@@ -119,8 +119,9 @@ std::string CheckedTile(std::string_view base64) {
     }
     if (!decodes)
         throw BadRequest("The tile's bytes are not one whole PNG or JPEG image of at most " +
-                         std::to_string(Vantrel::Maps::MaxTileDimension) +
-                         " pixels a side, with nothing after its end.");
+                         std::to_string(Vantrel::Maps::MaxTileDimension) + " pixels a side and " +
+                         std::to_string(Vantrel::Gfx::ImageDecodeLimits{}.MaxJpegScans) +
+                         " scans, with nothing after its end.");
     return vt::Convert::ToBase64String(std::span<const uint8_t>(bytes));
 }
 
