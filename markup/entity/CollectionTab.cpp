@@ -96,7 +96,6 @@ CollectionTab::TableFrame::TableFrame(std::shared_ptr<Grid> table, std::vector<G
     m_table->SetColumns(m_asked);
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetHorizontalScroll(true);
-    m_scroll->SetCornerRadius(5);
     // A cell that Tab brings into view comes with the table's padding beside it.
     m_scroll->SetRevealMargin(m_table->SidePad());
     m_scroll->SetContent(m_table);
