@@ -529,6 +529,8 @@ std::shared_ptr<UiElement> CollectionTab::MarkCell(int32_t row, const std::strin
     if (index >= cells.size()) return nullptr;
     const auto& cell = cells[index];
     RecordForm::SetErrorStyle(cell.get(), true);
+    // A cell scrolled out of the card comes into view with its mark.
+    if (cell->IsArranged()) m_frame->Scroller()->ScrollIntoViewHorizontally(cell->Bounds().Inflate(m_table->SidePad(), 0));
     m_markedCell = cell;
     m_markedAt = {row, key};
     m_cellRefusalText->SetText(sentence);

@@ -184,6 +184,20 @@ TEST(CollectionTab, TabIntoACellOffViewScrollsTheTableToIt) {
     EXPECT_EQ(scroller.HorizontalOffset(), 0);
 }
 
+// A refused cell the card shows nowhere is scrolled into view with its mark.
+TEST(CollectionTab, AMarkedCellOffViewScrollsIntoView) {
+    auto shown = ShowCharges(560);
+    const auto& scroller = shown.Scroller();
+    ASSERT_EQ(scroller.HorizontalOffset(), 0);
+    const auto cell = shown.Tab->MarkCell(1, "direction", "Pick whom this line is charged to.");
+    ASSERT_TRUE(cell);
+    shown.Draw(1);
+    EXPECT_GT(scroller.HorizontalOffset(), 0);
+    EXPECT_GE(cell->Bounds().Left, scroller.Bounds().Left);
+    EXPECT_LE(cell->Bounds().Right, scroller.Bounds().Right);
+    EXPECT_TRUE(shown.Tab->CellRefusalText()->IsVisible());
+}
+
 // The narrow table as drawn, scrolled to its middle, in both themes.
 TEST(CollectionTab, ANarrowTableDrawsItsCutColumnsAndItsBar) {
     for (const auto& [theme, name] : {std::pair{ThemeData::Dark(), "collection-tab-scrolled-dark"},

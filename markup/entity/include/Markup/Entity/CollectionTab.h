@@ -136,8 +136,9 @@ public:
     const std::vector<std::string>& HostOwned() const { return m_contract->HostOwned; }
     // How many cells the last Refresh had to build (rows it could not keep).
     int32_t CellsBuilt() const { return m_cellsBuilt; }
-    // Marks the cell of the row under the column key as refused: its editor in the error style and the
-    // sentence in a line under the table, in place of any earlier mark. Answers the cell, or null (and
+    // Marks the cell of the row under the column key as refused: its editor in the error style (scrolled
+    // into view where the table scrolls sideways) and the sentence in a line under the table, in place
+    // of any earlier mark. Answers the cell, or null (and
     // marks nothing) when the row or the column is not shown.
     std::shared_ptr<UiElement> MarkCell(int32_t row, const std::string& key, const std::string& sentence);
     // Drops the mark and its sentence.
