@@ -10,6 +10,8 @@
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/UiScene.h"
@@ -18,6 +20,7 @@
 #include "vt/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -86,74 +89,63 @@ private:
     std::shared_ptr<UiElement> m_body;
 };
 
-CollectionTab::TableFrame::TableFrame() {
+CollectionTab::TableFrame::TableFrame(std::shared_ptr<Grid> table, std::vector<GridLength> columns,
+                                     std::vector<std::string> headings)
+    : m_table(std::move(table)), m_asked(std::move(columns)), m_headings(std::move(headings)) {
     FlatCard(*this, 1, 6);
+    m_table->SetColumns(m_asked);
+    m_scroll = std::make_shared<ScrollView>();
+    m_scroll->SetHorizontalScroll(true);
+    // A cell that Tab brings into view comes with the table's padding beside it.
+    m_scroll->SetRevealMargin(m_table->SidePad());
+    m_scroll->SetContent(m_table);
+    Children().Add(m_scroll);
 }
 
-std::vector<GridLength> CollectionTab::FitColumns(const std::vector<GridLength>& natural,
-                                                  const std::vector<float>& resolved, float available,
-                                                  float spacing) {
-    if (natural.empty() || resolved.size() != natural.size()) return natural;
-    float total = static_cast<float>(natural.size() - 1) * spacing;
-    for (float size : resolved)
-        total += size;
-    float over = total - available;
-    if (over <= 0.5f) return natural;
-    std::vector<float> sizes = resolved;
-    // Takes the overflow from the flexible and the fixed columns together, each in proportion to what it
-    // can give above its floor, so that no one column (a description's text box) is the first to
-    // shrink to nothing while the others keep their whole widths.
-    const auto floorOf = [&](size_t i) {
-        return natural[i].Type == GridUnitType::Star ? std::min(resolved[i], MinFlexible)
-                                                     : resolved[i] * MinFixedShare;
-    };
-    const auto gives = [&](size_t i) {
-        return natural[i].Type == GridUnitType::Star || natural[i].Type == GridUnitType::Pixel;
-    };
-    float slack = 0;
-    for (size_t i = 0; i < natural.size(); ++i)
-        if (gives(i)) slack += std::max(0.0f, sizes[i] - floorOf(i));
-    if (slack > 0) {
-        const float share = std::min(1.0f, over / slack);
-        for (size_t i = 0; i < natural.size(); ++i)
-            if (gives(i)) sizes[i] -= std::max(0.0f, sizes[i] - floorOf(i)) * share;
+std::vector<GridLength> CollectionTab::LeastColumns(const std::vector<GridLength>& asked,
+                                                    const std::vector<float>& headings) {
+    std::vector<GridLength> least = asked;
+    for (size_t i = 0; i < least.size() && i < headings.size(); ++i) {
+        auto& column = least[i];
+        const float heading = std::ceil(headings[i]);
+        if (column.Type == GridUnitType::Pixel) {
+            if (column.Value < heading) column.Value = heading;
+            column.Min = std::max(column.Min, column.Value);
+        } else {
+            column.Min = std::max(column.Min, heading);
+        }
+        if (column.Max < column.Min) column.Max = column.Min;
     }
-    std::vector<GridLength> fitted = natural;
-    for (size_t i = 0; i < natural.size(); ++i) {
-        if (natural[i].Type == GridUnitType::Star) fitted[i].Min = std::min(natural[i].Min, sizes[i]);
-        if (natural[i].Type == GridUnitType::Pixel) fitted[i] = GridLength::Pixel(sizes[i]);
-    }
-    return fitted;
+    return least;
 }
 
 void CollectionTab::TableFrame::Layout() {
-    Card::Layout();
-    if (Children().Items().empty()) return;
-    const auto& grid = *Children().Items().front();
-    if (auto* table = dynamic_cast<Grid*>(Children().Items().front().get())) {
-        if (m_natural.size() != table->Columns().size()) m_natural = table->Columns();
-        // The room is the card's, inside its border and padding: a table sized to its columns may
-        // already be wider than the card.
-        const float inset = table->Bounds().Left - Bounds().Left;
-        const float available = Bounds().Width() - 2 * inset - 2 * table->SidePad();
-        const auto current = table->Columns();
-        table->SetColumns(m_natural);
-        auto fitted = FitColumns(m_natural, table->ResolvedColumnSizes(), available, table->ColumnSpacing());
-        const bool same = fitted == current;
-        table->SetColumns(std::move(fitted));
-        if (!same) Card::Layout();
+    const ThemeData* theme = &Theme();
+    if (theme != m_measuredWith) {
+        // The headings are measured in the font they are drawn with, once per theme.
+        const auto font = theme->Typography.BoldFont(FontSize);
+        std::vector<float> widths;
+        widths.reserve(m_headings.size());
+        for (const auto& heading : m_headings)
+            widths.push_back(GlyphFallback::Measure(heading, font));
+        m_table->SetColumns(LeastColumns(m_asked, widths));
+        m_measuredWith = theme;
     }
-    const auto& b = Bounds();
+    // As tall as the lines, the spacing between them and the table's own padding, with the sideways
+    // bar's lane below them while the columns are wider than the card.
     float height = 0;
-    if (const auto* table = dynamic_cast<const Grid*>(&grid)) {
-        // The lines, the spacing between them and the table's own padding.
-        for (const auto& row : table->Rows())
-            height += row.Type == GridUnitType::Pixel ? row.Value : 0;
-        if (!table->Rows().empty())
-            height += static_cast<float>(table->Rows().size() - 1) * table->RowSpacing();
-        height += table->TopPad() + table->BottomPad();
-    }
-    SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + height + 2));
+    for (const auto& row : m_table->Rows())
+        height += row.Type == GridUnitType::Pixel ? row.Value : 0;
+    if (!m_table->Rows().empty()) height += static_cast<float>(m_table->Rows().size() - 1) * m_table->RowSpacing();
+    height += m_table->TopPad() + m_table->BottomPad();
+    const float inset = 2 * Padding();
+    const auto place = [&](float lane) {
+        const auto& b = Bounds();
+        SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + height + lane + inset));
+        Card::Layout();
+    };
+    place(0);
+    if (m_scroll->MaxHorizontalOffset() > 0) place(ScrollView::BarWidth);
 }
 
 // ---- construction --------------------------------------------------------------------------------------
@@ -257,9 +249,15 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
 
     Children().Add(heading);
     if (header) Children().Add(header);
-    auto frame = std::make_shared<TableFrame>();
-    frame->Children().Add(m_table);
-    Children().Add(frame);
+    std::vector<GridLength> columns;
+    std::vector<std::string> headings;
+    for (const auto& column : c.Columns) {
+        columns.push_back(GridLength{column.Track.Value, column.Track.Type, column.Floor, column.Track.Max});
+        headings.push_back(column.Label);
+    }
+    if (HasActColumn()) columns.push_back(GridLength::Auto().WithMin(96));
+    m_frame = std::make_shared<TableFrame>(m_table, std::move(columns), std::move(headings));
+    Children().Add(m_frame);
     m_totalText = TextOf(TextRole::Lead);
     m_totalText->SetBold(true);
     m_totalText->SetTextAlignment(Alignment::End);
@@ -281,9 +279,6 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
         Children().Add(m_ruleText);
     }
 
-    for (const auto& column : c.Columns)
-        m_table->Columns().push_back(GridLength{column.Track.Value, column.Track.Type, column.Floor, column.Track.Max});
-    if (HasActColumn()) m_table->Columns().push_back(GridLength::Auto().WithMin(96));
     Refresh();
 }
 
@@ -292,7 +287,7 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
 std::shared_ptr<Label> CollectionTab::Text(const std::string& text, bool right, bool mono, bool bold) {
     auto label = std::make_shared<Label>();
     label->SetText(text);
-    label->SetFontSize(11.5f);
+    label->SetFontSize(FontSize);
     label->SetBold(bold);
     label->SetMono(mono && !bold);
     if (right) {
@@ -534,6 +529,8 @@ std::shared_ptr<UiElement> CollectionTab::MarkCell(int32_t row, const std::strin
     if (index >= cells.size()) return nullptr;
     const auto& cell = cells[index];
     RecordForm::SetErrorStyle(cell.get(), true);
+    // A cell scrolled out of the card comes into view with its mark.
+    if (cell->IsArranged()) m_frame->Scroller()->ScrollIntoViewHorizontally(cell->Bounds().Inflate(m_table->SidePad(), 0));
     m_markedCell = cell;
     m_markedAt = {row, key};
     m_cellRefusalText->SetText(sentence);

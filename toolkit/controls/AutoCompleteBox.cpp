@@ -11,6 +11,9 @@
 
 #include "vt/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel {
 
 namespace {
@@ -136,7 +139,21 @@ void AutoCompleteBox::SuggestionPopup::Layout() {
     const int32_t count = static_cast<int32_t>(suggestions.size());
     const auto& anchor = owner->Bounds();
     const float top = anchor.Bottom + Gap;
-    SelfSize({anchor.Left, top, anchor.Right, top + static_cast<float>(count) * RowHeight + 2 * Inset});
+    // At least as wide as the box, and as its widest suggestion with the row's insets; within the
+    // window, moved left where it would run past its right edge.
+    const auto font = Theme().Typography.Font(owner->FontSize());
+    float widest = 0;
+    for (const auto& suggestion : suggestions)
+        widest = std::max(widest, GlyphFallback::Measure(suggestion, font));
+    float width = std::max(anchor.Width(), std::ceil(widest) + 2 * (RowTextInset + Inset));
+    float left = anchor.Left;
+    if (auto scene = Scene())
+        if (const auto root = scene->Root(); root && root->Bounds().Width() > 0) {
+            const auto& area = root->Bounds();
+            width = std::min(width, std::max(anchor.Width(), area.Width() - 2 * Gap));
+            left = std::max(area.Left + Gap, std::min(left, area.Right - Gap - width));
+        }
+    SelfSize({left, top, left + width, top + static_cast<float>(count) * RowHeight + 2 * Inset});
 
     auto& rows = Children();
     if (rows.Count() != count) {

@@ -84,6 +84,31 @@ void ScrollView::ScrollIntoView(const Gfx::Rect& rect) {
     m_scrollOffset = std::clamp(offset, 0.0f, MaxOffset());
 }
 
+void ScrollView::ScrollIntoViewHorizontally(const Gfx::Rect& rect) {
+    if (!m_horizontalScroll) return;
+    const auto& b = Bounds();
+    const float right = b.Left + ViewWidth();
+    float offset = m_horizontalOffset;
+    float shift = 0;
+    if (rect.Right > right) shift = rect.Right - right;
+    // As above: a left edge the first step moved out of the view wins.
+    const float left = rect.Left - shift;
+    offset += shift;
+    if (left < b.Left) offset -= b.Left - left;
+    m_horizontalOffset = std::clamp(offset, 0.0f, MaxHorizontalOffset());
+}
+
+Gfx::Rect ScrollView::RevealDescendant(const Gfx::Rect& rect) {
+    const float top = m_scrollOffset;
+    const float left = m_horizontalOffset;
+    const Gfx::Rect room = rect.Inflate(m_revealMargin, m_revealMargin);
+    ScrollIntoView(room);
+    ScrollIntoViewHorizontally(room);
+    if (top == m_scrollOffset && left == m_horizontalOffset) return rect;
+    OnUserScroll();
+    return rect.Offset(left - m_horizontalOffset, top - m_scrollOffset);
+}
+
 void ScrollView::Layout() {
     if (m_content) {
         // Whole pixels keep text crisp; nearbyint rounds ties to even in the default rounding mode.

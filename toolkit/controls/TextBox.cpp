@@ -1,6 +1,7 @@
 #include "Toolkit/Controls/TextBox.h"
 
 #include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -194,6 +195,20 @@ void TextBox::Update(float dt) {
 
 void TextBox::Layout() {
     if (m_autoSize) TextEditCore::AutoSize(*this, StandardHeight);
+    const auto& b = Bounds();
+    m_textCut = false;
+    bool masked = false;
+    if (b.Width() > 0 && !m_core.Text().empty()) {
+        const auto display = DisplayText();
+        const auto widths = m_prefixes.Widths(MakeFont(), display);
+        m_textCut = !widths.empty() && widths.back() > b.Width() - PaddingLeft() - PaddingRight();
+        masked = display != m_core.Text();
+    }
+    // What is typed shows whole on hover; a box that masks its text keeps it to itself.
+    const bool tooltip = m_textCut && !masked;
+    if (tooltip) SetTooltip(Text());
+    else if (m_cutTooltip) SetTooltip(std::nullopt);
+    m_cutTooltip = tooltip;
     UiElement::Layout();
 }
 
@@ -229,8 +244,16 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
     const float baseline = b.Top + b.Height() * 0.5f - (metrics.Ascent + metrics.Descent) * 0.5f;
     const Gfx::Rect column{x0, b.Top, columnRight, b.Bottom};
     const bool caretShows = m_core.CaretBlinkOn();
+    const auto ink = enabled ? m_textColor.value_or(colors.Text) : colors.TextDisabled;
 
-    if (!m_core.Text().empty()) {
+    if (!m_core.Text().empty() && m_textCut && !focused && !m_highlightSpans) {
+        // Not being edited, a text too long for the box shows its start and ends in an ellipsis.
+        canvas.Save();
+        canvas.ClipRect(column);
+        if (const auto shown = TextElide::Fit(vt::encoding::Utf16ToUtf8(DisplayText()), font, width))
+            GlyphFallback::Draw(canvas, *shown, x0, baseline, Gfx::TextAlign::Left, font, Gfx::Paint(ink, true));
+        canvas.Restore();
+    } else if (!m_core.Text().empty()) {
         const auto display = DisplayText();
         const float caretX = EnsureCaretVisible(font, width, display);
         canvas.Save();
@@ -255,7 +278,6 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
                                      Gfx::Paint(spanColor, true));
             }
         }
-        const auto ink = enabled ? m_textColor.value_or(colors.Text) : colors.TextDisabled;
         GlyphFallback::Draw(canvas, vt::encoding::Utf16ToUtf8(display), x0, baseline, Gfx::TextAlign::Left,
                             font, Gfx::Paint(ink, true));
         if (focused && !m_core.HasSelection() && caretShows) DrawCaret(canvas, x0 + caretX);

@@ -97,14 +97,14 @@ void VirtualWrapPanel::FollowFocus() {
     std::shared_ptr<UiElement> focused = scene ? scene->Focused() : nullptr;
     if (focused == m_focused.lock()) return;
     m_focused = focused;
+    // The scene has already scrolled an item the keyboard focused into view; it is kept made while
+    // it holds the focus.
     m_focusedIndex = IndexHolding(focused.get());
-    if (m_focusedIndex < 0 || !scene->IsFocusVisible()) return;
-    if (auto view = m_viewport.lock()) view->ScrollIntoView(ItemBounds(m_focusedIndex));
 }
 
 void VirtualWrapPanel::Update(float dt) {
     Panel::Update(dt);
-    // Before layout, so the view places its content at the new offset in this very frame.
+    // Before layout, so that the item the focus moved to is kept made in this very frame.
     FollowFocus();
 }
 

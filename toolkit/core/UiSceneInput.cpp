@@ -297,6 +297,17 @@ void UiScene::CycleFocus(bool backwards) {
 namespace {
 // Set while focus moves by the keyboard, so the element that gains it already sees IsFocusVisible.
 thread_local bool t_focusingVisibly = false;
+
+// Whether target lies below from; the elements between them, the innermost first, go into holders.
+bool HoldersOf(UiElement& from, const UiElement* target, std::vector<UiElement*>& holders) {
+    for (const auto& child : from.Children()) {
+        if (child.get() == target || HoldersOf(*child, target, holders)) {
+            holders.push_back(&from);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 void UiScene::SetFocusVisibly(std::shared_ptr<UiElement> element) {
@@ -307,6 +318,17 @@ void UiScene::SetFocusVisibly(std::shared_ptr<UiElement> element) {
     t_focusingVisibly = true;
     SetFocus(std::move(element));
     m_focusVisible = m_focused != nullptr;
+    // Focus that the keyboard moved to an element scrolled out of sight brings it into view, through
+    // every scrolling element around it from the innermost out. One the last frame did not lay out
+    // (made just now, in place of the one that had the focus) has no place to show yet.
+    if (!m_focused || !IsAttachedThisFrame(*m_focused)) return;
+    std::vector<UiElement*> holders;
+    for (const auto& root : Roots())
+        if (HoldersOf(*root, m_focused.get(), holders)) break;
+    Gfx::Rect rect = m_focused->Bounds();
+    for (UiElement* holder : holders)
+        rect = holder->RevealDescendant(rect);
+    if (!holders.empty()) RequestFrame();
 }
 
 bool UiScene::OfferKeyToDialog(const KeyEvent& e) {

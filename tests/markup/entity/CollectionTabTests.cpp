@@ -1,7 +1,14 @@
 #include "Markup/Entity/CollectionTab.h"
 #include "Markup/Entity/RecordForm.h"
 
+#include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "Gfx/Surface.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "TestSupport/TestControls.h"
 #include "vt/exception.h"
@@ -35,38 +42,170 @@ Lines Texts(const CollectionTab& tab, int32_t row) {
     return texts;
 }
 
-// Columns wider than their room give way together, each in proportion to what it can give: the
-// flexible ones above their floors, the fixed ones down to a share of their width; the row acts, sized
-// by their content, never shrink. A little too little room costs every column a little, not one column
-// (a description's text box) nearly all of it.
-TEST(CollectionTab, ColumnsGiveWayTogetherInProportionAndNeverTheActs) {
+// A column keeps at least its heading's width: a fixed one narrower than its heading grows to it, a
+// flexible or content-sized one takes it as its least width; a wider column is left as it is.
+TEST(CollectionTab, EveryColumnIsAtLeastAsWideAsItsHeading) {
     using T = GridUnitType;
-    const std::vector<GridLength> natural{GridLength::Pixel(48), GridLength{1, T::Star, 140},
-                                          GridLength{2, T::Star, 200}, GridLength::Pixel(120),
-                                          GridLength::Auto().WithMin(96)};
-    const std::vector<float> resolved{48, 140, 200, 120, 110};
-    const float spacing = 12;
-    const float naturalTotal = 48 + 140 + 200 + 120 + 110 + 4 * spacing; // 666
     struct Case {
         const char* name;
-        float available;
-        std::vector<float> widths; // of the fitted columns, as the grid resolves them
+        GridLength asked;
+        float heading;
+        GridLength least;
     };
     const std::vector<Case> cases{
-        {"room enough", naturalTotal, resolved},
-        {"every column gives its share", naturalTotal - 100, {41.83f, 110.44f, 151.16f, 104.58f, 110}},
-        {"nearly all they can give", naturalTotal - 300, {29.49f, 51.31f, 53.47f, 73.73f, 110}},
-        {"nothing left to give", 100, {28.8f, 48, 48, 72, 110}},
+        {"a fixed column wider than its heading", GridLength::Pixel(96), 40, GridLength{96, T::Pixel, 96}},
+        {"a fixed column narrower than its heading", GridLength::Pixel(40), 57.2f, GridLength{58, T::Pixel, 58}},
+        {"a flexible column's floor under its heading", GridLength{2, T::Star, 30}, 80, GridLength{2, T::Star, 80}},
+        {"a flexible column's floor above it", GridLength{1, T::Star, 140}, 80, GridLength{1, T::Star, 140}},
+        {"a capped column", GridLength{1, T::Star, 0, 50}, 70, GridLength{1, T::Star, 70, 70}},
+        {"the row acts", GridLength::Auto().WithMin(96), 0, GridLength::Auto().WithMin(96)},
     };
     for (const auto& c : cases) {
-        const auto fitted = CollectionTab::FitColumns(natural, resolved, c.available, spacing);
-        ASSERT_EQ(fitted.size(), natural.size()) << c.name;
-        const std::vector<float> autos{0, 0, 0, 0, 110};
-        const auto widths = Grid::ResolveTracks(fitted, c.available, spacing, autos);
-        for (size_t i = 0; i < widths.size(); ++i)
-            EXPECT_NEAR(widths[i], c.widths[i], 0.2f) << c.name << ", column " << i;
-        EXPECT_EQ(fitted[4], natural[4]) << c.name << ": the acts keep their track";
-        if (c.available >= naturalTotal) { EXPECT_EQ(fitted, natural) << c.name; }
+        const auto least = CollectionTab::LeastColumns({c.asked}, {c.heading});
+        ASSERT_EQ(least.size(), 1u) << c.name;
+        EXPECT_EQ(least[0], c.least) << c.name;
+    }
+    // Columns without a heading (the acts') are kept as asked.
+    EXPECT_EQ(CollectionTab::LeastColumns({GridLength::Pixel(10), GridLength::Auto()}, {20}),
+              (std::vector<GridLength>{GridLength{20, T::Pixel, 20}, GridLength::Auto()}));
+}
+
+// The order's charge lines: more columns than a 1024-pixel window leaves beside the navigation.
+const std::string ChargeColumns =
+    R"J("columns":[{"key":"code","label":"Code","width":"96px","edit":{"control":"ComboBox","options":{"literal":["DRAY","FSC"]}}},
+                  {"key":"description","label":"Description","width":"minmax(140px, 2fr)","edit":{"control":"TextBox"}},
+                  {"key":"qty","label":"Qty","width":"56px","align":"right","edit":{"control":"TextBox"}},
+                  {"key":"unit","label":"Unit","width":"96px","edit":{"control":"TextBox"}},
+                  {"key":"rate","label":"Rate","width":"90px","align":"right","edit":{"control":"TextBox"}},
+                  {"key":"amount","label":"Amount","width":"96px","align":"right","mono":true},
+                  {"key":"direction","label":"Direction","width":"96px","edit":{"control":"ComboBox","options":{"literal":["income","expense"]}}},
+                  {"key":"payee","label":"Payee","width":"minmax(120px, 1fr)","edit":{"control":"TextBox"}}],
+      "rowActions":[{"act":"add","label":"Add charge"},{"act":"remove","label":"Remove"}])J";
+
+struct ShownTab {
+    std::shared_ptr<CollectionTab> Tab;
+    std::shared_ptr<UiScene> Scene;
+    std::unique_ptr<Gfx::Surface> Surface;
+    void Draw(int frames = 3) {
+        for (int i = 0; i < frames; ++i)
+            Scene->Render(Surface->GetCanvas(), 1.0f / 60);
+    }
+    const ScrollView& Scroller() const { return *Tab->Frame()->Scroller(); }
+};
+
+ShownTab ShowCharges(int width, std::shared_ptr<ThemeData> theme = ThemeData::Dark()) {
+    ShownTab shown{std::make_shared<CollectionTab>("Charges", Collection(ChargeColumns),
+                                                   Vantrel::Testing::TestControls().get(), true),
+                   std::make_shared<UiScene>(), Gfx::Surface::MakeRaster(width, 200, 1)};
+    shown.Tab->Show({{{"code", "DRAY"}, {"description", "Drayage Long Beach to Ontario"}, {"qty", "1"},
+                      {"unit", "container"}, {"rate", "685.00"}, {"amount", "685.00"}, {"direction", "income"}},
+                     {{"code", "FSC"}, {"description", "Fuel surcharge 24%"}, {"qty", "1"}, {"unit", "move"},
+                      {"rate", "164.40"}, {"amount", "164.40"}, {"direction", "expense"}}});
+    auto root = std::make_shared<StackPanel>();
+    root->SetStretchCross(true);
+    root->SetPadding(10);
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 200));
+    root->Children().Add(shown.Tab);
+    shown.Scene->SetTheme(std::move(theme));
+    shown.Scene->SetRoot(root);
+    shown.Draw();
+    return shown;
+}
+
+// Where the editor is narrower than the columns, the table keeps every column at its least width and
+// every heading whole, and scrolls sideways inside its card, whose bar has a lane of its own below
+// the lines; where it is wide enough nothing scrolls and the flexible columns take the room.
+TEST(CollectionTab, ATableWiderThanItsRoomScrollsSidewaysAndKeepsItsColumns) {
+    for (const int width : {560, 1400}) {
+        auto shown = ShowCharges(width);
+        const auto& table = *shown.Tab->Table();
+        const auto& scroller = shown.Scroller();
+        const auto sizes = const_cast<Grid&>(table).ResolvedColumnSizes();
+        const auto& columns = table.Columns();
+        ASSERT_EQ(sizes.size(), columns.size());
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (columns[i].Type == GridUnitType::Pixel) { EXPECT_EQ(sizes[i], columns[i].Value) << width << ", column " << i; }
+            EXPECT_GE(sizes[i] + 0.5f, columns[i].Min) << width << ", column " << i;
+        }
+        for (const auto& child : table.Children().Items())
+            if (auto heading = std::dynamic_pointer_cast<Label>(child); heading && child->GridRow() == 0)
+                EXPECT_GE(heading->Bounds().Width() + 0.5f, heading->Measure().Width) << width << ": " << heading->Text();
+        const float lines = table.Bounds().Height();
+        const float card = shown.Tab->Frame()->Bounds().Height();
+        if (width == 560) {
+            EXPECT_GT(table.Bounds().Width(), scroller.Bounds().Width());
+            EXPECT_EQ(scroller.MaxHorizontalOffset(), table.Bounds().Width() - scroller.Bounds().Width());
+            EXPECT_EQ(card, lines + ScrollView::BarWidth + 2);
+            // The thumb is drawn in the lane, under the last line.
+            const auto thumb = scroller.HorizontalThumbBounds();
+            EXPECT_GE(thumb.Top, table.Bounds().Bottom);
+            EXPECT_EQ(shown.Surface->PixelAt(int(thumb.CenterX()), int(thumb.CenterY())),
+                      shown.Scene->Theme().Colors.Border);
+        } else {
+            EXPECT_EQ(scroller.MaxHorizontalOffset(), 0);
+            EXPECT_EQ(table.Bounds().Width(), scroller.Bounds().Width());
+            EXPECT_EQ(card, lines + 2);
+            EXPECT_GT(sizes[1], 140) << "the description takes the room";
+        }
+    }
+}
+
+// Tab moves cell by cell along a line; a cell the card shows nowhere scrolls into view, headings
+// along with it, and Shift+Tab back to the first brings the start of the table back.
+TEST(CollectionTab, TabIntoACellOffViewScrollsTheTableToIt) {
+    auto shown = ShowCharges(560);
+    const auto& scroller = shown.Scroller();
+    const auto& table = *shown.Tab->Table();
+    std::vector<std::shared_ptr<UiElement>> line;
+    for (const auto& child : table.Children().Items())
+        if (child->GridRow() == 1 && child->IsFocusable()) line.push_back(child);
+    ASSERT_GE(line.size(), 6u);
+    shown.Scene->SetFocusVisibly(line.front());
+    shown.Draw(1);
+    EXPECT_EQ(scroller.HorizontalOffset(), 0);
+    float furthest = 0;
+    const auto inView = [&](const UiElement& cell) {
+        return cell.Bounds().Left >= scroller.Bounds().Left - 0.5f && cell.Bounds().Right <= scroller.Bounds().Right + 0.5f;
+    };
+    for (size_t i = 1; i < line.size(); ++i) {
+        shown.Scene->KeyDown({Key::Tab, KeyModifiers::None});
+        shown.Draw(1);
+        ASSERT_EQ(shown.Scene->Focused(), line[i]);
+        EXPECT_TRUE(inView(*line[i])) << "cell " << i;
+        furthest = std::max(furthest, scroller.HorizontalOffset());
+    }
+    EXPECT_GT(furthest, 0);
+    for (size_t i = line.size() - 1; i-- > 0;) {
+        shown.Scene->KeyDown({Key::Tab, KeyModifiers::Shift});
+        shown.Draw(1);
+        ASSERT_EQ(shown.Scene->Focused(), line[i]);
+        EXPECT_TRUE(inView(*line[i])) << "back to cell " << i;
+    }
+    EXPECT_EQ(scroller.HorizontalOffset(), 0);
+}
+
+// A refused cell the card shows nowhere is scrolled into view with its mark.
+TEST(CollectionTab, AMarkedCellOffViewScrollsIntoView) {
+    auto shown = ShowCharges(560);
+    const auto& scroller = shown.Scroller();
+    ASSERT_EQ(scroller.HorizontalOffset(), 0);
+    const auto cell = shown.Tab->MarkCell(1, "direction", "Pick whom this line is charged to.");
+    ASSERT_TRUE(cell);
+    shown.Draw(1);
+    EXPECT_GT(scroller.HorizontalOffset(), 0);
+    EXPECT_GE(cell->Bounds().Left, scroller.Bounds().Left);
+    EXPECT_LE(cell->Bounds().Right, scroller.Bounds().Right);
+    EXPECT_TRUE(shown.Tab->CellRefusalText()->IsVisible());
+}
+
+// The narrow table as drawn, scrolled to its middle, in both themes.
+TEST(CollectionTab, ANarrowTableDrawsItsCutColumnsAndItsBar) {
+    for (const auto& [theme, name] : {std::pair{ThemeData::Dark(), "collection-tab-scrolled-dark"},
+                                      std::pair{ThemeData::Light(), "collection-tab-scrolled-light"}}) {
+        auto shown = ShowCharges(560, theme);
+        const_cast<ScrollView&>(shown.Scroller()).SetHorizontalOffset(180);
+        shown.Draw();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*shown.Surface, std::string("markup/") + name)) << name;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "OverlayTestScene.h"
 
 #include "Toolkit/Controls/AutoCompleteBox.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,41 @@ TEST_F(AutoCompleteBoxTest, FiltersByContainedTextIgnoringCase) {
         EXPECT_EQ(box->Suggestions(), c.Expected) << c.Typed;
         EXPECT_EQ(box->Popup() != nullptr, !c.Expected.empty()) << c.Typed;
         EXPECT_EQ(box->HighlightIndex(), -1) << c.Typed;
+    }
+}
+
+// A box narrower than its suggestions opens a list as wide as the longest one, not as narrow as the
+// box; near the window's right edge the list moves left to stay inside, and it is never wider than the
+// window.
+TEST_F(AutoCompleteBoxTest, TheListIsAsWideAsItsLongestSuggestionWithinTheWindow) {
+    const std::string longest = "Inland Empire Transload, Ontario";
+    AddBox({"Inland", longest});
+    const float textWidth = GlyphFallback::Measure(longest, scene->Theme().Typography.Font(box->FontSize()));
+    struct Case {
+        const char* name;
+        float left, width;
+        std::string item;
+    };
+    for (const Case& c : {Case{"a narrow box", 20, 80, longest}, Case{"at the right edge", 320, 70, longest},
+                          Case{"longer than the window", 20, 80, longest + longest + longest}}) {
+        box->Items() = {"Inland", c.item};
+        box->SetBounds(Gfx::Rect::FromXYWH(c.left, 20, c.width, 28));
+        Frame();
+        TypeText("inl");
+        ASSERT_NE(box->Popup(), nullptr) << c.name;
+        Frame();
+        const auto popup = box->Popup()->Bounds();
+        EXPECT_GE(popup.Left, 0) << c.name;
+        EXPECT_LE(popup.Right, Width) << c.name;
+        if (c.item == longest) {
+            EXPECT_GE(popup.Width(), textWidth + 2 * 10) << c.name;
+            EXPECT_LE(popup.Width(), textWidth + 2 * 14 + 1) << c.name;
+        } else {
+            EXPECT_EQ(popup.Width(), Width - 2 * AutoCompleteBox::SuggestionPopup::Gap) << c.name;
+        }
+        if (c.left == 20 && c.item == longest) { EXPECT_EQ(popup.Left, 20) << c.name << ": it opens under the box"; }
+        box->SetText("");
+        Frame();
     }
 }
 

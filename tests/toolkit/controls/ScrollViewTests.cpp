@@ -251,6 +251,70 @@ TEST_F(ScrollViewTest, WideContentScrollsSidewaysOnlyWhenAllowed) {
     EXPECT_EQ(right->Bounds().Left, 50 + 300);
 }
 
+// Tab into a cell that a sideways view inside an upright one shows nowhere: both views move just
+// enough for it to show, the inner first, and going back brings the first cell back into view.
+TEST_F(ScrollViewTest, TabBringsTheFocusedElementIntoViewThroughNestedViews) {
+    view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, 200, 300));
+    auto page = std::make_shared<Grid>();
+    page->SetAutoSize(true);
+    page->SetColumns({GridLength::Star()});
+    page->SetRows({GridLength::Pixel(400), GridLength::Pixel(100)});
+    page->Add(std::make_shared<Swatch>(0xFF404040), 0, 0);
+    auto inner = std::make_shared<ScrollView>();
+    inner->SetHorizontalScroll(true);
+    auto row = std::make_shared<Grid>();
+    row->SetAutoSize(true);
+    row->SetColumnSpacing(0);
+    row->SetRows({GridLength::Pixel(100)});
+    std::vector<std::shared_ptr<Swatch>> cells;
+    for (int i = 0; i < 3; ++i) {
+        row->Columns().push_back(GridLength::Star().WithMin(150));
+        auto cell = std::make_shared<Swatch>(0xFF00C000 + 0x40 * i);
+        cell->SetIsFocusable(true);
+        row->Add(cell, 0, i);
+        cells.push_back(cell);
+    }
+    inner->SetContent(row);
+    page->Add(inner, 1, 0);
+    view->SetContent(page);
+    Frame();
+    Frame();
+    ASSERT_EQ(view->MaxOffset(), 508 - 300);
+    ASSERT_EQ(inner->MaxHorizontalOffset(), 450 - 200);
+    const auto shows = [&](const UiElement& cell) {
+        const auto& b = cell.Bounds();
+        const auto& v = inner->Bounds();
+        return b.Left >= v.Left && b.Right <= v.Right && b.Top >= view->Bounds().Top &&
+               b.Bottom <= view->Bounds().Bottom;
+    };
+    const int before = view->UserScrolls;
+    scene->SetFocusVisibly(cells[0]);
+    Frame();
+    EXPECT_EQ(view->ScrollOffset(), 208);
+    EXPECT_EQ(inner->HorizontalOffset(), 0);
+    EXPECT_TRUE(shows(*cells[0]));
+    EXPECT_EQ(view->UserScrolls, before + 1) << "a view that follows its end hears that the user moved it";
+    struct Step {
+        bool backwards;
+        size_t focused;
+        float offset;
+    };
+    for (const Step step : {Step{false, 1, 100}, Step{false, 2, 250}, Step{true, 1, 150}, Step{true, 0, 0}}) {
+        scene->KeyDown({Key::Tab, step.backwards ? KeyModifiers::Shift : KeyModifiers::None});
+        Frame();
+        ASSERT_EQ(scene->Focused(), cells[step.focused]);
+        EXPECT_EQ(inner->HorizontalOffset(), step.offset) << "cell " << step.focused;
+        EXPECT_TRUE(shows(*cells[step.focused])) << "cell " << step.focused;
+        EXPECT_EQ(view->ScrollOffset(), 208);
+    }
+    // A press that focuses moves nothing: the pointer is already where the user looks.
+    inner->SetHorizontalOffset(100);
+    Frame();
+    scene->SetFocus(cells[0]);
+    Frame();
+    EXPECT_EQ(inner->HorizontalOffset(), 100);
+}
+
 // A content that scrolls sideways reaches into the thumb lane kept at the right; while there is a
 // thumb to draw, nothing of it shows there, and with none the lane shows the content.
 TEST_F(ScrollViewTest, SidewaysContentIsCutAtTheThumbLaneWhileTheThumbShows) {

@@ -1,7 +1,10 @@
 #include "TestSupport/GoldenImage.h"
 #include "TextBoxTestSupport.h"
 
+#include "Toolkit/Controls/PasswordBox.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextElide.h"
 
 #include <gtest/gtest.h>
 
@@ -548,3 +551,63 @@ TEST(TextBoxGolden, MainStatesAt1x) {
     });
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*sheet, "../toolkit/textbox-states"));
 }
+
+namespace {
+
+// A text longer than its box, not being edited, is drawn as its elided start in the same box would be,
+// and shows whole on hover; focused, it is drawn as typed (scrolled to the caret). A masked text is
+// cut the same way but keeps itself out of the tooltip, and a text that fits leaves a tooltip the
+// owner set.
+TEST(TextBoxCut, ALongTextEndsInAnEllipsisUntilFocusedAndShowsWholeOnHover) {
+    const std::string text = "Drayage Long Beach Container Terminal to Ontario";
+    auto scene = std::make_shared<UiScene>();
+    auto surface = Gfx::Surface::MakeRaster(320, 200, 1);
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 320, 200));
+    auto add = [&](auto box, float top) {
+        box->SetBounds(Gfx::Rect::FromXYWH(10, top, 140, 28));
+        root->Children().Add(box);
+        return box;
+    };
+    auto cut = add(std::make_shared<TextBox>(), 10);
+    cut->SetText(text);
+    auto elided = add(std::make_shared<TextBox>(), 50);
+    auto secret = add(std::make_shared<PasswordBox>(), 90);
+    secret->SetText(text);
+    auto fits = add(std::make_shared<TextBox>(), 130);
+    fits->SetText("move");
+    fits->SetTooltip("The unit the rate is per");
+    scene->SetRoot(root);
+    const auto frame = [&] { scene->Render(surface->GetCanvas(), 0); };
+    frame();
+    const auto shown = TextElide::Fit(text, scene->Theme().Typography.Font(cut->FontSize()), 140 - 20);
+    ASSERT_TRUE(shown && shown->ends_with(TextElide::Ellipsis));
+    elided->SetText(*shown);
+    frame();
+
+    EXPECT_TRUE(cut->IsTextCut());
+    EXPECT_FALSE(elided->IsTextCut()) << "the elided text fits the box it was cut for";
+    EXPECT_EQ(cut->Tooltip(), text);
+    const auto differing = [&](float top) {
+        int count = 0;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 140; ++x)
+                count += surface->PixelAt(10 + x, int(top) + y) != surface->PixelAt(10 + x, 50 + y);
+        return count;
+    };
+    EXPECT_EQ(differing(10), 0) << "the cut box draws the elided start";
+    EXPECT_TRUE(secret->IsTextCut());
+    EXPECT_EQ(secret->Tooltip(), std::nullopt);
+    EXPECT_FALSE(fits->IsTextCut());
+    EXPECT_EQ(fits->Tooltip(), "The unit the rate is per");
+
+    scene->SetFocus(cut);
+    frame();
+    EXPECT_GT(differing(10), 0) << "focused, the box shows the text as it is edited";
+    cut->SetText("Drayage");
+    frame();
+    EXPECT_FALSE(cut->IsTextCut());
+    EXPECT_EQ(cut->Tooltip(), std::nullopt) << "the tooltip goes with the cut";
+}
+
+} // namespace

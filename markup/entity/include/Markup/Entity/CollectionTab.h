@@ -16,6 +16,7 @@
 #include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 
@@ -51,27 +52,33 @@ public:
         return value;
     }
 
-    // The card around the table. It fits the table's columns to its own width, so that a table whose
-    // columns ask for more room than the editor has keeps its last columns (and the row acts) in view.
+    // The card around the table. Its columns keep their least widths (a fixed column its width, a
+    // flexible one its floor, each at least as wide as its heading, so no heading is cut); a table
+    // whose columns need more room than the editor has scrolls sideways inside the card, with a thin
+    // bar along its bottom edge, and heading and lines move together.
     class TableFrame : public Card {
     public:
-        TableFrame();
+        // The table, and its columns as the contract asks for them.
+        TableFrame(std::shared_ptr<Grid> table, std::vector<GridLength> columns, std::vector<std::string> headings);
+        const std::shared_ptr<ScrollView>& Scroller() const { return m_scroll; }
         void Layout() override;
 
     private:
-        // The table's columns as the contract asks for them, before any fitting.
-        std::vector<GridLength> m_natural;
+        std::shared_ptr<Grid> m_table;
+    std::shared_ptr<TableFrame> m_frame;
+        std::shared_ptr<ScrollView> m_scroll;
+        std::vector<GridLength> m_asked;
+        std::vector<std::string> m_headings;
+        // The theme the headings were last measured with.
+        const ThemeData* m_measuredWith = nullptr;
     };
 
-    // Columns that fit the room: when the resolved sizes with their spacing are wider than `available`,
-    // the flexible columns (down to MinFlexible each) and the fixed ones (down to MinFixedShare of their
-    // width) give way together, each in proportion to what it can give; columns sized by their content
-    // (the row acts) keep theirs. Columns that already fit come back as they are.
-    static constexpr float MinFlexible = 48;
-    static constexpr float MinFixedShare = 0.6f;
-    static std::vector<GridLength> FitColumns(const std::vector<GridLength>& natural,
-                                              const std::vector<float>& resolved, float available,
-                                              float spacing);
+    // The columns as asked, each widened to its heading's width where that is wider: a fixed column
+    // grows to it, a flexible or content-sized one takes it as its least width.
+    static std::vector<GridLength> LeastColumns(const std::vector<GridLength>& asked,
+                                                const std::vector<float>& headings);
+    // The size of the headings and cells' text.
+    static constexpr float FontSize = 11.5f;
 
     // A null contract or registry (which the row dialog's form is built with) is an ArgumentNullException
     // naming it.
@@ -121,6 +128,7 @@ public:
     const std::shared_ptr<RecordForm>& DialogForm() const { return m_dialogForm; }
     const std::shared_ptr<Button>& AddButton() const { return m_addButton; }
     const std::shared_ptr<Grid>& Table() const { return m_table; }
+    const std::shared_ptr<TableFrame>& Frame() const { return m_frame; }
     const std::shared_ptr<TextBlock>& EmptyText() const { return m_emptyText; }
     const std::shared_ptr<TextBlock>& TotalText() const { return m_totalText; }
     bool CanAdd() const { return m_addButton && m_addButton->IsEnabled(); }
@@ -128,8 +136,9 @@ public:
     const std::vector<std::string>& HostOwned() const { return m_contract->HostOwned; }
     // How many cells the last Refresh had to build (rows it could not keep).
     int32_t CellsBuilt() const { return m_cellsBuilt; }
-    // Marks the cell of the row under the column key as refused: its editor in the error style and the
-    // sentence in a line under the table, in place of any earlier mark. Answers the cell, or null (and
+    // Marks the cell of the row under the column key as refused: its editor in the error style (scrolled
+    // into view where the table scrolls sideways) and the sentence in a line under the table, in place
+    // of any earlier mark. Answers the cell, or null (and
     // marks nothing) when the row or the column is not shown.
     std::shared_ptr<UiElement> MarkCell(int32_t row, const std::string& key, const std::string& sentence);
     // Drops the mark and its sentence.
@@ -205,6 +214,7 @@ private:
     bool m_filling = false;
     int32_t m_cellsBuilt = 0;
     std::shared_ptr<Grid> m_table;
+    std::shared_ptr<TableFrame> m_frame;
     std::shared_ptr<Button> m_addButton;
     std::shared_ptr<TextBlock> m_addRefusalText;
     std::shared_ptr<TextBlock> m_emptyText;

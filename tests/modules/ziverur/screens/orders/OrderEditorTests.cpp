@@ -575,9 +575,11 @@ TEST_F(OrderEditorTest, GoldenOrderEditor) {
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/order-editor"));
 }
 
-// On the editor's width of a 1024 px window the Trips table keeps every column, its Status and its row acts
-// inside the table, and a long route ends in an ellipsis inside its cell instead of running over Window.
-TEST_F(OrderEditorTest, TheTripsTableFitsANarrowEditorInBothThemes) {
+// On the editor's width of a 1024 px window the Trips table is wider than its card: every column keeps
+// its least width and the table scrolls sideways inside the card, which stays inside the editor. A long
+// route ends in an ellipsis inside its cell instead of running over Window, and scrolled to its end the
+// table shows the Status and the row acts inside the card.
+TEST_F(OrderEditorTest, TheTripsTableScrollsInANarrowEditorInBothThemes) {
     auto longTrip = ATrip("TR-2", 2, TripStatus::Pending);
     longTrip.Trip.From = {TripEndKind::Terminal, "T9"};
     longTrip.Trip.To = {TripEndKind::Site, "S9"};
@@ -590,24 +592,38 @@ TEST_F(OrderEditorTest, TheTripsTableFitsANarrowEditorInBothThemes) {
         auto& tabs = *page->Form()->Frame()->Tabs();
         for (size_t i = 0; i < tabs.Tabs().size(); ++i)
             if (tabs.Tabs()[i]->Header == "Trips") tabs.SetSelectedIndex(static_cast<int32_t>(i));
-        auto surface =
-            Drawn(page, 4, 760, 700, dark ? Vantrel::ThemeData::Dark() : Vantrel::ThemeData::Light());
+        auto shown = Show(page, 4, 760, 700, dark ? Vantrel::ThemeData::Dark() : Vantrel::ThemeData::Light());
 
-        const auto& table = *page->TripsTab()->Table();
+        const auto& tab = *page->TripsTab();
+        auto& table = *tab.Table();
+        auto& scroller = *tab.Frame()->Scroller();
         ASSERT_GT(table.Bounds().Width(), 0) << "the Trips tab is not shown";
-        EXPECT_LE(table.Bounds().Right, 760.5f);
+        EXPECT_LE(tab.Frame()->Bounds().Right, 760.5f);
+        EXPECT_GT(scroller.MaxHorizontalOffset(), 0);
+        const auto sizes = table.ResolvedColumnSizes();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_GE(sizes[i] + 0.5f, table.Columns()[i].Min) << "column " << i << " gives up its least width";
         const int32_t columns = static_cast<int32_t>(table.Columns().size());
-        std::map<int32_t, Vantrel::Gfx::Rect> cells; // of the long trip's line
-        for (const auto& child : table.Children().Items()) {
-            EXPECT_LE(child->Bounds().Right, table.Bounds().Right - table.SidePad() + 0.5f)
-                << "a cell of column " << child->GridColumn() << " runs past the table";
-            if (child->GridRow() == 2) cells[child->GridColumn()] = child->Bounds();
-        }
+        const auto longLine = [&] {
+            std::map<int32_t, Vantrel::Gfx::Rect> cells;
+            for (const auto& child : table.Children().Items())
+                if (child->GridRow() == 2) cells[child->GridColumn()] = child->Bounds();
+            return cells;
+        };
+        auto cells = longLine();
         ASSERT_EQ(static_cast<int32_t>(cells.size()), columns)
             << "the long trip shows every column and its acts";
         EXPECT_LE(cells[2].Right, cells[3].Left) << "the route reaches into the Window column";
         EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(
-            *surface, dark ? "ziverur/order-editor-trips-narrow-dark" : "ziverur/order-editor-trips-narrow"));
+            *shown.Surface, dark ? "ziverur/order-editor-trips-narrow-dark" : "ziverur/order-editor-trips-narrow"));
+
+        scroller.SetHorizontalOffset(scroller.MaxHorizontalOffset());
+        shown.Render(2);
+        cells = longLine();
+        for (const int32_t column : {columns - 2, columns - 1}) {
+            EXPECT_GE(cells[column].Left, scroller.Bounds().Left) << "column " << column;
+            EXPECT_LE(cells[column].Right, scroller.Bounds().Right) << "column " << column;
+        }
     }
 }
 

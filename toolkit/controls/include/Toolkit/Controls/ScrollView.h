@@ -4,7 +4,8 @@
 // shifted up by the scroll offset and clipped to the view. The wheel scrolls it, and so does dragging
 // the thin thumb drawn over the right edge. With HorizontalScroll on, a content whose own layout comes
 // out wider than the view (a grid whose tracks have minimum widths) also scrolls sideways: a sideways
-// wheel, Shift with the wheel, or the thin thumb along the bottom edge. No keyboard scrolling.
+// wheel, Shift with the wheel, or the thin thumb along the bottom edge. No keyboard scrolling, but an
+// element inside that Tab focuses is scrolled into view.
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ScrollBarMath.h"
@@ -64,6 +65,14 @@ public:
     // Scrolls just enough for rect (scene coordinates, as the content is laid out now) to show; a
     // rectangle taller than the view gets its top aligned with the view's top.
     void ScrollIntoView(const Gfx::Rect& rect);
+    // The same sideways (with HorizontalScroll on): a rectangle wider than the view gets its left edge
+    // aligned with the view's.
+    void ScrollIntoViewHorizontally(const Gfx::Rect& rect);
+    // Both ways, for an element inside that the keyboard focused, with RevealMargin around it.
+    Gfx::Rect RevealDescendant(const Gfx::Rect& rect) override;
+    // Room shown beside an element that focus brings into view (a table's padding, a focus ring).
+    float RevealMargin() const { return m_revealMargin; }
+    void SetRevealMargin(float value) { m_revealMargin = std::max(0.0f, value); }
 
     bool ClipsChildren() const override { return true; }
     void Layout() override;
@@ -98,6 +107,7 @@ private:
     bool m_fillViewport = false;
     bool m_horizontalScroll = false;
     float m_horizontalOffset = 0;
+    float m_revealMargin = 0;
     bool m_dragging = false;
     bool m_draggingHorizontal = false;
     // Pointer y minus the thumb's top at the press (x minus its left for the sideways thumb).

@@ -2,7 +2,8 @@
 
 // The single-line text input: a focusable element holding a text, a caret and a selection, edited from
 // the keyboard, the pointer and the clipboard. It scrolls its text sideways to keep the caret in view
-// and draws its chrome, selection, highlight ranges, text, caret and placeholder every frame.
+// and draws its chrome, selection, highlight ranges, text, caret and placeholder every frame; a text
+// too long for the box ends in "…" while the box is not focused, and shows whole on hover.
 //
 // Positions (caret, selection, highlight ranges) are UTF-16 code-unit indices into the text, which is
 // kept as UTF-16 inside and converted at Text()/SetText(). The caret only ever rests on a grapheme
@@ -88,6 +89,10 @@ public:
     int32_t SelectionLength() const { return m_core.SelectionEnd() - m_core.SelectionStart(); }
     // How far the text is shifted left inside its column, in pixels.
     float HorizontalScroll() const { return m_scroll; }
+    // Whether the text is wider than the box's text column, as of the last layout. Such a text shows
+    // its start ending in "…" while the box is not focused, and whole on hover (a masked one does
+    // not).
+    bool IsTextCut() const { return m_textCut; }
     // Seconds since the caret last moved or the box gained focus; the caret shows in the first half
     // of every second of it.
     float BlinkClock() const { return m_core.BlinkClock(); }
@@ -149,6 +154,9 @@ private:
     bool m_autoSize = false;
 
     float m_scroll = 0;
+    bool m_textCut = false;
+    // The tooltip is the text, set because it is cut.
+    bool m_cutTooltip = false;
 };
 
 } // namespace Vantrel

@@ -64,7 +64,7 @@ private:
     // Makes the items in [first, end) and drops the others but the focused one.
     void Realize(int32_t first, int32_t end);
     void ReleaseAll();
-    // Scrolls an item into view when the keyboard has just moved focus onto it.
+    // Notes the item that holds the focus, which stays made wherever the view goes.
     void FollowFocus();
 
     int32_t m_count = 0;

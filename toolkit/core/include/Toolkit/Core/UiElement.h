@@ -176,6 +176,10 @@ public:
     virtual bool OnScroll(float dy, float dx);
     virtual bool OnScroll(float dy, float dx, KeyModifiers modifiers);
     virtual void OnFocusGained() {}
+    // Asked, from the innermost out, of every element that holds one the keyboard moved focus to:
+    // one that shows only part of what it holds (a scroll view) moves it so that rect (scene
+    // coordinates, as laid out now) comes into view, and answers where rect will lie once it has.
+    virtual Gfx::Rect RevealDescendant(const Gfx::Rect& rect) { return rect; }
     virtual void OnFocusLost() {}
     virtual bool OnKeyDown(const KeyEvent& e);
     virtual void OnKeyUp(Key key);
