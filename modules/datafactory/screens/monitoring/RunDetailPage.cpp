@@ -144,7 +144,10 @@ void RunDetailPage::OnCommand(const std::string& name) {
 }
 
 void RunDetailPage::Layout() {
-    m_frame->ApplyWidth(ArrangeWidth());
+    // The frame's columns must fit the page itself: the width the shell tells may be wider than the room
+    // the page was given (its rail's column, or a strip beside it), and a frame laid out for it runs past
+    // the window's edge with its header's commands.
+    m_frame->ApplyWidth(Bounds().Width());
     Grid::Layout();
     // The error wraps, so the bar asks for the height its message needs at the width it got.
     const float wanted = m_failureBar->MeasuredHeight(m_failureBar->Bounds().Width());
