@@ -138,6 +138,30 @@ std::vector<float> Grid::ResolvedRowSizes() {
     return sizes;
 }
 
+void Grid::YieldAutoColumns(std::vector<float>& sizes) {
+    if (sizes.size() != m_columns.size()) return;
+    float over = Extent(sizes, m_columnSpacing) - (Bounds().Width() - 2 * SidePad());
+    for (size_t i = sizes.size(); i-- > 0 && over > 0.5f;) {
+        if (m_columns[i].Type != GridUnitType::Auto) continue;
+        bool yields = false;
+        float floor = m_columns[i].Min;
+        for (const auto& child : Children()) {
+            if (child->GridColumn() != static_cast<int32_t>(i) || child->GridColumnSpan() > 1) continue;
+            if (const auto narrowest = child->NarrowestWidth()) {
+                yields = true;
+                floor = std::max(floor, *narrowest);
+            } else {
+                floor = std::max(floor, child->SizeRequest().Width);
+            }
+        }
+        if (!yields) continue;
+        const float give = std::min(over, sizes[i] - floor);
+        if (give <= 0) continue;
+        sizes[i] -= give;
+        over -= give;
+    }
+}
+
 bool Grid::AutoTracksMoved() {
     FillAutoSizes(true, m_scratch.LaidOutAuto);
     if (m_scratch.LaidOutAuto != m_scratch.PlacedAutoColumns) return true;
@@ -152,6 +176,7 @@ void Grid::Layout() {
     auto& rowOffsets = m_scratch.RowOffsets;
     ResolveAxis(true, columnSizes);
     m_scratch.PlacedAutoColumns = m_scratch.AutoSizes;
+    YieldAutoColumns(columnSizes);
     ResolveAxis(false, rowSizes);
     m_scratch.PlacedAutoRows = m_scratch.AutoSizes;
     OffsetsInto(columnSizes, Bounds().Left + SidePad(), m_columnSpacing, columnOffsets);
@@ -170,7 +195,13 @@ void Grid::Layout() {
         const Gfx::Rect cell{columnOffsets[column], rowOffsets[row],
                              columnOffsets[lastColumn] + columnSizes[lastColumn],
                              rowOffsets[lastRow] + rowSizes[lastRow]};
-        child.Place(child.AlignInSlot(cell));
+        auto placed = child.AlignInSlot(cell);
+        // A child that can lay out in less is held to its cell rather than drawn over its neighbours.
+        if (placed.Width() > cell.Width() && child.NarrowestWidth()) {
+            placed.Left = cell.Left;
+            placed.Right = cell.Right;
+        }
+        child.Place(placed);
         child.SetIsArranged(true);
     });
 
