@@ -365,6 +365,27 @@ TEST(RunDetailPageLayout, TheHeaderCommandsEndInsideTheWindowWithTheRailOpen) {
     }
 }
 
+// Too narrow for two columns, the cards stand one under the other, each as tall as its content, so the
+// failure is not drawn over the run's facts.
+TEST(RunDetailPageLayout, InOneColumnTheFailureStandsBelowTheRunsFacts) {
+    auto page = std::make_shared<RunDetailPage>(Vantrel::Testing::TestControls());
+    auto scene = std::make_shared<UiScene>();
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 900));
+    scene->SetRoot(page);
+    page->Show(FailedRun());
+    auto surface = Gfx::Surface::MakeRaster(600, 900, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 0.5f);
+    ASSERT_EQ(page->Frame()->Columns(), 1);
+    const auto facts = page->Facts()->Bounds();
+    const auto failure = page->FailureCard()->Bounds();
+    EXPECT_GT(facts.Height(), 0);
+    EXPECT_GE(failure.Top, facts.Bottom);
+    EXPECT_GE(page->FailureBar()->Bounds().Top, failure.Top);
+    EXPECT_LE(page->FailureBar()->Bounds().Bottom, failure.Bottom + 0.5f);
+    EXPECT_LE(failure.Right, 600.5f);
+}
+
 TEST(DataFactoryGoldenTests, TheMonitoringAndRunDetailPagesInBothThemes) {
     for (bool dark : {true, false}) {
         const std::string theme = dark ? "dark" : "light";
