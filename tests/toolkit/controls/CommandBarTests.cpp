@@ -265,6 +265,7 @@ TEST_F(CommandBarTest, ASelfSizingBarInAnAutoColumnTooNarrowKeepsToItAndTakesIts
     grid->SetRows({GridLength::Star()});
     grid->SetColumnSpacing(12);
     auto title = std::make_shared<Label>("run-0042");
+    title->SetAutoSize(true);
     grid->Add(title, 0, 0);
     auto bar = std::make_shared<CommandBar>();
     bar->SetAutoSize(true);
@@ -286,6 +287,9 @@ TEST_F(CommandBarTest, ASelfSizingBarInAnAutoColumnTooNarrowKeepsToItAndTakesIts
         const float right = 10 + width;
         EXPECT_LE(bar->Bounds().Right, right + 0.5f) << width;
         EXPECT_GE(bar->Bounds().Left, 10 - 0.5f) << width;
+        // The title keeps its text's width: the commands yield to it, not stand over it.
+        EXPECT_GT(title->Bounds().Width(), 0) << width;
+        EXPECT_GE(bar->Bounds().Left, title->Bounds().Right - 0.5f) << width;
         ASSERT_FALSE(bar->OverflowedItems().empty()) << width;
         auto overflow = bar->Overflow();
         ASSERT_TRUE(overflow) << width;
