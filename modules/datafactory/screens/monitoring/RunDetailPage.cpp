@@ -55,8 +55,8 @@ float ContentHeight(const Card& card) {
     return height + 2 * card.PaddingY().value_or(card.Padding());
 }
 
-// In one column the cards stand in rows as tall as they ask for (in more they fill the row): each asks
-// for its content's height, or the second would be drawn over the first.
+// Each card asks for its content's height: in one column the cards stand in rows as tall as they ask
+// for, or the second would be drawn over the first; side by side they share a row as tall as the taller.
 void AskContentHeight(Card& card) {
     const float height = ContentHeight(card);
     if (std::fabs(card.SizeRequest().Height - height) >= 0.5f)
