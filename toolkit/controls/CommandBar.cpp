@@ -44,6 +44,11 @@ float CommandBar::ItemWidth(const CommandBarItem& item, float buttonHeight) cons
     return TextLeft(item) + GlyphFallback::Measure(item.Text(), font) + TextRightPad;
 }
 
+std::optional<float> CommandBar::NarrowestWidth() const {
+    if (!m_autoSize || m_wrap || m_fitsCell || m_primaryItems.empty()) return std::nullopt;
+    return 2 * EdgePad + OverflowWidth;
+}
+
 std::shared_ptr<CommandBar::OverflowButton> CommandBar::Overflow() const {
     if (m_overflowButton && Children().Contains(m_overflowButton.get())) return m_overflowButton;
     return nullptr;
@@ -128,10 +133,23 @@ void CommandBar::Layout() {
     for (const auto& item : m_primaryItems)
         widths.push_back(ItemWidth(*item, buttonHeight));
 
+    // Every command in a line, and the overflow button when there are secondaries.
+    float natural = EdgePad + (m_secondaryItems.empty() ? AutoSizeTail : OverflowReserve);
+    for (float width : widths)
+        natural += width + ButtonGap;
+    // A self-sizing bar placed narrower than it asked for at its last layout was given what room there
+    // is: it keeps to it. Placed at the width it asked for before its commands changed, it takes the
+    // width they need now.
+    std::optional<float> placedLimit;
+    if (m_autoSize && !fitsCell && IsArranged() && b.Width() > 0 && b.Width() + 0.5f < m_naturalWidth)
+        placedLimit = b.Width();
+    m_naturalWidth = natural;
+    const std::optional<float> limit = cellLimit ? cellLimit : placedLimit;
+
     m_lines = 1;
     auto offeredRight = [&](bool reserve) {
         const float room = reserve ? OverflowReserve : 0;
-        if (cellLimit) return b.Left + *cellLimit - EdgePad - room;
+        if (limit) return b.Left + *limit - EdgePad - room;
         if (!m_autoSize && b.Width() > 0) return b.Right - EdgePad - room;
         return std::numeric_limits<float>::infinity();
     };
@@ -158,9 +176,11 @@ void CommandBar::Layout() {
     Gfx::Rect bar = b;
     if (m_autoSize) {
         float width = (x - b.Left) + (withOverflow ? OverflowReserve : AutoSizeTail);
-        if (cellLimit) width = std::min(width, *cellLimit);
+        if (limit) width = std::min(width, *limit);
         bar = Gfx::Rect::FromXYWH(b.Left, b.Top, width, height);
         SelfSize(bar);
+        // Still asking for the whole width, so that the bar takes it back once there is room.
+        if (placedLimit) AskWidth(natural);
     }
 
     const float buttonTop = bar.Top + (bar.Height() - buttonHeight) / 2;

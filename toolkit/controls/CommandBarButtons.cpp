@@ -1,6 +1,7 @@
 #include "Toolkit/Controls/CommandBar.h"
 
 #include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Controls/IconRenderer.h"
 #include "Toolkit/Controls/MenuPopup.h"
@@ -40,6 +41,13 @@ void CommandBar::CommandButton::OnClick() {
     if (auto item = Item(); item && m_owner) m_owner->InvokeCommand(item);
 }
 
+bool CommandBar::CommandButton::OnKeyDown(const KeyEvent& e) {
+    if ((e.Key != Key::Enter && e.Key != Key::Space) || e.IsShortcut() || !IsEffectivelyEnabled())
+        return UiElement::OnKeyDown(e);
+    OnClick();
+    return true;
+}
+
 void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
     auto item = Item();
     if (!item) return;
@@ -67,6 +75,7 @@ void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
                             b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
                             Gfx::Paint(content, true));
     }
+    FocusRing::Draw(canvas, *this, b, Radius);
 }
 
 // --- overflow button ---------------------------------------------------------------------------------
@@ -91,15 +100,29 @@ void CommandBar::OverflowButton::OnDraw(Gfx::Canvas& canvas) {
         canvas, IconGlyph::More,
         Gfx::Rect::FromXYWH(b.CenterX() - GlyphSize / 2, b.CenterY() - GlyphSize / 2, GlyphSize, GlyphSize),
         enabled ? colors.Text : colors.TextDisabled, MoreStroke);
+    FocusRing::Draw(canvas, *this, b, Radius);
 }
 
 void CommandBar::OverflowButton::OnPointerDown(const PointerEvent& e) {
-    if (e.Button != 0 || m_isMenuOpen || !m_owner) return;
+    if (e.Button != 0) return;
+    OpenMenu();
+}
+
+bool CommandBar::OverflowButton::OnKeyDown(const KeyEvent& e) {
+    if ((e.Key != Key::Enter && e.Key != Key::Space && e.Key != Key::Down) || e.IsShortcut() ||
+        !IsEffectivelyEnabled())
+        return UiElement::OnKeyDown(e);
+    OpenMenu();
+    return true;
+}
+
+bool CommandBar::OverflowButton::OpenMenu() {
+    if (m_isMenuOpen || !m_owner) return false;
     // A button made by this frame's layout meets its scene only on the next frame; the bar knows it.
     auto scene = Scene() ? Scene() : m_owner->Scene();
-    if (!scene) return;
+    if (!scene) return false;
     auto items = m_owner->OverflowMenu();
-    if (items.empty()) return;
+    if (items.empty()) return false;
     auto self = std::static_pointer_cast<OverflowButton>(shared_from_this());
     auto menu =
         std::make_shared<MenuPopup>(std::move(items), MenuPlacement::Below, self, Gfx::Point{}, MenuFontSize);
@@ -108,6 +131,7 @@ void CommandBar::OverflowButton::OnPointerDown(const PointerEvent& e) {
     scene->OpenPopup(std::move(menu), [weak] {
         if (auto button = weak.lock()) button->m_isMenuOpen = false;
     });
+    return true;
 }
 
 } // namespace Vantrel

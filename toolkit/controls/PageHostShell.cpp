@@ -66,6 +66,10 @@ void PageHostShell::UnmountPage(const std::shared_ptr<UiElement>& element) {
 void PageHostShell::Layout() {
     ModuleShell::Layout();
     const auto bounds = m_content->Bounds();
+    // The page under a breadcrumb strip is not the content's child but the strip grid's: it is told the
+    // content's width too, not the whole shell's that the rail's column is part of.
+    if (m_tellsPageWidth)
+        if (auto* aware = dynamic_cast<ICollapseAware*>(CurrentPage().get())) aware->SetCollapseWidth(bounds.Width());
     for (const auto& child : m_content->Children()) {
         if (m_tellsPageWidth)
             if (auto* aware = dynamic_cast<ICollapseAware*>(child.get()))

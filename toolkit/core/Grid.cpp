@@ -138,6 +138,51 @@ std::vector<float> Grid::ResolvedRowSizes() {
     return sizes;
 }
 
+void Grid::YieldAutoColumns(std::vector<float>& sizes) {
+    if (sizes.size() != m_columns.size()) return;
+    const auto yielding = [](const std::shared_ptr<UiElement>& child) { return child->NarrowestWidth().has_value(); };
+    if (std::none_of(Children().begin(), Children().end(), yielding)) return;
+    float over = Extent(sizes, m_columnSpacing) - (Bounds().Width() - 2 * SidePad());
+    // A star column narrower than what it holds asks for (a record's title) is owed the difference too:
+    // the commands beside it yield to it rather than stand over its text.
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (m_columns[i].Type != GridUnitType::Star) continue;
+        float wanted = 0;
+        for (const auto& child : Children())
+            if (child->GridColumn() == static_cast<int32_t>(i) && child->GridColumnSpan() == 1 && child->IsVisible())
+                wanted = std::max(wanted, child->SizeRequest().Width);
+        over += std::max(0.0f, std::min(wanted, m_columns[i].Max) - sizes[i]);
+    }
+    for (size_t i = sizes.size(); i-- > 0 && over > 0.5f;) {
+        if (m_columns[i].Type != GridUnitType::Auto) continue;
+        bool yields = false;
+        float floor = m_columns[i].Min;
+        for (const auto& child : Children()) {
+            if (child->GridColumn() != static_cast<int32_t>(i) || child->GridColumnSpan() > 1) continue;
+            if (const auto narrowest = child->NarrowestWidth()) {
+                yields = true;
+                floor = std::max(floor, *narrowest);
+            } else {
+                floor = std::max(floor, child->SizeRequest().Width);
+            }
+        }
+        if (!yields) continue;
+        const float give = std::min(over, sizes[i] - floor);
+        if (give <= 0) continue;
+        sizes[i] -= give;
+        over -= give;
+    }
+    // What the auto columns gave goes to the star columns, by their weights.
+    float weight = 0;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (m_columns[i].Type == GridUnitType::Star) weight += m_columns[i].Value;
+    const float spare = (Bounds().Width() - 2 * SidePad()) - Extent(sizes, m_columnSpacing);
+    if (weight <= 0 || spare <= 0.5f) return;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (m_columns[i].Type == GridUnitType::Star)
+            sizes[i] = std::min(m_columns[i].Max, sizes[i] + spare * m_columns[i].Value / weight);
+}
+
 bool Grid::AutoTracksMoved() {
     FillAutoSizes(true, m_scratch.LaidOutAuto);
     if (m_scratch.LaidOutAuto != m_scratch.PlacedAutoColumns) return true;
@@ -152,6 +197,7 @@ void Grid::Layout() {
     auto& rowOffsets = m_scratch.RowOffsets;
     ResolveAxis(true, columnSizes);
     m_scratch.PlacedAutoColumns = m_scratch.AutoSizes;
+    YieldAutoColumns(columnSizes);
     ResolveAxis(false, rowSizes);
     m_scratch.PlacedAutoRows = m_scratch.AutoSizes;
     OffsetsInto(columnSizes, Bounds().Left + SidePad(), m_columnSpacing, columnOffsets);
@@ -170,7 +216,13 @@ void Grid::Layout() {
         const Gfx::Rect cell{columnOffsets[column], rowOffsets[row],
                              columnOffsets[lastColumn] + columnSizes[lastColumn],
                              rowOffsets[lastRow] + rowSizes[lastRow]};
-        child.Place(child.AlignInSlot(cell));
+        auto placed = child.AlignInSlot(cell);
+        // A child that can lay out in less is held to its cell rather than drawn over its neighbours.
+        if (placed.Width() > cell.Width() && child.NarrowestWidth()) {
+            placed.Left = cell.Left;
+            placed.Right = cell.Right;
+        }
+        child.Place(placed);
         child.SetIsArranged(true);
     });
 

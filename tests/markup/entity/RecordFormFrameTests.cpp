@@ -238,6 +238,51 @@ TEST_F(RecordFormFrameScene, LeavingWithChangesAsksFirst) {
                                        "leaves the charge code exactly as it was.");
 }
 
+// A record's header with more commands than its width holds: the bar stays inside the header, the
+// commands that do not fit are in its overflow menu and run from there; widened, the header shows them
+// all again.
+TEST_F(RecordFormFrameScene, HeaderCommandsThatDoNotFitGoIntoTheOverflowMenu) {
+    auto frame = MakeFrame();
+    frame->ShowHeader("Order 42", "Ocean import", "Open");
+    frame->SetCommands("header", {{"print", "Print delivery order", true},
+                                  {"copy", "Copy to new order", true},
+                                  {"cancel", "Cancel order", true},
+                                  {"history", "Show history", true}});
+    std::vector<std::string> invoked;
+    frame->CommandInvoked.Add([&](const std::string& name) { invoked.push_back(name); });
+    root->Children().Add(frame->Root());
+    auto bar = std::dynamic_pointer_cast<CommandBar>(frame->Header()->Component().FindElement("commandBar"));
+    ASSERT_TRUE(bar);
+    auto layOut = [&](float width) {
+        frame->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 700));
+        frame->ApplyWidth(width);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+    };
+
+    layOut(1200);
+    EXPECT_TRUE(bar->OverflowedItems().empty());
+    const float natural = bar->Bounds().Width();
+
+    layOut(560);
+    const auto header = frame->Header()->Bounds();
+    EXPECT_LE(header.Right, 560.5f);
+    EXPECT_LE(bar->Bounds().Right, header.Right + 0.5f);
+    EXPECT_LT(bar->Bounds().Width(), natural);
+    ASSERT_FALSE(bar->OverflowedItems().empty());
+    ASSERT_TRUE(bar->Overflow());
+    EXPECT_LE(bar->Overflow()->Bounds().Right, header.Right + 0.5f);
+    auto menu = bar->OverflowMenu();
+    ASSERT_EQ(menu.size(), bar->OverflowedItems().size());
+    EXPECT_EQ(menu.back()->Name(), "history");
+    menu.back()->Clicked.Raise();
+    EXPECT_EQ(invoked, std::vector<std::string>{"history"});
+
+    layOut(1200);
+    EXPECT_TRUE(bar->OverflowedItems().empty());
+    EXPECT_NEAR(bar->Bounds().Width(), natural, 0.5f);
+}
+
 TEST(RecordFormFrame, LeavingOutsideASceneDropsTheAction) {
     auto frame = MakeFrame();
     frame->ShowDirty(true);

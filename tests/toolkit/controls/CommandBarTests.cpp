@@ -2,6 +2,8 @@
 
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
 
 #include <numeric>
 #include <string>
@@ -251,6 +253,115 @@ TEST_F(CommandBarTest, WrapModeFlowsCommandsOntoFurtherLines) {
     Frame();
     EXPECT_EQ(bar->Lines(), 4);
     EXPECT_EQ(bar->Overflow()->Bounds(), Gfx::Rect::FromXYWH(16, 16 + 108, 36, 28));
+}
+
+// A record header's shape: the title in the star column, the self-sizing bar in an auto column beside
+// it. When the row is too narrow for every command, the bar keeps to the room there is, the commands
+// that do not fit go into its menu, and nothing is drawn past the grid; with room again it takes all
+// its commands back.
+TEST_F(CommandBarTest, ASelfSizingBarInAnAutoColumnTooNarrowKeepsToItAndTakesItsCommandsBackWithRoom) {
+    auto grid = AddToRoot(std::make_shared<Grid>());
+    grid->SetColumns({GridLength::Star(), GridLength::Auto()});
+    grid->SetRows({GridLength::Star()});
+    grid->SetColumnSpacing(12);
+    auto title = std::make_shared<Label>("run-0042");
+    title->SetAutoSize(true);
+    grid->Add(title, 0, 0);
+    auto bar = std::make_shared<CommandBar>();
+    bar->SetAutoSize(true);
+    bar->SetHorizontalAlignment(Alignment::End);
+    bar->SetVerticalAlignment(Alignment::Center);
+    bar->PrimaryItems() = {Command("Re-run from failed"), Command("Logs"), Command("Export")};
+    bar->ItemInvoked.Add([this](const std::string& key) { invoked.push_back(key); });
+    grid->Add(bar, 0, 1);
+
+    grid->SetBounds(Gfx::Rect::FromXYWH(10, 10, 380, 48));
+    Settle();
+    ASSERT_TRUE(bar->OverflowedItems().empty()) << "all three fit at 380";
+    const float natural = bar->NaturalWidth();
+    EXPECT_NEAR(bar->Bounds().Width(), natural, 0.5f);
+
+    for (const float width : {200.0f, 120.0f}) {
+        grid->SetBounds(Gfx::Rect::FromXYWH(10, 10, width, 48));
+        Settle();
+        const float right = 10 + width;
+        EXPECT_LE(bar->Bounds().Right, right + 0.5f) << width;
+        EXPECT_GE(bar->Bounds().Left, 10 - 0.5f) << width;
+        // The title keeps its text's width: the commands yield to it, not stand over it.
+        EXPECT_GT(title->Bounds().Width(), 0) << width;
+        EXPECT_GE(bar->Bounds().Left, title->Bounds().Right - 0.5f) << width;
+        ASSERT_FALSE(bar->OverflowedItems().empty()) << width;
+        auto overflow = bar->Overflow();
+        ASSERT_TRUE(overflow) << width;
+        EXPECT_LE(overflow->Bounds().Right, right + 0.5f) << width;
+        const size_t shown = bar->PrimaryItems().size() - bar->OverflowedItems().size();
+        for (size_t i = 0; i < shown; ++i)
+            EXPECT_LE(ButtonAt(*bar, i)->Bounds().Right, overflow->Bounds().Left) << width;
+        // It still asks for the whole width, so it can take it back.
+        EXPECT_NEAR(bar->SizeRequest().Width, natural, 0.5f) << width;
+        // Nothing of the bar is drawn right of the grid.
+        const auto background = surface->PixelAt(static_cast<int>(Width) - 2, static_cast<int>(Height) - 2);
+        int drawn = 0;
+        for (int x = static_cast<int>(right) + 2; x < static_cast<int>(Width); ++x)
+            for (int y = 10; y < 58; ++y)
+                if (surface->PixelAt(x, y) != background) ++drawn;
+        EXPECT_EQ(drawn, 0) << width;
+    }
+
+    // Every command stays reachable through the menu, and runs as its button would.
+    auto menu = OpenOverflow(*bar);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->Items().size(), bar->OverflowedItems().size());
+    ClickCentre(*menu->RowAt(static_cast<int32_t>(menu->Items().size()) - 1));
+    EXPECT_EQ(invoked, std::vector<std::string>{"Export"});
+
+    grid->SetBounds(Gfx::Rect::FromXYWH(10, 10, 380, 48));
+    Settle();
+    EXPECT_TRUE(bar->OverflowedItems().empty());
+    EXPECT_FALSE(bar->Overflow());
+    EXPECT_NEAR(bar->Bounds().Width(), natural, 0.5f);
+    EXPECT_NEAR(bar->Bounds().Right, 390, 0.5f);
+}
+
+// Tab walks the shown commands and then the overflow button; Enter or Space runs a command, and on the
+// overflow button opens the menu, whose rows Down and Enter choose from; the focus comes back after.
+TEST_F(CommandBarTest, TheKeyboardReachesEveryCommandAndTheOverflowMenu) {
+    auto bar = MakeBar(200, 4);
+    Frame();
+    Frame();
+    const size_t shown = bar->PrimaryItems().size() - bar->OverflowedItems().size();
+    ASSERT_GE(shown, 1u);
+    ASSERT_LT(shown, 4u);
+    auto press = [&](Key key) {
+        scene->KeyDown(KeyEvent{.Key = key});
+        scene->KeyUp(key);
+        Frame();
+    };
+    for (size_t i = 0; i < shown; ++i) {
+        press(Key::Tab);
+        EXPECT_EQ(scene->Focused(), ButtonAt(*bar, i)) << i;
+    }
+    press(Key::Space);
+    EXPECT_EQ(invoked, std::vector<std::string>{"Command " + std::to_string(shown)});
+    press(Key::Tab);
+    ASSERT_EQ(scene->Focused(), bar->Overflow()) << "the buttons set aside take no focus";
+
+    press(Key::Enter);
+    ASSERT_FALSE(scene->Popups().empty());
+    EXPECT_TRUE(bar->Overflow()->IsMenuOpen());
+    press(Key::Down);
+    press(Key::Enter);
+    EXPECT_EQ(invoked.back(), "Command " + std::to_string(shown + 1));
+    EXPECT_TRUE(scene->Popups().empty());
+    Frame();
+    EXPECT_EQ(scene->Focused(), bar->Overflow());
+
+    // A disabled command takes no key.
+    bar->PrimaryItems()[0]->SetIsEnabled(false);
+    Frame();
+    const auto before = invoked.size();
+    ButtonAt(*bar, 0)->OnKeyDown(KeyEvent{.Key = Key::Enter});
+    EXPECT_EQ(invoked.size(), before);
 }
 
 TEST_F(CommandBarTest, CommandBarMatchesGoldenAt1x) {

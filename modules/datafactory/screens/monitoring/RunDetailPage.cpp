@@ -10,6 +10,8 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 
+#include <cmath>
+
 namespace Vantrel::DataFactory::Presentation::Monitoring {
 
 using namespace Application;
@@ -34,6 +36,31 @@ std::shared_ptr<Card> CardOf(std::vector<std::shared_ptr<UiElement>> children) {
     auto card = std::make_shared<Card>();
     card->Children().Add(stack);
     return card;
+}
+
+// What a card's content needs: its stack's shown children one under the other, and the card's padding.
+float ContentHeight(const Card& card) {
+    float height = 0;
+    for (const auto& child : card.Children()) {
+        const auto* stack = dynamic_cast<const StackPanel*>(child.get());
+        if (!stack) continue;
+        int32_t shown = 0;
+        for (const auto& item : stack->Children()) {
+            if (!item->IsVisible()) continue;
+            height += item->SizeRequest().Height;
+            ++shown;
+        }
+        if (shown > 1) height += stack->Spacing() * static_cast<float>(shown - 1);
+    }
+    return height + 2 * card.PaddingY().value_or(card.Padding());
+}
+
+// Each card asks for its content's height: in one column the cards stand in rows as tall as they ask
+// for, or the second would be drawn over the first; side by side they share a row as tall as the taller.
+void AskContentHeight(Card& card) {
+    const float height = ContentHeight(card);
+    if (std::fabs(card.SizeRequest().Height - height) >= 0.5f)
+        card.SetBounds(Gfx::Rect::FromXYWH(0, 0, card.SizeRequest().Width, height));
 }
 
 std::shared_ptr<KeyValueGrid::Row> Fact(std::string key, std::string value) {
@@ -74,7 +101,8 @@ RunDetailPage::RunDetailPage(std::shared_ptr<Markup::ControlRegistry> controls) 
     m_body->SetRows({GridLength::Star()});
     m_body->SetColumnSpacing(12);
     m_body->SetRowSpacing(12);
-    m_body->Add(CardOf({SectionTitle("Run"), m_facts}), 0, 0);
+    m_runCard = CardOf({SectionTitle("Run"), m_facts});
+    m_body->Add(m_runCard, 0, 0);
     m_body->Add(m_failureCard, 0, 1);
 
     m_frame = Markup::RecordFormFrame::Build(m_body, controls.get());
@@ -144,13 +172,20 @@ void RunDetailPage::OnCommand(const std::string& name) {
 }
 
 void RunDetailPage::Layout() {
-    m_frame->ApplyWidth(ArrangeWidth());
+    // The frame's columns must fit the page itself: the width the shell tells may be wider than the room
+    // the page was given (its rail's column, or a strip beside it), and a frame laid out for it runs past
+    // the window's edge with its header's commands.
+    m_frame->ApplyWidth(Bounds().Width());
+    AskContentHeight(*m_runCard);
+    AskContentHeight(*m_failureCard);
     Grid::Layout();
     // The error wraps, so the bar asks for the height its message needs at the width it got.
     const float wanted = m_failureBar->MeasuredHeight(m_failureBar->Bounds().Width());
     if (m_failureCard->IsVisible() && wanted != m_failureBar->Bounds().Height()) {
         m_failureBar->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, wanted));
         m_failureCard->Layout();
+        AskContentHeight(*m_failureCard);
+        RequestFrame();
     }
 }
 

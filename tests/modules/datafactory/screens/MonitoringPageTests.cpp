@@ -12,6 +12,8 @@
 #include "DataFactory/Presentation/NotBuiltDialog.h"
 
 #include "Gfx/Surface.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -330,6 +332,58 @@ TEST(MonitoringController, ARefusedRerunSaysWhyAndCanBeAskedAgain) {
     EXPECT_ANY_THROW(module.Settle());
     EXPECT_TRUE(module.RerunEnabled());
     EXPECT_EQ(module.Starter->Reruns.size(), 2u);
+}
+
+// With the rail open and the trail strip above it, the run's page is narrower than the shell: its
+// record frame takes the columns the page has, and every header command ends inside the window. (1231 is
+// the shell of a 1280 window beside the app's own rail: wide enough for three columns, its page not.)
+TEST(RunDetailPageLayout, TheHeaderCommandsEndInsideTheWindowWithTheRailOpen) {
+    for (const float width : {1231.0f, 1100.0f, 1024.0f}) {
+        Module module;
+        module.Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 820));
+        module.OpenMonitoring();
+        module.App().Shell()->Nav()->SetDisplayMode(NavigationDisplayMode::Expanded);
+        module.OpenRun("run-0042");
+        auto surface = Gfx::Surface::MakeRaster(static_cast<int32_t>(width), 820, 1);
+        for (int i = 0; i < 4; ++i)
+            module.Scene->Render(surface->GetCanvas(), 0.5f);
+
+        auto& page = module.Detail();
+        const auto pageBounds = page.Bounds();
+        ASSERT_GT(pageBounds.Left, 200) << "the rail is open";
+        EXPECT_FLOAT_EQ(page.CollapseWidth(), pageBounds.Width()) << width;
+        EXPECT_LE(page.Frame()->Root()->Bounds().Right, pageBounds.Right + 0.5f) << width;
+        auto bar = std::dynamic_pointer_cast<CommandBar>(page.Frame()->Header()->Component().FindElement("commandBar"));
+        ASSERT_TRUE(bar);
+        ASSERT_EQ(bar->PrimaryItems().size(), 2u);
+        EXPECT_TRUE(bar->OverflowedItems().empty()) << width;
+        for (size_t i = 0; i < bar->PrimaryItems().size(); ++i) {
+            const auto button = bar->Children()[i]->Bounds();
+            EXPECT_GT(button.Width(), 0) << width;
+            EXPECT_LE(button.Right, pageBounds.Right) << width << " command " << i;
+        }
+    }
+}
+
+// Too narrow for two columns, the cards stand one under the other, each as tall as its content, so the
+// failure is not drawn over the run's facts.
+TEST(RunDetailPageLayout, InOneColumnTheFailureStandsBelowTheRunsFacts) {
+    auto page = std::make_shared<RunDetailPage>(Vantrel::Testing::TestControls());
+    auto scene = std::make_shared<UiScene>();
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 900));
+    scene->SetRoot(page);
+    page->Show(FailedRun());
+    auto surface = Gfx::Surface::MakeRaster(600, 900, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 0.5f);
+    ASSERT_EQ(page->Frame()->Columns(), 1);
+    const auto facts = page->Facts()->Bounds();
+    const auto failure = page->FailureCard()->Bounds();
+    EXPECT_GT(facts.Height(), 0);
+    EXPECT_GE(failure.Top, facts.Bottom);
+    EXPECT_GE(page->FailureBar()->Bounds().Top, failure.Top);
+    EXPECT_LE(page->FailureBar()->Bounds().Bottom, failure.Bottom + 0.5f);
+    EXPECT_LE(failure.Right, 600.5f);
 }
 
 TEST(DataFactoryGoldenTests, TheMonitoringAndRunDetailPagesInBothThemes) {

@@ -2,8 +2,12 @@
 
 // A strip of command buttons. Commands that do not fit move into an overflow menu, together with the
 // secondary commands that live only there; in wrap mode the commands flow onto further lines
-// instead. Every command chosen, from a button or from the menu, is also reported by key through
-// ItemInvoked, so a host can handle the whole bar in one place.
+// instead. A self-sizing bar asks for the width all its commands need; placed in less (a grid's auto
+// column that cannot give it that), it keeps to what it was given and the rest go into the menu.
+// Every command chosen, from a button or from the menu, is also reported by key through ItemInvoked,
+// so a host can handle the whole bar in one place. The buttons and the overflow button take the
+// keyboard focus: Enter or Space runs a command, and opens the menu (as Down does), whose rows the
+// arrow keys walk.
 
 #include "Toolkit/Controls/IconGlyph.h"
 #include "Toolkit/Controls/MenuItem.h"
@@ -100,6 +104,12 @@ public:
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool value) { m_wrap = value; }
     float LastCellWidth() const { return m_lastCellWidth; }
+    // With AutoSize: the width every command needs, as of the last layout; the bar asks for it even
+    // while it was placed in less.
+    float NaturalWidth() const { return m_naturalWidth; }
+    // A self-sizing bar that neither wraps nor fits a cell can lay out in the room of its overflow
+    // button alone.
+    std::optional<float> NarrowestWidth() const override;
 
     // The overflow menu as it would open now: one item per overflowed command, then the secondaries.
     std::vector<std::shared_ptr<MenuItem>> OverflowMenu();
@@ -130,6 +140,7 @@ private:
     std::vector<std::shared_ptr<CommandBarItem>> m_overflowedItems;
     std::set<std::shared_ptr<MenuItem>> m_hookedSecondaries;
     float m_lastCellWidth = 0;
+    float m_naturalWidth = 0;
     bool m_autoSize = false;
     bool m_fitsCell = false;
     bool m_wrap = false;
@@ -141,7 +152,7 @@ class CommandBar::CommandButton : public UiElement {
 public:
     static constexpr float Radius = 6;
 
-    CommandButton(CommandBar& owner, int32_t index) : m_owner(&owner), m_index(index) {}
+    CommandButton(CommandBar& owner, int32_t index) : m_owner(&owner), m_index(index) { SetIsFocusable(true); }
     // Null once the bar is gone.
     CommandBar* Owner() const { return m_owner; }
 
@@ -153,6 +164,7 @@ public:
     void Update(float dt) override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
+    bool OnKeyDown(const KeyEvent& e) override;
 
 private:
     friend class CommandBar;
@@ -167,14 +179,20 @@ public:
     static constexpr float Radius = 6;
     static constexpr float GlyphSize = 18;
 
-    explicit OverflowButton(CommandBar& owner) : m_owner(&owner) {}
+    explicit OverflowButton(CommandBar& owner) : m_owner(&owner) {
+        SetIsFocusable(true);
+        SetTooltip(std::string("More"));
+    }
 
     bool IsMenuOpen() const { return m_isMenuOpen; }
     float HoverProgress() const { return m_hover; }
+    // Opens the menu below the button; false when it is open already or there is nothing to show.
+    bool OpenMenu();
 
     void Update(float dt) override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnPointerDown(const PointerEvent& e) override;
+    bool OnKeyDown(const KeyEvent& e) override;
 
 private:
     friend class CommandBar;

@@ -60,6 +60,10 @@ private:
     void FillAutoSizes(bool columns, std::vector<float>& sizes);
     // The tracks of one axis into sizes, with the grid's own buffers (no allocation once they grew).
     void ResolveAxis(bool columns, std::vector<float>& sizes);
+    // When the columns need more than the grid's width, or a star column is narrower than what it
+    // holds asks for, narrows the auto columns whose children can lay out in less (NarrowestWidth), the
+    // last first, by what is missing; what they gave goes to the star columns.
+    void YieldAutoColumns(std::vector<float>& sizes);
     static void ResolveTracksInto(const std::vector<GridLength>& definitions, float available, float spacing,
                                   const std::vector<float>& autoSizes, std::vector<float>& sizes,
                                   std::vector<char>& settled);

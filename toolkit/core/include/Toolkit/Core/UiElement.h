@@ -147,6 +147,10 @@ public:
     // searches then test those bounds before the children and, below it, pass over an element drawing
     // would skip: one whose bounds, widened by DrawReach, miss what the element shows.
     virtual bool ClipsChildren() const { return false; }
+    // How narrow a grid may place the element when the auto column it stands in cannot have the width it
+    // asks for; none (the default) keeps the width asked for. An element that answers lays out whole in
+    // less (a command bar moves the commands that do not fit into its overflow menu).
+    virtual std::optional<float> NarrowestWidth() const { return std::nullopt; }
     bool IsFocusable() const { return m_isFocusable; }
     void SetIsFocusable(bool value) { m_isFocusable = value; }
     bool IsFocused() const { return m_isFocused; }
@@ -202,6 +206,11 @@ protected:
     // Puts text on the clipboard of the element's scene; false when there is no scene or it has no
     // clipboard.
     bool CopyToClipboard(std::string text) const;
+    // After SelfSize: asks for another width than the one the element took, one it laid out in less
+    // of but wants back once its container has the room (NarrowestWidth).
+    void AskWidth(float width) {
+        if (m_widthUnit != SizeUnit::Percent) m_sizeRequest.Width = width;
+    }
 
     // What a scroll view shows while it draws its content: the canvas's clip as it stands when the
     // scope opens (the view's own clip applied). Until the scope closes, an element under the view

@@ -59,6 +59,7 @@ private:
     std::shared_ptr<Markup::RecordFormFrame> m_frame;
     std::shared_ptr<Grid> m_body;
     std::shared_ptr<KeyValueGrid> m_facts;
+    std::shared_ptr<Card> m_runCard;
     std::shared_ptr<Card> m_failureCard;
     std::shared_ptr<TextBlock> m_stopLine;
     std::shared_ptr<InfoBar> m_failureBar;
