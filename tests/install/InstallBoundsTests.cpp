@@ -1,8 +1,9 @@
 // What one signed-in user can make the install program keep or spend: a delete of a chat record that is
 // not there keeps nothing; a fault report is cut to a fault's bounds and one user's reports to that
-// user's share, the oldest going first; a shared record's text is held to what its field needs; a body
-// of millions of small values costs a few times its size; and a date at the calendar's end is refused
-// with a sentence, never answered 500.
+// user's share, the oldest going first; a shared record's text is held to what its field needs; whole
+// lists asked for at once are made in their turns within one budget of memory; a body of millions of
+// small values costs a few times its size; and a date at the calendar's end is refused with a sentence,
+// never answered 500.
 
 #include "TestSupport/InstallSession.h"
 #include "ProcessMemory.h"
@@ -21,10 +22,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -350,6 +354,76 @@ TEST_F(InstallBounds, ASharedRecordsTextLongerThanItsFieldIsRefusedNamingTheFiel
                                  "{\"place\":" + place.GetRawText() + "}");
     EXPECT_EQ(saved.Status, 200) << saved.Body.substr(0, 300);
     EXPECT_EQ(FaultMessage(saved), "");
+}
+
+// ---- Whole lists asked for at once ----------------------------------------------------------------------
+
+// A place as long as its fields allow: a name, a country and a time zone of 256 characters and an authority
+// of 16,384, each character of four bytes (about 69 KiB).
+std::string LargestPlace(int number) {
+    std::string code = "Q";
+    for (int digit = 0, n = number; digit < 4; ++digit, n /= 36)
+        code += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
+    const auto of = [](size_t characters) {
+        std::string text;
+        text.reserve(characters * 4);
+        for (size_t i = 0; i < characters; ++i)
+            text += "\xF0\x9F\x9A\x9A";
+        return Quoted(text);
+    };
+    static const std::string shortText = of(256), longText = of(16384);
+    return R"({"place":{"locode":")" + code + R"(","name":)" + shortText + R"(,"kind":0,"authority":)" +
+           longText + R"(,"country":)" + shortText + R"(,"timeZone":)" + shortText + "}}";
+}
+
+TEST_F(InstallBounds, WholeListsAskedForAtOnceKeepToTheAnswersBudget) {
+    InstallProcess install(temp.Path() / "install");
+    const auto tokens = SignIn(install);
+    // 1,500 places at the bounds of their fields: a list of every place answers over 100 MiB.
+    constexpr int Places = 1500, Savers = 8;
+    {
+        std::vector<std::thread> savers;
+        std::atomic<int> refused{0};
+        for (int s = 0; s < Savers; ++s)
+            savers.emplace_back([&, s] {
+                for (int i = s; i < Places; i += Savers) {
+                    const auto saved = CallRelay(install, tokens.Access, "ziverur", "IPlaceCommands", "SaveAsync",
+                                                 "16a8bf619f942507", LargestPlace(i));
+                    if (saved.Status != 200 || !FaultMessage(saved).empty() ||
+                        saved.Body.find("\"refusal\":null") == std::string::npos)
+                        if (refused++ == 0) std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
+                }
+            });
+        for (auto& saver : savers)
+            saver.join();
+        ASSERT_EQ(refused.load(), 0);
+    }
+    const double before = vt::testing::PeakResidentMiB(install.Pid());
+    // Eight whole lists at once, and a short list beside them that is answered as it always is.
+    constexpr int Lists = 8;
+    std::vector<Answer> answers(Lists);
+    std::vector<std::thread> listers;
+    for (int l = 0; l < Lists; ++l)
+        listers.emplace_back([&, l] {
+            answers[l] = CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+        });
+    const auto beside =
+        CallRelay(install, tokens.Access, "chat", "IChatStore", "ListProjectsAsync", "388a91a77de9260e", "{}");
+    for (auto& lister : listers)
+        lister.join();
+    const double peak = vt::testing::PeakResidentMiB(install.Pid());
+    std::printf("[ lists    ] eight lists of %.0f MiB at once: the install's peak from %.0f to %.0f MiB\n",
+                answers.front().Body.size() / double(1 << 20), before, peak);
+    EXPECT_EQ(beside.Status, 200);
+    EXPECT_EQ(FaultMessage(beside), "");
+    for (const auto& answer : answers) {
+        ASSERT_EQ(answer.Status, 200) << answer.Body.substr(0, 300);
+        EXPECT_GT(answer.Body.size(), size_t(100) << 20);
+        EXPECT_EQ(answer.Body.size(), answers.front().Body.size());
+    }
+    EXPECT_GE(ValueOf(answers.front()).GetArrayLength(), size_t(Places));
+    // Made each beside the others, they took the install past 3 GiB; in their turns, a few lists' worth.
+    EXPECT_LT(peak - before, 1200.0);
 }
 
 // ---- Bodies of many small values -----------------------------------------------------------------------
