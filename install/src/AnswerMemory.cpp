@@ -99,14 +99,19 @@ std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operatio
     return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), share, written));
 }
 
-std::optional<size_t> AnswerBudget::Oversized(std::string_view operation) const {
+std::optional<size_t> AnswerBudget::Oversized(std::string_view operation,
+                                              const std::function<size_t()>& arguments) const {
     if (m_largest == 0) return std::nullopt;
     const uint64_t written = m_measures.Written ? m_measures.Written() : 0;
-    std::scoped_lock lock(m_gate);
-    const auto found = m_weights.find(operation);
-    if (found == m_weights.end() || !found->second.Measured) return std::nullopt;
-    const auto& weight = found->second;
-    if (weight.Last <= m_largest || written != weight.WrittenAt) return std::nullopt;
+    Weight weight;
+    {
+        std::scoped_lock lock(m_gate);
+        const auto found = m_weights.find(operation);
+        if (found == m_weights.end()) return std::nullopt;
+        weight = found->second;
+    }
+    if (!weight.Unsent || written != weight.WrittenAt) return std::nullopt;
+    if ((arguments ? arguments() : 0) != weight.Arguments) return std::nullopt;
     return weight.Last;
 }
 
@@ -124,13 +129,16 @@ void AnswerBudget::Release(size_t share, bool large) {
     if (large) Trimmer::Ask();
 }
 
-bool AnswerBudget::Turn::Made(size_t bytes) {
+bool AnswerBudget::Turn::Made(size_t bytes, const std::function<size_t()>& arguments) {
     const bool sent = m_budget.m_largest == 0 || bytes <= m_budget.m_largest;
     // One that is not sent is let go at once, and holds nothing.
     const size_t share = sent && m_budget.m_bytes > 0 && bytes >= SmallBytes ? bytes : 0;
+    const size_t madeFor = sent || !arguments ? 0 : arguments();
     {
         std::scoped_lock lock(m_budget.m_gate);
-        m_budget.m_weights.insert_or_assign(m_operation, Weight{.Last = bytes, .WrittenAt = m_written, .Measured = true});
+        m_budget.m_weights.insert_or_assign(
+            m_operation,
+            Weight{.Last = bytes, .WrittenAt = m_written, .Measured = true, .Unsent = !sent, .Arguments = madeFor});
         m_budget.m_used = m_budget.m_used - m_share + share;
     }
     if (share < m_share) m_budget.m_room.notify_all();

@@ -482,7 +482,11 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
                           "); narrow it with a search or a filter, or remove what is no longer needed, then ask "
                           "again.");
             };
-            if (const auto bytes = served ? answers.Oversized(operation) : std::nullopt) return oversized(*bytes);
+            // The same call of a list too large to send, while the store has taken in nothing since, is
+            // refused again without being made.
+            const auto arguments = [args] { return std::hash<std::string>{}(args->GetRawText()); };
+            if (const auto bytes = served ? answers.Oversized(operation, arguments) : std::nullopt)
+                return oversized(*bytes);
             auto turn = served ? answers.Take(operation) : nullptr;
             if (served && !turn) {
                 r.SetHeader("Retry-After", "5");
@@ -497,7 +501,7 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
             if (reply.Packed) {
                 // A packed list is unpacked a block at a time as this one caller reads it.
                 const auto size = reply.Packed->Size();
-                if (turn && !turn->Made(size)) return oversized(size);
+                if (turn && !turn->Made(size, arguments)) return oversized(size);
                 auto reader = std::make_shared<PackedText::Reader>(std::move(reply.Packed));
                 r.SetContentProvider(size, "application/json",
                                      [reader, turn](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
@@ -508,7 +512,7 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
             }
             auto whole = std::move(reply.Text);
             const auto size = whole->size();
-            if (turn && !turn->Made(size)) return oversized(size);
+            if (turn && !turn->Made(size, arguments)) return oversized(size);
             r.SetContentProvider(
                 size, "application/json",
                 [whole = std::move(whole), turn](size_t offset, size_t length, const HttpAnswer::Sink& sink) {

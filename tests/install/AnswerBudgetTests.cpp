@@ -117,21 +117,23 @@ TEST(AnswerBudget, AnAnswerLargerThanOneCallIsSentIsRefusedAgainUntilTheStoreTak
     {
         auto turn = budget.Take("places");
         ASSERT_TRUE(turn);
-        EXPECT_FALSE(turn->Made(80 * MiB));
+        EXPECT_FALSE(turn->Made(80 * MiB, [] { return size_t(7); }));
         // Not sent, it holds nothing of the budget.
         EXPECT_EQ(budget.Used(), 0u);
     }
-    ASSERT_TRUE(budget.Oversized("places"));
-    EXPECT_EQ(*budget.Oversized("places"), 80 * MiB);
-    // Other operations are not touched.
-    EXPECT_FALSE(budget.Oversized("terminals"));
+    const auto same = [] { return size_t(7); };
+    ASSERT_TRUE(budget.Oversized("places", same));
+    EXPECT_EQ(*budget.Oversized("places", same), 80 * MiB);
+    // A call that narrows it, and other operations, are made.
+    EXPECT_FALSE(budget.Oversized("places", [] { return size_t(8); }));
+    EXPECT_FALSE(budget.Oversized("terminals", same));
     // Once the store has taken something in, the list may have become shorter, and is made again.
     store.Written = 1;
-    EXPECT_FALSE(budget.Oversized("places"));
+    EXPECT_FALSE(budget.Oversized("places", same));
     auto again = budget.Take("places");
     ASSERT_TRUE(again);
-    EXPECT_TRUE(again->Made(60 * MiB));
-    EXPECT_FALSE(budget.Oversized("places"));
+    EXPECT_TRUE(again->Made(60 * MiB, same));
+    EXPECT_FALSE(budget.Oversized("places", same));
 }
 
 } // namespace

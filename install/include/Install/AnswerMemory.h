@@ -48,7 +48,8 @@ std::string Mebibytes(int64_t bytes);
 // has waited for the budget's wait is not answered (Take gives none), and its caller is to be told to
 // ask again in a moment. A large answer holds its share of the budget until the server lets go of it.
 // An answer past the largest one call is sent is not sent (Made says so), and while the store takes in
-// nothing more, the next call of its operation is refused before it is made again (Oversized).
+// nothing more, the next call of its operation with the same arguments is refused before it is made
+// again (Oversized); one that narrows the list is made.
 class AnswerBudget {
 public:
     // Answers that weigh less are never held back (and hold no share).
@@ -74,8 +75,9 @@ public:
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
         // The answer has been made, and holds `bytes` until the turn is let go; the operation is weighed
-        // by it from now on. False when it is larger than one call is sent: it is then let go unsent.
-        bool Made(size_t bytes);
+        // by it from now on. False when it is larger than one call is sent: it is then let go unsent, and
+        // the call's arguments (as `arguments` gives them, a hash of their text) are remembered.
+        bool Made(size_t bytes, const std::function<size_t()>& arguments = {});
 
     private:
         friend class AnswerBudget;
@@ -94,7 +96,7 @@ public:
 
     // What the last answer of the operation came to, when it was larger than one call is sent and the
     // store has taken in nothing since (the answer would be the same again); none otherwise.
-    std::optional<size_t> Oversized(std::string_view operation) const;
+    std::optional<size_t> Oversized(std::string_view operation, const std::function<size_t()>& arguments = {}) const;
 
     // What the large answers under way hold now.
     size_t Used() const;
@@ -106,6 +108,9 @@ private:
         // The bytes the store had taken in when that answer was made.
         uint64_t WrittenAt = 0;
         bool Measured = false;
+        // Whether it was not sent for its size, and the arguments it was made for.
+        bool Unsent = false;
+        size_t Arguments = 0;
     };
     size_t WeightOf(std::string_view operation, uint64_t written, uint64_t held) const;
     void Release(size_t share, bool large);
