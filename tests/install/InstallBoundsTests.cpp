@@ -426,6 +426,54 @@ TEST_F(InstallBounds, WholeListsAskedForAtOnceKeepToTheAnswersBudget) {
     EXPECT_LT(peak - before, 1200.0);
 }
 
+TEST_F(InstallBounds, AListLargerThanOneAnswerIsRefusedWithASentenceAndTheInstallGoesOn) {
+    InstallProcess install(temp.Path() / "install");
+    const auto tokens = SignIn(install);
+    // 480 terminals of one operator, each named with 256 four-byte characters: each row of the list names
+    // every other terminal its operator runs, so the list comes to some 670 MiB from a few hundred KiB of
+    // records.
+    constexpr int Terminals = 480, Savers = 8;
+    std::string name;
+    for (int i = 0; i < 256; ++i)
+        name += "\xF0\x9F\x9A\x9A";
+    const auto args = R"({"terminal":{"id":"","name":)" + Quoted(name) +
+                      R"(,"operatorOrganizationId":"org-one","firms":"","kind":0,"portLocode":""}})";
+    {
+        std::vector<std::thread> savers;
+        std::atomic<int> refused{0};
+        for (int s = 0; s < Savers; ++s)
+            savers.emplace_back([&, s] {
+                for (int i = s; i < Terminals; i += Savers) {
+                    const auto saved = CallRelay(install, tokens.Access, "ziverur", "ITerminalCommands", "SaveAsync",
+                                                 "e1771c86af0b90fb", args);
+                    if (saved.Status != 200 || saved.Body.find("\"refusal\":null") == std::string::npos)
+                        if (refused++ == 0) std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
+                }
+            });
+        for (auto& saver : savers)
+            saver.join();
+        ASSERT_EQ(refused.load(), 0);
+    }
+    const auto list = [&] {
+        return CallRelay(install, tokens.Access, "ziverur", "ITerminalQueries", "ListAsync", "6425b4eaba033237", "{}");
+    };
+    constexpr std::string_view Said = ", more than the install sends in one answer (640 MiB); narrow it with a search or "
+                                      "a filter, or remove what is no longer needed, then ask again.";
+    const auto refused = list();
+    EXPECT_EQ(refused.Status, 200);
+    const auto sentence = FaultMessage(refused);
+    std::printf("[ largest  ] %s (the install's peak at %.0f MiB)\n", sentence.substr(0, 40).c_str(),
+                vt::testing::PeakResidentMiB(install.Pid()));
+    EXPECT_TRUE(sentence.starts_with("This list comes to ") && sentence.ends_with(Said)) << sentence;
+    // Asked for again while the store takes in nothing, it is refused with the same sentence.
+    EXPECT_EQ(FaultMessage(list()), sentence);
+    // The install goes on answering the other lists.
+    const auto places = CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+    EXPECT_EQ(places.Status, 200);
+    EXPECT_EQ(FaultMessage(places), "");
+    EXPECT_GT(ValueOf(places).GetArrayLength(), 0);
+}
+
 // ---- Bodies of many small values -----------------------------------------------------------------------
 
 TEST_F(InstallBounds, ABodyOfMillionsOfSmallValuesCostsAFewTimesItsSize) {
