@@ -1,9 +1,9 @@
 // What one signed-in user can make the install program keep or spend: a delete of a chat record that is
 // not there keeps nothing; a fault report is cut to a fault's bounds and one user's reports to that
 // user's share, the oldest going first; a shared record's text is held to what its field needs; whole
-// lists asked for at once are made in their turns within one budget of memory; a body of millions of
-// small values costs a few times its size; and a date at the calendar's end is refused with a sentence,
-// never answered 500.
+// lists asked for at once are made in their turns within one budget of memory, and one larger than an
+// answer is sent is refused with a sentence; a body of millions of small values costs a few times its
+// size; and a date at the calendar's end is refused with a sentence, never answered 500.
 
 #include "TestSupport/InstallSession.h"
 #include "ProcessMemory.h"
@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -376,28 +377,34 @@ std::string LargestPlace(int number) {
            longText + R"(,"country":)" + shortText + R"(,"timeZone":)" + shortText + "}}";
 }
 
+// Saves `count` ziverur records from eight callers at once, the arguments of the i-th as `args` gives them:
+// how many were kept (the first refusal is shown).
+int SavedAtOnce(const InstallProcess& install, const std::string& token, std::string_view port,
+                std::string_view contract, int count, const std::function<std::string(int)>& args) {
+    constexpr int Savers = 8;
+    std::vector<std::thread> savers;
+    std::atomic<int> kept{0}, refused{0};
+    for (int s = 0; s < Savers; ++s)
+        savers.emplace_back([&, s] {
+            for (int i = s; i < count; i += Savers) {
+                const auto saved = CallRelay(install, token, "ziverur", port, "SaveAsync", contract, args(i));
+                if (saved.Status == 200 && saved.Body.find("\"refusal\":null") != std::string::npos)
+                    ++kept;
+                else if (refused++ == 0)
+                    std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
+            }
+        });
+    for (auto& saver : savers)
+        saver.join();
+    return kept.load();
+}
+
 TEST_F(InstallBounds, WholeListsAskedForAtOnceKeepToTheAnswersBudget) {
     InstallProcess install(temp.Path() / "install");
     const auto tokens = SignIn(install);
     // 1,500 places at the bounds of their fields: a list of every place answers over 100 MiB.
-    constexpr int Places = 1500, Savers = 8;
-    {
-        std::vector<std::thread> savers;
-        std::atomic<int> refused{0};
-        for (int s = 0; s < Savers; ++s)
-            savers.emplace_back([&, s] {
-                for (int i = s; i < Places; i += Savers) {
-                    const auto saved = CallRelay(install, tokens.Access, "ziverur", "IPlaceCommands", "SaveAsync",
-                                                 "16a8bf619f942507", LargestPlace(i));
-                    if (saved.Status != 200 || !FaultMessage(saved).empty() ||
-                        saved.Body.find("\"refusal\":null") == std::string::npos)
-                        if (refused++ == 0) std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
-                }
-            });
-        for (auto& saver : savers)
-            saver.join();
-        ASSERT_EQ(refused.load(), 0);
-    }
+    constexpr int Places = 1500;
+    ASSERT_EQ(SavedAtOnce(install, tokens.Access, "IPlaceCommands", "16a8bf619f942507", Places, LargestPlace), Places);
     const double before = vt::testing::PeakResidentMiB(install.Pid());
     // Eight whole lists at once, and a short list beside them that is answered as it always is.
     constexpr int Lists = 8;
@@ -432,28 +439,15 @@ TEST_F(InstallBounds, AListLargerThanOneAnswerIsRefusedWithASentenceAndTheInstal
     // 480 terminals of one operator, each named with 256 four-byte characters: each row of the list names
     // every other terminal its operator runs, so the list comes to some 670 MiB from a few hundred KiB of
     // records.
-    constexpr int Terminals = 480, Savers = 8;
+    constexpr int Terminals = 480;
     std::string name;
     for (int i = 0; i < 256; ++i)
         name += "\xF0\x9F\x9A\x9A";
     const auto args = R"({"terminal":{"id":"","name":)" + Quoted(name) +
                       R"(,"operatorOrganizationId":"org-one","firms":"","kind":0,"portLocode":""}})";
-    {
-        std::vector<std::thread> savers;
-        std::atomic<int> refused{0};
-        for (int s = 0; s < Savers; ++s)
-            savers.emplace_back([&, s] {
-                for (int i = s; i < Terminals; i += Savers) {
-                    const auto saved = CallRelay(install, tokens.Access, "ziverur", "ITerminalCommands", "SaveAsync",
-                                                 "e1771c86af0b90fb", args);
-                    if (saved.Status != 200 || saved.Body.find("\"refusal\":null") == std::string::npos)
-                        if (refused++ == 0) std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
-                }
-            });
-        for (auto& saver : savers)
-            saver.join();
-        ASSERT_EQ(refused.load(), 0);
-    }
+    ASSERT_EQ(SavedAtOnce(install, tokens.Access, "ITerminalCommands", "e1771c86af0b90fb", Terminals,
+                          [&](int) { return args; }),
+              Terminals);
     const auto list = [&] {
         return CallRelay(install, tokens.Access, "ziverur", "ITerminalQueries", "ListAsync", "6425b4eaba033237", "{}");
     };
