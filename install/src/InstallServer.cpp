@@ -1,6 +1,7 @@
 #include "Install/InstallServer.h"
 
 #include "Install/AccountingRelay.h"
+#include "Install/AnswerMemory.h"
 #include "Install/BoundedServer.h"
 #include "Install/DataFactoryRelay.h"
 #include "Install/DemoCompany.h"
@@ -234,6 +235,10 @@ struct InstallServer::Impl final : Vantrel::Install::Identity::Tokens {
     // Let go only once the store has closed.
     HeldFolder folderLock;
     InstallStore store;
+    // The large answers being made or sent at once, weighed by what the store holds and takes in.
+    AnswerBudget answers{Limits().AnswerBytesAtOnce, Limits().AnswerBytesPerCall,
+                         std::chrono::seconds(Limits().AnswerWaitSeconds),
+                         {.Held = [this] { return store.FileBytes(); }, .Written = [this] { return store.BytesWritten(); }}};
     TokenKeys keys;
     // Each module's side of the relay, and the table that routes a call to it by the module key it names.
     ZiverurRelay ziverur{store};
@@ -465,27 +470,53 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
     try {
         const auto route = routes.find(module);
         if (route != routes.end()) {
+            // The answer of an operation served is made in its turn among the large ones, and holds its
+            // share until it is sent (what no entry serves is answered with a fault at once).
+            const bool served = route->second->Serves(port, method);
+            const auto operation = module + "." + port + "." + method;
+            const auto oversized = [&](size_t bytes) {
+                fault(200, "refused",
+                      "This list comes to " + Mebibytes(static_cast<int64_t>(bytes)) +
+                          ", more than the install sends in one answer (" +
+                          Mebibytes(static_cast<int64_t>(answers.Largest())) +
+                          "); narrow it with a search or a filter, or remove what is no longer needed, then ask "
+                          "again.");
+            };
+            // The same call of a list too large to send, while the store has taken in nothing since, is
+            // refused again without being made.
+            const auto arguments = [args] { return std::hash<std::string>{}(args->GetRawText()); };
+            if (const auto bytes = served ? answers.Oversized(operation, arguments) : std::nullopt)
+                return oversized(*bytes);
+            auto turn = served ? answers.Take(operation) : nullptr;
+            if (served && !turn) {
+                r.SetHeader("Retry-After", "5");
+                return fault(503, "unavailable",
+                             "The install is making as many large lists as it holds at once; ask for this one "
+                             "again in a moment, or narrow it with a search or a filter.");
+            }
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto served = route->second->Serve(port, method, text("contract"), *args, caller);
-            r.Status = served.Status;
+            auto reply = route->second->Serve(port, method, text("contract"), *args, caller);
+            r.Status = reply.Status;
             static constexpr size_t Slice = size_t(1) << 20;
-            if (served.Packed) {
+            if (reply.Packed) {
                 // A packed list is unpacked a block at a time as this one caller reads it.
-                const auto size = served.Packed->Size();
-                auto reader = std::make_shared<PackedText::Reader>(std::move(served.Packed));
+                const auto size = reply.Packed->Size();
+                if (turn && !turn->Made(size, arguments)) return oversized(size);
+                auto reader = std::make_shared<PackedText::Reader>(std::move(reply.Packed));
                 r.SetContentProvider(size, "application/json",
-                                     [reader](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
+                                     [reader, turn](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
                                          const auto piece = reader->Read(offset, std::min(length, Slice));
                                          return !piece.empty() && sink(piece);
                                      });
                 return;
             }
-            auto reply = std::move(served.Text);
-            const auto size = reply->size();
+            auto whole = std::move(reply.Text);
+            const auto size = whole->size();
+            if (turn && !turn->Made(size, arguments)) return oversized(size);
             r.SetContentProvider(
                 size, "application/json",
-                [reply = std::move(reply)](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
-                    return sink(std::string_view(*reply).substr(offset, std::min(length, Slice)));
+                [whole = std::move(whole), turn](size_t offset, size_t length, const HttpAnswer::Sink& sink) {
+                    return sink(std::string_view(*whole).substr(offset, std::min(length, Slice)));
                 });
             return;
         }

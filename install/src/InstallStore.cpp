@@ -652,6 +652,7 @@ void InstallStore::Session::Put(std::string_view kind, std::string_view key, std
     Statement::Use use(m_connection.statements->put, {kind, key, json});
     use.Step();
     m_changes.emplace_back(kind, key);
+    m_store.m_bytesWritten.fetch_add(key.size() + json.size(), std::memory_order_relaxed);
 }
 
 bool InstallStore::Session::Remove(std::string_view kind, std::string_view key) {
@@ -690,6 +691,20 @@ void InstallStore::Session::Execute(std::string_view sql, std::span<const SqlVal
     use.Bind(parameters);
     while (use.Step()) {
     }
+    uint64_t bytes = 0;
+    for (const auto& parameter : parameters)
+        bytes += std::holds_alternative<std::string>(parameter) ? std::get<std::string>(parameter).size() : 8;
+    m_store.m_bytesWritten.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+uint64_t InstallStore::FileBytes() const {
+    uint64_t bytes = 0;
+    for (const auto& file : {m_file, std::filesystem::path(m_file.string() + "-wal")}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (!error) bytes += size;
+    }
+    return bytes;
 }
 
 std::vector<std::vector<InstallStore::SqlValue>>

@@ -1,12 +1,8 @@
 #include "Install/KeptAnswers.h"
 
-#include <malloc.h>
+#include "Install/AnswerMemory.h"
 
 namespace Vantrel::Install {
-
-void KeptAnswers::ReturnFreedMemory() {
-    ::malloc_trim(0);
-}
 
 template <class Answer>
 std::shared_ptr<const Answer> KeptAnswers::Find(const std::string& name, std::shared_ptr<const Answer> Kept::*slot,
@@ -37,7 +33,7 @@ std::shared_ptr<const Answer> KeptAnswers::Find(const std::string& name, std::sh
     }
     // Making a large list frees as much again in small blocks spread over the allocator's arenas,
     // which it keeps unless asked: they go back to the system here, not at the next list's peak.
-    ReturnFreedMemory();
+    GiveBackFreedMemoryNow();
     return made;
 }
 

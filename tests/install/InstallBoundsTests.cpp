@@ -1,8 +1,9 @@
 // What one signed-in user can make the install program keep or spend: a delete of a chat record that is
 // not there keeps nothing; a fault report is cut to a fault's bounds and one user's reports to that
-// user's share, the oldest going first; a shared record's text is held to what its field needs; a body
-// of millions of small values costs a few times its size; and a date at the calendar's end is refused
-// with a sentence, never answered 500.
+// user's share, the oldest going first; a shared record's text is held to what its field needs; whole
+// lists asked for at once are made in their turns within one budget of memory, and one larger than an
+// answer is sent is refused with a sentence; a body of millions of small values costs a few times its
+// size; and a date at the calendar's end is refused with a sentence, never answered 500.
 
 #include "TestSupport/InstallSession.h"
 #include "ProcessMemory.h"
@@ -21,10 +22,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -350,6 +355,117 @@ TEST_F(InstallBounds, ASharedRecordsTextLongerThanItsFieldIsRefusedNamingTheFiel
                                  "{\"place\":" + place.GetRawText() + "}");
     EXPECT_EQ(saved.Status, 200) << saved.Body.substr(0, 300);
     EXPECT_EQ(FaultMessage(saved), "");
+}
+
+// ---- Whole lists asked for at once ----------------------------------------------------------------------
+
+// A place as long as its fields allow: a name, a country and a time zone of 256 characters and an authority
+// of 16,384, each character of four bytes (about 69 KiB).
+std::string LargestPlace(int number) {
+    std::string code = "Q";
+    for (int digit = 0, n = number; digit < 4; ++digit, n /= 36)
+        code += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
+    const auto of = [](size_t characters) {
+        std::string text;
+        text.reserve(characters * 4);
+        for (size_t i = 0; i < characters; ++i)
+            text += "\xF0\x9F\x9A\x9A";
+        return Quoted(text);
+    };
+    static const std::string shortText = of(256), longText = of(16384);
+    return R"({"place":{"locode":")" + code + R"(","name":)" + shortText + R"(,"kind":0,"authority":)" +
+           longText + R"(,"country":)" + shortText + R"(,"timeZone":)" + shortText + "}}";
+}
+
+// Saves `count` ziverur records from eight callers at once, the arguments of the i-th as `args` gives them:
+// how many were kept (the first refusal is shown).
+int SavedAtOnce(const InstallProcess& install, const std::string& token, std::string_view port,
+                std::string_view contract, int count, const std::function<std::string(int)>& args) {
+    constexpr int Savers = 8;
+    std::vector<std::thread> savers;
+    std::atomic<int> kept{0}, refused{0};
+    for (int s = 0; s < Savers; ++s)
+        savers.emplace_back([&, s] {
+            for (int i = s; i < count; i += Savers) {
+                const auto saved = CallRelay(install, token, "ziverur", port, "SaveAsync", contract, args(i));
+                if (saved.Status == 200 && saved.Body.find("\"refusal\":null") != std::string::npos)
+                    ++kept;
+                else if (refused++ == 0)
+                    std::printf("%d %s\n", saved.Status, saved.Body.substr(0, 300).c_str());
+            }
+        });
+    for (auto& saver : savers)
+        saver.join();
+    return kept.load();
+}
+
+TEST_F(InstallBounds, WholeListsAskedForAtOnceKeepToTheAnswersBudget) {
+    InstallProcess install(temp.Path() / "install");
+    const auto tokens = SignIn(install);
+    // 1,500 places at the bounds of their fields: a list of every place answers over 100 MiB.
+    constexpr int Places = 1500;
+    ASSERT_EQ(SavedAtOnce(install, tokens.Access, "IPlaceCommands", "16a8bf619f942507", Places, LargestPlace), Places);
+    const double before = vt::testing::PeakResidentMiB(install.Pid());
+    // Eight whole lists at once, and a short list beside them that is answered as it always is.
+    constexpr int Lists = 8;
+    std::vector<Answer> answers(Lists);
+    std::vector<std::thread> listers;
+    for (int l = 0; l < Lists; ++l)
+        listers.emplace_back([&, l] {
+            answers[l] = CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+        });
+    const auto beside =
+        CallRelay(install, tokens.Access, "chat", "IChatStore", "ListProjectsAsync", "388a91a77de9260e", "{}");
+    for (auto& lister : listers)
+        lister.join();
+    const double peak = vt::testing::PeakResidentMiB(install.Pid());
+    std::printf("[ lists    ] eight lists of %.0f MiB at once: the install's peak from %.0f to %.0f MiB\n",
+                answers.front().Body.size() / double(1 << 20), before, peak);
+    EXPECT_EQ(beside.Status, 200);
+    EXPECT_EQ(FaultMessage(beside), "");
+    for (const auto& answer : answers) {
+        ASSERT_EQ(answer.Status, 200) << answer.Body.substr(0, 300);
+        EXPECT_GT(answer.Body.size(), size_t(100) << 20);
+        EXPECT_EQ(answer.Body.size(), answers.front().Body.size());
+    }
+    EXPECT_GE(ValueOf(answers.front()).GetArrayLength(), size_t(Places));
+    // Made each beside the others, they took the install past 3 GiB; in their turns, a few lists' worth.
+    EXPECT_LT(peak - before, 1200.0);
+}
+
+TEST_F(InstallBounds, AListLargerThanOneAnswerIsRefusedWithASentenceAndTheInstallGoesOn) {
+    InstallProcess install(temp.Path() / "install");
+    const auto tokens = SignIn(install);
+    // 480 terminals of one operator, each named with 256 four-byte characters: each row of the list names
+    // every other terminal its operator runs, so the list comes to some 670 MiB from a few hundred KiB of
+    // records.
+    constexpr int Terminals = 480;
+    std::string name;
+    for (int i = 0; i < 256; ++i)
+        name += "\xF0\x9F\x9A\x9A";
+    const auto args = R"({"terminal":{"id":"","name":)" + Quoted(name) +
+                      R"(,"operatorOrganizationId":"org-one","firms":"","kind":0,"portLocode":""}})";
+    ASSERT_EQ(SavedAtOnce(install, tokens.Access, "ITerminalCommands", "e1771c86af0b90fb", Terminals,
+                          [&](int) { return args; }),
+              Terminals);
+    const auto list = [&] {
+        return CallRelay(install, tokens.Access, "ziverur", "ITerminalQueries", "ListAsync", "6425b4eaba033237", "{}");
+    };
+    constexpr std::string_view Said = ", more than the install sends in one answer (640 MiB); narrow it with a search or "
+                                      "a filter, or remove what is no longer needed, then ask again.";
+    const auto refused = list();
+    EXPECT_EQ(refused.Status, 200);
+    const auto sentence = FaultMessage(refused);
+    std::printf("[ largest  ] %s (the install's peak at %.0f MiB)\n", sentence.substr(0, 40).c_str(),
+                vt::testing::PeakResidentMiB(install.Pid()));
+    EXPECT_TRUE(sentence.starts_with("This list comes to ") && sentence.ends_with(Said)) << sentence;
+    // Asked for again while the store takes in nothing, it is refused with the same sentence.
+    EXPECT_EQ(FaultMessage(list()), sentence);
+    // The install goes on answering the other lists.
+    const auto places = CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+    EXPECT_EQ(places.Status, 200);
+    EXPECT_EQ(FaultMessage(places), "");
+    EXPECT_GT(ValueOf(places).GetArrayLength(), 0);
 }
 
 // ---- Bodies of many small values -----------------------------------------------------------------------

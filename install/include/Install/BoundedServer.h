@@ -63,6 +63,22 @@ struct RequestLimits {
     size_t CallsWaitingPerUser = 1024;
     // --- end of the front's workers ---
 
+    // --- What the relay's answers may hold at once ---
+    // Bytes of large answers (1 MiB or more) being made or sent at once, across all callers. Each call is
+    // weighed before it is answered, by what its operation answered last and what the store has taken in
+    // since (by all the store holds when the operation has not been answered yet); one that finds no room
+    // waits its turn, and one larger than the whole budget is answered alone. Making an answer costs about
+    // three times what it holds, so a list of every record cannot take the install's memory past a few
+    // times this however many ask for it at once. 0 for no budget.
+    size_t AnswerBytesAtOnce = size_t(256) << 20;
+    // Seconds a call waits for its turn; past them it is answered 503 with Retry-After and a sentence.
+    int AnswerWaitSeconds = 30;
+    // Bytes of the largest answer one call is sent (a whole list of all the chat records a user may keep
+    // fits); a larger one is refused with a sentence saying to narrow it, and, while the store takes in
+    // nothing, refused again without being made. 0 for no bound.
+    size_t AnswerBytesPerCall = size_t(640) << 20;
+    // --- end of the relay's answers ---
+
     // Bytes of chat records (sessions with their transcripts, projects, agents, runners, schedules,
     // workflows, runs, tombstones and settings together) one user may keep in the store: a year of a
     // heavy user's chats (ten sessions a working day of 200 KiB each) fits. A save past it is refused.

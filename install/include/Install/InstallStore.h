@@ -168,6 +168,12 @@ public:
     // holds until the next.
     uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
 
+    // The bytes of records and table rows the commands have written since the store opened (a command
+    // rolled back counts too): no list read from the store can have grown by more since.
+    uint64_t BytesWritten() const { return m_bytesWritten.load(std::memory_order_relaxed); }
+    // What the store's files take now.
+    uint64_t FileBytes() const;
+
     // The (kind, key) pairs changed by the commands committed after generation `from` up to `to`,
     // oldest first; none when the store no longer remembers that far back (it keeps the recent ones).
     std::optional<std::vector<std::pair<std::string, std::string>>> ChangesBetween(uint64_t from,
@@ -221,6 +227,7 @@ private:
     std::unique_ptr<Connection> m_writer;
     std::mutex m_writeGate;
     std::atomic<uint64_t> m_generation{0};
+    std::atomic<uint64_t> m_bytesWritten{0};
 
     // The commands waiting to be written; one writer at a time leads, writing what waits.
     std::mutex m_queueGate;

@@ -32,9 +32,6 @@ public:
     std::shared_ptr<const PackedText>
     Packed(const std::string& name, const std::function<std::shared_ptr<const PackedText>()>& make);
 
-    // Gives the memory the allocator kept of freed blocks back to the system.
-    static void ReturnFreedMemory();
-
 private:
     struct Kept {
         std::mutex Computing;

@@ -48,6 +48,9 @@ public:
         return *Reply(port, method, contract, args);
     }
 
+    // Whether the module serves the operation.
+    bool Serves(std::string_view port, std::string_view method) const { return m_dispatch.Serves(port, method); }
+
     // Every operation the module serves, as port, method and contract id.
     std::vector<std::array<std::string, 3>> Operations() const { return m_dispatch.Operations(); }
 

@@ -14,6 +14,7 @@
 // where it says none), and a caller without it is refused with "not_permitted" naming the role, before
 // any argument is read. While the install does not enforce roles, every signed-in caller passes.
 
+#include "Install/AnswerMemory.h"
 #include "Install/PackedText.h"
 
 #include "Application/Relay/RelayException.h"
@@ -21,6 +22,7 @@
 
 #include "vt/json.h"
 #include "vt/json_bind.h"
+#include "vt/json_writer.h"
 
 #include <array>
 #include <concepts>
@@ -225,7 +227,19 @@ public:
     static Envelope Answer(const RelayAnswer<T>& answer, const vt::json::SerializerOptions& wire) {
         if (auto envelope = answer.Envelope()) return envelope;
         if (auto packed = answer.PackedEnvelope()) return packed;
-        return Enveloped(vt::json::Serialize(*answer.Value(), wire));
+        return EnvelopeOf(*answer.Value(), wire);
+    }
+
+    // The reply envelope of a value, written into the envelope as it stands, so that a list of hundreds
+    // of megabytes is not copied once more; a large one gives its memory back once it has gone out.
+    template <class T>
+    static std::shared_ptr<const std::string> EnvelopeOf(const T& value, const vt::json::SerializerOptions& wire) {
+        vt::json::Writer writer(wire.ToWriterOptions());
+        writer.WriteStartObject();
+        writer.WritePropertyName("value");
+        vt::json::Write(writer, value, wire);
+        writer.WriteEndObject();
+        return Answered(writer.TakeOutput());
     }
 
     // The reply envelope of an operation that gives nothing.

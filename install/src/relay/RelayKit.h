@@ -225,7 +225,7 @@ protected:
     // The answer that make() gives, kept until the store or the day moves on.
     template <class R, class Make> RelayAnswer<R> Kept(std::string_view name, Make&& make) {
         return RelayAnswer<R>::Written(m_relay.KeptEnvelope(
-            "kept:" + std::string(name), [&] { return RelayDispatch::Enveloped(Out<R>(make())); }));
+            "kept:" + std::string(name), [&] { return RelayDispatch::EnvelopeOf<R>(make(), Wire()); }));
     }
 
     ZiverurRelay& m_relay;

@@ -20,7 +20,7 @@ protected:
     // The answer that make() gives, kept until the store or the day moves on.
     template <class R, class Make> RelayAnswer<R> Kept(std::string_view name, Make&& make) {
         return RelayAnswer<R>::Written(m_relay.KeptEnvelope(
-            std::string(name), [&] { return RelayDispatch::Enveloped(Out<R>(make())); }));
+            std::string(name), [&] { return RelayDispatch::EnvelopeOf<R>(make(), Wire()); }));
     }
 
     AccountingRelay& m_relay;

@@ -1,5 +1,6 @@
 #include "relay/chat/ChatStoreRelay.h"
 
+#include "Install/AnswerMemory.h"
 #include "Install/ModuleRelays.h"
 
 #include "Install/Serving/Chat/Data/Storage/ChatStoreHandler.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,12 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace Vantrel::Install::Relay {
 
@@ -56,61 +51,6 @@ constexpr int64_t KeptListBytes = int64_t{16} << 20;
 // A page holds at most this of records (and always one, however large): a page's answer stays small
 // however large the records are.
 constexpr size_t PageBytes = size_t{16} << 20;
-// An answer of at least this much gives its memory back to the system once it has gone out.
-constexpr size_t LargeAnswerBytes = size_t{8} << 20;
-
-// Hands the memory the allocator keeps free back to the system, on a thread of its own so that no
-// caller waits for it: the pieces of an answer of hundreds of megabytes are otherwise kept by the
-// allocator's arenas for the life of the install. Asks that come while it works are met by one more
-// round.
-class Trimmer {
-public:
-    static void Ask() {
-#if defined(__GLIBC__)
-        static Trimmer* trimmer = new Trimmer();
-        {
-            std::scoped_lock lock(trimmer->m_gate);
-            trimmer->m_asked = true;
-        }
-        trimmer->m_wake.notify_one();
-#endif
-    }
-
-private:
-    Trimmer() {
-        std::thread([this] {
-            std::unique_lock lock(m_gate);
-            for (;;) {
-                m_wake.wait(lock, [this] { return m_asked; });
-                m_asked = false;
-                lock.unlock();
-#if defined(__GLIBC__)
-                ::malloc_trim(0);
-#endif
-                lock.lock();
-            }
-        }).detach();
-    }
-
-    std::mutex m_gate;
-    std::condition_variable m_wake;
-    bool m_asked = false;
-};
-
-// An answer as it goes out: a large one asks for its memory to be given back once the last holder (the
-// server, when the caller has read it) lets go of it.
-std::shared_ptr<const std::string> Answered(std::string text) {
-    if (text.size() < LargeAnswerBytes) return std::make_shared<const std::string>(std::move(text));
-    return std::shared_ptr<const std::string>(new const std::string(std::move(text)), [](const std::string* answer) {
-        delete answer;
-        Trimmer::Ask();
-    });
-}
-
-std::string Mebibytes(int64_t bytes) {
-    const auto tenths = (std::max<int64_t>(bytes, 0) * 10 + (int64_t{1} << 19)) >> 20;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MiB";
-}
 
 // A stored record read in the chat wire form; none when it cannot be (the log names it).
 template <class T> std::optional<T> FromWire(std::string_view kind, std::string_view key, const std::string& json) {
@@ -486,7 +426,7 @@ private:
             kept.Envelope.reset();
             kept.Loaded = false;
             kept.DamagedKeys = 0;
-            Trimmer::Ask();
+            GiveBackFreedMemory();
         }
         return true;
     }
@@ -685,7 +625,7 @@ private:
             holding.Bytes[kind] += change;
             moved += std::abs(change);
         }
-        if (moved >= static_cast<int64_t>(LargeAnswerBytes)) Trimmer::Ask();
+        if (moved >= static_cast<int64_t>(LargeAnswerBytes)) GiveBackFreedMemory();
     }
 
     InstallStore& m_store;

@@ -1,5 +1,7 @@
 #include "Install/ZiverurRelay.h"
 
+#include "Install/AnswerMemory.h"
+
 #include "relay/ziverur/Mirror.h"
 #include "relay/ziverur/Ports.h"
 
@@ -39,7 +41,7 @@ void ZiverurRelay::Warm() {
     Store().Read(
         [&](InstallStore::Session& session) { Relay::Snapshot snapshot(*m_mirror, Store(), session); });
     // Decoding every record took the text of each as well, which is no longer needed.
-    KeptAnswers::ReturnFreedMemory();
+    GiveBackFreedMemoryNow();
 }
 
 Envelope ZiverurRelay::Serve(std::string_view port, std::string_view method, std::string_view contract,

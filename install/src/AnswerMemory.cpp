@@ -1,0 +1,155 @@
+#include "Install/AnswerMemory.h"
+
+#include <algorithm>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace Vantrel::Install {
+
+namespace {
+
+// Gives the allocator's free memory back on a thread of its own, one round after each ask that came
+// while it was not working.
+class Trimmer {
+public:
+    static void Ask() {
+#if defined(__GLIBC__)
+        static Trimmer* trimmer = new Trimmer();
+        {
+            std::scoped_lock lock(trimmer->m_gate);
+            trimmer->m_asked = true;
+        }
+        trimmer->m_wake.notify_one();
+#endif
+    }
+
+private:
+    Trimmer() {
+        std::thread([this] {
+            std::unique_lock lock(m_gate);
+            for (;;) {
+                m_wake.wait(lock, [this] { return m_asked; });
+                m_asked = false;
+                lock.unlock();
+#if defined(__GLIBC__)
+                ::malloc_trim(0);
+#endif
+                lock.lock();
+            }
+        }).detach();
+    }
+
+    std::mutex m_gate;
+    std::condition_variable m_wake;
+    bool m_asked = false;
+};
+
+} // namespace
+
+void GiveBackFreedMemory() {
+    Trimmer::Ask();
+}
+
+void GiveBackFreedMemoryNow() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+std::shared_ptr<const std::string> Answered(std::string text) {
+    if (text.size() < LargeAnswerBytes) return std::make_shared<const std::string>(std::move(text));
+    return std::shared_ptr<const std::string>(new const std::string(std::move(text)), [](const std::string* answer) {
+        delete answer;
+        Trimmer::Ask();
+    });
+}
+
+std::string Mebibytes(int64_t bytes) {
+    const auto tenths = (std::max<int64_t>(bytes, 0) * 10 + (int64_t{1} << 19)) >> 20;
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MiB";
+}
+
+AnswerBudget::AnswerBudget(size_t bytes, size_t largest, std::chrono::milliseconds wait, Measures measures)
+    : m_bytes(bytes), m_largest(largest), m_wait(wait), m_measures(std::move(measures)) {}
+
+size_t AnswerBudget::WeightOf(std::string_view operation, uint64_t written, uint64_t held) const {
+    const auto found = m_weights.find(operation);
+    if (found == m_weights.end() || !found->second.Measured) return static_cast<size_t>(held);
+    const auto& weight = found->second;
+    return weight.Last + static_cast<size_t>(written > weight.WrittenAt ? written - weight.WrittenAt : 0);
+}
+
+std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operation) {
+    const uint64_t written = m_measures.Written ? m_measures.Written() : 0;
+    std::unique_lock lock(m_gate);
+    const auto found = m_weights.find(operation);
+    const bool measured = found != m_weights.end() && found->second.Measured;
+    const uint64_t held = measured || !m_measures.Held ? 0 : m_measures.Held();
+    const auto weight = WeightOf(operation, written, held);
+    size_t share = 0;
+    if (m_bytes > 0 && weight >= SmallBytes) {
+        const auto fits = [&] { return m_used == 0 || m_used + weight <= m_bytes; };
+        if (!m_room.wait_for(lock, m_wait, fits)) return nullptr;
+        share = weight;
+        m_used += share;
+    }
+    return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), share, written));
+}
+
+std::optional<size_t> AnswerBudget::Oversized(std::string_view operation,
+                                              const std::function<size_t()>& arguments) const {
+    if (m_largest == 0) return std::nullopt;
+    const uint64_t written = m_measures.Written ? m_measures.Written() : 0;
+    Weight weight;
+    {
+        std::scoped_lock lock(m_gate);
+        const auto found = m_weights.find(operation);
+        if (found == m_weights.end()) return std::nullopt;
+        weight = found->second;
+    }
+    if (!weight.Unsent || written != weight.WrittenAt) return std::nullopt;
+    if ((arguments ? arguments() : 0) != weight.Arguments) return std::nullopt;
+    return weight.Last;
+}
+
+size_t AnswerBudget::Used() const {
+    std::scoped_lock lock(m_gate);
+    return m_used;
+}
+
+void AnswerBudget::Release(size_t share, bool large) {
+    {
+        std::scoped_lock lock(m_gate);
+        m_used -= share;
+    }
+    if (share > 0) m_room.notify_all();
+    if (large) Trimmer::Ask();
+}
+
+bool AnswerBudget::Turn::Made(size_t bytes, const std::function<size_t()>& arguments) {
+    const bool sent = m_budget.m_largest == 0 || bytes <= m_budget.m_largest;
+    // One that is not sent is let go at once, and holds nothing.
+    const size_t share = sent && m_budget.m_bytes > 0 && bytes >= SmallBytes ? bytes : 0;
+    const size_t madeFor = sent || !arguments ? 0 : arguments();
+    {
+        std::scoped_lock lock(m_budget.m_gate);
+        m_budget.m_weights.insert_or_assign(
+            m_operation,
+            Weight{.Last = bytes, .WrittenAt = m_written, .Measured = true, .Unsent = !sent, .Arguments = madeFor});
+        m_budget.m_used = m_budget.m_used - m_share + share;
+    }
+    if (share < m_share) m_budget.m_room.notify_all();
+    m_share = share;
+    m_made = bytes >= LargeAnswerBytes;
+    return sent;
+}
+
+AnswerBudget::Turn::~Turn() {
+    // A large answer, or the making of one that failed, leaves freed memory to give back.
+    m_budget.Release(m_share, m_made || m_share >= LargeAnswerBytes);
+}
+
+} // namespace Vantrel::Install

@@ -1,0 +1,139 @@
+// The budget the relay's large answers are made and sent in: what a call is weighed at before its answer
+// is made, when it waits its turn, when it runs alone, when it is turned away, and an answer larger than
+// one call is sent.
+
+#include "Install/AnswerMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using Vantrel::Install::AnswerBudget;
+using namespace std::chrono_literals;
+
+constexpr size_t MiB = size_t(1) << 20;
+
+// A store that holds `held` and has taken in `written`, as the test sets them.
+struct Store {
+    std::atomic<uint64_t> Held{0};
+    std::atomic<uint64_t> Written{0};
+    AnswerBudget::Measures Measures() {
+        return {.Held = [this] { return Held.load(); }, .Written = [this] { return Written.load(); }};
+    }
+};
+
+// Whether a turn of the operation is given before `within` passes (the attempt goes on in the background).
+bool GivenWithin(AnswerBudget& budget, const char* operation, std::chrono::milliseconds within,
+                 std::shared_ptr<AnswerBudget::Turn>* taken = nullptr) {
+    auto turn = std::async(std::launch::async, [&budget, operation] { return budget.Take(operation); });
+    if (turn.wait_for(within) != std::future_status::ready) return false;
+    auto given = turn.get();
+    if (taken) *taken = given;
+    return given != nullptr;
+}
+
+TEST(AnswerBudget, ACallIsWeighedByItsLastAnswerAndWhatTheStoreTookInSince) {
+    Store store;
+    store.Held = 300 * MiB;
+    AnswerBudget budget(256 * MiB, 0, 200ms, store.Measures());
+    // Not answered yet: weighed by all the store holds, more than the budget, so it runs alone.
+    auto first = budget.Take("places");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(budget.Used(), 300 * MiB);
+    first->Made(100 * MiB);
+    EXPECT_EQ(budget.Used(), 100 * MiB);
+    // Two of 100 MiB fit beside each other; a third waits until one is let go.
+    auto second = budget.Take("places");
+    ASSERT_TRUE(second);
+    second->Made(100 * MiB);
+    auto third = std::async(std::launch::async, [&] { return budget.Take("places"); });
+    EXPECT_EQ(third.wait_for(100ms), std::future_status::timeout);
+    first.reset();
+    ASSERT_EQ(third.wait_for(1s), std::future_status::ready);
+    auto thirdTurn = third.get();
+    ASSERT_TRUE(thirdTurn);
+    EXPECT_EQ(budget.Used(), 200 * MiB);
+    thirdTurn.reset();
+    second.reset();
+    EXPECT_EQ(budget.Used(), 0u);
+
+    // The store took in 200 MiB since: the list may have grown by as much, and a call now weighs 300 MiB.
+    store.Written = 200 * MiB;
+    auto grown = budget.Take("places");
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(budget.Used(), 300 * MiB);
+}
+
+TEST(AnswerBudget, SmallAnswersAreNeverHeldBackAndHoldNoShare) {
+    Store store;
+    store.Held = 10 * MiB;
+    AnswerBudget budget(256 * MiB, 0, 100ms, store.Measures());
+    auto small = budget.Take("countries");
+    small->Made(20 << 10);
+    small.reset();
+    // A list larger than the budget is under way, alone.
+    auto heavy = budget.Take("heavy");
+    ASSERT_TRUE(heavy);
+    heavy->Made(400 * MiB);
+    // The short list is answered beside it at once, as often as it is asked for, and holds nothing.
+    for (int i = 0; i < 20; ++i) {
+        std::shared_ptr<AnswerBudget::Turn> turn;
+        ASSERT_TRUE(GivenWithin(budget, "countries", 50ms, &turn));
+        turn->Made(20 << 10);
+    }
+    EXPECT_EQ(budget.Used(), 400 * MiB);
+    // A large one waits, and past the budget's wait is turned away.
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(budget.Take("places"));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 100ms);
+    heavy.reset();
+    EXPECT_EQ(budget.Used(), 0u);
+    EXPECT_TRUE(GivenWithin(budget, "places", 1s));
+}
+
+TEST(AnswerBudget, WithoutABudgetEveryCallIsAnsweredAtOnce) {
+    Store store;
+    store.Held = 4096 * MiB;
+    AnswerBudget budget(0, 0, 10ms, store.Measures());
+    std::vector<std::shared_ptr<AnswerBudget::Turn>> turns;
+    for (int i = 0; i < 8; ++i) {
+        turns.push_back(budget.Take("places"));
+        ASSERT_TRUE(turns.back());
+        EXPECT_TRUE(turns.back()->Made(500 * MiB));
+    }
+    EXPECT_EQ(budget.Used(), 0u);
+}
+
+TEST(AnswerBudget, AnAnswerLargerThanOneCallIsSentIsRefusedAgainUntilTheStoreTakesSomethingIn) {
+    Store store;
+    store.Held = 100 * MiB;
+    AnswerBudget budget(256 * MiB, 64 * MiB, 100ms, store.Measures());
+    EXPECT_FALSE(budget.Oversized("places"));
+    {
+        auto turn = budget.Take("places");
+        ASSERT_TRUE(turn);
+        EXPECT_FALSE(turn->Made(80 * MiB, [] { return size_t(7); }));
+        // Not sent, it holds nothing of the budget.
+        EXPECT_EQ(budget.Used(), 0u);
+    }
+    const auto same = [] { return size_t(7); };
+    ASSERT_TRUE(budget.Oversized("places", same));
+    EXPECT_EQ(*budget.Oversized("places", same), 80 * MiB);
+    // A call that narrows it, and other operations, are made.
+    EXPECT_FALSE(budget.Oversized("places", [] { return size_t(8); }));
+    EXPECT_FALSE(budget.Oversized("terminals", same));
+    // Once the store has taken something in, the list may have become shorter, and is made again.
+    store.Written = 1;
+    EXPECT_FALSE(budget.Oversized("places", same));
+    auto again = budget.Take("places");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Made(60 * MiB, same));
+    EXPECT_FALSE(budget.Oversized("places", same));
+}
+
+} // namespace
