@@ -1192,12 +1192,13 @@ private:
 
     // On a worker: answers the request the front read, and gives the connection back. Once the answer
     // is made, the next call of the same caller that waits for its turn is answered.
-    void Serve(Connection& c) {
-        // A request whose caller left while it waited for a worker (or its turn) is not worked on: the
-        // work would be for nobody, and the caller's later requests would wait behind it.
-        if (CallerHasGone(c.Fd)) {
+    void Serve(Connection& c, bool waited = false) {
+        // A request whose caller left while it waited for its caller's turn is not worked on: the work
+        // would be for nobody, and the caller's later requests would wait behind it. (One answered at
+        // once is answered even to a caller that only closed its sending side, as some callers do.)
+        if (waited && CallerHasGone(c.Fd)) {
             if (auto* next = m_shares.Done(c.Share); next && !Stopping())
-                m_workers.Give([this, next] { Serve(*next); });
+                m_workers.Give([this, next] { Serve(*next, true); });
             Back(c, Outcome::Failed);
             return;
         }
@@ -1206,7 +1207,8 @@ private:
         t_current = &c;
         m_server.Answer(c.Request, r);
         t_current = nullptr;
-        if (auto* next = m_shares.Done(c.Share); next && !Stopping()) m_workers.Give([this, next] { Serve(*next); });
+        if (auto* next = m_shares.Done(c.Share); next && !Stopping())
+            m_workers.Give([this, next] { Serve(*next, true); });
         c.Keep = c.CallerKeeps && !last && !c.CloseAfter;
         Compose(c, r, m_server.KeepAlive);
         Back(c, Deliver(c));
