@@ -46,8 +46,12 @@ void MarkSeeded(Session& session) {
 }
 
 // Records made on the demo's first day carry this instant as their ChangedAt.
+// When the demo's records were last changed: the morning of its day, or now when the demo is made before
+// that morning (a record changed in the future would keep that time through every later save).
 vt::DateTimeOffset Made(vt::DateOnly today) {
-    return vt::DateTimeOffset(today.Year(), today.Month(), today.Day(), 6, 0, 0, vt::TimeSpan());
+    const vt::DateTimeOffset morning(today.Year(), today.Month(), today.Day(), 6, 0, 0, vt::TimeSpan());
+    const auto now = vt::DateTimeOffset::UtcNow();
+    return now < morning ? now : morning;
 }
 
 OrganizationSummary Organisation(std::string id, std::string name, std::vector<OrganizationRole> roles,

@@ -268,6 +268,27 @@ TEST_F(KeptLists, TripEndsAreNamedAsTheOrdersTripsAre) {
     EXPECT_TRUE(kinds.contains(TripEndKind::Site));
 }
 
+// A demo made before its day's morning (made at night, or for a day ahead) stamps no record as changed
+// later than now: a save keeps a stored change time that is ahead of the clock, so it would never move.
+TEST(DemoChangeTimes, NoRecordIsChangedLaterThanTheDemoWasMade) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "install.sqlite");
+    ZiverurRelay relay(store);
+    DemoCompany::FillIfEmpty(store, relay.Today().AddDays(1));
+    const auto madeBy = vt::DateTimeOffset::UtcNow();
+    size_t stamped = 0;
+    for (const char* kind : {"order", "booking", "quote", "rate", "appointment"})
+        for (const auto& [key, json] : store.Read([&](InstallStore::Session& s) { return s.List(kind); })) {
+            const auto record = vt::json::Parse(json);
+            const auto* at = record.TryGetProperty("changedAt");
+            if (!at || at->ValueKind() != vt::json::JsonValueKind::String) continue;
+            ++stamped;
+            EXPECT_LE(vt::DateTimeOffset::Parse(at->GetString(), vt::CultureInfo::InvariantCulture()), madeBy)
+                << kind << " " << key;
+        }
+    EXPECT_GT(stamped, 0u);
+}
+
 // Lists long enough to be kept in many blocks of rows: a row changed in one block, a run of rows
 // taken out across blocks and many rows added inside one are each answered as a fresh relay answers.
 TEST(KeptListsInBlocks, FollowChangesAcrossBlocks) {
