@@ -1,6 +1,7 @@
 #include "Install/AnswerMemory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -91,9 +92,10 @@ std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operatio
     const auto weight = WeightOf(operation, written, held);
     size_t share = 0;
     if (m_bytes > 0 && weight >= SmallBytes) {
-        const auto fits = [&] { return m_used == 0 || m_used + weight <= m_bytes; };
+        const size_t making = weight > SIZE_MAX / MakingCost ? SIZE_MAX : weight * MakingCost;
+        const auto fits = [&] { return m_used == 0 || (making <= m_bytes && m_used + making <= m_bytes); };
         if (!m_room.wait_for(lock, m_wait, fits)) return nullptr;
-        share = weight;
+        share = making;
         m_used += share;
     }
     return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), share, written));

@@ -40,16 +40,18 @@ bool GivenWithin(AnswerBudget& budget, const char* operation, std::chrono::milli
 TEST(AnswerBudget, ACallIsWeighedByItsLastAnswerAndWhatTheStoreTookInSince) {
     Store store;
     store.Held = 300 * MiB;
-    AnswerBudget budget(256 * MiB, 0, 200ms, store.Measures());
-    // Not answered yet: weighed by all the store holds, more than the budget, so it runs alone.
+    AnswerBudget budget(450 * MiB, 0, 200ms, store.Measures());
+    // Not answered yet: weighed by all the store holds, three times over while it is made, more than the
+    // budget, so it runs alone; once made, it holds what its answer holds.
     auto first = budget.Take("places");
     ASSERT_TRUE(first);
-    EXPECT_EQ(budget.Used(), 300 * MiB);
+    EXPECT_EQ(budget.Used(), 900 * MiB);
     first->Made(100 * MiB);
     EXPECT_EQ(budget.Used(), 100 * MiB);
-    // Two of 100 MiB fit beside each other; a third waits until one is let go.
+    // A second of 100 MiB is made beside the first's answer; a third waits until one is let go.
     auto second = budget.Take("places");
     ASSERT_TRUE(second);
+    EXPECT_EQ(budget.Used(), 400 * MiB);
     second->Made(100 * MiB);
     auto third = std::async(std::launch::async, [&] { return budget.Take("places"); });
     EXPECT_EQ(third.wait_for(100ms), std::future_status::timeout);
@@ -57,7 +59,7 @@ TEST(AnswerBudget, ACallIsWeighedByItsLastAnswerAndWhatTheStoreTookInSince) {
     ASSERT_EQ(third.wait_for(1s), std::future_status::ready);
     auto thirdTurn = third.get();
     ASSERT_TRUE(thirdTurn);
-    EXPECT_EQ(budget.Used(), 200 * MiB);
+    EXPECT_EQ(budget.Used(), 400 * MiB);
     thirdTurn.reset();
     second.reset();
     EXPECT_EQ(budget.Used(), 0u);
@@ -66,7 +68,7 @@ TEST(AnswerBudget, ACallIsWeighedByItsLastAnswerAndWhatTheStoreTookInSince) {
     store.Written = 200 * MiB;
     auto grown = budget.Take("places");
     ASSERT_TRUE(grown);
-    EXPECT_EQ(budget.Used(), 300 * MiB);
+    EXPECT_EQ(budget.Used(), 900 * MiB);
 }
 
 TEST(AnswerBudget, SmallAnswersAreNeverHeldBackAndHoldNoShare) {

@@ -43,8 +43,9 @@ std::string Mebibytes(int64_t bytes);
 // its answer is weighed: by what the operation answered last and everything the store took in since
 // (a list can have grown by no more), or, for an operation not answered yet, by all the store holds. A
 // call that weighs less than SmallBytes is answered at once, as are the calls of any operation while
-// little else is large; a heavier one waits until the large answers under way leave room for it (one
-// larger than the whole budget waits until none is under way, and is then answered alone). A call that
+// little else is large; a heavier one waits until the large answers under way leave room for what
+// making it takes (MakingCost times its weight; one that takes more than the whole budget waits until
+// none is under way, and is then answered alone). A call that
 // has waited for the budget's wait is not answered (Take gives none), and its caller is to be told to
 // ask again in a moment. A large answer holds its share of the budget until the server lets go of it.
 // An answer past the largest one call is sent is not sent (Made says so), and while the store takes in
@@ -54,6 +55,10 @@ class AnswerBudget {
 public:
     // Answers that weigh less are never held back (and hold no share).
     static constexpr size_t SmallBytes = size_t{1} << 20;
+    // What making an answer takes, in times the answer: the records read, decoded and written again are
+    // held at once while it is made (about three times its size, measured on the place list). A call's
+    // share while its answer is made is its weight this many times over; once made, the answer itself.
+    static constexpr size_t MakingCost = 3;
 
     struct Measures {
         // What the store holds now (its files), and the bytes of records it has taken in since it opened.
