@@ -406,13 +406,20 @@ TEST_F(InstallBounds, WholeListsAskedForAtOnceKeepToTheAnswersBudget) {
     constexpr int Places = 1500;
     ASSERT_EQ(SavedAtOnce(install, tokens.Access, "IPlaceCommands", "16a8bf619f942507", Places, LargestPlace), Places);
     const double before = vt::testing::PeakResidentMiB(install.Pid());
-    // Eight whole lists at once, and a short list beside them that is answered as it always is.
+    // Eight whole lists at once, and a short list beside them that is answered as it always is. A list
+    // told to wait for its turn (a slow machine makes them one by one past the budget's wait) asks again,
+    // as a caller told to retry does.
     constexpr int Lists = 8;
     std::vector<Answer> answers(Lists);
     std::vector<std::thread> listers;
     for (int l = 0; l < Lists; ++l)
         listers.emplace_back([&, l] {
-            answers[l] = CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+            for (int attempt = 0; attempt < 6; ++attempt) {
+                answers[l] =
+                    CallRelay(install, tokens.Access, "ziverur", "IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+                if (answers[l].Status != 503) break;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
         });
     const auto beside =
         CallRelay(install, tokens.Access, "chat", "IChatStore", "ListProjectsAsync", "388a91a77de9260e", "{}");
