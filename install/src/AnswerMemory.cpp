@@ -85,16 +85,37 @@ size_t AnswerBudget::WeightOf(std::string_view operation, uint64_t written, uint
 
 std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operation) {
     const uint64_t written = m_measures.Written ? m_measures.Written() : 0;
+    const auto until = std::chrono::steady_clock::now() + m_wait;
     std::unique_lock lock(m_gate);
-    const auto found = m_weights.find(operation);
-    const bool measured = found != m_weights.end() && found->second.Measured;
+    if (m_bytes == 0) return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written));
+    // An operation not measured yet: its first call is made at once and measures it; the others wait
+    // for that measure.
+    auto found = m_weights.find(operation);
+    if (found == m_weights.end() || !found->second.Measured) {
+        if (found == m_weights.end()) found = m_weights.emplace(std::string(operation), Weight{}).first;
+        if (!found->second.Probing) {
+            found->second.Probing = true;
+            return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written, true));
+        }
+        if (!m_room.wait_until(lock, until, [&] {
+                const auto& weight = m_weights.find(operation)->second;
+                return weight.Measured || !weight.Probing;
+            }))
+            return nullptr;
+        // The first call made nothing: this one measures the operation in its place.
+        if (auto& weight = m_weights.find(operation)->second; !weight.Measured) {
+            weight.Probing = true;
+            return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written, true));
+        }
+    }
+    const bool measured = m_weights.find(operation)->second.Measured;
     const uint64_t held = measured || !m_measures.Held ? 0 : m_measures.Held();
     const auto weight = WeightOf(operation, written, held);
     size_t share = 0;
-    if (m_bytes > 0 && weight >= SmallBytes) {
+    if (weight >= SmallBytes) {
         const size_t making = weight > SIZE_MAX / MakingCost ? SIZE_MAX : weight * MakingCost;
         const auto fits = [&] { return m_used == 0 || (making <= m_bytes && m_used + making <= m_bytes); };
-        if (!m_room.wait_for(lock, m_wait, fits)) return nullptr;
+        if (!m_room.wait_until(lock, until, fits)) return nullptr;
         share = making;
         m_used += share;
     }
@@ -143,13 +164,24 @@ bool AnswerBudget::Turn::Made(size_t bytes, const std::function<size_t()>& argum
             Weight{.Last = bytes, .WrittenAt = m_written, .Measured = true, .Unsent = !sent, .Arguments = madeFor});
         m_budget.m_used = m_budget.m_used - m_share + share;
     }
-    if (share < m_share) m_budget.m_room.notify_all();
+    // The operation's calls that waited for this first one's measure go on.
+    if (share < m_share || m_probe) m_budget.m_room.notify_all();
     m_share = share;
+    m_probe = false;
     m_made = bytes >= LargeAnswerBytes;
     return sent;
 }
 
 AnswerBudget::Turn::~Turn() {
+    // A first call that made nothing leaves the next call of its operation to measure it.
+    if (m_probe) {
+        {
+            std::scoped_lock lock(m_budget.m_gate);
+            const auto found = m_budget.m_weights.find(m_operation);
+            if (found != m_budget.m_weights.end()) found->second.Probing = false;
+        }
+        m_budget.m_room.notify_all();
+    }
     // A large answer, or the making of one that failed, leaves freed memory to give back.
     m_budget.Release(m_share, m_made || m_share >= LargeAnswerBytes);
 }

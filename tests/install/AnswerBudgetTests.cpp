@@ -41,11 +41,11 @@ TEST(AnswerBudget, ACallIsWeighedByItsLastAnswerAndWhatTheStoreTookInSince) {
     Store store;
     store.Held = 300 * MiB;
     AnswerBudget budget(450 * MiB, 0, 200ms, store.Measures());
-    // Not answered yet: weighed by all the store holds, three times over while it is made, more than the
-    // budget, so it runs alone; once made, it holds what its answer holds.
+    // Not answered yet: the first call is made at once and measures it; once made, it holds what its
+    // answer holds.
     auto first = budget.Take("places");
     ASSERT_TRUE(first);
-    EXPECT_EQ(budget.Used(), 900 * MiB);
+    EXPECT_EQ(budget.Used(), 0u);
     first->Made(100 * MiB);
     EXPECT_EQ(budget.Used(), 100 * MiB);
     // A second of 100 MiB is made beside the first's answer; a third waits until one is let go.
@@ -78,6 +78,7 @@ TEST(AnswerBudget, SmallAnswersAreNeverHeldBackAndHoldNoShare) {
     auto small = budget.Take("countries");
     small->Made(20 << 10);
     small.reset();
+    budget.Take("places")->Made(2 * MiB);
     // A list larger than the budget is under way, alone.
     auto heavy = budget.Take("heavy");
     ASSERT_TRUE(heavy);
@@ -96,6 +97,33 @@ TEST(AnswerBudget, SmallAnswersAreNeverHeldBackAndHoldNoShare) {
     heavy.reset();
     EXPECT_EQ(budget.Used(), 0u);
     EXPECT_TRUE(GivenWithin(budget, "places", 1s));
+}
+
+// However much the store holds, a list never asked for yet is not held back behind large answers: its
+// first call is made at once, and the operation's other calls wait for what it measures.
+TEST(AnswerBudget, AFirstCallIsMadeAtOnceAndItsOperationsOtherCallsWaitForItsMeasure) {
+    Store store;
+    store.Held = 2048 * MiB;
+    AnswerBudget budget(256 * MiB, 0, 500ms, store.Measures());
+    auto heavy = budget.Take("places");
+    ASSERT_TRUE(heavy);
+    heavy->Made(250 * MiB);
+    std::shared_ptr<AnswerBudget::Turn> first;
+    ASSERT_TRUE(GivenWithin(budget, "projects", 100ms, &first));
+    auto second = std::async(std::launch::async, [&] { return budget.Take("projects"); });
+    EXPECT_EQ(second.wait_for(50ms), std::future_status::timeout);
+    first->Made(20 << 10);
+    ASSERT_EQ(second.wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(budget.Used(), 250 * MiB);
+    // A first call that makes nothing (its call failed) leaves the next one to measure the operation.
+    auto failed = budget.Take("terminals");
+    ASSERT_TRUE(failed);
+    auto next = std::async(std::launch::async, [&] { return budget.Take("terminals"); });
+    EXPECT_EQ(next.wait_for(50ms), std::future_status::timeout);
+    failed.reset();
+    ASSERT_EQ(next.wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(next.get());
 }
 
 TEST(AnswerBudget, WithoutABudgetEveryCallIsAnsweredAtOnce) {

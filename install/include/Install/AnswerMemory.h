@@ -41,11 +41,13 @@ std::string Mebibytes(int64_t bytes);
 
 // The bytes of large answers being made or sent at once, across all callers. Before a call is answered,
 // its answer is weighed: by what the operation answered last and everything the store took in since
-// (a list can have grown by no more), or, for an operation not answered yet, by all the store holds. A
-// call that weighs less than SmallBytes is answered at once, as are the calls of any operation while
-// little else is large; a heavier one waits until the large answers under way leave room for what
-// making it takes (MakingCost times its weight; one that takes more than the whole budget waits until
-// none is under way, and is then answered alone). A call that
+// (a list can have grown by no more). The first call of an operation not answered yet is made at once
+// and measures it (however large the store, a short list is not held back behind large ones); the
+// operation's other calls meanwhile wait for that measure (should that call make nothing, the next one
+// measures the operation in its place). A call that weighs less than SmallBytes is answered at once,
+// as are the calls of any operation while little else is large; a heavier one waits until the large
+// answers under way leave room for what making it takes (MakingCost times its weight; one that takes
+// more than the whole budget waits until none is under way, and is then answered alone). A call that
 // has waited for the budget's wait is not answered (Take gives none), and its caller is to be told to
 // ask again in a moment. A large answer holds its share of the budget until the server lets go of it.
 // An answer past the largest one call is sent is not sent (Made says so), and while the store takes in
@@ -86,13 +88,17 @@ public:
 
     private:
         friend class AnswerBudget;
-        Turn(AnswerBudget& budget, std::string operation, size_t share, uint64_t written)
-            : m_budget(budget), m_operation(std::move(operation)), m_share(share), m_written(written) {}
+        Turn(AnswerBudget& budget, std::string operation, size_t share, uint64_t written, bool probe = false)
+            : m_budget(budget), m_operation(std::move(operation)), m_share(share), m_written(written),
+              m_probe(probe) {}
         AnswerBudget& m_budget;
         std::string m_operation;
         size_t m_share;
         uint64_t m_written;
         bool m_made = false;
+        // The first call of an operation not measured yet: it holds no share, and the operation's other
+        // calls wait for what it measures.
+        bool m_probe = false;
     };
 
     // The turn of a call of the operation: at once, or once the large answers under way leave room for
@@ -116,6 +122,8 @@ private:
         // Whether it was not sent for its size, and the arguments it was made for.
         bool Unsent = false;
         size_t Arguments = 0;
+        // A first call of the operation is being made and will measure it.
+        bool Probing = false;
     };
     size_t WeightOf(std::string_view operation, uint64_t written, uint64_t held) const;
     void Release(size_t share, bool large);
