@@ -18,6 +18,7 @@ namespace Vantrel::Desktop {
 namespace {
 
 using Identity::MsalSignInSession;
+using Identity::SignInState;
 using Identity::SignInOptions;
 
 // "signin.json" is a handful of settings.
@@ -109,6 +110,17 @@ InstallSessionTokens::For(std::shared_ptr<IInstallSession> session) {
 InstallSessionSignIn::InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session)
     : m_session(std::move(session)) {
     vt::ArgumentException::ThrowIfNull(m_session, "session");
+    const auto& signIn = m_session->SignInSession();
+    m_signedIn = std::make_shared<std::atomic<bool>>(signIn->State() == SignInState::SignedIn);
+    // The session raises Changed for every step (a renewal's start, a message); only the step out of
+    // the signed-in state is a sign-out.
+    std::weak_ptr<MsalSignInSession> weak = signIn;
+    m_watch = signIn->Changed.Subscribe([this, weak, signedIn = m_signedIn] {
+        auto current = weak.lock();
+        if (!current) return;
+        const bool now = current->State() == SignInState::SignedIn;
+        if (signedIn->exchange(now) && !now) SignedOut.Raise();
+    });
 }
 
 vt::Task<> InstallSessionSignIn::SignInAsync(vt::CancellationToken cancellation) {

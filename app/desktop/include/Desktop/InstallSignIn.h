@@ -15,6 +15,7 @@
 #include "vt/services.h"
 #include "vt/type_name.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,7 @@ private:
 class InstallSessionSignIn final : public Administration::Application::ISignIn {
 public:
     // A null session throws ArgumentNullException ("session").
+    // Raises SignedOut each time the session leaves the signed-in state.
     explicit InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session);
     bool CanSignIn() const override { return true; }
     vt::Task<> SignInAsync(vt::CancellationToken cancellation = {}) override;
@@ -74,6 +76,8 @@ public:
 
 private:
     std::shared_ptr<MsalInstallSession> m_session;
+    std::shared_ptr<std::atomic<bool>> m_signedIn;
+    vt::Subscription m_watch;
 };
 
 class InstallSignIn final {

@@ -43,6 +43,19 @@ void AdministrationApp::Wire() {
     subscriptions.push_back(m_parts.Context->Changed.Subscribe([this](const auto&) { FillSelector(); }));
     subscriptions.push_back(m_parts.Security->EnforcementRequested.Subscribe(
         [this](bool on) { Track(SetEnforcementAsync(on)); }));
+    // Signed out while the module shows: the platform is read again, so the lines stop naming the
+    // account and the pages lock behind the sign-in offer. The sign-out may be learnt on any thread;
+    // the reading starts on the frame's, and not once the module is gone.
+    subscriptions.push_back(m_parts.Session->SignedOut().Subscribe(
+        [this, dispatcher = m_parts.Dispatcher, alive = std::weak_ptr<int>(m_alive)] {
+            auto again = [this, alive] {
+                if (alive.lock()) Track(OpenAsync());
+            };
+            if (dispatcher)
+                dispatcher->Post(std::move(again));
+            else
+                again();
+        }));
     m_parts.Shell->ShowPage(m_parts.Overview);
     m_parts.Shell->SelectDestination("Overview");
 }

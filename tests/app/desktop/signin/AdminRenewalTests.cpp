@@ -168,6 +168,11 @@ TEST(AdminRenewals, TheRunFeedPostsToTheTokenEndpointOnlyAsTheSessionsWaitsAllow
         c.tamper(app.identity);
         app.clock->Advance(vt::TimeSpan::FromHours(2));
         const int before = app.identity.Refreshes.load();
+        // The administration module's sign-in over the same session hears of each sign-out once, and of
+        // nothing else the renewals change.
+        InstallSessionSignIn signIn(std::make_shared<MsalInstallSession>(app.session));
+        std::atomic<int> signedOut{0};
+        auto heard = signIn.SignedOut.Subscribe([&] { ++signedOut; });
 
         auto reads = std::make_shared<CountedReads>(app.provider->GetRequiredService<IMonitoringStoreReads>());
         auto feed = std::make_shared<RunHistoryActivity>(reads);
@@ -190,6 +195,7 @@ TEST(AdminRenewals, TheRunFeedPostsToTheTokenEndpointOnlyAsTheSessionsWaitsAllow
             EXPECT_FALSE(app.session->Account());
             EXPECT_EQ(app.session->SignedOutReason(), std::optional<std::string>(c.sentence));
         }
+        EXPECT_EQ(signedOut.load(), c.signedIn ? 0 : 1);
         // The browser opened for the sign-in, and once more by itself only where the service asked for the
         // user.
         EXPECT_EQ(app.browser.Opened.load(), c.signedIn || c.sentence.starts_with(ended) ? 1 : 2);

@@ -3,6 +3,7 @@
 #include "Markup/Entity/MainViewFrame.h"
 
 #include "Gfx/Surface.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -17,6 +18,7 @@
 
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,8 +117,10 @@ struct Composed {
     std::shared_ptr<vt::ServiceProvider> Provider;
     std::shared_ptr<AdministrationHostedModule> Module;
 
-    explicit Composed(bool withPlatform = true, std::shared_ptr<ISignIn> signIn = nullptr) {
+    explicit Composed(bool withPlatform = true, std::shared_ptr<ISignIn> signIn = nullptr,
+                      bool withDispatcher = false) {
         vt::ServiceCollection services;
+        if (withDispatcher) FrameDispatcherRegistration::AddFrameDispatcher(services);
         services.AddSingleton<Vantrel::Markup::ControlRegistry>(Vantrel::Testing::TestControls());
         services.AddSingleton<vt::TimeProvider>(std::make_shared<FixedClock>());
         AddAdministrationModule(services, AdministrationEdition::Customer);
@@ -247,6 +251,31 @@ TEST(AdministrationAppTests, ASignedOutPlatformOffersSignInAndASignInOpensAgain)
     // Coming out of the no-edition rail the module lands on the overview.
     EXPECT_EQ(composed.Shell().SelectedDestination(), "Overview");
     EXPECT_EQ(composed.RailLabels().size(), 14u);
+}
+
+// Signed out while the module shows (by the user, a withdrawn grant, a renewal that ended the
+// session), the module reads the platform again: the status line stops naming the account and the
+// pages lock behind the sign-in offer. The sign-out may be learnt on another thread.
+TEST(AdministrationAppTests, ASignOutWhileShownReadsThePlatformAgain) {
+    auto signIn = std::make_shared<ScriptedSignIn>();
+    Composed composed(true, signIn, true);
+    composed.Module->LoadAsync().GetResult();
+    ASSERT_EQ(composed.App().Mode(), SessionMode::Open);
+    ASSERT_NE(composed.Shell().Status()->Text().find("dana@harbourline.example"), std::string::npos);
+
+    composed.Platform->Account = AccountAnswer::SignedOut("Needs a signed-in account (401).");
+    std::thread([&] { signIn->SignedOut.Raise(); }).join();
+    auto dispatcher = composed.App().Pieces().Dispatcher;
+    ASSERT_TRUE(dispatcher);
+    // Nothing of the module was touched on the thread that learnt of the sign-out.
+    EXPECT_EQ(composed.App().Mode(), SessionMode::Open);
+    for (int round = 0; round < 4 && dispatcher->Drain() > 0; ++round) {
+    }
+    EXPECT_EQ(composed.App().Mode(), SessionMode::Locked);
+    EXPECT_EQ(composed.Shell().Status()->Text(), "platform.example.com \u00b7 customer edition \u00b7 not signed in");
+    composed.Shell().SelectDestination("Security");
+    EXPECT_EQ(composed.Shell().CurrentPage(), composed.App().Pieces().Locked);
+    EXPECT_TRUE(composed.App().Pieces().Locked->OffersSignIn());
 }
 
 TEST(AdministrationAppTests, OnlyTheNewestOfOverlappingOpeningsApplies) {

@@ -8,6 +8,7 @@
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
+#include "vt/event.h"
 #include "vt/task.h"
 
 #include <optional>
@@ -69,6 +70,10 @@ public:
     virtual ~ISignIn() = default;
     virtual bool CanSignIn() const = 0;
     virtual vt::Task<void> SignInAsync(vt::CancellationToken cancellation) = 0;
+
+    // Raised, on whichever thread learnt it, when the account signed in stops being signed in while
+    // the program runs (a sign-out, a withdrawn grant, a renewal that ended the session).
+    vt::Event<> SignedOut;
 };
 
 class IEnvironmentMemory {

@@ -36,6 +36,8 @@ public:
     vt::Task<SessionState> SignInAsync(vt::CancellationToken cancellation = {});
     std::optional<SessionState> State() const;
     bool CanSignIn() const { return m_signIn->CanSignIn(); }
+    // The sign-in's own SignedOut: the module reads the platform again when it is raised.
+    vt::Event<>& SignedOut() { return m_signIn->SignedOut; }
 
 private:
     std::shared_ptr<IPlatformStatus> m_status;

@@ -86,6 +86,8 @@ private:
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
     std::shared_ptr<Vantrel::Application::PendingWork> m_work;
     std::vector<vt::Subscription> m_subscriptions;
+    // Held by the app alone: work posted to the frame runs only while it is there.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // The state the pages show: the newest opening's, which is not always the session's last one.
     std::optional<Application::SessionState> m_applied;
     bool m_filling = false;
