@@ -222,8 +222,10 @@ size_t ScheduledSystemTimerCount() {
 TimeProvider::~TimeProvider() = default;
 
 const TimeProvider& TimeProvider::System() {
-    static const SystemTimeProvider provider;
-    return provider;
+    // Never destroyed: work still running on the pool's threads while the program exits asks it for
+    // the time after the statics are gone.
+    static const SystemTimeProvider* const provider = new SystemTimeProvider();
+    return *provider;
 }
 
 DateTimeOffset TimeProvider::GetUtcNow() const {

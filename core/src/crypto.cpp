@@ -207,9 +207,10 @@ Random::Random() {
     m_engine.seed(seed);
 }
 
+// Never destroyed: the pool's threads may still draw from it while the program exits.
 Random& Random::Shared() {
-    static Random shared;
-    return shared;
+    static Random* const shared = new Random();
+    return *shared;
 }
 
 uint64_t Random::NextBits() {

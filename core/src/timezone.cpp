@@ -78,9 +78,11 @@ struct LocalState {
     std::shared_ptr<const TimeZoneInfo> Machine;
 };
 
+// Never destroyed, as the system clock is not: work on the pool's threads may format a time while the
+// program exits.
 LocalState& State() {
-    static LocalState state;
-    return state;
+    static LocalState* const state = new LocalState();
+    return *state;
 }
 
 } // namespace

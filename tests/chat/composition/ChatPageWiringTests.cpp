@@ -695,6 +695,13 @@ TEST(ChatStartSync, TheShownHomePageTakesWhatTheStartsSynchronisationBringsDown)
     state->Dispatcher->Drain();
     ASSERT_EQ(state->HomePage->ProjectRows.size(), 1u);
     EXPECT_EQ(state->HomePage->ProjectRows[0].Name, "Harbour");
+    // What the last drain started is let finish, so no refresh of this page runs on while the test
+    // program exits.
+    idle = state->Work->WhenIdleAsync();
+    while (!idle.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+        state->Dispatcher->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace Vantrel::Chat::Composition
