@@ -83,11 +83,62 @@ size_t AnswerBudget::WeightOf(std::string_view operation, uint64_t written, uint
     return weight.Last + static_cast<size_t>(written > weight.WrittenAt ? written - weight.WrittenAt : 0);
 }
 
-std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operation) {
+size_t AnswerBudget::HeldBy(std::string_view caller) const {
+    const auto found = m_heldBy.find(caller);
+    return found == m_heldBy.end() ? 0 : found->second;
+}
+
+bool AnswerBudget::AnotherWaits(std::string_view caller) const {
+    return std::ranges::any_of(m_waiting, [caller](const Waiter& waiter) { return waiter.Caller != caller; });
+}
+
+// A caller who holds nothing may always take a turn; one who holds a share already, only within half
+// the budget while somebody else waits.
+bool AnswerBudget::MayTakeMore(const Waiter& waiter) const {
+    const auto held = HeldBy(waiter.Caller);
+    return held == 0 || held + waiter.Making <= m_bytes / 2 || !AnotherWaits(waiter.Caller);
+}
+
+uint64_t AnswerBudget::LastGivenTo(std::string_view caller) const {
+    const auto found = m_lastGiven.find(caller);
+    return found == m_lastGiven.end() ? 0 : found->second;
+}
+
+bool AnswerBudget::MayGo(const Waiter& waiter) const {
+    if (m_used != 0 && (waiter.Making > m_bytes || m_used + waiter.Making > m_bytes)) return false;
+    if (!MayTakeMore(waiter)) return false;
+    // Callers take turns: another caller's call that may go as far as its caller's share says goes first
+    // when that caller was given a turn longer ago (or, given theirs as long ago, asked earlier).
+    const auto mine = LastGivenTo(waiter.Caller);
+    bool earlier = true;
+    for (const auto& other : m_waiting) {
+        if (&other == &waiter) {
+            earlier = false;
+            continue;
+        }
+        if (other.Caller == waiter.Caller || !MayTakeMore(other)) continue;
+        const auto theirs = LastGivenTo(other.Caller);
+        if (theirs < mine || (theirs == mine && earlier)) return false;
+    }
+    return true;
+}
+
+void AnswerBudget::Hold(const std::string& caller, size_t from, size_t to) {
+    m_used = m_used - from + to;
+    auto& held = m_heldBy[caller];
+    held = held - from + to;
+    if (held == 0) m_heldBy.erase(caller);
+}
+
+std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operation, std::string_view caller) {
     const uint64_t written = m_measures.Written ? m_measures.Written() : 0;
     const auto until = std::chrono::steady_clock::now() + m_wait;
     std::unique_lock lock(m_gate);
-    if (m_bytes == 0) return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written));
+    const auto turn = [&](size_t share, bool probe = false) {
+        return std::shared_ptr<Turn>(
+            new Turn(*this, std::string(operation), std::string(caller), share, written, probe));
+    };
+    if (m_bytes == 0) return turn(0);
     // An operation not measured yet: its first call is made at once and measures it; the others wait
     // for that measure.
     auto found = m_weights.find(operation);
@@ -95,7 +146,7 @@ std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operatio
         if (found == m_weights.end()) found = m_weights.emplace(std::string(operation), Weight{}).first;
         if (!found->second.Probing) {
             found->second.Probing = true;
-            return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written, true));
+            return turn(0, true);
         }
         if (!m_room.wait_until(lock, until, [&] {
                 const auto& weight = m_weights.find(operation)->second;
@@ -105,21 +156,23 @@ std::shared_ptr<AnswerBudget::Turn> AnswerBudget::Take(std::string_view operatio
         // The first call made nothing: this one measures the operation in its place.
         if (auto& weight = m_weights.find(operation)->second; !weight.Measured) {
             weight.Probing = true;
-            return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), 0, written, true));
+            return turn(0, true);
         }
     }
     const bool measured = m_weights.find(operation)->second.Measured;
     const uint64_t held = measured || !m_measures.Held ? 0 : m_measures.Held();
     const auto weight = WeightOf(operation, written, held);
-    size_t share = 0;
-    if (weight >= SmallBytes) {
-        const size_t making = weight > SIZE_MAX / MakingCost ? SIZE_MAX : weight * MakingCost;
-        const auto fits = [&] { return m_used == 0 || (making <= m_bytes && m_used + making <= m_bytes); };
-        if (!m_room.wait_until(lock, until, fits)) return nullptr;
-        share = making;
-        m_used += share;
-    }
-    return std::shared_ptr<Turn>(new Turn(*this, std::string(operation), share, written));
+    if (weight < SmallBytes) return turn(0);
+    const size_t making = weight > SIZE_MAX / MakingCost ? SIZE_MAX : weight * MakingCost;
+    const auto waiter = m_waiting.insert(m_waiting.end(), Waiter{.Caller = std::string(caller), .Making = making});
+    const bool given = m_room.wait_until(lock, until, [&] { return MayGo(*waiter); });
+    m_waiting.erase(waiter);
+    // Whoever waited behind this call, or for its caller's share, may go now.
+    m_room.notify_all();
+    if (!given) return nullptr;
+    m_lastGiven.insert_or_assign(std::string(caller), ++m_given);
+    Hold(std::string(caller), 0, making);
+    return turn(making);
 }
 
 std::optional<size_t> AnswerBudget::Oversized(std::string_view operation,
@@ -143,10 +196,10 @@ size_t AnswerBudget::Used() const {
     return m_used;
 }
 
-void AnswerBudget::Release(size_t share, bool large) {
+void AnswerBudget::Release(const std::string& caller, size_t share, bool large) {
     {
         std::scoped_lock lock(m_gate);
-        m_used -= share;
+        Hold(caller, share, 0);
     }
     if (share > 0) m_room.notify_all();
     if (large) Trimmer::Ask();
@@ -162,7 +215,7 @@ bool AnswerBudget::Turn::Made(size_t bytes, const std::function<size_t()>& argum
         m_budget.m_weights.insert_or_assign(
             m_operation,
             Weight{.Last = bytes, .WrittenAt = m_written, .Measured = true, .Unsent = !sent, .Arguments = madeFor});
-        m_budget.m_used = m_budget.m_used - m_share + share;
+        m_budget.Hold(m_caller, m_share, share);
     }
     // The operation's calls that waited for this first one's measure go on.
     if (share < m_share || m_probe) m_budget.m_room.notify_all();
@@ -183,7 +236,7 @@ AnswerBudget::Turn::~Turn() {
         m_budget.m_room.notify_all();
     }
     // A large answer, or the making of one that failed, leaves freed memory to give back.
-    m_budget.Release(m_share, m_made || m_share >= LargeAnswerBytes);
+    m_budget.Release(m_caller, m_share, m_made || m_share >= LargeAnswerBytes);
 }
 
 } // namespace Vantrel::Install

@@ -487,7 +487,8 @@ void InstallServer::Impl::Relay(const HttpRequest& q, std::string body, HttpAnsw
             const auto arguments = [args] { return std::hash<std::string>{}(args->GetRawText()); };
             if (const auto bytes = served ? answers.Oversized(operation, arguments) : std::nullopt)
                 return oversized(*bytes);
-            auto turn = served ? answers.Take(operation) : nullptr;
+            auto turn = served ? answers.Take(operation, caller.Subject.empty() ? caller.Username : caller.Subject)
+                               : nullptr;
             if (served && !turn) {
                 r.SetHeader("Retry-After", "5");
                 return fault(503, "unavailable",

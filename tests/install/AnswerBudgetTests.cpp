@@ -29,8 +29,9 @@ struct Store {
 
 // Whether a turn of the operation is given before `within` passes (the attempt goes on in the background).
 bool GivenWithin(AnswerBudget& budget, const char* operation, std::chrono::milliseconds within,
-                 std::shared_ptr<AnswerBudget::Turn>* taken = nullptr) {
-    auto turn = std::async(std::launch::async, [&budget, operation] { return budget.Take(operation); });
+                 std::shared_ptr<AnswerBudget::Turn>* taken = nullptr, const char* caller = "") {
+    auto turn = std::async(std::launch::async,
+                           [&budget, operation, caller] { return budget.Take(operation, caller); });
     if (turn.wait_for(within) != std::future_status::ready) return false;
     auto given = turn.get();
     if (taken) *taken = given;
@@ -167,3 +168,79 @@ TEST(AnswerBudget, AnAnswerLargerThanOneCallIsSentIsRefusedAgainUntilTheStoreTak
 }
 
 } // namespace
+
+// One caller's many large lists do not keep another's from its turn: callers go in the order they came,
+// and while another waits, a caller who holds a share already takes no more than half the budget.
+TEST(AnswerBudget, AnotherCallerWhoWaitsGoesBeforeTheNextCallsOfOneWhoHoldsMuch) {
+    Store store;
+    AnswerBudget budget(256 * MiB, 0, 2s, store.Measures());
+    budget.Take("places", "priya")->Made(40 * MiB);
+    ASSERT_EQ(budget.Used(), 0u);
+    // Priya's two lists are made at once (120 MiB each while made).
+    auto first = budget.Take("places", "priya");
+    auto second = budget.Take("places", "priya");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(budget.Used(), 240 * MiB);
+    auto dana = std::async(std::launch::async, [&] { return budget.Take("places", "dana"); });
+    ASSERT_EQ(dana.wait_for(50ms), std::future_status::timeout);
+    auto third = std::async(std::launch::async, [&] { return budget.Take("places", "priya"); });
+    ASSERT_EQ(third.wait_for(50ms), std::future_status::timeout);
+    // Room for one: Dana's, who asked first; Priya's third waits on.
+    first.reset();
+    ASSERT_EQ(dana.wait_for(1s), std::future_status::ready);
+    auto danaTurn = dana.get();
+    ASSERT_TRUE(danaTurn);
+    EXPECT_EQ(third.wait_for(50ms), std::future_status::timeout);
+    EXPECT_EQ(budget.Used(), 240 * MiB);
+    second.reset();
+    ASSERT_EQ(third.wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(third.get());
+
+    // Dana holds more than half the budget and waits for more; Priya, who asks after her, holding
+    // nothing, is not held back behind her: her list fits in the room left, and goes.
+    auto big = budget.Take("projects", "dana");
+    ASSERT_TRUE(big);
+    big->Made(200 * MiB);
+    danaTurn.reset();
+    EXPECT_EQ(budget.Used(), 200 * MiB);
+    budget.Take("countries", "priya")->Made(10 * MiB);
+    auto danaMore = std::async(std::launch::async, [&] { return budget.Take("places", "dana"); });
+    ASSERT_EQ(danaMore.wait_for(50ms), std::future_status::timeout);
+    std::shared_ptr<AnswerBudget::Turn> priyaSmall;
+    EXPECT_TRUE(GivenWithin(budget, "countries", 100ms, &priyaSmall, "priya"));
+    EXPECT_EQ(danaMore.wait_for(50ms), std::future_status::timeout);
+    priyaSmall.reset();
+    big.reset();
+    ASSERT_EQ(danaMore.wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(danaMore.get());
+
+    // Lists larger than the budget are made one at a time. Priya's next three wait behind hers; Dana's,
+    // asked after them, is the next made, since Priya was given a turn more lately.
+    budget.Take("terminals", "priya")->Made(100 * MiB);
+    auto alone = budget.Take("terminals", "priya");
+    ASSERT_TRUE(alone);
+    std::vector<std::future<std::shared_ptr<AnswerBudget::Turn>>> priyas;
+    for (int i = 0; i < 3; ++i)
+        priyas.push_back(std::async(std::launch::async, [&] { return budget.Take("terminals", "priya"); }));
+    std::this_thread::sleep_for(50ms);
+    auto danas = std::async(std::launch::async, [&] { return budget.Take("terminals", "dana"); });
+    ASSERT_EQ(danas.wait_for(50ms), std::future_status::timeout);
+    alone.reset();
+    ASSERT_EQ(danas.wait_for(1s), std::future_status::ready);
+    auto danasTurn = danas.get();
+    ASSERT_TRUE(danasTurn);
+    for (auto& priyasTurn : priyas)
+        EXPECT_EQ(priyasTurn.wait_for(10ms), std::future_status::timeout);
+    // Then Priya's, one at a time, in whatever order they wake in.
+    danasTurn.reset();
+    for (size_t given = 0; given < priyas.size();) {
+        const size_t before = given;
+        for (auto& priyasTurn : priyas)
+            if (priyasTurn.valid() && priyasTurn.wait_for(1ms) == std::future_status::ready) {
+                EXPECT_TRUE(priyasTurn.get());
+                ++given;
+            }
+        if (given == before) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(budget.Used(), 0u);
+}

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,11 +89,13 @@ public:
 
     private:
         friend class AnswerBudget;
-        Turn(AnswerBudget& budget, std::string operation, size_t share, uint64_t written, bool probe = false)
-            : m_budget(budget), m_operation(std::move(operation)), m_share(share), m_written(written),
-              m_probe(probe) {}
+        Turn(AnswerBudget& budget, std::string operation, std::string caller, size_t share, uint64_t written,
+             bool probe = false)
+            : m_budget(budget), m_operation(std::move(operation)), m_caller(std::move(caller)), m_share(share),
+              m_written(written), m_probe(probe) {}
         AnswerBudget& m_budget;
         std::string m_operation;
+        std::string m_caller;
         size_t m_share;
         uint64_t m_written;
         bool m_made = false;
@@ -102,8 +105,11 @@ public:
     };
 
     // The turn of a call of the operation: at once, or once the large answers under way leave room for
-    // its answer; none when there was no room within the budget's wait.
-    std::shared_ptr<Turn> Take(std::string_view operation);
+    // its answer; none when there was no room within the budget's wait. Callers take turns, the one
+    // given a turn longest ago first, however many calls another has waiting; and while another caller
+    // waits, one who holds a share already takes no more than half the budget (a caller's first share
+    // may be any size, so that every call can be made).
+    std::shared_ptr<Turn> Take(std::string_view operation, std::string_view caller = {});
 
     // What the last answer of the operation came to, when it was larger than one call is sent and the
     // store has taken in nothing since (the answer would be the same again); none otherwise.
@@ -125,8 +131,19 @@ private:
         // A first call of the operation is being made and will measure it.
         bool Probing = false;
     };
+    // A large call waiting for its turn, in the order the calls came.
+    struct Waiter {
+        std::string Caller;
+        size_t Making = 0;
+    };
     size_t WeightOf(std::string_view operation, uint64_t written, uint64_t held) const;
-    void Release(size_t share, bool large);
+    size_t HeldBy(std::string_view caller) const;
+    bool AnotherWaits(std::string_view caller) const;
+    bool MayTakeMore(const Waiter& waiter) const;
+    uint64_t LastGivenTo(std::string_view caller) const;
+    bool MayGo(const Waiter& waiter) const;
+    void Hold(const std::string& caller, size_t from, size_t to);
+    void Release(const std::string& caller, size_t share, bool large);
 
     size_t m_bytes;
     size_t m_largest;
@@ -135,6 +152,11 @@ private:
     mutable std::mutex m_gate;
     std::condition_variable m_room;
     size_t m_used = 0;
+    std::map<std::string, size_t, std::less<>> m_heldBy;
+    std::list<Waiter> m_waiting;
+    // The large turns given so far, and the number of each caller's last.
+    uint64_t m_given = 0;
+    std::map<std::string, uint64_t, std::less<>> m_lastGiven;
     std::map<std::string, Weight, std::less<>> m_weights;
 };
 
